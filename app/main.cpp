@@ -1,0 +1,2 @@
+// Start-up of the Ombrelo window program.
+int main() { return 0; }

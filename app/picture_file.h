@@ -1,0 +1,19 @@
+// Reading BMP and JPEG files into the raster that the engine reads.
+#pragma once
+
+#include <string>
+
+#include "engine/picture.h"
+
+namespace ombrelo {
+
+// Pictures with more pixels than this are refused before anything is allocated.
+inline constexpr long long MaxPicturePixels = 500'000'000;
+
+// Picks the format by the extension, without regard to letter case: ".bmp" through Qt's image
+// reader, ".jpg" and ".jpeg" through libjpeg. Throws Error naming the file and the reason for any
+// other extension, a file that cannot be opened, and contents that cannot be decoded.
+// The path is UTF-8.
+Raster ReadPictureFile(const std::string& path);
+
+}  // namespace ombrelo

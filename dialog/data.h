@@ -1,0 +1,65 @@
+// The conditions dialog: sheet size, pitch, layout and the die list, asked before every output.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+#include "engine/conditions.h"
+
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+
+namespace ombrelo {
+
+class TSpanForm : public QDialog, public ConditionsDialog {
+    Q_OBJECT
+
+public:
+    explicit TSpanForm(QWidget* parent = nullptr);  // reads its pitch, Delimiter and place from IniFile
+
+    int EditPunchConditions(int widthPx, int heightPx) override;
+    DialogValues Values() const override;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* Edit_haba = nullptr;
+    QLineEdit* Edit_tate = nullptr;
+    QLineEdit* Edit_ctrX = nullptr;
+    QLineEdit* Edit_ctrY = nullptr;
+    QLineEdit* Edit_Pitch = nullptr;
+    QCheckBox* hachinosu = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* Edit_Tnum = nullptr;
+    QListWidget* ToolList = nullptr;
+    QPushButton* DieAdd = nullptr;
+    QPushButton* DieIns = nullptr;
+    QPushButton* DieDel = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+public slots:
+    void Button1Click();
+    void Edit_habaChange();
+    void Edit_tateChange();
+    void DieAddClick();
+    void DieInsClick();
+    void DieDelClick();
+};
+
+extern TSpanForm* SpanForm;
+// Program-wide: set from DATA/Delimiter when the dialog is created; code page 932 bytes.
+extern std::string Delimiter;
+extern double AspectRatio;
+extern bool CouplingActive;
+
+// The whole number n with one decimal: 640 gives "640.0".
+QString FormatOneDecimal(long long n);
+
+}  // namespace ombrelo

@@ -1,0 +1,63 @@
+// Punch conditions: the sheet, the pitch, the layout and the dies of one output, and the
+// conversions that turn the conditions dialog's texts into them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrelo {
+
+// "D5.0=T50": die description, "=", selection command. Bytes in code page 932.
+using DieEntry = std::string;
+
+inline constexpr std::string_view DefaultDieEntry = "D5.0=T50";
+inline constexpr std::string_view DefaultDelimiter = "/";
+
+// The text before the first "=" (the whole entry when it holds none).
+std::string_view DieDescription(std::string_view entry);
+// The text after the first "=", further "=" included (empty when it holds none).
+std::string_view SelectionCommand(std::string_view entry);
+
+struct PunchConditions {
+    double Width = 0.0;
+    double Height = 0.0;
+    double CenterX = 0.0;
+    double CenterY = 0.0;
+    double Pitch = 0.0;
+    bool Honeycomb = false;
+    std::vector<DieEntry> Dies;
+};
+
+// The number a field's text stands for: blanks skipped, then the longest plain decimal number
+// (sign, digits with an optional ".", optional exponent); 0.0 when there is none. A number too
+// large for a double gives +/-infinity, which every later conversion refuses.
+double FieldValue(std::string_view text);
+
+// What the conditions dialog holds once it has been confirmed.
+struct DialogValues {
+    std::string width;     // Edit_haba
+    std::string height;    // Edit_tate
+    std::string centerX;   // Edit_ctrX
+    std::string centerY;   // Edit_ctrY
+    std::string pitch;     // Edit_Pitch
+    bool honeycomb = false;  // hachinosu
+    std::vector<DieEntry> dies;  // ToolList, top to bottom, code page 932
+};
+
+// The conditions dialog as the writers use it: shown with the picture's size in pixels, it answers
+// 1 (OK) or 2 (closed with its close box); after OK, Values() gives what it holds.
+class ConditionsDialog {
+public:
+    virtual ~ConditionsDialog() = default;
+    virtual int EditPunchConditions(int widthPx, int heightPx) = 0;
+    virtual DialogValues Values() const = 0;
+};
+
+inline constexpr int ModalResultOk = 1;
+inline constexpr int ModalResultClosed = 2;
+
+// Fills every field of the conditions from the dialog's values; `Dies` is emptied first.
+void GetPunchConditions(const DialogValues& values, PunchConditions& conditions);
+
+}  // namespace ombrelo

@@ -1,0 +1,26 @@
+// The punch data writer: header, die summary lines and the modal hole lines of an NC body.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/conditions.h"
+#include "engine/picture.h"
+
+namespace ombrelo {
+
+struct PunchDataOptions {
+    std::string delimiter{DefaultDelimiter};  // replaces "=" in die summary lines
+    std::string decimalSeparator = ".";       // of the sheet sizes in the header line only
+};
+
+// Appends the body for confirmed conditions. Throws Error on the grid's limits.
+void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
+                   const PunchDataOptions& options);
+
+// Asks the dialog for the conditions, then appends the body; a dialog closed without OK leaves the
+// text empty.
+void MakePunchData(std::string& text, const Picture& picture, ConditionsDialog& dialog,
+                   const PunchDataOptions& options);
+
+}  // namespace ombrelo

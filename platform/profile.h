@@ -1,0 +1,38 @@
+// Profile (INI) files with the rules of the Windows profile functions, standard library only:
+// keys keep the order in which they were first written, names match without regard to the case
+// of A-Z (never folding the second byte of a code page 932 character), and every line we do not
+// touch survives byte for byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrelo {
+
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);  // nothing is read or created yet
+
+    const std::string& Path() const { return path_; }
+
+    // Reads never fail: a missing or unreadable file gives the defaults.
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    std::vector<std::string> ReadSection(std::string_view section) const;        // key names, file order
+    std::vector<std::string> ReadSectionValues(std::string_view section) const;  // "key=value", file order
+
+    // Writes reach the disk before they return; a refused write throws Error naming the file.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void DeleteKey(std::string_view section, std::string_view key);  // reports nothing
+    void UpdateFile();  // flush: every write is already on disk
+
+private:
+    std::string path_;
+};
+
+// Compares two names as the profile functions do: A-Z against a-z, code page 932 aware.
+bool ProfileNamesEqual(std::string_view a, std::string_view b);
+
+}  // namespace ombrelo

@@ -1,0 +1,18 @@
+// Writing a whole file so that the target is either replaced whole or left as it was.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace ombrelo {
+
+// Writes the blocks, in order, to a temporary file in the target's folder, checks every write,
+// the flush to disk and the close, then renames it over the target. On any failure the temporary
+// file is removed, the target is untouched, and Error names the file and the system's reason.
+void WriteFileReplacing(const std::string& path, std::initializer_list<std::string_view> blocks);
+inline void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+    WriteFileReplacing(path, {bytes});
+}
+
+}  // namespace ombrelo
