@@ -1,1 +1,153 @@
-// (to be written)
+// The Qt prompts (message box, input query, file dialogs) and the scripted ones the tests use.
+#include "platform/qt/prompts.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace ombrelo {
+
+namespace {
+
+// The input query's edit field takes no more than this many characters.
+constexpr int InputQueryMaxLength = 255;
+
+Prompts* currentPrompts = nullptr;
+
+}  // namespace
+
+QStringList OpenPictureFilters() {
+    // The dialog shows each label as it stands; Qt reads the patterns from the last bracketed
+    // group, separated by blanks, so the label's own "(*.bmp;*.jpg)" is only text.
+    return {
+        QStringLiteral("すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)"),
+        QStringLiteral("ビットマップ (*.bmp) (*.bmp)"),
+        QStringLiteral("JPEG (*.jpg) (*.jpg)"),
+    };
+}
+
+void QtPrompts::MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+std::optional<QString> QtPrompts::InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                             const QString& start) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(prompt, &dialog);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setMaxLength(InputQueryMaxLength);
+    edit->setText(start);
+    edit->selectAll();
+    label->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(300);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return edit->text();
+}
+
+std::optional<QString> QtPrompts::OpenPicture(QWidget* parent) {
+    QFileDialog dialog(parent);
+    // Qt's own dialog, so the labels appear exactly as written and the patterns still filter.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = OpenPictureFilters();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(lastFilter_.isEmpty() ? filters.front() : lastFilter_);
+    if (!lastPicture_.isEmpty()) {
+        dialog.setDirectory(QFileInfo(lastPicture_).absolutePath());
+        dialog.selectFile(lastPicture_);
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    lastPicture_ = chosen.front();
+    lastFilter_ = dialog.selectedNameFilter();
+    return lastPicture_;
+}
+
+std::optional<QString> QtPrompts::SaveFile(QWidget* parent, const QString& defaultExtension,
+                                           const QString& proposedName) {
+    QFileDialog dialog(parent);
+    // The commands write over an existing file without asking first.
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultExtension);
+    if (!proposedName.isEmpty()) {
+        const QFileInfo proposed(proposedName);
+        if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposedName);
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.front();
+}
+
+namespace {
+
+std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+    if (answers.empty() || !answers.front()) {
+        if (!answers.empty()) answers.pop_front();
+        return std::nullopt;
+    }
+    QString answer = *answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+void ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QString& title, MessageIcon icon) {
+    calls.push_back({QStringLiteral("message"), text, title, QString(), icon});
+}
+
+std::optional<QString> ScriptedPrompts::InputQuery(QWidget*, const QString& caption, const QString& prompt,
+                                                   const QString& start) {
+    calls.push_back({QStringLiteral("input"), prompt, caption, start, MessageIcon::None});
+    std::optional<QString> answer = Next(inputAnswers);
+    if (answer) answer->truncate(InputQueryMaxLength);
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompts::OpenPicture(QWidget*) {
+    calls.push_back({QStringLiteral("open"), QString(), QString(), QString(), MessageIcon::None});
+    return Next(openAnswers);
+}
+
+std::optional<QString> ScriptedPrompts::SaveFile(QWidget*, const QString& defaultExtension,
+                                                 const QString& proposedName) {
+    calls.push_back({QStringLiteral("save"), proposedName, defaultExtension, QString(), MessageIcon::None});
+    return Next(saveAnswers);
+}
+
+std::vector<ScriptedPrompts::Call> ScriptedPrompts::Messages() const {
+    std::vector<Call> messages;
+    for (const Call& call : calls)
+        if (call.kind == QLatin1String("message")) messages.push_back(call);
+    return messages;
+}
+
+Prompts& CurrentPrompts() {
+    static QtPrompts qtPrompts;
+    return currentPrompts ? *currentPrompts : qtPrompts;
+}
+
+void SetPrompts(Prompts* prompts) { currentPrompts = prompts; }
+
+}  // namespace ombrelo

@@ -30,7 +30,9 @@ public:
                                             const QString& proposedName) = 0;
 };
 
-// The filter of the open-picture dialog, three entries, the first selected.
+// The filter of the open-picture dialog, three entries, the first selected. Each entry is the
+// label as the user sees it followed by the patterns Qt filters with, e.g.
+// "すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)"; the dialog hides the trailing group.
 QStringList OpenPictureFilters();
 
 class QtPrompts final : public Prompts {
@@ -44,6 +46,7 @@ public:
 
 private:
     QString lastPicture_;
+    QString lastFilter_;
 };
 
 // Answers from queues and records every call, so a handler's every path runs without a human.
