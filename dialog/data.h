@@ -3,15 +3,22 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <string>
 
 #include "engine/conditions.h"
 
 class QLabel;
+class QPixmap;
+class QFont;
 class QLineEdit;
 class QCheckBox;
 class QListWidget;
 class QPushButton;
+class QKeyEvent;
+class QCloseEvent;
+class QEvent;
 
 namespace ombrelo {
 
@@ -23,6 +30,11 @@ public:
 
     int EditPunchConditions(int widthPx, int heightPx) override;
     DialogValues Values() const override;
+
+    // Everything EditPunchConditions does before it shows the dialog (tests call it alone).
+    void PreparePunchConditions(int widthPx, int heightPx);
+    // The rows of ToolList, top to bottom.
+    QStringList DieEntries() const;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -51,6 +63,24 @@ public slots:
     void DieAddClick();
     void DieInsClick();
     void DieDelClick();
+
+protected:
+    // Neither Enter in a field nor Escape ends the dialog; only OK and the close box do.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+public:
+    void reject() override;
+
+private:
+    void SetCountLabel();
+    // Asks for a new entry's description and selection command; nullopt when either is cancelled.
+    std::optional<QString> AskDieEntry(const QString& caption);
+    // Asks until the answer fits code page 932; nullopt when cancelled or left empty.
+    std::optional<QString> AskText(const QString& caption, const QString& prompt, QString start,
+                                   bool refuseEquals);
+    void InsertDie(int row, const QString& caption);
 };
 
 extern TSpanForm* SpanForm;
@@ -61,5 +91,8 @@ extern bool CouplingActive;
 
 // The whole number n with one decimal: 640 gives "640.0".
 QString FormatOneDecimal(long long n);
+
+// The dimension diagram shown in Image1, 249 x 161 pixels.
+QPixmap DimensionDiagram(const QFont& font);
 
 }  // namespace ombrelo
