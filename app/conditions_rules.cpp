@@ -1,0 +1,75 @@
+// The pure rules of the conditions dialog: coupling, OK's fill and checks, the die warnings.
+#include "app/conditions_rules.h"
+
+#include <cmath>
+
+namespace ombrelo {
+
+std::string FormatOneDecimal(long long n) {
+    return std::to_string(n) + ".0";
+}
+
+namespace {
+
+std::optional<std::int32_t> CutToInt32(double v) {
+    // The range test runs after the cut, so -2147483648.9 still gives -2147483648.
+    if (!std::isfinite(v)) return std::nullopt;
+    const double cut = std::trunc(v);
+    if (cut < -2147483648.0 || cut > 2147483647.0) return std::nullopt;
+    return static_cast<std::int32_t>(cut);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> CoupledHeight(double width, double height, double aspectRatio) {
+    return CutToInt32(width > 0 ? width / aspectRatio : height);
+}
+
+std::optional<std::int32_t> CoupledWidth(double width, double height, double aspectRatio) {
+    return CutToInt32(height > 0 ? height * aspectRatio : width);
+}
+
+int FillEmptyFields(ConditionFields& fields, double aspectRatio) {
+    int filled = 0;
+    if (fields.width.empty()) {
+        fields.width = "100.0";
+        if (auto v = CoupledHeight(FieldValue(fields.width), FieldValue(fields.height), aspectRatio))
+            fields.height = FormatOneDecimal(*v);
+        ++filled;
+    }
+    if (fields.height.empty()) {
+        fields.height = "100.0";
+        if (auto v = CoupledWidth(FieldValue(fields.width), FieldValue(fields.height), aspectRatio))
+            fields.width = FormatOneDecimal(*v);
+        ++filled;
+    }
+    for (std::string* text : {&fields.centerX, &fields.centerY, &fields.pitch}) {
+        if (text->empty()) {
+            *text = "0.0";
+            ++filled;
+        }
+    }
+    return filled;
+}
+
+std::optional<std::string_view> CheckConditions(const OkCheck& check) {
+    if (check.filledFields > 0) return IncompleteInputMessage;
+    if (check.width < 1 || 2 * check.pitch > check.width) return WidthTooNarrowMessage;
+    if (check.height < 1 || 2 * check.pitch > check.height) return HeightTooNarrowMessage;
+    if (!(check.pitch < check.width * (1.0 / 3.0))) return WrongPitchMessage;
+    if (check.dieCount == 0) return NoDiesMessage;
+    return std::nullopt;
+}
+
+bool StartsWithT(std::string_view command) {
+    return !command.empty() && (command.front() == 'T' || command.front() == 't');
+}
+
+bool SameCommandListed(const std::vector<DieEntry>& entries, std::string_view command) {
+    for (const DieEntry& entry : entries) {
+        if (std::string_view(entry).ends_with(command)) return true;
+    }
+    return false;
+}
+
+}  // namespace ombrelo
