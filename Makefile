@@ -6,7 +6,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DOMBRELO_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test bench
+.PHONY: all deps configure build run test bench test-sanitize fuzz
 
 all: build
 
@@ -24,3 +24,24 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# Benchmarks: ratios against the straightforward way, written to build/bench-ratios.json.
+bench: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target ombrelo_bench ombrelo-batch
+	$(BUILD)/bin/ombrelo_bench --ratios-json=$(BUILD)/bench-ratios.json
+	bench/memory $(BUILD)
+
+# The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DOMBRELO_SANITIZE=ON -DOMBRELO_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+
+# libFuzzer targets, each for FUZZ_SECONDS (clang).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DOMBRELO_FUZZ=ON -DOMBRELO_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
