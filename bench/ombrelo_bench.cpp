@@ -1,0 +1,309 @@
+// Benchmarks of the engine and the picture reading, each against a yardstick measured in the same
+// run: the straightforward way of doing the same work, or the bare cost of the memory involved.
+// Prints the ratios next to their goals and writes them as JSON (--ratios-json=FILE).
+#include <benchmark/benchmark.h>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/picture_file.h"
+#include "bench/straightforward.h"
+#include "engine/dxf.h"
+#include "engine/hole_grid.h"
+#include "engine/punch_data.h"
+
+namespace {
+
+using namespace ombrelo;
+
+constexpr int GridSide = 1000;
+
+// Seeded noise, dark enough that most points get a hole whatever the number of dies.
+const Raster& NoisyPicture() {
+    static const Raster picture = [] {
+        Raster r(GridSide, GridSide);
+        std::mt19937 random(20261220);
+        std::uniform_int_distribution<int> gray(0, 230), jitter(-20, 20);
+        for (int y = 0; y < GridSide; ++y)
+            for (int x = 0; x < GridSide; ++x) {
+                const int g = gray(random);
+                auto channel = [&](int d) { return static_cast<std::uint8_t>(std::clamp(g + d, 0, 255)); };
+                r.SetPixel(x, y, channel(jitter(random)), channel(jitter(random)), channel(jitter(random)));
+            }
+        return r;
+    }();
+    return picture;
+}
+
+std::vector<DieEntry> Dies(int n) {
+    std::vector<DieEntry> dies;
+    for (int k = 1; k <= n; ++k) dies.push_back("D" + std::to_string(k) + ".0=T" + std::to_string(100 + k));
+    return dies;
+}
+
+// A million points: 1000 columns; 1000 rows in the square layout, 1000 shifted rows in honeycomb.
+PunchConditions Conditions(int dies, bool honeycomb) {
+    PunchConditions c;
+    c.Width = GridSide;
+    c.Height = honeycomb ? GridSide * 0.866 + 0.5 : GridSide;
+    c.Pitch = 1.0;
+    c.Honeycomb = honeycomb;
+    c.Dies = Dies(dies);
+    return c;
+}
+
+std::string OurBody(int dies) {
+    std::string text;
+    MakePunchBody(text, NoisyPicture(), Conditions(dies, false), PunchDataOptions{});
+    return text;
+}
+
+std::string OurDxf() {
+    std::string text;
+    MakeDxfText(text, NoisyPicture(), Conditions(5, false));
+    return text;
+}
+
+std::string Tables() {
+    std::string t;
+    DxfTables(t);
+    return t;
+}
+
+void CheckSame(const std::string& ours, const std::string& plain, const char* what) {
+    if (ours != plain) throw std::runtime_error(std::string(what) + ": bytes differ from the straightforward version");
+}
+
+void MemoryFloor(benchmark::State& state, std::size_t bytes) {
+    std::vector<char> from(bytes, 'x'), to(bytes, 'y');
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The picture's pixels at the grid points, with nothing else done.
+void BareGridLoop(benchmark::State& state, bool honeycomb) {
+    const Raster& picture = NoisyPicture();
+    const std::uint32_t* pixels = picture.Pixels();
+    const int rows = honeycomb ? static_cast<int>((GridSide * 0.866 + 0.5) / 0.866) : GridSide;
+    std::vector<std::uint32_t> out;
+    for (auto _ : state) {
+        out.assign(static_cast<std::size_t>(rows) * GridSide, 0);
+        std::size_t i = 0;
+        for (int r = 0; r < rows; ++r) {
+            const int y = static_cast<int>(0.5 + r * (honeycomb ? 0.866 : 1.0));
+            const int shift = honeycomb && (r & 1) ? 1 : 0;
+            for (int c = 0; c < GridSide; ++c) {
+                const int x = c + shift;
+                out[i++] = (x < GridSide && y < GridSide) ? pixels[static_cast<std::size_t>(y) * GridSide + x] : 0xFFFFFFFFu;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// --- JPEG ---------------------------------------------------------------------------------
+
+std::filesystem::path JpegPath() {
+    static const std::filesystem::path path = [] {
+        const auto dir = std::filesystem::temp_directory_path() / ("ombrelo-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const auto file = dir / "photo.jpg";
+        const int width = 6000, height = 4000;
+        FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out) throw std::runtime_error("cannot write " + file.string());
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, out);
+        cinfo.image_width = width;
+        cinfo.image_height = height;
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        std::vector<unsigned char> row(width * 3);
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> grain(-12, 12);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            const int y = static_cast<int>(cinfo.next_scanline);
+            for (int x = 0; x < width; ++x) {
+                // Smooth sky-and-hill shapes with film grain: roughly what a photograph compresses like.
+                const double fx = x / double(width), fy = y / double(height);
+                const bool hill = fy > 0.55 + 0.1 * std::sin(fx * 9.0);
+                const int base = hill ? 60 + int(80 * fx) : 150 + int(90 * (1 - fy));
+                row[x * 3 + 0] = static_cast<unsigned char>(std::clamp(base + grain(random) + (hill ? -20 : 10), 0, 255));
+                row[x * 3 + 1] = static_cast<unsigned char>(std::clamp(base + grain(random) + (hill ? 25 : 20), 0, 255));
+                row[x * 3 + 2] = static_cast<unsigned char>(std::clamp(base + grain(random) + (hill ? -40 : 60), 0, 255));
+            }
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        std::fclose(out);
+        return file;
+    }();
+    return path;
+}
+
+void BareJpegDecode(benchmark::State& state) {
+    const auto path = JpegPath();
+    for (auto _ : state) {
+        FILE* in = std::fopen(path.c_str(), "rb");
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, in);
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_RGBX;
+        jpeg_start_decompress(&cinfo);
+        const std::size_t stride = std::size_t(cinfo.output_width) * 4;
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[stride * cinfo.output_height]);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[1] = {buffer.get() + stride * cinfo.output_scanline};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(in);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
+void OurJpegRead(benchmark::State& state) {
+    const auto path = JpegPath();
+    for (auto _ : state) {
+        Raster r = ReadPictureFile(path.string());
+        benchmark::DoNotOptimize(r.Pixels());
+    }
+}
+
+// --- Collecting the timings -----------------------------------------------------------------
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;  // per iteration, by benchmark name
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+struct Ratio {
+    std::string name;
+    std::string measured, against;
+    bool atMost;  // "at most" goal: measured / against; "at least": against / measured
+    double goal;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string jsonPath;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--ratios-json=", 0) == 0) jsonPath = a.substr(14);
+        else args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+
+    // The byte-for-byte checks first: a fast writer that writes something else proves nothing.
+    const std::string body5 = OurBody(5), body255 = OurBody(255), dxf = OurDxf();
+    CheckSame(body5, bench::PlainPunchBody(NoisyPicture(), Conditions(5, false), "/"), "punch data, 5 dies");
+    CheckSame(body255, bench::PlainPunchBody(NoisyPicture(), Conditions(255, false), "/"), "punch data, 255 dies");
+    CheckSame(dxf, bench::PlainDxf(NoisyPicture(), Conditions(5, false), Tables()), "DXF");
+
+    using benchmark::RegisterBenchmark;
+    const auto ms = benchmark::kMillisecond;
+    for (bool honeycomb : {false, true}) {
+        const std::string layout = honeycomb ? "honeycomb" : "square";
+        RegisterBenchmark(("grid/" + layout + "/ours").c_str(), [honeycomb](benchmark::State& s) {
+            const PunchConditions c = Conditions(5, honeycomb);
+            for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c));
+        })->Unit(ms);
+        RegisterBenchmark(("grid/" + layout + "/bare").c_str(), [honeycomb](benchmark::State& s) { BareGridLoop(s, honeycomb); })->Unit(ms);
+    }
+    for (int dies : {5, 255}) {
+        const std::string n = std::to_string(dies);
+        RegisterBenchmark(("punch/" + n + "/ours").c_str(), [dies](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(OurBody(dies));
+        })->Unit(ms);
+        RegisterBenchmark(("punch/" + n + "/plain").c_str(), [dies](benchmark::State& s) {
+            const PunchConditions c = Conditions(dies, false);
+            for (auto _ : s) benchmark::DoNotOptimize(bench::PlainPunchBody(NoisyPicture(), c, "/"));
+        })->Unit(ms);
+    }
+    RegisterBenchmark("punch/5/floor", [n = body5.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms);
+    RegisterBenchmark("dxf/5/ours", [](benchmark::State& s) {
+        for (auto _ : s) benchmark::DoNotOptimize(OurDxf());
+    })->Unit(ms);
+    RegisterBenchmark("dxf/5/plain", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        const std::string tables = Tables();
+        for (auto _ : s) benchmark::DoNotOptimize(bench::PlainDxf(NoisyPicture(), c, tables));
+    })->Unit(ms);
+    RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms);
+    RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms);
+    RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms);
+
+    benchmark::Initialize(&count, args.data());
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::filesystem::remove_all(JpegPath().parent_path());
+
+    const std::vector<Ratio> ratios = {
+        {"grid 1000x1000, square: BuildHoleGrid vs bare pixel loop", "grid/square/ours", "grid/square/bare", true, 2},
+        {"grid 1000x1000, honeycomb: BuildHoleGrid vs bare pixel loop", "grid/honeycomb/ours", "grid/honeycomb/bare", true, 2},
+        {"punch data, 5 dies: faster than straightforward", "punch/5/ours", "punch/5/plain", false, 8},
+        {"punch data, 5 dies: vs memory floor", "punch/5/ours", "punch/5/floor", true, 6},
+        {"punch data, 255 dies: faster than straightforward", "punch/255/ours", "punch/255/plain", false, 50},
+        {"DXF, 5 dies: faster than straightforward", "dxf/5/ours", "dxf/5/plain", false, 6},
+        {"DXF, 5 dies: vs memory floor", "dxf/5/ours", "dxf/5/floor", true, 8},
+        {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
+    };
+    std::string json = "[\n";
+    std::printf("\n%-62s %9s  %-12s %s\n", "case", "ratio", "goal", "");
+    bool allMet = true;
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        const Ratio& r = ratios[i];
+        if (!collector.seconds.count(r.measured) || !collector.seconds.count(r.against)) continue;
+        const double m = collector.seconds[r.measured], a = collector.seconds[r.against];
+        const double value = r.atMost ? m / a : a / m;
+        const bool met = r.atMost ? value <= r.goal : value >= r.goal;
+        allMet = allMet && met;
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "%s %gx", r.atMost ? "at most" : "at least", r.goal);
+        std::printf("%-62s %8.2fx  %-12s %s\n", r.name.c_str(), value, goal, met ? "met" : "NOT MET");
+        char entry[512];
+        std::snprintf(entry, sizeof entry, "  {\"case\": \"%s\", \"ratio\": %.3f, \"goal\": %g, \"kind\": \"%s\"}%s\n",
+                      r.name.c_str(), value, r.goal, r.atMost ? "at most" : "at least", i + 1 < ratios.size() ? "," : "");
+        json += entry;
+    }
+    json += "]\n";
+    if (!jsonPath.empty()) std::ofstream(jsonPath) << json;
+    std::printf("%s\n", allMet ? "every goal met" : "some goals not met");
+    return 0;
+}

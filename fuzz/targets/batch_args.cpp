@@ -1,0 +1,33 @@
+// Fuzz target: the batch command's argument handling. The input is split at NUL bytes into
+// arguments; the run must end with an exit code and a message, never a crash. The run works in a
+// scratch folder and no argument may hold a "/", so a lucky input can write nothing outside it.
+#include <cstddef>
+#include <filesystem>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "fuzz/targets/temp_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) args.emplace_back();
+        else args.back() += static_cast<char>(data[i]);
+    }
+    const auto scratch = ombrelo::fuzz::ScratchFolder();
+    static const bool inScratch = (std::filesystem::current_path(scratch), true);
+    (void)inScratch;
+    for (std::string& a : args)
+        for (char& c : a)
+            if (c == '/') c = '_';
+    args.push_back("--settings");
+    args.push_back((scratch / "none.ini").string());
+    std::ostringstream out, err;
+    const int code = ombrelo::RunBatch((scratch / "ombrelo-batch").string(), args, out, err);
+    if (code < 0 || code > 2) __builtin_trap();
+    if (code != 0 && err.str().empty()) __builtin_trap();
+    return 0;
+}
