@@ -5,7 +5,7 @@
 
 namespace ombrelo {
 
-std::string FormatOneDecimal(long long n) {
+std::string WholeWithOneDecimal(long long n) {
     return std::to_string(n) + ".0";
 }
 
@@ -21,26 +21,25 @@ std::optional<std::int32_t> CutToInt32(double v) {
 
 }  // namespace
 
-std::optional<std::int32_t> CoupledHeight(double width, double height, double aspectRatio) {
-    return CutToInt32(width > 0 ? width / aspectRatio : height);
-}
-
-std::optional<std::int32_t> CoupledWidth(double width, double height, double aspectRatio) {
-    return CutToInt32(height > 0 ? height * aspectRatio : width);
+std::optional<std::int32_t> CoupledValue(ChangedField changed, double w, double h, double aspectRatio) {
+    if (changed == ChangedField::Width) return CutToInt32(w > 0 ? w / aspectRatio : h);
+    return CutToInt32(h > 0 ? h * aspectRatio : w);
 }
 
 int FillEmptyFields(ConditionFields& fields, double aspectRatio) {
     int filled = 0;
     if (fields.width.empty()) {
         fields.width = "100.0";
-        if (auto v = CoupledHeight(FieldValue(fields.width), FieldValue(fields.height), aspectRatio))
-            fields.height = FormatOneDecimal(*v);
+        if (auto v = CoupledValue(ChangedField::Width, FieldValue(fields.width), FieldValue(fields.height),
+                                  aspectRatio))
+            fields.height = WholeWithOneDecimal(*v);
         ++filled;
     }
     if (fields.height.empty()) {
         fields.height = "100.0";
-        if (auto v = CoupledWidth(FieldValue(fields.width), FieldValue(fields.height), aspectRatio))
-            fields.width = FormatOneDecimal(*v);
+        if (auto v = CoupledValue(ChangedField::Height, FieldValue(fields.width), FieldValue(fields.height),
+                                  aspectRatio))
+            fields.width = WholeWithOneDecimal(*v);
         ++filled;
     }
     for (std::string* text : {&fields.centerX, &fields.centerY, &fields.pitch}) {
@@ -53,11 +52,11 @@ int FillEmptyFields(ConditionFields& fields, double aspectRatio) {
 }
 
 std::optional<std::string_view> CheckConditions(const OkCheck& check) {
-    if (check.filledFields > 0) return IncompleteInputMessage;
-    if (check.width < 1 || 2 * check.pitch > check.width) return WidthTooNarrowMessage;
-    if (check.height < 1 || 2 * check.pitch > check.height) return HeightTooNarrowMessage;
-    if (!(check.pitch < check.width * (1.0 / 3.0))) return WrongPitchMessage;
-    if (check.dieCount == 0) return NoDiesMessage;
+    if (check.filledFields > 0) return IncompleteInputText;
+    if (check.width < 1 || 2 * check.pitch > check.width) return WidthTooNarrowText;
+    if (check.height < 1 || 2 * check.pitch > check.height) return HeightTooNarrowText;
+    if (!(check.pitch < check.width * (1.0 / 3.0))) return WrongPitchText;
+    if (check.dieCount == 0) return NoDiesText;
     return std::nullopt;
 }
 

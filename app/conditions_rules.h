@@ -14,22 +14,23 @@
 namespace ombrelo {
 
 // Texts of the OK checks and of the die list editor's warnings, UTF-8.
-inline constexpr std::string_view IncompleteInputMessage = "入力が不完全です";
-inline constexpr std::string_view WidthTooNarrowMessage = "幅が狭すぎです";
-inline constexpr std::string_view HeightTooNarrowMessage = "縦が狭すぎです";
-inline constexpr std::string_view WrongPitchMessage = "Pitchが間違っています";
-inline constexpr std::string_view NoDiesMessage = "使用ダイを指定して下さい";
-inline constexpr std::string_view NoTWarning = "(警告)ダイ選択指令にT文字がありません";
-inline constexpr std::string_view SameCommandWarning = "(警告)同じダイ選択指令が有ります";
+inline constexpr std::string_view IncompleteInputText = "入力が不完全です";
+inline constexpr std::string_view WidthTooNarrowText = "幅が狭すぎです";
+inline constexpr std::string_view HeightTooNarrowText = "縦が狭すぎです";
+inline constexpr std::string_view WrongPitchText = "Pitchが間違っています";
+inline constexpr std::string_view NoDiesText = "使用ダイを指定して下さい";
+inline constexpr std::string_view NoLetterTText = "(警告)ダイ選択指令にT文字がありません";
+inline constexpr std::string_view SameCommandText = "(警告)同じダイ選択指令が有ります";
 
-// A whole number with one decimal: 640 gives "640.0", -7 gives "-7.0".
-std::string FormatOneDecimal(long long n);
+// A whole number with one decimal, as the size fields show it: 640 gives "640.0", -7 "-7.0".
+std::string WholeWithOneDecimal(long long n);
 
-// The height that follows a change of the width: width > 0 ? width ÷ aspectRatio : height, cut
-// toward zero. nullopt when that is not finite or lies outside the signed 32-bit range.
-std::optional<std::int32_t> CoupledHeight(double width, double height, double aspectRatio);
-// The width that follows a change of the height: height > 0 ? height × aspectRatio : width.
-std::optional<std::int32_t> CoupledWidth(double width, double height, double aspectRatio);
+enum class ChangedField { Width, Height };
+
+// The whole number the other size field follows with when one changes; w and h are the values of
+// the two fields. Width changed: w > 0 ? w ÷ aspectRatio : h. Height changed: h > 0 ?
+// h × aspectRatio : w. Cut toward zero; nullopt when not finite or outside the signed 32-bit range.
+std::optional<std::int32_t> CoupledValue(ChangedField changed, double w, double h, double aspectRatio);
 
 // The five field texts of the dialog, as OK sees them.
 struct ConditionFields {
@@ -41,9 +42,9 @@ struct ConditionFields {
 };
 
 // The first step of OK: fills each empty field in the order width, height, centre X, centre Y,
-// pitch ("100.0", "100.0", "0.0", "0.0", "0.0"). A filled width sets the height by CoupledHeight
-// and a filled height the width by CoupledWidth, as the change handlers would (a coupled value
-// out of range leaves the other field as it was). Returns the number of fields filled.
+// pitch ("100.0", "100.0", "0.0", "0.0", "0.0"). A filled size field sets the other one by
+// CoupledValue, as the change handlers would (a coupled value out of range leaves the other field
+// as it was). Returns the number of fields filled.
 int FillEmptyFields(ConditionFields& fields, double aspectRatio);
 
 // What the checks of OK look at once the fill step has run.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -75,6 +76,56 @@ void CheckPictureSize(const std::string& path, long long width, long long height
     }
 }
 
+std::uint32_t Le16(const unsigned char* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
+std::uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+// Qt's BMP reader does not report a top-down picture's size and fills what a truncated file lacks
+// with nothing, so the header is read here first: it gives the size to check before anything is
+// allocated and the length that uncompressed pixel data must have.
+void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
+    unsigned char header[14 + 40] = {};
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    if (got < 0) FailWithErrno(path, errno);
+    if (got < 2 || header[0] != 'B' || header[1] != 'M') Fail(path, "not a BMP file");
+    if (got < 14 + 16) Fail(path, "the BMP header is truncated");
+    const std::uint32_t offBits = Le32(header + 10);
+    const std::uint32_t infoSize = Le32(header + 14);
+    long long width = 0;
+    long long height = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = 0;
+    if (infoSize == 12) {
+        width = Le16(header + 18);
+        height = Le16(header + 20);
+        bits = Le16(header + 24);
+    } else if (infoSize == 16 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+               infoSize == 108 || infoSize == 124) {
+        if (infoSize > 16 && got < 14 + 40) Fail(path, "the BMP header is truncated");
+        width = static_cast<std::int32_t>(Le32(header + 18));
+        height = static_cast<std::int32_t>(Le32(header + 22));
+        bits = Le16(header + 28);
+        if (infoSize > 16) compression = Le32(header + 30);
+    } else {
+        Fail(path, "the BMP header is corrupt (its information block has " + std::to_string(infoSize) +
+                       " bytes)");
+    }
+    if (14 + static_cast<long long>(infoSize) > fileSize) Fail(path, "the BMP header is truncated");
+    if (height < 0) height = -height;  // rows stored top-down
+    CheckPictureSize(path, width, height);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        Fail(path, "the BMP header is corrupt (" + std::to_string(bits) + " bits per pixel)");
+
+    constexpr std::uint32_t BiRgb = 0, BiBitfields = 3, BiAlphaBitfields = 6;
+    if (compression == BiRgb || compression == BiBitfields || compression == BiAlphaBitfields) {
+        const long long stride = (width * bits + 31) / 32 * 4;
+        const long long needed = static_cast<long long>(offBits) + stride * height;
+        if (fileSize < needed) {
+            Fail(path, "the BMP file is truncated (" + std::to_string(fileSize) + " of " + std::to_string(needed) +
+                           " bytes)");
+        }
+    }
+}
+
 Raster ReadBmp(const std::string& path) {
     const int fd = OpenPictureFile(path);
     QFile file;
@@ -82,12 +133,10 @@ Raster ReadBmp(const std::string& path) {
         ::close(fd);
         Fail(path, file.errorString().toStdString());
     }
+    CheckBmpHeader(path, fd, file.size());
+
     QImageReader::setAllocationLimit(QtAllocationLimitMiB);
     QImageReader reader(&file, "bmp");
-    const QSize size = reader.size();
-    if (!size.isValid()) Fail(path, "not a valid BMP file (its header cannot be read)");
-    CheckPictureSize(path, size.width(), size.height());
-
     QImage image = reader.read();
     if (image.isNull()) Fail(path, "not a valid BMP file (" + reader.errorString().toStdString() + ")");
     image.convertTo(QImage::Format_RGBX8888);
