@@ -15,4 +15,9 @@ inline void WriteFileReplacing(const std::string& path, std::string_view bytes) 
     WriteFileReplacing(path, {bytes});
 }
 
+// Rewrites an existing regular file through itself: truncate, write, flush to disk, each step
+// checked. A crash half way can leave it short, so it is only for a file whose folder cannot take
+// the temporary file that WriteFileReplacing needs. Error names the file and the system's reason.
+void WriteFileInPlace(const std::string& path, std::string_view bytes);
+
 }  // namespace ombrelo
