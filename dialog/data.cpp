@@ -121,7 +121,7 @@ void SetIfDifferent(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
-QString FormatOneDecimal(long long n) { return QString::number(n) + QStringLiteral(".0"); }
+QString FormatOneDecimal(long long n) { return Q(WholeWithOneDecimal(n)); }
 
 QPixmap DimensionDiagram(const QFont& font) {
     QPixmap pixmap(DiagramWidth, DiagramHeight);
@@ -294,8 +294,8 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     SetIfDifferent(Edit_tate, height);
     CouplingActive = false;
 
-    if (Edit_ctrX->text().isEmpty()) Edit_ctrX->setText(Q(EmptyCenterFill));
-    if (Edit_ctrY->text().isEmpty()) Edit_ctrY->setText(Q(EmptyCenterFill));
+    if (Edit_ctrX->text().isEmpty()) Edit_ctrX->setText(Q(EmptyCenterAtPreparation));
+    if (Edit_ctrY->text().isEmpty()) Edit_ctrY->setText(Q(EmptyCenterAtPreparation));
     if (Edit_Pitch->text().isEmpty()) Edit_Pitch->setText(Q(EmptyPitchAtPreparation));
 
     ToolList->clear();
@@ -336,7 +336,7 @@ void TSpanForm::Edit_habaChange() {
     CouplingActive = true;
     const double w = FieldValue(Edit_haba->text().toStdString());
     const double h = FieldValue(Edit_tate->text().toStdString());
-    if (const auto v = CoupledHeight(w, h, AspectRatio)) Edit_tate->setText(FormatOneDecimal(*v));
+    if (const auto v = CoupledValue(ChangedField::Width, w, h, AspectRatio)) Edit_tate->setText(FormatOneDecimal(*v));
     CouplingActive = false;
 }
 
@@ -345,27 +345,31 @@ void TSpanForm::Edit_tateChange() {
     CouplingActive = true;
     const double w = FieldValue(Edit_haba->text().toStdString());
     const double h = FieldValue(Edit_tate->text().toStdString());
-    if (const auto v = CoupledWidth(w, h, AspectRatio)) Edit_haba->setText(FormatOneDecimal(*v));
+    if (const auto v = CoupledValue(ChangedField::Height, w, h, AspectRatio)) Edit_haba->setText(FormatOneDecimal(*v));
     CouplingActive = false;
 }
 
 void TSpanForm::Button1Click() {
-    // Each test reads its field at its turn: a filled width has already given the height a value.
-    int fills = 0;
-    const std::pair<QLineEdit*, std::string_view> fillsInOrder[] = {
-        {Edit_haba, EmptySizeFill},   {Edit_tate, EmptySizeFill}, {Edit_ctrX, EmptyCenterFill},
-        {Edit_ctrY, EmptyCenterFill}, {Edit_Pitch, EmptyPitchFill},
-    };
-    for (const auto& [edit, fill] : fillsInOrder) {
-        if (edit->text().isEmpty()) {
-            edit->setText(Q(fill));
-            ++fills;
-        }
+    ConditionFields fields{Edit_haba->text().toStdString(), Edit_tate->text().toStdString(),
+                           Edit_ctrX->text().toStdString(), Edit_ctrY->text().toStdString(),
+                           Edit_Pitch->text().toStdString()};
+    OkCheck check;
+    check.filledFields = FillEmptyFields(fields, AspectRatio);
+    if (check.filledFields > 0) {
+        // The fill has already coupled width and height; the fields only take its texts.
+        CouplingActive = true;
+        SetIfDifferent(Edit_haba, Q(fields.width));
+        SetIfDifferent(Edit_tate, Q(fields.height));
+        SetIfDifferent(Edit_ctrX, Q(fields.centerX));
+        SetIfDifferent(Edit_ctrY, Q(fields.centerY));
+        SetIfDifferent(Edit_Pitch, Q(fields.pitch));
+        CouplingActive = false;
     }
-    const double w = FieldValue(Edit_haba->text().toStdString());
-    const double h = FieldValue(Edit_tate->text().toStdString());
-    const double p = FieldValue(Edit_Pitch->text().toStdString());
-    if (const auto message = FirstFailedCheck(fills, w, h, p, static_cast<std::size_t>(ToolList->count()))) {
+    check.width = FieldValue(fields.width);
+    check.height = FieldValue(fields.height);
+    check.pitch = FieldValue(fields.pitch);
+    check.dieCount = static_cast<std::size_t>(ToolList->count());
+    if (const auto message = CheckConditions(check)) {
         CurrentPrompts().MessageBox(this, Q(*message), Q(InputErrorTitle));
         return;
     }
@@ -392,10 +396,7 @@ std::optional<QString> TSpanForm::AskText(const QString& caption, const QString&
         start = *answer;
         if (refuseEquals && answer->contains(QLatin1Char('='))) continue;
         if (!FitsCp932(answer->toStdString())) {
-            // The settings file and the punch data keep the die list in code page 932.
-            CurrentPrompts().MessageBox(
-                this, QStringLiteral("\"%1\" holds characters that code page 932 cannot store.").arg(*answer),
-                Q(MessageTitle));
+            CurrentPrompts().MessageBox(this, Q(NotInCodePageMessage(answer->toStdString())), Q(MessageTitle));
             continue;
         }
         return answer;
@@ -409,11 +410,13 @@ std::optional<QString> TSpanForm::AskDieEntry(const QString& caption) {
     if (!command) return std::nullopt;
 
     const std::string commandText = command->toStdString();
-    if (!BeginsWithT(commandText)) CurrentPrompts().MessageBox(this, Q(NoLetterTMessage), Q(MessageTitle));
-    std::vector<std::string> entries;
+    if (!StartsWithT(commandText)) CurrentPrompts().MessageBox(this, Q(NoLetterTText), Q(MessageTitle));
+    // Compared in UTF-8: a byte tail equal to a whole UTF-8 text starts on a character, so this is
+    // the comparison of characters.
+    std::vector<DieEntry> entries;
     for (const QString& entry : DieEntries()) entries.push_back(entry.toStdString());
-    if (HasSameCommand(entries, commandText)) {
-        CurrentPrompts().MessageBox(this, Q(SameCommandMessage), Q(MessageTitle));
+    if (SameCommandListed(entries, commandText)) {
+        CurrentPrompts().MessageBox(this, Q(SameCommandText), Q(MessageTitle));
     }
     return *description + QLatin1Char('=') + *command;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/conditions_rules.h"
 #include "engine/conditions.h"
 
 class QLabel;

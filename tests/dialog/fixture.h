@@ -1,0 +1,70 @@
+// A conditions dialog with a settings file in a fresh folder and scripted prompts.
+#pragma once
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/settings.h"
+#include "dialog/data.h"
+#include "platform/qt/prompts.h"
+
+namespace ombrelo::testing {
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// The file's text with CR dropped: the settings object may end its lines either way.
+inline std::string ReadLines(const std::string& path) {
+    std::string text = ReadBytes(path);
+    std::erase(text, '\r');
+    return text;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        iniPath = dir.filePath(QStringLiteral("ombrelo.ini")).toStdString();
+        SetPrompts(&prompts);
+    }
+    void TearDown() override {
+        SetPrompts(nullptr);
+        SpanForm = nullptr;
+        form.reset();
+        IniFile.reset();
+        Delimiter = std::string(DefaultDelimiter);
+    }
+
+    // Creates the dialog as start-up does, after the settings object has been opened.
+    TSpanForm& Create(const std::string& iniContent = {}) {
+        if (!iniContent.empty()) WriteBytes(iniPath, iniContent);
+        IniFile = std::make_unique<TIniFile>(iniPath);
+        form = std::make_unique<TSpanForm>();
+        SpanForm = form.get();
+        return *form;
+    }
+
+    QStringList MessageTexts() const {
+        QStringList texts;
+        for (const auto& call : prompts.Messages()) texts.append(call.text);
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    std::string iniPath;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TSpanForm> form;
+};
+
+}  // namespace ombrelo::testing
