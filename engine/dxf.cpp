@@ -1,1 +1,212 @@
-// (to be written)
+// The DXF drawing: a fixed template, the sheet's outline and one circle per hole, in ASCII DXF.
+#include "engine/dxf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "engine/error.h"
+#include "engine/grid_walk.h"
+#include "engine/hole_grid.h"
+#include "engine/number_format.h"
+
+namespace ombrelo {
+
+namespace {
+
+// Group code line: the code right-aligned in three characters.
+void Code(std::string& text, int code) {
+    char line[4] = {' ', ' ', ' ', '\n'};
+    for (int i = 2; i >= 0 && (code > 0 || i == 2); --i, code /= 10) line[i] = static_cast<char>('0' + code % 10);
+    text.append(line, sizeof line);
+}
+
+void Group(std::string& text, int code, std::string_view value) {
+    Code(text, code);
+    text += value;
+    text += '\n';
+}
+
+// Integer value line: right-aligned in six characters.
+void IntegerGroup(std::string& text, int code, int value) {
+    Code(text, code);
+    char line[7] = {' ', ' ', ' ', ' ', ' ', ' ', '\n'};
+    for (int i = 5; i >= 0 && (value > 0 || i == 5); --i, value /= 10) line[i] = static_cast<char>('0' + value % 10);
+    text.append(line, sizeof line);
+}
+
+void RealGroup(std::string& text, int code, double value) {
+    Code(text, code);
+    AppendOneDecimal(text, value);
+    text += '\n';
+}
+
+struct LineType {
+    std::string_view name;
+    std::string_view description;
+    std::string_view total;
+    std::vector<std::string_view> dashes;
+};
+
+void LineTypeEntry(std::string& text, const LineType& type) {
+    Group(text, 0, "LTYPE");
+    Group(text, 2, type.name);
+    IntegerGroup(text, 70, 64);
+    Group(text, 3, type.description);
+    IntegerGroup(text, 72, 65);  // alignment 'A'
+    IntegerGroup(text, 73, static_cast<int>(type.dashes.size()));
+    Group(text, 40, type.total);
+    for (std::string_view dash : type.dashes) Group(text, 49, dash);
+}
+
+void LayerEntry(std::string& text, std::string_view name) {
+    Group(text, 0, "LAYER");
+    Group(text, 2, name);
+    IntegerGroup(text, 70, 64);
+    IntegerGroup(text, 62, 7);  // colour number
+    Group(text, 6, "CONTINUOUS");
+}
+
+// The circle with its radius already written: every hole of one level shares those bytes.
+void CircleWithRadius(std::string& text, double x, double y, std::string_view radius) {
+    text += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n 10\n";
+    AppendOneDecimal(text, x);
+    text += "\n 20\n";
+    AppendOneDecimal(text, y);
+    text += "\n 30\n0.0\n 40\n";
+    text += radius;
+    text += '\n';
+}
+
+}  // namespace
+
+void DxfHeader(std::string& text, double width, double height) {
+    Group(text, 0, "SECTION");
+    Group(text, 2, "HEADER");
+    Group(text, 9, "$INSBASE");
+    Group(text, 10, "0.0");
+    Group(text, 20, "0.0");
+    Group(text, 30, "0.0");
+    Group(text, 9, "$EXTMIN");
+    Group(text, 10, "0.0");
+    Group(text, 20, "0.0");
+    Group(text, 30, "0.0");
+    Group(text, 9, "$EXTMAX");
+    RealGroup(text, 10, width + 10);
+    RealGroup(text, 20, height + 10);
+    Group(text, 30, "0.05");
+    Group(text, 9, "$LIMMIN");
+    Group(text, 10, "0.0");
+    Group(text, 20, "0.0");
+    Group(text, 9, "$LIMMAX");
+    RealGroup(text, 10, width + 10);
+    RealGroup(text, 20, height + 10);
+    Group(text, 0, "ENDSEC");
+}
+
+void DxfTables(std::string& text) {
+    static const LineType lineTypes[] = {
+        {"CONTINUOUS", "SOLID", "0.0", {}},
+        {"DASHED", "__ __ __ __ __ __ __ __ __ __ __ __ __ __ __", "3.0", {"2.0", "-1.0"}},
+        {"HIDDEN", "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _", "1.5", {"1.0", "-0.5"}},
+        {"CENTER", "____ _ ____ _ ____ _ ____ _ ____ _ ____ _ ____", "8.0", {"5.0", "-1.0", "1.0", "-1.0"}},
+        {"PHANTOM", "_____ _ _ _____ _ _ _____ _ _ _____ _ _ ____", "10.0",
+         {"5.0", "-1.0", "1.0", "-1.0", "1.0", "-1.0"}},
+        {"DOT", "...............................................", "1.0", {"0.0", "-1.0"}},
+        {"DOTDASH", "__ . __ . __ . __ . __ . __ . __ . __ . __ . __", "4.0", {"2.0", "-1.0", "0.0", "-1.0"}},
+        {"BORDER", "__ __ . __ __ . __ __ . __ __ . __ __ . __ __", "7.0",
+         {"2.0", "-1.0", "2.0", "-1.0", "0.0", "-1.0"}},
+        {"DIVIDE", "__ . . __ . . __ . . __ . . __ . . __ . . __", "5.0",
+         {"2.0", "-1.0", "0.0", "-1.0", "0.0", "-1.0"}},
+    };
+    Group(text, 0, "SECTION");
+    Group(text, 2, "TABLES");
+    Group(text, 0, "TABLE");
+    Group(text, 2, "LTYPE");
+    IntegerGroup(text, 70, 9);  // entries
+    for (const LineType& type : lineTypes) LineTypeEntry(text, type);
+    Group(text, 0, "ENDTAB");
+    Group(text, 0, "TABLE");
+    Group(text, 2, "LAYER");
+    IntegerGroup(text, 70, 2);  // entries
+    LayerEntry(text, "0");
+    LayerEntry(text, "1");
+    Group(text, 0, "ENDTAB");
+    Group(text, 0, "ENDSEC");
+}
+
+void DxfBlocks(std::string& text) {
+    Group(text, 0, "SECTION");
+    Group(text, 2, "BLOCKS");
+    Group(text, 0, "ENDSEC");
+}
+
+void DxfLine(std::string& text, double x1, double y1, double x2, double y2) {
+    Group(text, 0, "LINE");
+    Group(text, 8, "1");  // layer
+    Group(text, 6, "CONTINUOUS");
+    RealGroup(text, 10, x1);
+    RealGroup(text, 20, y1);
+    Group(text, 30, "0.0");
+    RealGroup(text, 11, x2);
+    RealGroup(text, 21, y2);
+    Group(text, 31, "0.0");
+}
+
+void DxfCircle(std::string& text, double x, double y, double r) {
+    CircleWithRadius(text, x, y, OneDecimal(r));
+}
+
+void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions) {
+    const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
+    const double width = conditions.Width;
+    const double height = conditions.Height;
+
+    // Radius of level k: (k / N) * (pitch in pixels * scale * 0.4), in exactly that order.
+    const double largestRadius = geometry.pitchPx * geometry.scale * 0.4;
+    std::vector<std::string> radii(static_cast<std::size_t>(geometry.dieCount) + 1);
+    for (std::int32_t level = 1; level <= geometry.dieCount; ++level) {
+        radii[static_cast<std::size_t>(level)] =
+            OneDecimal(static_cast<double>(level) / geometry.dieCount * largestRadius);
+    }
+
+    text.clear();
+    // Room for the template and for a hole at every other point; more grows the text as needed.
+    const long long points = geometry.rows > 0 && geometry.columns > 0
+                                 ? static_cast<long long>(geometry.rows) * geometry.columns : 0;
+    try {
+        text.reserve(4096 + static_cast<std::size_t>(std::min(points / 2, 1LL << 20)) * 96);
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for the DXF drawing.");
+    }
+
+    DxfHeader(text, width, height);
+    DxfTables(text);
+    DxfBlocks(text);
+    Group(text, 0, "SECTION");
+    Group(text, 2, "ENTITIES");
+    DxfLine(text, 0, 0, width, 0);
+    DxfLine(text, width, 0, width, height);
+    DxfLine(text, width, height, 0, height);
+    DxfLine(text, 0, height, 0, 0);
+    ForEachGridPoint(geometry, picture, [&](double x, double y, std::int32_t level) {
+        if (level > 0) CircleWithRadius(text, x, height - y, radii[static_cast<std::size_t>(level)]);
+    });
+    Group(text, 0, "ENDSEC");
+    Group(text, 0, "EOF");
+}
+
+void MakeDxfData(std::string& text, const Picture& picture, ConditionsDialog& dialog) {
+    if (dialog.EditPunchConditions(picture.Width(), picture.Height()) == ModalResultClosed) {
+        text.clear();
+        return;
+    }
+    PunchConditions conditions;
+    GetPunchConditions(dialog.Values(), conditions);
+    MakeDxfText(text, picture, conditions);
+}
+
+}  // namespace ombrelo

@@ -1,1 +1,87 @@
-// (to be written)
+// The hole grid's geometry, its limits, and the stored grid with its hole counts.
+#include "engine/hole_grid.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "engine/error.h"
+#include "engine/grid_walk.h"
+#include "engine/number_format.h"
+
+namespace ombrelo {
+
+namespace {
+
+// Cuts toward zero, refusing what a 32-bit whole number cannot hold.
+std::int32_t CutToInt32(double value, const char* what, const char* quotient) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) {
+        throw Error(std::string("The hole grid cannot be laid out: its ") + what + " (" + quotient + " = " +
+                    (std::isnan(value) ? std::string("nan") : General(value, ".")) + ") are not a number in the 32-bit range.");
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& conditions) {
+    const double width = conditions.Width;
+    const double height = conditions.Height;
+    const double pitch = conditions.Pitch;
+    GridGeometry geometry;
+    geometry.honeycomb = conditions.Honeycomb;
+
+    if (pitch == 0.0) {
+        throw Error("The pitch is zero: the hole grid cannot be laid out (division by zero).");
+    }
+    if (conditions.Dies.size() > 255) {
+        throw Error("Too many dies: " + std::to_string(conditions.Dies.size()) +
+                    " are listed, at most 255 can be told apart.");
+    }
+    geometry.dieCount = static_cast<std::int32_t>(conditions.Dies.size());
+
+    geometry.rowPitch = conditions.Honeycomb ? pitch * 0.866 : pitch * 1.0;
+    geometry.band = 256 / (geometry.dieCount + 1);
+    geometry.columns = CutToInt32(width / pitch, "columns", "width / pitch");
+    geometry.rows = CutToInt32(height / geometry.rowPitch, "rows", "height / row pitch");
+    if (picture.Width() <= 0) {
+        throw Error("The picture has no width: the hole grid cannot be scaled to it.");
+    }
+    geometry.scale = width / picture.Width();
+    geometry.pitchPx = pitch / geometry.scale;
+    geometry.rowPitchPx = geometry.rowPitch / geometry.scale;
+
+    if (geometry.rows > 0 && geometry.columns > 0) {
+        const long long points = static_cast<long long>(geometry.rows) * geometry.columns;
+        if (points > MaxGridPoints) {
+            throw Error("The hole grid is too large: " + std::to_string(geometry.rows) + " rows of " +
+                        std::to_string(geometry.columns) + " points make " + std::to_string(points) +
+                        " points, at most " + std::to_string(MaxGridPoints) + " are allowed.");
+        }
+    }
+    return geometry;
+}
+
+HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions) {
+    const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
+    HoleGrid grid;
+    grid.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
+    if (geometry.rows <= 0 || geometry.columns <= 0) return grid;
+    grid.rows = geometry.rows;
+    grid.columns = geometry.columns;
+    const std::size_t size = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
+    try {
+        grid.points.resize(size);
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for a hole grid of " + std::to_string(size) + " points.");
+    }
+    HolePoint* next = grid.points.data();
+    std::int32_t* counts = grid.counts.data();
+    ForEachGridPoint(geometry, picture, [&](double x, double y, std::int32_t level) {
+        *next++ = HolePoint{x, y, level};
+        if (level > 0) ++counts[level - 1];
+    });
+    return grid;
+}
+
+}  // namespace ombrelo

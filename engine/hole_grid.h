@@ -41,6 +41,7 @@ struct GridGeometry {
     double pitchPx = 0.0;
     double rowPitchPx = 0.0;
     std::int32_t dieCount = 0;
+    bool honeycomb = false;  // odd rows shifted by half a pitch
 };
 
 // Computes the geometry, refusing with an Error (before anything is allocated) a pitch of zero,
