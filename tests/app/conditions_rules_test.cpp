@@ -61,8 +61,9 @@ TEST(FillEmptyFields, FillsInOrderAndCountsTheCoupledPairOnce) {
         {{"300", "200", "0.0", "0.0", ""}, 1.5, {"300", "200", "0.0", "0.0", "0.0"}, 1},
         {{"300", "200", "", "0.0", "10"}, 1.5, {"300", "200", "0.0", "0.0", "10"}, 1},
         {{" ", "200", "0.0", "0.0", "10"}, 1.5, {" ", "200", "0.0", "0.0", "10"}, 0},
-        // 100 / (1 / 500000000) lies beyond the 32-bit range: the height is left empty and filled too.
-        {{"", "", "0.0", "0.0", "10"}, 1.0 / 500000000.0, {"100.0", "100.0", "0.0", "0.0", "10"}, 2},
+        // 100 / (1 / 500000000) lies beyond the 32-bit range: the height is left empty, is filled
+        // too, and sets the width to 100 / 500000000 cut.
+        {{"", "", "0.0", "0.0", "10"}, 1.0 / 500000000.0, {"0.0", "100.0", "0.0", "0.0", "10"}, 2},
     };
     for (const Case& c : cases) {
         ConditionFields fields = c.before;

@@ -35,7 +35,7 @@ TEST(ReadFragmentFile, ReadsAsTextMode) {
     const std::vector<TextModeCase> cases = {
         {"crlf", "%\r\nO0100\r\nG90\r\n", "%\nO0100\nG90\n"},
         {"lone-cr", "G9\r2X1.0\n\r", "G92X1.0\n"},
-        {"ctrl-z", "M30\n\x1aafter the end\n", "M30\n"},
+        {"ctrl-z", "M30\n\x1a" "after the end\n", "M30\n"},
         {"ctrl-z-first", "\x1a" "G90\n", ""},
         {"nul-kept", std::string("A\0B\n", 4), std::string("A\0B\n", 4)},
         {"no-final-lf", "G90\nM31", "G90\nM31"},
