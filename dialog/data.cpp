@@ -4,12 +4,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -479,9 +481,13 @@ void TSpanForm::closeEvent(QCloseEvent* event) {
 void TSpanForm::reject() {}
 
 bool TSpanForm::event(QEvent* event) {
-    // The hints belong on the main window's status line; a status tip stops at its own window.
-    if (event->type() == QEvent::StatusTip && parentWidget()) {
-        QCoreApplication::sendEvent(parentWidget(), event);
+    // The hints belong on the main window's status line, but a status tip stops at its own window.
+    if (event->type() == QEvent::StatusTip) {
+        QWidget* hintLine = parentWidget();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!hintLine && window->isVisible() && qobject_cast<QMainWindow*>(window)) hintLine = window;
+        }
+        if (hintLine) QCoreApplication::sendEvent(hintLine, event);
         return true;
     }
     return QDialog::event(event);

@@ -125,10 +125,18 @@ TEST_F(DialogCreation, HintsGoToTheMainWindowsStatusLine) {
     IniFile = std::make_unique<TIniFile>(iniPath);
     QMainWindow main;
     main.statusBar();
-    auto* f = new TSpanForm(&main);
-    QStatusTipEvent tip(f->ToolList->statusTip());
-    QCoreApplication::sendEvent(f->ToolList, &tip);
-    EXPECT_EQ(main.statusBar()->currentMessage(), U("使用するパンチのリスト"));
+    {
+        TSpanForm child(&main);
+        QStatusTipEvent tip(child.ToolList->statusTip());
+        QCoreApplication::sendEvent(child.ToolList, &tip);
+        EXPECT_EQ(main.statusBar()->currentMessage(), U("使用するパンチのリスト"));
+    }
+    // Created on its own, as start-up does: the visible main window takes the hint.
+    main.show();
+    TSpanForm alone;
+    QStatusTipEvent tip(alone.Edit_Tnum->statusTip());
+    QCoreApplication::sendEvent(alone.Edit_Tnum, &tip);
+    EXPECT_EQ(main.statusBar()->currentMessage(), U("使用するパンチの本数"));
 }
 
 TEST_F(DialogCreation, DiagramShowsTheSheetTheOriginAndBlueLabels) {
