@@ -77,7 +77,9 @@ public:
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
+    // The captions size themselves to their text, as the form's labels do; the places were
+    // measured with a narrower font, and a caption cut short would be unreadable.
+    label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
     return label;
 }
 
@@ -132,9 +134,9 @@ QPixmap DimensionDiagram(const QFont& font) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font);
 
-    // The sheet, and its holes at 24 pixels of pitch, the first half a pitch in from the edges.
-    const QRectF sheet(28.5, 26.5, 168, 112);
-    const double pitch = 24;
+    // The sheet, and its holes at 26 pixels of pitch, the first half a pitch in from the edges.
+    const QRectF sheet(28.5, 26.5, 168, 120);
+    const double pitch = 26;
     const QPointF first(sheet.left() + pitch / 2, sheet.top() + pitch / 2);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(sheet);
@@ -160,10 +162,11 @@ QPixmap DimensionDiagram(const QFont& font) {
     Arrow(painter, {heightLine, sheet.top()}, {heightLine, sheet.bottom()});
     painter.drawText(QRectF(heightLine + 4, sheet.top(), DiagramWidth - heightLine - 4, sheet.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("②縦"));
-    // ⑤ between two neighbouring hole centres, below the holes.
-    const double pitchLine = first.y() + 2 * pitch + 16;
-    painter.drawLine(QPointF(first.x(), first.y() + 2 * pitch + 7), QPointF(first.x(), pitchLine + 3));
-    painter.drawLine(QPointF(first.x() + pitch, first.y() + pitch + 7), QPointF(first.x() + pitch, pitchLine + 3));
+    // ⑤ between the two holes of the bottom row, below them.
+    const double bottomRow = first.y() + 2 * pitch;
+    const double pitchLine = bottomRow + 16;
+    painter.drawLine(QPointF(first.x(), bottomRow + 7), QPointF(first.x(), pitchLine + 3));
+    painter.drawLine(QPointF(first.x() + pitch, bottomRow + 7), QPointF(first.x() + pitch, pitchLine + 3));
     Arrow(painter, {first.x(), pitchLine}, {first.x() + pitch, pitchLine});
     painter.drawText(QRectF(first.x() + pitch + 4, pitchLine - 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("⑤Pitch"));

@@ -59,7 +59,16 @@ TEST_F(DialogCreation, ControlsStandWhereTheFormPutsThem) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.widget->objectName().toStdString());
-        EXPECT_EQ(row.widget->geometry(), row.place);
+        if (qobject_cast<QLabel*>(row.widget) && row.widget != f.Image1) {
+            // Captions size themselves to their text, and stay clear of the fields' column.
+            EXPECT_EQ(row.widget->pos(), row.place.topLeft());
+            EXPECT_GE(row.widget->width(), row.place.width());
+            EXPECT_GE(row.widget->height(), row.place.height());
+            EXPECT_GE(row.widget->width(), row.widget->sizeHint().width());
+            EXPECT_LT(row.widget->geometry().right(), 96);
+        } else {
+            EXPECT_EQ(row.widget->geometry(), row.place);
+        }
         EXPECT_EQ(row.widget->isEnabled(), row.enabled);
         EXPECT_TRUE(row.widget->toolTip().isEmpty());
         QString text;
@@ -415,6 +424,24 @@ TEST_F(DialogTest, ARefusedSettingsWriteEscapesAndTheDialogStaysOpen) {
     EXPECT_TRUE(f.isVisible());
     EXPECT_NE(f.result(), ModalResultOk);
     f.hide();
+}
+
+TEST_F(DialogTest, ARefusedSettingsWriteReachesTheGeneralErrorReport) {
+    TSpanForm& f = Create();
+    const std::string refused = dir.filePath(QStringLiteral("missing/ombrelo.ini")).toStdString();
+    IniFile = std::make_unique<TIniFile>(refused);
+    bool openAfterClick = false;
+    QTimer::singleShot(0, &f, [&] {
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        openAfterClick = f.isVisible();
+        f.close();
+    });
+    EXPECT_EQ(f.EditPunchConditions(640, 480), ModalResultClosed);
+    EXPECT_TRUE(openAfterClick);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].icon, MessageIcon::Stop);
+    EXPECT_TRUE(prompts.Messages()[0].text.contains(QString::fromStdString(refused)))
+        << prompts.Messages()[0].text.toStdString();
 }
 
 TEST_F(DialogTest, ModalRunEndsWithOkOrTheCloseBoxOnly) {
