@@ -1,8 +1,11 @@
 // The main window: menus, tool buttons, the picture view, the two output buttons, the status line.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "engine/picture.h"
 
@@ -39,11 +42,15 @@ public:
     QStatusBar* StatusLine = nullptr;
     QMenu* FileMenu = nullptr;
     QAction* FileOpenItem = nullptr;
+    QAction* N4 = nullptr;
     QAction* FileExitItem = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
     QAction* About1 = nullptr;
+
+    // The client area: everything below the menu bar, the status line included.
+    QWidget* Client() const { return client_; }
 
 public slots:
     void FileOpenItemClick();
@@ -61,22 +68,36 @@ public:
     void WMDropFiles(const QStringList& names);
     void FormResize();
     void EnableOutputs();
+    // False (after telling the user) when no picture has been loaded into the view: the outputs
+    // divide by the picture's height and sample its pixels, so they need at least one pixel.
+    bool CheckPictureLoaded();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void CreateControls();
+    void CreateMenus();
     void FormCreate();
     void FormClose();
+    // The tool bar and status line along their edges; the push buttons keep their distance
+    // from the client area's bottom-right corner.
+    void AlignControls();
+    // The outer size never goes below 322 x 292, whatever the window manager's frame adds.
+    void UpdateMinimumSize();
     // Steps 1 to 3 of loading: the view keeps its picture unless all of them succeed.
     void LoadIntoView(const QString& fileName);
-    // False (after telling the user) when no picture has been loaded into the view.
-    bool CheckPictureLoaded();
 
+    QWidget* client_ = nullptr;
     Raster viewPicture_;
+    bool hintsHooked_ = false;
+    bool closed_ = false;
 };
 
 // Program-wide objects.
@@ -84,5 +105,26 @@ extern TMainForm* MainForm;
 extern QString ImageFileName;  // the picture last loaded, full path
 extern QString StartFileName;  // start.nct beside the executable
 extern QString StopFileName;   // stop.nct beside the executable
+
+// The executable's full path, from which the settings and fragment paths are worked out. Tests
+// point it elsewhere so that they run on their own settings file; empty gives the real one.
+QString ExecutablePath();
+void SetExecutablePath(const QString& path);
+
+// The window's text font: the first Japanese proportional Gothic installed, at this pixel size.
+QFont WindowFont(int pixelSize);
+
+// A hint "tooltip|status": the tooltip is the part before the first "|", the status line part
+// the part after it; a hint without "|" is both.
+QString HintTooltip(const QString& hint);
+QString HintStatus(const QString& hint);
+
+// The extension of a dropped name: from the last "." after the last "/", "." included, with
+// A-Z made lower case; empty when there is none.
+QString DroppedExtension(const QString& name);
+// The dropped names sorted by the user's collation without regard to letter case.
+QStringList SortDroppedNames(QStringList names);
+// The first of the sorted names that ends in ".jpg" or ".bmp", as the drop route accepts them.
+std::optional<QString> FirstDroppedPicture(const QStringList& sortedNames);
 
 }  // namespace ombrelo

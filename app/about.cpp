@@ -1,1 +1,82 @@
-// (to be written)
+// The about box.
+#include "app/about.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/Main.h"
+#include "app/pictures.h"
+
+namespace ombrelo {
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+QFont YellowLabelFont(int pixelSize, bool underline) {
+    QFont font = WindowFont(pixelSize);
+    font.setBold(true);
+    font.setUnderline(underline);
+    return font;
+}
+
+void MakeYellow(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::yellow);
+    label->setPalette(palette);
+    // Transparent over the picture: the label paints its text only.
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    AboutBox = this;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setFont(WindowFont(15));
+    setFixedSize(340, 374);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setGeometry(16, 24, 313, 297);
+
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setGeometry(40, -8, 233, 305);
+    ProgramIcon->setAlignment(Qt::AlignCenter);
+    ProgramIcon->setPixmap(PerforationPicture(233, 305));
+
+    ProductName = new QLabel(QStringLiteral("Product Name : Ombrelo Image"), Panel1);
+    ProductName->setGeometry(22, 12, 266, 18);
+    ProductName->setFont(YellowLabelFont(18, true));
+    MakeYellow(ProductName);
+
+    Version = new QLabel(Panel1);
+    Version->setGeometry(86, 130, 153, 27);
+    Version->setFont(YellowLabelFont(27, false));
+    MakeYellow(Version);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(134, 327, 81, 41);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    Version->setText(QStringLiteral("Version1.03"));
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen, not over the main window.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    OKButton->setFocus();
+}
+
+}  // namespace ombrelo

@@ -1,2 +1,41 @@
-// Start-up of the Ombrelo window program.
-int main() { return 0; }
+// Start-up of the Ombrelo window program: the application object, then the three windows in
+// their fixed order, then the event loop.
+#include <memory>
+
+#include "app/Main.h"
+#include "app/about.h"
+#include "dialog/data.h"
+#include "platform/qt/error_report.h"
+#include "platform/qt/help_viewer.h"
+
+int main(int argc, char** argv) {
+    using namespace ombrelo;
+    try {
+        TApplication application(argc, argv);
+        std::unique_ptr<TMainForm> mainForm;
+        std::unique_ptr<TAboutBox> aboutBox;
+        std::unique_ptr<TSpanForm> spanForm;
+        try {
+            SetApplicationTitle(QStringLiteral("Ombrelo 画像打ち抜き"));
+            SetHelpFile(QStringLiteral("Ombrelo.hlp"));
+            // Each constructor sets its window's global reference before anything else runs.
+            mainForm = std::make_unique<TMainForm>();
+            aboutBox = std::make_unique<TAboutBox>();
+            spanForm = std::make_unique<TSpanForm>();
+            SpanForm = spanForm.get();
+            mainForm->show();
+            application.exec();
+        } catch (...) {
+            ReportCurrentException();
+        }
+        // The windows go before the application object.
+        spanForm.reset();
+        SpanForm = nullptr;
+        aboutBox.reset();
+        AboutBox = nullptr;
+        mainForm.reset();
+    } catch (...) {
+        // Without an application object there is nothing to show the error with.
+    }
+    return 0;
+}

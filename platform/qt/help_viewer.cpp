@@ -48,7 +48,8 @@ QString PlainText(const QString& html) {
 
 std::vector<HelpTopic> ParseHelpFile(const QString& text) {
     std::vector<HelpTopic> topics;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // the last line's end
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.startsWith(QLatin1String("@@"))) continue;
