@@ -70,13 +70,19 @@ void LayerEntry(std::string& text, std::string_view name) {
     Group(text, 6, "CONTINUOUS");
 }
 
-// The circle with its radius already written: every hole of one level shares those bytes.
+// The circle with its radius already written: every hole of one level shares those bytes. The
+// circle is composed in one buffer and appended at once.
 void CircleWithRadius(std::string& text, double x, double y, std::string_view radius) {
-    text += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n 10\n";
-    AppendOneDecimal(text, x);
-    text += "\n 20\n";
-    AppendOneDecimal(text, y);
-    text += "\n 30\n0.0\n 40\n";
+    static constexpr std::string_view start = "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n 10\n";
+    static constexpr std::string_view middle = "\n 20\n";
+    static constexpr std::string_view end = "\n 30\n0.0\n 40\n";
+    char buffer[start.size() + middle.size() + end.size() + 2 * OneDecimalMaxLength];
+    char* out = std::copy(start.begin(), start.end(), buffer);
+    out = WriteOneDecimal(out, x);
+    out = std::copy(middle.begin(), middle.end(), out);
+    out = WriteOneDecimal(out, y);
+    out = std::copy(end.begin(), end.end(), out);
+    text.append(buffer, static_cast<std::size_t>(out - buffer));
     text += radius;
     text += '\n';
 }
@@ -174,11 +180,16 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
     }
 
     text.clear();
-    // Room for the template and for a hole at every other point; more grows the text as needed.
+    // Room for the template and a circle at every point, within reason: pages never written cost
+    // nothing, and a larger drawing grows the text as needed.
     const long long points = geometry.rows > 0 && geometry.columns > 0
                                  ? static_cast<long long>(geometry.rows) * geometry.columns : 0;
+    const double largest = std::fmax(std::fabs(width), std::fabs(height));
+    const std::size_t wordLength = largest >= 1.0 ? static_cast<std::size_t>(std::log10(largest)) + 4 : 4;
+    const std::size_t circleLength = 56 + 2 * std::min(wordLength, OneDecimalMaxLength) + radii.back().size();
+    const std::size_t estimate = 4096 + static_cast<std::size_t>(points) * circleLength;
     try {
-        text.reserve(4096 + static_cast<std::size_t>(std::min(points / 2, 1LL << 20)) * 96);
+        text.reserve(std::min<std::size_t>(estimate, std::size_t{256} << 20));
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the DXF drawing.");
     }

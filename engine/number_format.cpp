@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace ombrelo {
@@ -42,29 +43,32 @@ bool ScaledTenths(double magnitude, std::uint64_t& tenths) {
     return true;
 }
 
-void AppendChars(std::string& text, const char* first, const char* last) {
-    text.append(first, static_cast<std::size_t>(last - first));
-}
-
 }  // namespace
 
-void AppendOneDecimal(std::string& text, double value) {
-    char buffer[32];
+char* WriteOneDecimal(char* out, double value) {
     std::uint64_t tenths = 0;
     if (!std::isfinite(value) || !ScaledTenths(std::fabs(value), tenths)) {
-        // Huge or not finite: to_chars is exact and locale-free too, only slower. The largest
-        // double has 309 whole digits.
-        char wide[320];
-        const auto result = std::to_chars(wide, wide + sizeof wide, value, std::chars_format::fixed, 1);
-        AppendChars(text, wide, result.ptr);
-        return;
+        // Huge or not finite: to_chars is exact and locale-free too, only slower.
+        return std::to_chars(out, out + OneDecimalMaxLength, value, std::chars_format::fixed, 1).ptr;
     }
-    char* out = buffer;
     if (std::signbit(value)) *out++ = '-';  // as printf: -0.04 gives -0.0
-    out = std::to_chars(out, buffer + sizeof buffer, tenths / 10).ptr;
-    *out++ = '.';
-    *out++ = static_cast<char>('0' + tenths % 10);
-    AppendChars(text, buffer, out);
+    char digits[24];
+    char* first = digits + sizeof digits;
+    *--first = static_cast<char>('0' + tenths % 10);
+    *--first = '.';
+    std::uint64_t whole = tenths / 10;
+    do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    const std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
+    std::memcpy(out, first, length);
+    return out + length;
+}
+
+void AppendOneDecimal(std::string& text, double value) {
+    char buffer[OneDecimalMaxLength];
+    text.append(buffer, static_cast<std::size_t>(WriteOneDecimal(buffer, value) - buffer));
 }
 
 std::string OneDecimal(double value) {

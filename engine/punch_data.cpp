@@ -42,22 +42,25 @@ std::size_t EstimateLength(const PunchConditions& conditions, const PunchDataOpt
     return length + holes * (2 * WordLength(conditions) + 1);
 }
 
-// Indices of the holes grouped by level, grid order kept within each level (a counting sort):
-// the hole lines then take one pass over the grid instead of one pass per die.
-std::vector<std::uint32_t> HolesByLevel(const HoleGrid& grid, std::vector<std::size_t>& firstOfLevel) {
+struct Position {
+    double x;
+    double y;
+};
+
+// The hole positions grouped by level, grid order kept within each level (a counting sort): the
+// hole lines then read one array front to back instead of walking the grid once per die.
+std::vector<Position> HolesByLevel(const HoleGrid& grid, std::vector<std::size_t>& firstOfLevel) {
     const std::size_t dieCount = grid.counts.size();
     firstOfLevel.assign(dieCount + 2, 0);
     for (std::size_t k = 1; k <= dieCount; ++k) {
         firstOfLevel[k + 1] = firstOfLevel[k] + static_cast<std::size_t>(grid.counts[k - 1]);
     }
-    std::vector<std::uint32_t> order(firstOfLevel[dieCount + 1]);
+    std::vector<Position> holes(firstOfLevel[dieCount + 1]);
     std::vector<std::size_t> next(firstOfLevel.begin(), firstOfLevel.end() - 1);
-    const HolePoint* points = grid.points.data();
-    for (std::size_t i = 0; i < grid.points.size(); ++i) {
-        const std::int32_t level = points[i].Level;
-        if (level > 0) order[next[static_cast<std::size_t>(level)]++] = static_cast<std::uint32_t>(i);
+    for (const HolePoint& point : grid.points) {
+        if (point.Level > 0) holes[next[static_cast<std::size_t>(point.Level)]++] = Position{point.X, point.Y};
     }
-    return order;
+    return holes;
 }
 
 }  // namespace
@@ -66,9 +69,9 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
                    const PunchDataOptions& options) {
     const HoleGrid grid = BuildHoleGrid(picture, conditions);
     std::vector<std::size_t> firstOfLevel;
-    std::vector<std::uint32_t> order;
+    std::vector<Position> holes;
     try {
-        order = HolesByLevel(grid, firstOfLevel);
+        holes = HolesByLevel(grid, firstOfLevel);
         text.reserve(text.size() + EstimateLength(conditions, options, grid));
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the punch data.");
@@ -95,26 +98,24 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
 
     double lastX = NoPosition;
     double lastY = NoPosition;
-    const HolePoint* points = grid.points.data();
+    char line[2 * (OneDecimalMaxLength + 1) + 1];
     for (std::size_t k = 0; k < grid.counts.size(); ++k) {
         const std::string_view command = SelectionCommand(conditions.Dies[k]);
-        bool first = true;
         for (std::size_t i = firstOfLevel[k + 1]; i < firstOfLevel[k + 2]; ++i) {
-            const HolePoint& point = points[order[i]];
-            if (point.X != lastX) {
-                text += 'X';
-                AppendOneDecimal(text, point.X);
-                lastX = point.X;
+            const Position& hole = holes[i];
+            char* out = line;
+            if (hole.x != lastX) {
+                *out++ = 'X';
+                out = WriteOneDecimal(out, hole.x);
+                lastX = hole.x;
             }
-            if (point.Y != lastY) {
-                text += 'Y';
-                AppendOneDecimal(text, conditions.Height - point.Y);
-                lastY = point.Y;
+            if (hole.y != lastY) {
+                *out++ = 'Y';
+                out = WriteOneDecimal(out, conditions.Height - hole.y);
+                lastY = hole.y;
             }
-            if (first) {
-                text += command;
-                first = false;
-            }
+            text.append(line, static_cast<std::size_t>(out - line));
+            if (i == firstOfLevel[k + 1]) text += command;
             text += '\n';
         }
     }
