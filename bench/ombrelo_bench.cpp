@@ -52,7 +52,13 @@ const Raster& NoisyPicture() {
 
 std::vector<DieEntry> Dies(int n) {
     std::vector<DieEntry> dies;
-    for (int k = 1; k <= n; ++k) dies.push_back("D" + std::to_string(k) + ".0=T" + std::to_string(100 + k));
+    for (int k = 1; k <= n; ++k) {
+        std::string entry = "D";
+        entry += std::to_string(k);
+        entry += ".0=T";
+        entry += std::to_string(100 + k);
+        dies.push_back(entry);
+    }
     return dies;
 }
 

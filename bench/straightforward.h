@@ -60,12 +60,20 @@ inline std::string PlainGeneral(double v) {
 
 inline std::string PlainPunchBody(const Picture& picture, const PunchConditions& c, const std::string& delimiter) {
     std::string text;
-    text += "(X" + PlainGeneral(c.Width) + "Y" + PlainGeneral(c.Height) + ")\n";
+    text += "(X";
+    text += PlainGeneral(c.Width);
+    text += "Y";
+    text += PlainGeneral(c.Height);
+    text += ")\n";
     const PlainGrid g = BuildPlainGrid(picture, c);
     const int n = static_cast<int>(c.Dies.size());
     for (int k = 1; k <= n; ++k) {
         if (g.counts[k - 1] == 0) continue;
-        std::string line = "(" + c.Dies[k - 1] + " " + std::to_string(g.counts[k - 1]) + " PANCH)\n";
+        std::string line = "(";
+        line += c.Dies[k - 1];
+        line += " ";
+        line += std::to_string(g.counts[k - 1]);
+        line += " PANCH)\n";
         if (delimiter != "=") {
             std::size_t at = 0;
             while ((at = line.find('=', at)) != std::string::npos) {
@@ -83,8 +91,8 @@ inline std::string PlainPunchBody(const Picture& picture, const PunchConditions&
         bool first = true;
         for (const HolePoint& p : g.points) {
             if (p.Level != k) continue;
-            if (p.X != lastX) { text += "X" + Fmt1(p.X); lastX = p.X; }
-            if (p.Y != lastY) { text += "Y" + Fmt1(c.Height - p.Y); lastY = p.Y; }
+            if (p.X != lastX) { text += "X"; text += Fmt1(p.X); lastX = p.X; }
+            if (p.Y != lastY) { text += "Y"; text += Fmt1(c.Height - p.Y); lastY = p.Y; }
             if (first) { text += command; first = false; }
             text += "\n";
         }
