@@ -44,6 +44,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setGeometry(16, 24, 313, 297);
+    // The panel's ground matches the picture's, so the yellow labels stay readable where they
+    // reach past the picture's sides.
+    QPalette ground = Panel1->palette();
+    ground.setColor(QPalette::Window, QColor(14, 22, 40));
+    Panel1->setPalette(ground);
+    Panel1->setAutoFillBackground(true);
 
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(40, -8, 233, 305);
