@@ -4,6 +4,8 @@
 #include "tests/gui/qt_printers.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -59,14 +61,19 @@ TEST(AboutBox, About1ShowsTheBoxModallyWithTheFocusOnOk) {
                                     std::function<void()>([&] { form.Speed_About->click(); })}) {
             bool wasModal = false;
             bool okHadFocus = false;
+            QPoint centre;
             QTimer::singleShot(0, [&] {
                 wasModal = QApplication::activeModalWidget() == &box;
                 okHadFocus = box.focusWidget() == box.OKButton;
+                centre = box.frameGeometry().center();
                 box.OKButton->click();
             });
             command();
             EXPECT_TRUE(wasModal);
             EXPECT_TRUE(okHadFocus);
+            // Centred on the screen, not over the main window.
+            const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+            EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
             EXPECT_FALSE(box.isVisible());
             EXPECT_EQ(box.result(), QDialog::Accepted);
         }
