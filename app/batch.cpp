@@ -2,15 +2,11 @@
 // then the same writers and files as the output buttons.
 #include "app/batch.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
-
-#include <sys/stat.h>
 
 #include "app/conditions_rules.h"
 #include "app/fragments.h"
@@ -101,7 +97,8 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             continue;
         }
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (arguments.picture) throw UsageError("more than one picture given: " + *arguments.picture + ", " + arg);
+            if (arguments.picture)
+                throw UsageError("more than one picture given: " + *arguments.picture + ", " + arg);
             arguments.picture = arg;
             continue;
         }
@@ -194,36 +191,32 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         return 0;
     }
     const OutputKind kind = OutputKindOf(*arguments.output);
+    const std::string& output = *arguments.output;
     const std::filesystem::path folder = ExecutableFolder(executablePath);
-    const std::string settingsPath = arguments.settings ? *arguments.settings : (folder / "ombrelo.ini").string();
-    const std::filesystem::path fragmentFolder = arguments.fragments ? std::filesystem::path(*arguments.fragments) : folder;
+    const std::string settingsPath = arguments.settings.value_or((folder / "ombrelo.ini").string());
+    const std::filesystem::path fragmentFolder =
+        arguments.fragments ? std::filesystem::path(*arguments.fragments) : folder;
     const std::string startPath = (fragmentFolder / "start.nct").string();
     const std::string stopPath = (fragmentFolder / "stop.nct").string();
-    if (kind == OutputKind::PunchData && (SameFile(*arguments.output, startPath) || SameFile(*arguments.output, stopPath)))
-        throw UsageError("the output file would replace a fragment file: " + *arguments.output);
+    // The fragment would come back inside the next output, set-up code and all.
+    if (kind == OutputKind::PunchData && (SameFile(output, startPath) || SameFile(output, stopPath)))
+        throw UsageError("the output file would replace a fragment file: " + output);
 
-    // A settings file named on purpose must be there; the one beside the executable may be
-    // missing, as it is before the program has first been closed.
-    if (arguments.settings) {
-        struct stat info {};
-        if (::stat(settingsPath.c_str(), &info) != 0)
-            throw UsageError("cannot read the settings file " + settingsPath + ": " + std::strerror(errno));
-        if (S_ISDIR(info.st_mode))
-            throw UsageError("cannot read the settings file " + settingsPath + ": " + std::strerror(EISDIR));
-    }
     const ProfileFile ini(settingsPath);
-
     std::vector<DieEntry> dies = DiesFromArguments(arguments.dies, err);
     if (arguments.dies.empty()) {
         dies = LoadDieList(ini);
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
-    std::string pitch = arguments.pitch ? ToCodePage("--pitch", *arguments.pitch) : ini.ReadString("DATA", "Pitch", "10.0");
-    if (!arguments.pitch && pitch.empty()) pitch = "10.0";
-    const std::string delimiter = arguments.delimiter ? ToCodePage("--delimiter", *arguments.delimiter)
-                                                      : ini.ReadString("DATA", "Delimiter", DefaultDelimiter);
-    std::optional<std::string> width = arguments.width ? std::optional(ToCodePage("--width", *arguments.width)) : std::nullopt;
-    std::optional<std::string> height = arguments.height ? std::optional(ToCodePage("--height", *arguments.height)) : std::nullopt;
+    std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
+    if (pitch.empty()) pitch = "10.0";
+    if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
+    std::string delimiter = ini.ReadString("DATA", "Delimiter", DefaultDelimiter);
+    if (arguments.delimiter) delimiter = ToCodePage("--delimiter", *arguments.delimiter);
+    std::optional<std::string> width;
+    if (arguments.width) width = ToCodePage("--width", *arguments.width);
+    std::optional<std::string> height;
+    if (arguments.height) height = ToCodePage("--height", *arguments.height);
 
     const Raster picture = ReadPictureFile(*arguments.picture);
     const double aspectRatio = static_cast<double>(picture.Width()) / static_cast<double>(picture.Height());
@@ -231,12 +224,14 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     // The dialog opens with the picture's size and couples the other field to the one typed.
     ConditionFields fields{width.value_or(WholeWithOneDecimal(picture.Width())),
                            height.value_or(WholeWithOneDecimal(picture.Height())), "0.0", "0.0", pitch};
+    const double w = FieldValue(fields.width);
+    const double h = FieldValue(fields.height);
     if (width && !height) {
-        const auto v = CoupledValue(ChangedField::Width, FieldValue(fields.width), FieldValue(fields.height), aspectRatio);
+        const auto v = CoupledValue(ChangedField::Width, w, h, aspectRatio);
         if (!v) throw UsageError("the height that the width " + *arguments.width + " gives is out of range");
         fields.height = WholeWithOneDecimal(*v);
     } else if (height && !width) {
-        const auto v = CoupledValue(ChangedField::Height, FieldValue(fields.width), FieldValue(fields.height), aspectRatio);
+        const auto v = CoupledValue(ChangedField::Height, w, h, aspectRatio);
         if (!v) throw UsageError("the width that the height " + *arguments.height + " gives is out of range");
         fields.width = WholeWithOneDecimal(*v);
     }
@@ -270,11 +265,11 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         MakePunchBody(body, picture, conditions, options);
         std::string stop;
         ReadFragmentFile(stop, stopPath);
-        WriteFileReplacing(*arguments.output, {start, body, stop});
+        WriteFileReplacing(output, {start, body, stop});
     } else {
         std::string text;
         MakeDxfText(text, picture, conditions);
-        WriteFileReplacing(*arguments.output, text);
+        WriteFileReplacing(output, text);
     }
     return 0;
 }

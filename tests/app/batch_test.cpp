@@ -165,8 +165,6 @@ TEST_F(BatchTest, WrongArgumentsAndConditionsExitWithTwo) {
         {{p, "-o", o, "--width", "1e12"}, "the height that the width 1e12 gives is out of range"},
         {{p, "-o", o, "--height", "1e12"}, "the width that the height 1e12 gives is out of range"},
         {{p, "-o", dir.File("bin/start.nct")}, "the output file would replace a fragment file: " + dir.File("bin/start.nct")},
-        {{p, "-o", o, "--settings", dir.File("none.ini")},
-         "cannot read the settings file " + dir.File("none.ini") + ": No such file or directory"},
     };
     WriteBytes(output, "old content\n");
     for (const Case& c : cases) {
@@ -268,6 +266,11 @@ TEST_F(BatchTest, DefaultsComeFromThePictureAndTheSettings) {
     EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"P1=T5=A"}), ""));
     EXPECT_EQ(ReadBytes(dir.File("bin/ombrelo.ini")), before);
     EXPECT_EQ(ReadBytes(dir.File("other.ini")), "[DATA]\nPitch=\nDelimiter=\n[DIE]\nP1=T5=A\n");
+
+    // A settings file that is not there gives the defaults, as the profile rules read it.
+    ASSERT_EQ(Run({picture, "-o", output, "--settings", dir.File("none.ini")}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.ini")));
 
     // Arguments win over the settings.
     ASSERT_EQ(Run({picture, "-o", output, "--pitch", "3", "--delimiter", "::", "--die", "D6=T60"}).code, 0);
