@@ -179,7 +179,8 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
             OneDecimal(static_cast<double>(level) / geometry.dieCount * largestRadius);
     }
 
-    text.clear();
+    // Built apart and swapped in at the end, so a refusal leaves the caller's text as it was.
+    std::string drawing;
     // Room for the template and a circle at every point, within reason: pages never written cost
     // nothing, and a larger drawing grows the text as needed.
     const long long points = geometry.rows > 0 && geometry.columns > 0
@@ -189,25 +190,26 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
     const std::size_t circleLength = 56 + 2 * std::min(wordLength, OneDecimalMaxLength) + radii.back().size();
     const std::size_t estimate = 4096 + static_cast<std::size_t>(points) * circleLength;
     try {
-        text.reserve(std::min<std::size_t>(estimate, std::size_t{256} << 20));
+        drawing.reserve(std::min<std::size_t>(estimate, std::size_t{256} << 20));
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the DXF drawing.");
     }
 
-    DxfHeader(text, width, height);
-    DxfTables(text);
-    DxfBlocks(text);
-    Group(text, 0, "SECTION");
-    Group(text, 2, "ENTITIES");
-    DxfLine(text, 0, 0, width, 0);
-    DxfLine(text, width, 0, width, height);
-    DxfLine(text, width, height, 0, height);
-    DxfLine(text, 0, height, 0, 0);
+    DxfHeader(drawing, width, height);
+    DxfTables(drawing);
+    DxfBlocks(drawing);
+    Group(drawing, 0, "SECTION");
+    Group(drawing, 2, "ENTITIES");
+    DxfLine(drawing, 0, 0, width, 0);
+    DxfLine(drawing, width, 0, width, height);
+    DxfLine(drawing, width, height, 0, height);
+    DxfLine(drawing, 0, height, 0, 0);
     ForEachGridPoint(geometry, picture, [&](double x, double y, std::int32_t level) {
-        if (level > 0) CircleWithRadius(text, x, height - y, radii[static_cast<std::size_t>(level)]);
+        if (level > 0) CircleWithRadius(drawing, x, height - y, radii[static_cast<std::size_t>(level)]);
     });
-    Group(text, 0, "ENDSEC");
-    Group(text, 0, "EOF");
+    Group(drawing, 0, "ENDSEC");
+    Group(drawing, 0, "EOF");
+    text.swap(drawing);
 }
 
 void MakeDxfData(std::string& text, const Picture& picture, ConditionsDialog& dialog) {

@@ -15,7 +15,7 @@ namespace ombrelo {
 
 namespace {
 
-// Writes no hole position, so the first hole line of every body carries both words.
+// No hole lies there, so the first hole line of every body carries both words.
 constexpr double NoPosition = -999999.9999;
 
 void AppendCount(std::string& text, std::int32_t count) {
@@ -28,7 +28,7 @@ void AppendCount(std::string& text, std::int32_t count) {
 std::size_t WordLength(const PunchConditions& conditions) {
     const double largest = std::fmax(std::fabs(conditions.Width), std::fabs(conditions.Height));
     const double wholeDigits = largest >= 1.0 ? std::floor(std::log10(largest)) + 1.0 : 1.0;
-    return static_cast<std::size_t>(std::fmin(wholeDigits, 320.0)) + 4;
+    return static_cast<std::size_t>(std::fmin(wholeDigits, static_cast<double>(OneDecimalMaxLength))) + 4;
 }
 
 std::size_t EstimateLength(const PunchConditions& conditions, const PunchDataOptions& options,
@@ -48,7 +48,8 @@ struct Position {
 };
 
 // The hole positions grouped by level, grid order kept within each level (a counting sort): the
-// hole lines then read one array front to back instead of walking the grid once per die.
+// hole lines then read one array front to back instead of walking the grid once per die. The holes
+// of level k are those from firstOfLevel[k] up to firstOfLevel[k + 1].
 std::vector<Position> HolesByLevel(const HoleGrid& grid, std::vector<std::size_t>& firstOfLevel) {
     const std::size_t dieCount = grid.counts.size();
     firstOfLevel.assign(dieCount + 2, 0);
@@ -99,9 +100,9 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
     double lastX = NoPosition;
     double lastY = NoPosition;
     char line[2 * (OneDecimalMaxLength + 1) + 1];
-    for (std::size_t k = 0; k < grid.counts.size(); ++k) {
-        const std::string_view command = SelectionCommand(conditions.Dies[k]);
-        for (std::size_t i = firstOfLevel[k + 1]; i < firstOfLevel[k + 2]; ++i) {
+    for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
+        const std::string_view command = SelectionCommand(conditions.Dies[level - 1]);
+        for (std::size_t i = firstOfLevel[level]; i < firstOfLevel[level + 1]; ++i) {
             const Position& hole = holes[i];
             char* out = line;
             if (hole.x != lastX) {
@@ -115,7 +116,7 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
                 lastY = hole.y;
             }
             text.append(line, static_cast<std::size_t>(out - line));
-            if (i == firstOfLevel[k + 1]) text += command;
+            if (i == firstOfLevel[level]) text += command;
             text += '\n';
         }
     }

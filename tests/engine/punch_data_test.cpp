@@ -227,7 +227,13 @@ TEST(MakePunchData, AClosedDialogLeavesTheTextEmpty) {
 TEST(MakePunchData, AFieldTooLargeForADoubleIsRefused) {
     FakeConditionsDialog dialog(ModalResultOk, {"1e400", "20", "0.0", "0.0", "10", false, {"D5.0=T50"}});
     std::string text;
-    EXPECT_THROW(MakePunchData(text, ExamplePicture(), dialog, {}), Error);
+    try {
+        MakePunchData(text, ExamplePicture(), dialog, {});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "The hole grid cannot be laid out: its columns (width / pitch = inf) are not a "
+                                   "number in the 32-bit range.");
+    }
     EXPECT_EQ(text, "");
 }
 
