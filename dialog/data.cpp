@@ -341,7 +341,9 @@ void TSpanForm::Edit_habaChange() {
     CouplingActive = true;
     const double w = FieldValue(Edit_haba->text().toStdString());
     const double h = FieldValue(Edit_tate->text().toStdString());
-    if (const auto v = CoupledValue(ChangedField::Width, w, h, AspectRatio)) Edit_tate->setText(FormatOneDecimal(*v));
+    if (const auto v = CoupledValue(ChangedField::Width, w, h, AspectRatio)) {
+        Edit_tate->setText(FormatOneDecimal(*v));
+    }
     CouplingActive = false;
 }
 
@@ -350,7 +352,9 @@ void TSpanForm::Edit_tateChange() {
     CouplingActive = true;
     const double w = FieldValue(Edit_haba->text().toStdString());
     const double h = FieldValue(Edit_tate->text().toStdString());
-    if (const auto v = CoupledValue(ChangedField::Height, w, h, AspectRatio)) Edit_haba->setText(FormatOneDecimal(*v));
+    if (const auto v = CoupledValue(ChangedField::Height, w, h, AspectRatio)) {
+        Edit_haba->setText(FormatOneDecimal(*v));
+    }
     CouplingActive = false;
 }
 
