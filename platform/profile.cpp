@@ -87,7 +87,12 @@ ParsedLine Parse(std::string_view text) {
         return {LineKind::Header, Trim(line.substr(1, line.size() - 2)), {}};
     }
     if (equals == std::string_view::npos) return {};
-    return {LineKind::Key, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+    std::string_view value = Trim(line.substr(equals + 1));
+    if (value.empty()) {
+        // A value of blanks only keeps them: a single blank is a delimiter that users state so.
+        value = text.substr(text.find('=') + 1);
+    }
+    return {LineKind::Key, Trim(line.substr(0, equals)), value};
 }
 
 std::string_view TextOf(std::string_view bytes, const Line& line) {

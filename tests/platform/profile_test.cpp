@@ -38,6 +38,7 @@ const char* const ReadingFile =
     "  Left \t=\t 30 \n"
     "empty=\n"
     "blank=   \n"
+    "Delimiter= \n"
     "no key line\n"
     "; comment=part of the value\n"
     "Twice=first\n"
@@ -61,7 +62,8 @@ TEST_F(ProfileTest, ReadsTextsByTheRules) {
         {"WINDOW", "LEFT", "30"},          // blanks around key and value dropped
         {" WINDOW ", "  left ", "30"},
         {"WINDOW", "empty", ""},           // present but empty: the empty text, not the default
-        {"WINDOW", "blank", ""},
+        {"WINDOW", "blank", "   "},        // blanks only: kept, so a blank can be a delimiter
+        {"WINDOW", "Delimiter", " "},
         {"WINDOW", "; comment", "part of the value"},
         {"WINDOW", "twice", "first"},      // the first occurrence wins
         {"WINDOW", "eq", "T5=A"},          // split at the first "="
@@ -105,9 +107,10 @@ TEST_F(ProfileTest, ReadsIntegersByTheRules) {
 
 TEST_F(ProfileTest, ReadsTheKeysAndValuesOfASectionInFileOrder) {
     const ProfileFile ini = With(ReadingFile);
-    EXPECT_EQ(ini.ReadSection("Window"), (Texts{"TOP", "Left", "empty", "blank", "; comment", "Twice", "eq"}));
+    EXPECT_EQ(ini.ReadSection("Window"), (Texts{"TOP", "Left", "empty", "blank", "Delimiter", "; comment", "Twice", "eq"}));
     EXPECT_EQ(ini.ReadSectionValues("WINDOW"),
-              (Texts{"TOP=120", "Left=30", "; comment=part of the value", "Twice=first", "eq=T5=A"}));
+              (Texts{"TOP=120", "Left=30", "blank=   ", "Delimiter= ", "; comment=part of the value", "Twice=first",
+                     "eq=T5=A"}));
     EXPECT_EQ(ini.ReadSection("DIE"), Texts{});
     EXPECT_EQ(ini.ReadSectionValues("DIE"), Texts{});
     EXPECT_EQ(ProfileFile(dir.File("missing.ini")).ReadSectionValues("DIE"), Texts{});
