@@ -189,6 +189,7 @@ QPixmap DimensionDiagram(const QFont& font) {
 TSpanForm::TSpanForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
+    SpanForm = this;  // reachable while its own creation runs, as the other windows are
     setObjectName(QStringLiteral("SpanForm"));
     setWindowTitle(QStringLiteral("パンチ加工条件"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -309,6 +310,10 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     }
     if (ToolList->count() == 0) ToolList->addItem(Q(DefaultDieEntry));
     SetCountLabel();
+}
+
+TSpanForm::~TSpanForm() {
+    if (SpanForm == this) SpanForm = nullptr;
 }
 
 int TSpanForm::EditPunchConditions(int widthPx, int heightPx) {

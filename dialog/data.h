@@ -28,6 +28,7 @@ class TSpanForm : public QDialog, public ConditionsDialog {
 
 public:
     explicit TSpanForm(QWidget* parent = nullptr);  // reads its pitch, Delimiter and place from IniFile
+    ~TSpanForm() override;
 
     int EditPunchConditions(int widthPx, int heightPx) override;
     DialogValues Values() const override;
