@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/grid_walk.h"
 #include "engine/hole_grid.h"
 #include "engine/number_format.h"
+#include "engine/word_table.h"
 
 namespace ombrelo {
 
@@ -70,21 +72,28 @@ void LayerEntry(std::string& text, std::string_view name) {
     Group(text, 6, "CONTINUOUS");
 }
 
-// The circle with its radius already written: every hole of one level shares those bytes. The
-// circle is composed in one buffer and appended at once.
-void CircleWithRadius(std::string& text, double x, double y, std::string_view radius) {
-    static constexpr std::string_view start = "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n 10\n";
-    static constexpr std::string_view middle = "\n 20\n";
-    static constexpr std::string_view end = "\n 30\n0.0\n 40\n";
-    char buffer[start.size() + middle.size() + end.size() + 2 * OneDecimalMaxLength];
-    char* out = std::copy(start.begin(), start.end(), buffer);
-    out = WriteOneDecimal(out, x);
-    out = std::copy(middle.begin(), middle.end(), out);
-    out = WriteOneDecimal(out, y);
-    out = std::copy(end.begin(), end.end(), out);
-    text.append(buffer, static_cast<std::size_t>(out - buffer));
-    text += radius;
-    text += '\n';
+// One CIRCLE whose three numbers are already written: the centre's words come from tables made
+// once per column and row, the radius once per level. `out` has room for the circle and for a
+// word slot more.
+constexpr std::string_view CircleStart = "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n 10\n";
+constexpr std::string_view CircleMiddle = "\n 20\n";
+constexpr std::string_view CircleEnd = "\n 30\n0.0\n 40\n";
+
+char* CopyText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* WriteCircle(char* out, const WordTable& x, std::size_t column, const WordTable& y, std::size_t row,
+                  const WordTable& radius, std::size_t level) {
+    out = CopyText(out, CircleStart);
+    out = x.CopyTo(out, column);
+    out = CopyText(out, CircleMiddle);
+    out = y.CopyTo(out, row);
+    out = CopyText(out, CircleEnd);
+    out = radius.CopyTo(out, level);
+    *out++ = '\n';
+    return out;
 }
 
 }  // namespace
@@ -163,7 +172,10 @@ void DxfLine(std::string& text, double x1, double y1, double x2, double y2) {
 }
 
 void DxfCircle(std::string& text, double x, double y, double r) {
-    CircleWithRadius(text, x, y, OneDecimal(r));
+    const WordTable words({x, y, r});
+    char circle[CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 4 * OneDecimalMaxLength];
+    const char* end = WriteCircle(circle, words, 0, words, 1, words, 2);
+    text.append(circle, static_cast<std::size_t>(end - circle));
 }
 
 void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions) {
@@ -173,28 +185,13 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
 
     // Radius of level k: (k / N) * (pitch in pixels * scale * 0.4), in exactly that order.
     const double largestRadius = geometry.pitchPx * geometry.scale * 0.4;
-    std::vector<std::string> radii(static_cast<std::size_t>(geometry.dieCount) + 1);
+    std::vector<double> radii(static_cast<std::size_t>(geometry.dieCount) + 1, 0.0);
     for (std::int32_t level = 1; level <= geometry.dieCount; ++level) {
-        radii[static_cast<std::size_t>(level)] =
-            OneDecimal(static_cast<double>(level) / geometry.dieCount * largestRadius);
+        radii[static_cast<std::size_t>(level)] = static_cast<double>(level) / geometry.dieCount * largestRadius;
     }
 
     // Built apart and swapped in at the end, so a refusal leaves the caller's text as it was.
     std::string drawing;
-    // Room for the template and a circle at every point, within reason: pages never written cost
-    // nothing, and a larger drawing grows the text as needed.
-    const long long points = geometry.rows > 0 && geometry.columns > 0
-                                 ? static_cast<long long>(geometry.rows) * geometry.columns : 0;
-    const double largest = std::fmax(std::fabs(width), std::fabs(height));
-    const std::size_t wordLength = largest >= 1.0 ? static_cast<std::size_t>(std::log10(largest)) + 4 : 4;
-    const std::size_t circleLength = 56 + 2 * std::min(wordLength, OneDecimalMaxLength) + radii.back().size();
-    const std::size_t estimate = 4096 + static_cast<std::size_t>(points) * circleLength;
-    try {
-        drawing.reserve(std::min<std::size_t>(estimate, std::size_t{256} << 20));
-    } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for the DXF drawing.");
-    }
-
     DxfHeader(drawing, width, height);
     DxfTables(drawing);
     DxfBlocks(drawing);
@@ -204,9 +201,38 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
     DxfLine(drawing, width, 0, width, height);
     DxfLine(drawing, width, height, 0, height);
     DxfLine(drawing, 0, height, 0, 0);
-    ForEachGridPoint(geometry, picture, [&](double x, double y, std::int32_t level) {
-        if (level > 0) CircleWithRadius(drawing, x, height - y, radii[static_cast<std::size_t>(level)]);
-    });
+    if (geometry.rows > 0 && geometry.columns > 0) {
+        // Each row's circles are written as soon as the row is sampled; no grid is kept. The text
+        // grows a row at a time to the most that row can take, then back to what it took.
+        try {
+            const GridLayout layout(geometry, picture);
+            const LevelTable levelOf(geometry);
+            const WordTable evenX(layout.X(false)), oddX(layout.X(true)), radius(radii);
+            std::vector<double> heights(layout.Y().size());
+            for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = height - layout.Y()[r];
+            const WordTable y(heights);
+            const std::size_t longestCircle = CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 1 +
+                                              std::max(evenX.Width(), oddX.Width()) + y.Width() + radius.Width();
+            std::vector<std::uint8_t> levels(static_cast<std::size_t>(geometry.columns));
+            for (std::int32_t r = 0; r < geometry.rows; ++r) {
+                SampleRow(geometry, layout, picture, levelOf, r, levels.data());
+                const WordTable& x = IsShiftedRow(geometry, r) ? oddX : evenX;
+                const std::size_t start = drawing.size();
+                if (drawing.capacity() < start + levels.size() * longestCircle) {
+                    // Grow for the rows to come as well, so the text is not copied row after row.
+                    drawing.reserve(std::max(drawing.capacity() * 2, start + levels.size() * longestCircle));
+                }
+                drawing.resize(start + levels.size() * longestCircle);
+                char* out = drawing.data() + start;
+                for (std::size_t c = 0; c < levels.size(); ++c) {
+                    if (levels[c] > 0) out = WriteCircle(out, x, c, y, static_cast<std::size_t>(r), radius, levels[c]);
+                }
+                drawing.resize(static_cast<std::size_t>(out - drawing.data()));
+            }
+        } catch (const std::bad_alloc&) {
+            throw Error("Not enough memory for the DXF drawing.");
+        }
+    }
     Group(drawing, 0, "ENDSEC");
     Group(drawing, 0, "EOF");
     text.swap(drawing);

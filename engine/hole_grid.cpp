@@ -1,6 +1,7 @@
 // The hole grid's geometry, its limits, and the stored grid with its hole counts.
 #include "engine/hole_grid.h"
 
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
@@ -67,21 +68,36 @@ HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions
     HoleGrid grid;
     grid.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
     if (geometry.rows <= 0 || geometry.columns <= 0) return grid;
-    grid.rows = geometry.rows;
-    grid.columns = geometry.columns;
     const std::size_t size = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
     try {
-        grid.points.resize(size);
+        GridLayout layout(geometry, picture);
+        grid.levels.resize(size);
+        const LevelTable levelOf(geometry);
+        std::uint8_t* levels = grid.levels.data();
+        for (std::int32_t r = 0; r < geometry.rows; ++r, levels += geometry.columns) {
+            SampleRow(geometry, layout, picture, levelOf, r, levels);
+        }
+        grid.evenRowX = layout.TakeX(false);
+        grid.oddRowX = geometry.honeycomb && geometry.rows > 1 ? layout.TakeX(true) : grid.evenRowX;
+        grid.rowY = layout.TakeY();
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for a hole grid of " + std::to_string(size) + " points.");
     }
-    HolePoint* next = grid.points.data();
-    std::int32_t* counts = grid.counts.data();
-    ForEachGridPoint(geometry, picture, [&](double x, double y, std::int32_t level) {
-        *next++ = HolePoint{x, y, level};
-        if (level > 0) ++counts[level - 1];
-    });
+    grid.rows = geometry.rows;
+    grid.columns = geometry.columns;
+
+    std::array<std::int32_t, 256> histogram{};
+    for (const std::uint8_t level : grid.levels) ++histogram[level];
+    for (std::size_t k = 1; k <= grid.counts.size(); ++k) grid.counts[k - 1] = histogram[k];
     return grid;
+}
+
+std::vector<HolePoint> HoleGrid::Points() const {
+    std::vector<HolePoint> points;
+    points.reserve(size());
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < columns; ++c) points.push_back(Point(r, c));
+    return points;
 }
 
 }  // namespace ombrelo

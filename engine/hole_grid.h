@@ -21,11 +21,26 @@ struct HolePoint {
     std::int32_t Level = 0;  // 0: no hole; k: the k-th entry of Dies
 };
 
+// Rows x columns points in row-major order (index r * columns + c). A point's X depends only on
+// its column and on whether its row is shifted, its Y only on its row, so the grid keeps those
+// once and one level byte per point: a million points take a megabyte, not 24.
 struct HoleGrid {
     std::int32_t rows = 0;
     std::int32_t columns = 0;
-    std::vector<HolePoint> points;   // row-major: index r * columns + c
+    std::vector<double> evenRowX;  // X of each column in rows 0, 2, 4, ...
+    std::vector<double> oddRowX;   // in rows 1, 3, 5, ...: shifted in the honeycomb layout
+    std::vector<double> rowY;      // Y of each row
+    std::vector<std::uint8_t> levels;  // 0 to N; N is at most 255
     std::vector<std::int32_t> counts;  // counts[k - 1]: points of level k
+
+    std::size_t size() const { return levels.size(); }
+    double X(std::int32_t r, std::int32_t c) const { return (r % 2 == 0 ? evenRowX : oddRowX)[static_cast<std::size_t>(c)]; }
+    double Y(std::int32_t r) const { return rowY[static_cast<std::size_t>(r)]; }
+    HolePoint Point(std::int32_t r, std::int32_t c) const {
+        return {X(r, c), Y(r), levels[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]};
+    }
+    // Every point in grid order; for callers that want them as records.
+    std::vector<HolePoint> Points() const;
 };
 
 // Largest grid we agree to build: beyond it the counts and the memory are at risk.

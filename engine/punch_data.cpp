@@ -1,15 +1,18 @@
 // The punch data body: header line, die summary lines, then each die's holes with modal X/Y words.
 #include "engine/punch_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "engine/error.h"
 #include "engine/hole_grid.h"
 #include "engine/number_format.h"
+#include "engine/word_table.h"
 
 namespace ombrelo {
 
@@ -24,59 +27,116 @@ void AppendCount(std::string& text, std::int32_t count) {
     text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-// Characters of one "%.1lf" word for values up to the sheet's size, sign and point included.
-std::size_t WordLength(const PunchConditions& conditions) {
-    const double largest = std::fmax(std::fabs(conditions.Width), std::fabs(conditions.Height));
-    const double wholeDigits = largest >= 1.0 ? std::floor(std::log10(largest)) + 1.0 : 1.0;
-    return static_cast<std::size_t>(std::fmin(wholeDigits, static_cast<double>(OneDecimalMaxLength))) + 4;
-}
-
-std::size_t EstimateLength(const PunchConditions& conditions, const PunchDataOptions& options,
-                           const HoleGrid& grid) {
-    std::size_t length = 64;
-    std::size_t holes = 0;
-    for (std::size_t k = 0; k < grid.counts.size(); ++k) {
-        holes += static_cast<std::size_t>(grid.counts[k]);
-        length += conditions.Dies[k].size() * (options.delimiter.size() + 1) + 24;
-    }
-    return length + holes * (2 * WordLength(conditions) + 1);
-}
-
-struct Position {
-    double x;
-    double y;
-};
-
-// The hole positions grouped by level, grid order kept within each level (a counting sort): the
+// The holes' indices grouped by level, grid order kept within each level (a counting sort): the
 // hole lines then read one array front to back instead of walking the grid once per die. The holes
 // of level k are those from firstOfLevel[k] up to firstOfLevel[k + 1].
-std::vector<Position> HolesByLevel(const HoleGrid& grid, std::vector<std::size_t>& firstOfLevel) {
+std::vector<std::uint32_t> HolesByLevel(const HoleGrid& grid, std::vector<std::size_t>& firstOfLevel) {
     const std::size_t dieCount = grid.counts.size();
     firstOfLevel.assign(dieCount + 2, 0);
     for (std::size_t k = 1; k <= dieCount; ++k) {
         firstOfLevel[k + 1] = firstOfLevel[k] + static_cast<std::size_t>(grid.counts[k - 1]);
     }
-    std::vector<Position> holes(firstOfLevel[dieCount + 1]);
+    std::vector<std::uint32_t> holes(firstOfLevel[dieCount + 1]);
     std::vector<std::size_t> next(firstOfLevel.begin(), firstOfLevel.end() - 1);
-    for (const HolePoint& point : grid.points) {
-        if (point.Level > 0) holes[next[static_cast<std::size_t>(point.Level)]++] = Position{point.X, point.Y};
+    const std::uint8_t* levels = grid.levels.data();
+    for (std::size_t i = 0; i < grid.levels.size(); ++i) {
+        if (levels[i] > 0) holes[next[levels[i]]++] = static_cast<std::uint32_t>(i);
     }
     return holes;
 }
+
+// The hole lines, walked once to measure them and once to write them, so the text grows once to
+// its exact size and every line is copied straight into place.
+class HoleLines {
+public:
+    HoleLines(const HoleGrid& grid, const PunchConditions& conditions)
+        : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)) {
+        holes_ = HolesByLevel(grid, firstOfLevel_);
+    }
+
+    // What the walk adds up when it only measures.
+    struct Measure {
+        std::size_t bytes = 0;
+        void Word(const WordTable& words, std::size_t i, char) { bytes += 1 + words.Length(i); }
+        void Command(std::string_view command) { bytes += command.size(); }
+        void EndLine() { ++bytes; }
+    };
+
+    // What it does when it writes: out has room for the measured bytes and one slot more.
+    struct Write {
+        char* out;
+        void Word(const WordTable& words, std::size_t i, char letter) {
+            *out++ = letter;
+            out = words.CopyTo(out, i);
+        }
+        void Command(std::string_view command) {
+            std::memcpy(out, command.data(), command.size());
+            out += command.size();
+        }
+        void EndLine() { *out++ = '\n'; }
+    };
+
+    std::size_t Length() const {
+        Measure measure;
+        Walk(measure);
+        return measure.bytes;
+    }
+    std::size_t Slack() const { return std::max(evenX_.Width(), std::max(oddX_.Width(), y_.Width())); }
+
+    template <typename Sink>
+    void Walk(Sink& sink) const {
+        // X and Y words are modal: written only when the exact position differs from the last one
+        // written, also across dies.
+        double lastX = NoPosition;
+        double lastY = NoPosition;
+        const auto columns = static_cast<std::size_t>(grid_.columns);
+        for (std::size_t level = 1; level <= grid_.counts.size(); ++level) {
+            std::size_t row = 0;
+            std::size_t rowStart = 0;
+            for (std::size_t i = firstOfLevel_[level]; i < firstOfLevel_[level + 1]; ++i) {
+                const std::size_t index = holes_[i];
+                while (index >= rowStart + columns) {
+                    rowStart += columns;
+                    ++row;
+                }
+                const std::size_t column = index - rowStart;
+                const bool shifted = row % 2 != 0;
+                const double x = (shifted ? grid_.oddRowX : grid_.evenRowX)[column];
+                const double y = grid_.rowY[row];
+                if (x != lastX) {
+                    sink.Word(shifted ? oddX_ : evenX_, column, 'X');
+                    lastX = x;
+                }
+                if (y != lastY) {
+                    sink.Word(y_, row, 'Y');
+                    lastY = y;
+                }
+                if (i == firstOfLevel_[level]) sink.Command(SelectionCommand(conditions_.Dies[level - 1]));
+                sink.EndLine();
+            }
+        }
+    }
+
+private:
+    static std::vector<double> Heights(const HoleGrid& grid, const PunchConditions& conditions) {
+        std::vector<double> heights(grid.rowY.size());
+        for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = conditions.Height - grid.rowY[r];
+        return heights;
+    }
+
+    const HoleGrid& grid_;
+    const PunchConditions& conditions_;
+    WordTable evenX_, oddX_, y_;
+    std::vector<std::size_t> firstOfLevel_;
+    std::vector<std::uint32_t> holes_;
+};
 
 }  // namespace
 
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
     const HoleGrid grid = BuildHoleGrid(picture, conditions);
-    std::vector<std::size_t> firstOfLevel;
-    std::vector<Position> holes;
-    try {
-        holes = HolesByLevel(grid, firstOfLevel);
-        text.reserve(text.size() + EstimateLength(conditions, options, grid));
-    } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for the punch data.");
-    }
+    static_assert(MaxGridPoints <= 0xFFFFFFFFll, "hole indices are kept in 32 bits");
 
     text += "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
@@ -97,28 +157,16 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
         text += " PANCH)\n";
     }
 
-    double lastX = NoPosition;
-    double lastY = NoPosition;
-    char line[2 * (OneDecimalMaxLength + 1) + 1];
-    for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
-        const std::string_view command = SelectionCommand(conditions.Dies[level - 1]);
-        for (std::size_t i = firstOfLevel[level]; i < firstOfLevel[level + 1]; ++i) {
-            const Position& hole = holes[i];
-            char* out = line;
-            if (hole.x != lastX) {
-                *out++ = 'X';
-                out = WriteOneDecimal(out, hole.x);
-                lastX = hole.x;
-            }
-            if (hole.y != lastY) {
-                *out++ = 'Y';
-                out = WriteOneDecimal(out, conditions.Height - hole.y);
-                lastY = hole.y;
-            }
-            text.append(line, static_cast<std::size_t>(out - line));
-            if (i == firstOfLevel[level]) text += command;
-            text += '\n';
-        }
+    try {
+        HoleLines lines(grid, conditions);
+        const std::size_t start = text.size();
+        const std::size_t length = lines.Length();
+        text.resize(start + length + lines.Slack());
+        HoleLines::Write write{text.data() + start};
+        lines.Walk(write);
+        text.resize(start + length);
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for the punch data.");
     }
 }
 

@@ -62,15 +62,15 @@ TEST(BuildHoleGrid, CutsTheGrayValuesIntoBandsFromWhite) {
         const PunchConditions conditions = Conditions(256, 1, 1, false, std::vector<DieEntry>(c.dies, "D=T"));
         EXPECT_EQ(ComputeGridGeometry(strip, conditions).band, c.band);
         const HoleGrid grid = BuildHoleGrid(strip, conditions);
-        ASSERT_EQ(grid.points.size(), 256u);
+        ASSERT_EQ(grid.Points().size(), 256u);
         for (int gray = 0; gray < 256; ++gray) {
             const int distance = 255 - gray;
             int expected = 0;
             while (expected < c.dies && distance >= c.firstDistanceOfLevel[expected]) ++expected;
-            EXPECT_EQ(grid.points[gray].Level, expected) << c.dies << " dies, gray " << gray;
+            EXPECT_EQ(grid.Points()[gray].Level, expected) << c.dies << " dies, gray " << gray;
         }
         std::vector<std::int32_t> counts(c.dies, 0);
-        for (const auto& point : grid.points) if (point.Level > 0) ++counts[point.Level - 1];
+        for (const auto& point : grid.Points()) if (point.Level > 0) ++counts[point.Level - 1];
         EXPECT_EQ(grid.counts, counts);
     }
 }
@@ -87,9 +87,9 @@ TEST(BuildHoleGrid, NamedGrayValues) {
         Raster raster(1, 1);
         raster.SetPixel(0, 0, c.r, c.g, c.b);
         const HoleGrid grid = BuildHoleGrid(raster, Conditions(1, 2, 1, false, std::vector<DieEntry>(c.dies, "D=T")));
-        ASSERT_EQ(grid.points.size(), 2u);
-        EXPECT_EQ(grid.points[0].Level, c.level) << c.dies << " dies, " << int(c.r) << "," << int(c.g) << "," << int(c.b);
-        EXPECT_EQ(grid.points[1].Level, 0);  // below the picture
+        ASSERT_EQ(grid.Points().size(), 2u);
+        EXPECT_EQ(grid.Points()[0].Level, c.level) << c.dies << " dies, " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_EQ(grid.Points()[1].Level, 0);  // below the picture
     }
 }
 
@@ -126,10 +126,10 @@ TEST(BuildHoleGrid, SizesAndPositionsOnA640By480Picture) {
         const HoleGrid grid = BuildHoleGrid(reading, conditions);
         ASSERT_EQ(grid.rows, c.rows);
         ASSERT_EQ(grid.columns, c.columns);
-        ASSERT_EQ(grid.points.size(), static_cast<std::size_t>(c.rows) * c.columns);
+        ASSERT_EQ(grid.Points().size(), static_cast<std::size_t>(c.rows) * c.columns);
         for (std::size_t i = 0; i < c.firstReads.size(); ++i) EXPECT_EQ(reading.reads.at(i), c.firstReads[i]);
 
-        const auto& points = grid.points;
+        const auto& points = grid.Points();
         for (int col = 0; col < c.columns; ++col) {
             EXPECT_EQ(points[col].X, (col + 0.5) * c.pitch);
             EXPECT_EQ(points[col].Y, 0.5 * c.pitch);
@@ -149,28 +149,28 @@ TEST(BuildHoleGrid, PointsOutsideThePictureReadAsWhite) {
     // Black everywhere: only the points over the picture get a hole.
     const Raster raster = UniformRaster(640, 480, 0);
     const HoleGrid honeycomb = BuildHoleGrid(raster, Conditions(640, 480, 10, true, {"A=T1", "B=T2"}));
-    EXPECT_EQ(honeycomb.points[63].Level, 2);
-    EXPECT_EQ(honeycomb.points[64 + 63].X, 640.0);
-    EXPECT_EQ(honeycomb.points[64 + 63].Level, 0);  // samples column 640
+    EXPECT_EQ(honeycomb.Points()[63].Level, 2);
+    EXPECT_EQ(honeycomb.Points()[64 + 63].X, 640.0);
+    EXPECT_EQ(honeycomb.Points()[64 + 63].Level, 0);  // samples column 640
     EXPECT_EQ(honeycomb.counts, (std::vector<std::int32_t>{0, 64 * 55 - 27}));
 
     // A sheet taller in proportion than the picture: the rows below it stay empty.
     const HoleGrid tall = BuildHoleGrid(raster, Conditions(640, 960, 10, false));
     ASSERT_EQ(tall.rows, 96);
-    EXPECT_EQ(tall.points[47 * 64].Level, 1);
-    EXPECT_EQ(tall.points[48 * 64].Level, 0);
+    EXPECT_EQ(tall.Points()[47 * 64].Level, 1);
+    EXPECT_EQ(tall.Points()[48 * 64].Level, 0);
     EXPECT_EQ(tall.counts, (std::vector<std::int32_t>{64 * 48}));
 }
 
 TEST(BuildHoleGrid, WhiteAndBlackPictures) {
     const PunchConditions conditions = Conditions(64, 48, 4, false, {"A=T1", "B=T2", "C=T3"});
     const HoleGrid white = BuildHoleGrid(UniformRaster(64, 48, 255), conditions);
-    EXPECT_EQ(white.points.size(), 16u * 12u);
-    for (const auto& point : white.points) EXPECT_EQ(point.Level, 0);
+    EXPECT_EQ(white.Points().size(), 16u * 12u);
+    for (const auto& point : white.Points()) EXPECT_EQ(point.Level, 0);
     EXPECT_EQ(white.counts, (std::vector<std::int32_t>{0, 0, 0}));
 
     const HoleGrid black = BuildHoleGrid(UniformRaster(64, 48, 0), conditions);
-    for (const auto& point : black.points) EXPECT_EQ(point.Level, 3);
+    for (const auto& point : black.Points()) EXPECT_EQ(point.Level, 3);
     EXPECT_EQ(black.counts, (std::vector<std::int32_t>{0, 0, 16 * 12}));
 }
 
@@ -198,7 +198,7 @@ TEST(BuildHoleGrid, NegativePitchGivesNoPoints) {
         EXPECT_EQ(geometry.columns, -10);
         EXPECT_LT(geometry.rows, 0);
         const HoleGrid grid = BuildHoleGrid(raster, conditions);
-        EXPECT_TRUE(grid.points.empty());
+        EXPECT_TRUE(grid.Points().empty());
         EXPECT_EQ(grid.counts, (std::vector<std::int32_t>{0, 0}));
     }
 }
@@ -213,11 +213,11 @@ TEST(BuildHoleGrid, PixelArrayAndPixelReadsAgree) {
         const PunchConditions conditions = Conditions(97, 70, 1.7, honeycomb, std::vector<DieEntry>(7, "D=T"));
         const HoleGrid fromArray = BuildHoleGrid(raster, conditions);
         const HoleGrid fromReads = BuildHoleGrid(PixelOnlyPicture(raster), conditions);
-        ASSERT_EQ(fromArray.points.size(), fromReads.points.size());
-        for (std::size_t i = 0; i < fromArray.points.size(); ++i) {
-            EXPECT_EQ(fromArray.points[i].X, fromReads.points[i].X);
-            EXPECT_EQ(fromArray.points[i].Y, fromReads.points[i].Y);
-            EXPECT_EQ(fromArray.points[i].Level, fromReads.points[i].Level) << i;
+        ASSERT_EQ(fromArray.Points().size(), fromReads.Points().size());
+        for (std::size_t i = 0; i < fromArray.Points().size(); ++i) {
+            EXPECT_EQ(fromArray.Points()[i].X, fromReads.Points()[i].X);
+            EXPECT_EQ(fromArray.Points()[i].Y, fromReads.Points()[i].Y);
+            EXPECT_EQ(fromArray.Points()[i].Level, fromReads.Points()[i].Level) << i;
         }
         EXPECT_EQ(fromArray.counts, fromReads.counts);
     }
