@@ -3,6 +3,21 @@
 # QT tests get a QApplication on the offscreen platform, so they run without a display.
 find_package(GTest REQUIRED)
 
+# The sanitizers' settings for every test (they do nothing in a build without them): stop at the
+# first finding, and leave Qt's own leaks (tests/lsan.supp) out of the report. Qt is built without
+# frame pointers, so the Qt tests unwind the slow way to get whole stacks that name the Qt
+# functions the suppressions match; the other tests keep the fast unwinder.
+set(OMBRELO_ASAN_OPTIONS "halt_on_error=1:detect_leaks=1")
+set(OMBRELO_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=${OMBRELO_ASAN_OPTIONS}"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+set(OMBRELO_QT_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=${OMBRELO_ASAN_OPTIONS}:fast_unwind_on_malloc=0"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+
 function(ombrelo_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -17,6 +32,8 @@ function(ombrelo_add_test)
     OMBRELO_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(T_QT)
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${OMBRELO_QT_TEST_ENVIRONMENT}")
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${OMBRELO_TEST_ENVIRONMENT}")
   endif()
 endfunction()
