@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +33,12 @@ void MakeYellow(QLabel* label) {
     label->setAttribute(Qt::WA_TranslucentBackground);
 }
 
+// The labels' places were measured with a narrower font: a label grows from its top-left corner
+// to hold its text, so that neither the last letter nor the underline is cut off.
+void FitToText(QLabel* label, QRect place) {
+    label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
+}
+
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
@@ -57,12 +64,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon->setPixmap(PerforationPicture(233, 305));
 
     ProductName = new QLabel(QStringLiteral("Product Name : Ombrelo Image"), Panel1);
-    ProductName->setGeometry(22, 12, 266, 18);
     ProductName->setFont(YellowLabelFont(18, true));
     MakeYellow(ProductName);
+    FitToText(ProductName, {22, 12, 266, 18});
 
     Version = new QLabel(Panel1);
-    Version->setGeometry(86, 130, 153, 27);
     Version->setFont(YellowLabelFont(27, false));
     MakeYellow(Version);
 
@@ -72,6 +78,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     Version->setText(QStringLiteral("Version1.03"));
+    FitToText(Version, {86, 130, 153, 27});
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    // The box has no cancel button: only OK (also by Enter) and the close box end it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

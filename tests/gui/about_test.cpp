@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,8 +44,15 @@ TEST(AboutBox, ShowsTheProductNameAndVersion) {
     EXPECT_EQ(box.Panel1->geometry(), QRect(16, 24, 313, 297));
     EXPECT_EQ(box.Panel1->frameShadow(), QFrame::Sunken);
     EXPECT_EQ(box.ProgramIcon->geometry(), QRect(40, -8, 233, 305));
-    EXPECT_EQ(box.ProductName->geometry(), QRect(22, 12, 266, 18));
-    EXPECT_EQ(box.Version->geometry(), QRect(86, 130, 153, 27));
+    // The labels start at their places and grow to hold their text, the underline included.
+    const std::pair<QLabel*, QRect> labels[] = {{box.ProductName, QRect(22, 12, 266, 18)},
+                                                {box.Version, QRect(86, 130, 153, 27)}};
+    for (const auto& [label, place] : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(label->pos(), place.topLeft());
+        EXPECT_GE(label->width(), std::max(place.width(), label->sizeHint().width()));
+        EXPECT_GE(label->height(), std::max(place.height(), label->sizeHint().height()));
+    }
     EXPECT_EQ(box.OKButton->geometry(), QRect(134, 327, 81, 41));
     EXPECT_EQ(box.OKButton->text(), QStringLiteral("OK"));
     EXPECT_TRUE(box.OKButton->isDefault());
@@ -61,16 +70,21 @@ TEST(AboutBox, About1ShowsTheBoxModallyWithTheFocusOnOk) {
                                     std::function<void()>([&] { form.Speed_About->click(); })}) {
             bool wasModal = false;
             bool okHadFocus = false;
+            bool openAfterEscape = false;
             QPoint centre;
             QTimer::singleShot(0, [&] {
                 wasModal = QApplication::activeModalWidget() == &box;
                 okHadFocus = box.focusWidget() == box.OKButton;
                 centre = box.frameGeometry().center();
+                // No cancel button: Escape leaves the box open.
+                QTest::keyClick(&box, Qt::Key_Escape);
+                openAfterEscape = box.isVisible();
                 box.OKButton->click();
             });
             command();
             EXPECT_TRUE(wasModal);
             EXPECT_TRUE(okHadFocus);
+            EXPECT_TRUE(openAfterEscape);
             // Centred on the screen, not over the main window.
             const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
             EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
