@@ -213,6 +213,9 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
             const WordTable y(heights);
             const std::size_t longestCircle = CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 1 +
                                               std::max(evenX.Width(), oddX.Width()) + y.Width() + radius.Width();
+            // Room for a circle at every point, within reason: pages never written cost nothing.
+            const std::size_t points = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
+            drawing.reserve(drawing.size() + 32 + std::min(points * longestCircle, std::size_t{1} << 30));
             std::vector<std::uint8_t> levels(static_cast<std::size_t>(geometry.columns));
             for (std::int32_t r = 0; r < geometry.rows; ++r) {
                 SampleRow(geometry, layout, picture, levelOf, r, levels.data());
