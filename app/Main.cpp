@@ -213,6 +213,9 @@ void TMainForm::CreateControls() {
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::Contents1Click);
 
     ScrollBox = new QScrollArea(client_);
+    // The box is no tab stop: the tab order holds the two push buttons alone. The wheel still
+    // scrolls it.
+    ScrollBox->setFocusPolicy(Qt::NoFocus);
     Original_View = new QLabel;
     Original_View->setAlignment(Qt::AlignCenter);
     SetHint(Original_View, QStringLiteral("画像の表示領域"));
@@ -222,15 +225,15 @@ void TMainForm::CreateControls() {
     ScrollBox->setWidgetResizable(true);
 
     QFont buttonFont = WindowFont(18);
-    Button_dxf = new QPushButton(QStringLiteral("ＤＸＦ出力"), client_);
-    Button_dxf->setFont(buttonFont);
-    SetHint(Button_dxf, QStringLiteral("DXFファイル作成の実行"));
-    Button_dxf->setEnabled(false);
+    // Made in their tab order, Button_Output first: the focus chain follows creation.
     Button_Output = new QPushButton(QStringLiteral("パンチデータ出力"), client_);
     Button_Output->setFont(buttonFont);
     SetHint(Button_Output, QStringLiteral("パンチファイル作成の実行"));
     Button_Output->setEnabled(false);
-    setTabOrder(Button_Output, Button_dxf);
+    Button_dxf = new QPushButton(QStringLiteral("ＤＸＦ出力"), client_);
+    Button_dxf->setFont(buttonFont);
+    SetHint(Button_dxf, QStringLiteral("DXFファイル作成の実行"));
+    Button_dxf->setEnabled(false);
     connect(Button_Output, &QPushButton::clicked, this, &TMainForm::Button_OutputClick);
     connect(Button_dxf, &QPushButton::clicked, this, &TMainForm::Button_dxfClick);
 

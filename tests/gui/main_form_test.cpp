@@ -209,7 +209,14 @@ TEST_F(MainFormTest, TheControlsStandAtTheirPlacesInTheClientArea) {
         {f.StatusLine, QRect(0, 291, 374, 30)},
     };
     for (const auto& [control, place] : places) EXPECT_EQ(control->geometry(), place) << control->metaObject()->className();
-    EXPECT_EQ(f.Button_Output->nextInFocusChain(), f.Button_dxf);
+    // The tab order holds the two push buttons alone, Button_Output first.
+    f.EnableOutputs();
+    QList<QWidget*> tabStops;
+    for (QWidget* w = f.nextInFocusChain(); w != &f; w = w->nextInFocusChain())
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == &f) tabStops.append(w);
+    EXPECT_EQ(tabStops, (QList<QWidget*>{f.Button_Output, f.Button_dxf}));
+    f.Button_Output->setEnabled(false);
+    f.Button_dxf->setEnabled(false);
     EXPECT_FALSE(f.Button_Output->isEnabled());
     EXPECT_FALSE(f.Button_dxf->isEnabled());
     EXPECT_EQ(f.Button_Output->text(), QStringLiteral("パンチデータ出力"));
