@@ -78,6 +78,14 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// A caption shown as it stands: Qt reads "[*]" in a window title as the place of its modified
+// mark and drops it, and a picture's name may hold those characters; "[*][*]" shows one "[*]".
+QString LiteralCaption(const QString& caption) {
+    QString escaped = caption;
+    escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return escaped;
+}
+
 void SetHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(HintTooltip(hint));
     widget->setStatusTip(HintStatus(hint));
@@ -386,7 +394,7 @@ void TMainForm::FileOpenItemClick() {
     LoadIntoView(*chosen);
     EnableOutputs();
     ImageFileName = *chosen;
-    setWindowTitle(QStringLiteral("Ombrelo - ") + ImageFileName);
+    setWindowTitle(LiteralCaption(QStringLiteral("Ombrelo - ") + ImageFileName));
     FormResize();
 }
 
@@ -397,7 +405,7 @@ void TMainForm::WMDropFiles(const QStringList& names) {
         ImageFileName = *picture;
     }
     EnableOutputs();
-    setWindowTitle(QStringLiteral("Vodaded - ") + ImageFileName);
+    setWindowTitle(LiteralCaption(QStringLiteral("Vodaded - ") + ImageFileName));
     FormResize();
 }
 

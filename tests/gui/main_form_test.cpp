@@ -432,6 +432,26 @@ TEST(DroppedNames, AreSortedWithoutRegardToLetterCase) {
               QStringLiteral("/p/M.JPG"));
 }
 
+TEST_F(MainFormTest, TheCaptionShowsThePictureNameAsItStands) {
+    TMainForm& f = Open();
+    const struct {
+        const char* name;
+        bool drop;
+    } cases[] = {{"rose[*].bmp", false}, {"[*][*]x.bmp", true}, {"a[*]b[*]c.bmp", false}};
+    for (const auto& c : cases) {
+        const QString path = Picture(QString::fromUtf8(c.name), 2, 2);
+        QString prefix = QStringLiteral("Ombrelo - ");
+        if (c.drop) {
+            Drop({path});
+            prefix = QStringLiteral("Vodaded - ");
+        } else {
+            prompts.openAnswers = {path};
+            f.FileOpenItem->trigger();
+        }
+        EXPECT_EQ(f.windowHandle()->title(), prefix + path) << c.name;
+    }
+}
+
 TEST_F(MainFormTest, DroppingTwoPicturesLoadsTheFirstInSortedOrder) {
     TMainForm& f = Open();
     const QString b = Picture(QStringLiteral("b.jpg"), 5, 5);  // never read: it sorts after A.bmp
