@@ -34,6 +34,8 @@ QStringList OpenPictureFilters() {
 void QtPrompts::MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
                     QMessageBox::Ok, parent);
+    // Texts carry file names and the user's entries: "<b>" in one is shown, not obeyed.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -43,6 +45,7 @@ std::optional<QString> QtPrompts::InputQuery(QWidget* parent, const QString& cap
     dialog.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(&dialog);
     edit->setMaxLength(InputQueryMaxLength);
     edit->setText(start);

@@ -155,12 +155,14 @@ TEST(QtPrompts, InputQueryTakesAtMost255Characters) {
     int maxLength = 0;
     QString caption;
     QString label;
+    Qt::TextFormat labelFormat = Qt::AutoText;
     WhenModalOpens([&](QWidget* modal) {
         caption = modal->windowTitle();
         auto* edit = modal->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         maxLength = edit->maxLength();
         label = modal->findChild<QLabel*>()->text();
+        labelFormat = modal->findChild<QLabel*>()->textFormat();
         edit->setText(QStringLiteral("T51"));
         static_cast<QDialog*>(modal)->accept();
     });
@@ -169,6 +171,7 @@ TEST(QtPrompts, InputQueryTakesAtMost255Characters) {
     EXPECT_EQ(maxLength, 255);
     EXPECT_EQ(caption, QStringLiteral("Die add"));
     EXPECT_EQ(label, QStringLiteral("選択指令"));
+    EXPECT_EQ(labelFormat, Qt::PlainText);
 
     WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(prompts.InputQuery(nullptr, QStringLiteral("Die add"), QStringLiteral("ダイ説明文"), QStringLiteral("D=8")),
@@ -181,6 +184,7 @@ TEST(QtPrompts, MessageBoxHasOkOnlyAndAStopIconOnlyWhenAsked) {
         QMessageBox::Icon shownIcon = QMessageBox::Information;
         QString title;
         QString text;
+        Qt::TextFormat format = Qt::AutoText;
         int buttons = 0;
         WhenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -188,6 +192,7 @@ TEST(QtPrompts, MessageBoxHasOkOnlyAndAStopIconOnlyWhenAsked) {
             shownIcon = box->icon();
             title = box->windowTitle();
             text = box->text();
+            format = box->textFormat();
             buttons = static_cast<int>(box->buttons().size());
             box->accept();
         });
@@ -196,6 +201,8 @@ TEST(QtPrompts, MessageBoxHasOkOnlyAndAStopIconOnlyWhenAsked) {
         EXPECT_EQ(title, QStringLiteral("Ombrelo"));
         EXPECT_EQ(text, QStringLiteral("パンチファイルを作成しました"));
         EXPECT_EQ(buttons, 1);
+        // A file name such as <b>x.bmp is shown as it stands.
+        EXPECT_EQ(format, Qt::PlainText);
     }
 }
 
