@@ -23,16 +23,19 @@ void ClearDieSection(TIniFile& ini) {
 }
 
 void SaveDieList(TIniFile& ini, const std::vector<DieEntry>& entries) {
-    ClearDieSection(ini);
+    // One write for the clearing and the whole list: a disk that fills up half way through would
+    // otherwise leave neither the old list nor the new one.
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(entries.size());
     for (const DieEntry& entry : entries) {
         const std::size_t equals = entry.find('=');
-        const std::string_view text = entry;
         if (equals == std::string::npos) {
-            ini.WriteString("DIE", text, "");
+            keys.emplace_back(entry, std::string());
         } else {
-            ini.WriteString("DIE", text.substr(0, equals), text.substr(equals + 1));
+            keys.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
         }
     }
+    ini.ReplaceSection("DIE", keys);
 }
 
 }  // namespace ombrelo

@@ -247,6 +247,70 @@ std::optional<std::string> FindValue(const std::string& path, std::string_view s
     }
 }
 
+// The file's bytes with the key set to the value: in its place when the section has it, else
+// after the section's last key, else in a new section at the end.
+std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key, std::string_view value) {
+    const std::string_view lineEnd = LineEndOf(bytes);
+
+    std::optional<Line> found;
+    std::string_view foundName;
+    std::optional<Line> lastKey;
+    const std::optional<Line> header = WalkSection(bytes, section, [&](const Line& line, const ParsedLine& parsed) {
+        if (!found && ProfileNamesEqual(parsed.name, key)) {
+            found = line;
+            foundName = parsed.name;
+        }
+        lastKey = line;
+        return true;
+    });
+
+    std::string result;
+    result.reserve(bytes.size() + section.size() + key.size() + value.size() + 8);
+    if (found) {
+        // The key keeps its place and the spelling the file gave it.
+        result.append(bytes, 0, found->begin).append(foundName).append("=").append(value);
+        result.append(bytes, found->textEnd);
+    } else if (header) {
+        // After the section's last key, so that blank lines before the next section stay there.
+        const Line& after = lastKey ? *lastKey : *header;
+        result.append(bytes, 0, after.end).append(Completion(bytes, after, lineEnd));
+        result.append(key).append("=").append(value).append(lineEnd);
+        result.append(bytes, after.end);
+    } else {
+        result = bytes;
+        if (!bytes.empty()) {
+            LineReader reader(bytes);
+            Line line, last;
+            while (reader.Next(line)) last = line;
+            result.append(Completion(bytes, last, lineEnd));
+        }
+        result.append("[").append(section).append("]").append(lineEnd);
+        result.append(key).append("=").append(value).append(lineEnd);
+    }
+    return result;
+}
+
+// The file's bytes without the key lines of the section that match the name (every key line of
+// the section when `key` is nothing); nothing when there is none.
+std::optional<std::string> WithoutKeys(const std::string& bytes, std::string_view section,
+                                       std::optional<std::string_view> key) {
+    std::vector<Line> doomed;
+    WalkSection(bytes, section, [&](const Line& line, const ParsedLine& parsed) {
+        if (!key || ProfileNamesEqual(parsed.name, *key)) doomed.push_back(line);
+        return true;
+    });
+    if (doomed.empty()) return std::nullopt;
+    std::string result;
+    result.reserve(bytes.size());
+    std::size_t kept = 0;
+    for (const Line& line : doomed) {
+        result.append(bytes, kept, line.begin - kept);
+        kept = line.end;
+    }
+    result.append(bytes, kept);
+    return result;
+}
+
 }  // namespace
 
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
@@ -314,45 +378,7 @@ void ProfileFile::WriteString(std::string_view sectionName, std::string_view key
     const std::string_view section = Trim(sectionName);
     const std::string_view key = Trim(keyName);
     CheckStorable(path_, section, key, value);
-    const std::string bytes = LoadFile(path_);
-    const std::string_view lineEnd = LineEndOf(bytes);
-
-    std::optional<Line> found;
-    std::string_view foundName;
-    std::optional<Line> lastKey;
-    const std::optional<Line> header = WalkSection(bytes, section, [&](const Line& line, const ParsedLine& parsed) {
-        if (!found && ProfileNamesEqual(parsed.name, key)) {
-            found = line;
-            foundName = parsed.name;
-        }
-        lastKey = line;
-        return true;
-    });
-
-    std::string result;
-    result.reserve(bytes.size() + section.size() + key.size() + value.size() + 8);
-    if (found) {
-        // The key keeps its place and the spelling the file gave it.
-        result.append(bytes, 0, found->begin).append(foundName).append("=").append(value);
-        result.append(bytes, found->textEnd);
-    } else if (header) {
-        // After the section's last key, so that blank lines before the next section stay there.
-        const Line& after = lastKey ? *lastKey : *header;
-        result.append(bytes, 0, after.end).append(Completion(bytes, after, lineEnd));
-        result.append(key).append("=").append(value).append(lineEnd);
-        result.append(bytes, after.end);
-    } else {
-        result = bytes;
-        if (!bytes.empty()) {
-            LineReader reader(bytes);
-            Line line, last;
-            while (reader.Next(line)) last = line;
-            result.append(Completion(bytes, last, lineEnd));
-        }
-        result.append("[").append(section).append("]").append(lineEnd);
-        result.append(key).append("=").append(value).append(lineEnd);
-    }
-    Store(path_, result);
+    Store(path_, WithValue(LoadFile(path_), section, key, value));
 }
 
 void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -361,25 +387,22 @@ void ProfileFile::WriteInteger(std::string_view section, std::string_view key, i
 
 void ProfileFile::DeleteKey(std::string_view section, std::string_view key) {
     try {
-        const std::string bytes = LoadFile(path_);
-        std::vector<Line> doomed;
-        WalkSection(bytes, Trim(section), [&](const Line& line, const ParsedLine& parsed) {
-            if (ProfileNamesEqual(parsed.name, Trim(key))) doomed.push_back(line);
-            return true;
-        });
-        if (doomed.empty()) return;
-        std::string result;
-        result.reserve(bytes.size());
-        std::size_t kept = 0;
-        for (const Line& line : doomed) {
-            result.append(bytes, kept, line.begin - kept);
-            kept = line.end;
-        }
-        result.append(bytes, kept);
-        Store(path_, result);
+        if (auto result = WithoutKeys(LoadFile(path_), Trim(section), Trim(key))) Store(path_, *result);
     } catch (const std::exception&) {
         // Deleting is best effort: a key that stays is overwritten or read as before.
     }
+}
+
+void ProfileFile::ReplaceSection(std::string_view sectionName,
+                                 const std::vector<std::pair<std::string, std::string>>& keys) {
+    const std::string_view section = Trim(sectionName);
+    for (const auto& [key, value] : keys) CheckStorable(path_, section, Trim(key), value);
+    const std::string bytes = LoadFile(path_);
+    std::optional<std::string> result = WithoutKeys(bytes, section, std::nullopt);
+    if (!result && keys.empty()) return;
+    if (!result) result = bytes;
+    for (const auto& [key, value] : keys) *result = WithValue(*result, section, Trim(key), value);
+    Store(path_, *result);
 }
 
 void ProfileFile::UpdateFile() {}

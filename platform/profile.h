@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ombrelo {
@@ -26,6 +27,9 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void DeleteKey(std::string_view section, std::string_view key);  // reports nothing
+    // Every key of the section deleted, then these written in order, as the single calls would
+    // leave it, but in one write: a refused write leaves the file as it was. The header stays.
+    void ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
     void UpdateFile();  // flush: every write is already on disk
 
 private:

@@ -1,6 +1,7 @@
 // Fuzz target: the batch command's argument handling. The input is split at NUL bytes into
 // arguments; the run must end with an exit code and a message, never a crash. The run works in a
 // scratch folder and no argument may hold a "/", so a lucky input can write nothing outside it.
+// The folder holds a small picture, pic.bmp, so that inputs naming it reach the writers.
 #include <cstddef>
 #include <filesystem>
 #include <cstdint>
@@ -18,7 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else args.back() += static_cast<char>(data[i]);
     }
     const auto scratch = ombrelo::fuzz::ScratchFolder();
-    static const bool inScratch = (std::filesystem::current_path(scratch), true);
+    static const bool inScratch = [&] {
+        std::filesystem::current_path(scratch);
+        // 4 x 3 pixels, 24 bits, bottom-up: a dark corner and a light one.
+        static const std::uint8_t bmp[] = {
+            'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 1, 0, 24, 0,
+            0, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0, 0, 0, 60, 60, 60, 120, 120, 120, 180, 180, 180,
+            60, 60, 60, 120, 120, 120, 180, 180, 180, 240, 240, 240,
+            120, 120, 120, 180, 180, 180, 240, 240, 240, 255, 255, 255};
+        ombrelo::fuzz::WriteTempFile("pic.bmp", bmp, sizeof bmp);
+        return true;
+    }();
     (void)inScratch;
     for (std::string& a : args)
         for (char& c : a)

@@ -1,11 +1,13 @@
 // Fuzz target: the profile file reader on any file, then a write and a re-read, which must give
-// back what was written while every other key keeps its value.
+// back what was written while every other key keeps its value; then the die list stored back
+// whole, which must read back as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/error.h"
 #include "fuzz/targets/temp_file.h"
+#include "app/settings.h"
 #include "platform/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,5 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.ReadInteger("WINDOW", "TOP", 0) != 123) __builtin_trap();
     if (again.ReadInteger("DATA", "Fuzz", 0) != -7) __builtin_trap();
     if (again.ReadSectionValues("DIE") != before) __builtin_trap();
+    try {
+        ombrelo::SaveDieList(again, before);
+    } catch (const ombrelo::Error&) {
+        return 0;  // a name the file cannot hold, such as one with a CR inside
+    }
+    if (ombrelo::LoadDieList(again) != before) __builtin_trap();
+    if (again.ReadInteger("WINDOW", "TOP", 0) != 123) __builtin_trap();
     return 0;
 }
