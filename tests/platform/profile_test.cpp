@@ -340,6 +340,53 @@ TEST_F(ProfileTest, ALineBreakOrAnEqualsSignInANameIsRefused) {
     EXPECT_EQ(Bytes(), "[DIE]\nD5.0=T50\n");
 }
 
+// Replacing a section leaves what deleting every key and writing the new ones one by one leaves.
+TEST_F(ProfileTest, ReplacingASectionEqualsDeletingItsKeysAndWritingTheNewOnes) {
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Keys keys;
+    } cases[] = {
+        {"no file", "", {{"D5.0", "T50"}, {"D8.0", "T51"}}},
+        {"no such section", "[WINDOW]\nTOP=1", {{"D5.0", "T50"}}},
+        {"keys among other lines", "[DIE]\nA=T1\n; note\nB=T2\n\n[DATA]\nPitch=2\n", {{"C", "T3"}, {"A", "T1"}}},
+        {"CR LF, no final line end", "[DIE]\r\nA=T1\r\nB=T2", {{"B", "T9"}}},
+        {"names equal but for case", "[DIE]\nA=T1\n", {{"x", "T1"}, {"X", "T2"}, {" padded ", "T3"}}},
+        {"a later section of that name", "[DIE]\nA=T1\n[Other]\n[die]\nB=T2\n", {{"C", "T3"}}},
+        {"nothing to write", "[DIE]\nA=T1\nB=T2\n", {}},
+        {"a value of blanks", "[DIE]\nA=T1\n", {{"A", "  "}, {"empty", ""}}},
+    };
+    for (const auto& c : cases) {
+        const std::string expectedPath = dir.File("expected.ini");
+        if (!c.bytes.empty()) PutFile(expectedPath, c.bytes);
+        ProfileFile oneByOne(expectedPath);
+        for (const std::string& key : oneByOne.ReadSection("DIE")) oneByOne.DeleteKey("DIE", key);
+        for (const auto& [key, value] : c.keys) oneByOne.WriteString("DIE", key, value);
+
+        if (!c.bytes.empty()) PutFile(path, c.bytes);
+        ProfileFile ini(path);
+        ini.ReplaceSection("DIE", c.keys);
+        EXPECT_EQ(::access(path.c_str(), F_OK), ::access(expectedPath.c_str(), F_OK)) << c.name;
+        if (::access(path.c_str(), F_OK) == 0) {
+            EXPECT_EQ(Bytes(), FileBytes(expectedPath)) << c.name;
+        }
+        ::unlink(path.c_str());
+        ::unlink(expectedPath.c_str());
+    }
+}
+
+TEST_F(ProfileTest, ReplacingASectionIsRefusedWholeForANameItCannotHold) {
+    ProfileFile ini = With("[DIE]\nA=T1\n");
+    try {
+        ini.ReplaceSection("DIE", {{"B", "T2"}, {"C\nD", "T3"}});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": the key \"C\nD\" cannot hold a line break");
+    }
+    EXPECT_EQ(Bytes(), "[DIE]\nA=T1\n");
+}
+
 TEST_F(ProfileTest, AOneMebibyteLineIsReadAndWritten) {
     const std::string value(1 << 20, 'v');
     const std::string junk(1 << 20, 'j');
