@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -45,8 +46,8 @@ std::vector<std::uint32_t> HolesByLevel(const HoleGrid& grid, std::vector<std::s
     return holes;
 }
 
-// The hole lines, walked once to measure them and once to write them, so the text grows once to
-// its exact size and every line is copied straight into place.
+// The hole lines of every die, written straight into one buffer sized for the longest lines
+// they can have; the buffer's pages that no line reaches are never touched.
 class HoleLines {
 public:
     HoleLines(const HoleGrid& grid, const PunchConditions& conditions)
@@ -54,15 +55,15 @@ public:
         holes_ = HolesByLevel(grid, firstOfLevel_);
     }
 
-    // What the walk adds up when it only measures.
-    struct Measure {
-        std::size_t bytes = 0;
-        void Word(const WordTable& words, std::size_t i, char) { bytes += 1 + words.Length(i); }
-        void Command(std::string_view command) { bytes += command.size(); }
-        void EndLine() { ++bytes; }
-    };
+    // At most what the lines take: both words on every line, every command once, and room for
+    // the last word's slot.
+    std::size_t MaxLength() const {
+        std::size_t commands = 0;
+        for (const DieEntry& entry : conditions_.Dies) commands += SelectionCommand(entry).size();
+        const std::size_t line = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
+        return holes_.size() * line + commands + std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
+    }
 
-    // What it does when it writes: out has room for the measured bytes and one slot more.
     struct Write {
         char* out;
         void Word(const WordTable& words, std::size_t i, char letter) {
@@ -76,15 +77,9 @@ public:
         void EndLine() { *out++ = '\n'; }
     };
 
-    std::size_t Length() const {
-        Measure measure;
-        Walk(measure);
-        return measure.bytes;
-    }
-    std::size_t Slack() const { return std::max(evenX_.Width(), std::max(oddX_.Width(), y_.Width())); }
-
-    template <typename Sink>
-    void Walk(Sink& sink) const {
+    // Writes every line to `out`, which has MaxLength() bytes of room; returns the end written.
+    char* WriteTo(char* out) const {
+        Write sink{out};
         // X and Y words are modal: written only when the exact position differs from the last one
         // written, also across dies.
         double lastX = NoPosition;
@@ -115,6 +110,7 @@ public:
                 sink.EndLine();
             }
         }
+        return sink.out;
     }
 
 private:
@@ -158,13 +154,10 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
     }
 
     try {
-        HoleLines lines(grid, conditions);
-        const std::size_t start = text.size();
-        const std::size_t length = lines.Length();
-        text.resize(start + length + lines.Slack());
-        HoleLines::Write write{text.data() + start};
-        lines.Walk(write);
-        text.resize(start + length);
+        const HoleLines lines(grid, conditions);
+        const std::unique_ptr<char[]> buffer(new char[lines.MaxLength()]);
+        const char* end = lines.WriteTo(buffer.get());
+        text.append(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the punch data.");
     }
