@@ -1,11 +1,14 @@
 // The DXF drawing: the fixed template, the outline, the circles in grid order, radii and errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/dxf.h"
+#include "engine/hole_grid.h"
 #include "engine/error.h"
 #include "engine_fixtures.h"
 
@@ -165,6 +168,32 @@ TEST(MakeDxfText, OneDieDrawsEveryHoleAtFourTenthsOfThePitch) {
     std::size_t largest = 0;
     for (std::size_t i = 300; i + 1 < lines.size(); ++i) largest += lines[i] == " 40" && lines[i + 1] == "4.0";
     EXPECT_EQ(largest, 12u * 11u - 5u);
+}
+
+// Circle words are copied from tables in slots of 16 bytes or more: sheets whose coordinates need
+// longer words must come out as printf writes them.
+TEST(MakeDxfText, LongWordsComeOutWhole) {
+    for (double width : {300.0, 7.7e17}) {
+        const PunchConditions conditions = Conditions(width, width / 3, width / 7, true, {"D=T1", "E=T2"});
+        const Raster picture = UniformRaster(5, 2, 0);
+        std::string text;
+        MakeDxfText(text, picture, conditions);
+        const HoleGrid grid = BuildHoleGrid(picture, conditions);
+        const double pitchPx = conditions.Pitch / (width / 5);
+        const double radius = (2.0 / 2) * (pitchPx * (width / 5) * 0.4);
+        std::string circles;
+        for (const HolePoint& point : grid.Points()) {
+            if (point.Level == 0) continue;
+            char numbers[256];
+            std::snprintf(numbers, sizeof numbers, " 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n%.1f\n", point.X,
+                          conditions.Height - point.Y, radius);
+            circles += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n";
+            circles += numbers;
+        }
+        ASSERT_FALSE(circles.empty());
+        const std::string end = "  0\nENDSEC\n  0\nEOF\n";
+        EXPECT_EQ(text.substr(text.size() - circles.size() - end.size()), circles + end) << width;
+    }
 }
 
 TEST(MakeDxfText, CirclesFollowTheGridOrder) {

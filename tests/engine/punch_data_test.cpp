@@ -1,10 +1,12 @@
 // The punch data body: header, die summaries with the delimiter, modal X/Y words, commands, errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 #include "engine_fixtures.h"
 
@@ -235,6 +237,40 @@ TEST(MakePunchData, AFieldTooLargeForADoubleIsRefused) {
                                    "number in the 32-bit range.");
     }
     EXPECT_EQ(text, "");
+}
+
+
+// The words of each column and row are formatted once and copied in slots of 16 bytes or more;
+// sheets whose coordinates need longer words must come out the same as printf writes them.
+TEST(MakePunchBody, LongWordsComeOutWhole) {
+    for (double width : {300.0, 3e15, 7.7e17}) {
+        const PunchConditions conditions = Conditions(width, width / 3, width / 7, true, {"D=T1", "E=T2"});
+        const Raster picture = UniformRaster(5, 2, 0);
+        const std::string body = Body(picture, conditions);
+        const HoleGrid grid = BuildHoleGrid(picture, conditions);
+        std::string expected;
+        double lastX = -999999.9999, lastY = -999999.9999;
+        bool first = true;
+        for (const HolePoint& point : grid.Points()) {
+            if (point.Level != 2) continue;
+            char word[64];
+            if (point.X != lastX) {
+                std::snprintf(word, sizeof word, "X%.1f", point.X);
+                expected += word;
+                lastX = point.X;
+            }
+            if (point.Y != lastY) {
+                std::snprintf(word, sizeof word, "Y%.1f", conditions.Height - point.Y);
+                expected += word;
+                lastY = point.Y;
+            }
+            if (first) expected += "T2";
+            first = false;
+            expected += '\n';
+        }
+        ASSERT_FALSE(first) << width;
+        EXPECT_EQ(body.substr(body.size() - expected.size()), expected) << width;
+    }
 }
 
 }  // namespace
