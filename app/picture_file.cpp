@@ -142,7 +142,7 @@ Raster ReadBmp(const std::string& path) {
     image.convertTo(QImage::Format_RGBX8888);
     if (image.isNull() || image.format() != QImage::Format_RGBX8888) Fail(path, "the picture cannot be converted");
 
-    Raster raster(image.width(), image.height());
+    Raster raster(image.width(), image.height(), Raster::Unfilled{});
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) std::memcpy(raster.Row(y), image.constScanLine(y), rowBytes);
     return raster;
@@ -265,7 +265,7 @@ Raster ReadJpeg(const std::string& path) {
         Fail(path, "libjpeg did not decode the picture at its own size and 4 bytes per pixel");
     }
 
-    Raster raster(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    Raster raster(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), Raster::Unfilled{});
     std::vector<unsigned char> cmykRow(cmyk ? static_cast<std::size_t>(cinfo.output_width) * 4 : 0);
     if (!JpegReadRows(decoder, raster, cmyk ? cmykRow.data() : nullptr)) Fail(path, decoder.error.message);
     return raster;

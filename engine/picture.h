@@ -3,6 +3,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace ombrelo {
@@ -26,14 +29,38 @@ public:
 static_assert(std::endian::native == std::endian::little,
               "the raster keeps pixels as RGBX bytes read as little-endian 32-bit values");
 
+// Leaves the elements of a vector as they come from the allocator when it grows, so a raster that
+// a reader is about to overwrite costs no pass over its memory, and pages a failed read never
+// reached are never touched.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+};
+
 // A picture held in memory: row-major, 4 bytes per pixel in the byte order R, G, B, X. Read as a
 // little-endian 32-bit value that is 0xXXBBGGRR; Pixel() masks X off. The same memory can be shown
 // by Qt as QImage::Format_RGBX8888 and filled by libjpeg as JCS_EXT_RGBX without a conversion.
 class Raster final : public Picture {
 public:
     Raster() = default;
+    // White all over.
     Raster(int width, int height) : width_(width), height_(height),
         pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFFFFFFFu) {}
+    // For a reader that writes every pixel itself: the pixels start undefined.
+    struct Unfilled {};
+    Raster(int width, int height, Unfilled) : width_(width), height_(height) {
+        pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
@@ -54,7 +81,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> pixels_;
 };
 
 }  // namespace ombrelo
