@@ -18,7 +18,7 @@
 #include "app/picture_file.h"
 #include "engine/dxf.h"
 #include "engine/punch_data.h"
-#include "test_files.h"
+#include "support/files.h"
 
 namespace ombrelo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"
+#include "support/files.h"
 
 namespace ombrelo {
 namespace {

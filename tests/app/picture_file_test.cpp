@@ -17,7 +17,7 @@
 #include <jpeglib.h>
 
 #include "engine/error.h"
-#include "test_files.h"
+#include "support/files.h"
 
 namespace ombrelo {
 namespace {

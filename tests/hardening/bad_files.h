@@ -24,73 +24,15 @@
 
 #include <jpeglib.h>
 
+#include "support/files.h"
+
 namespace ombrelo::hardening {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ombrelo-hard-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(std::string_view name) const { return (path_ / std::string(name)).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-    // Every name in the folder, hidden ones included: a temporary file left behind shows here.
-    std::set<std::string> Names(std::string_view sub = {}) const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(sub.empty() ? path_ : path_ / std::string(sub)))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
-
-// Writes beyond `bytes` fail as on a full disk (EFBIG), for root too, until the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t oldHandler_;
-};
+using test::FileSizeLimit;
+using test::ReadBytes;
+using test::RunningAsRoot;
+using test::TempDir;
+using test::WriteBytes;
 
 // A folder that takes no new file and no rename. Permission bits do not stop root, so root gets
 // the immutable attribute instead (where the file system has it), which stops everyone; the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "support/files.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -71,31 +72,5 @@ inline mode_t ModeOf(const std::string& path) {
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
-
-// Permission bits stop nobody who runs as root.
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
-
-// Makes writes beyond a file size fail as on a full disk (with EFBIG instead of ENOSPC), for
-// root too, until the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t oldHandler_;
-};
 
 }  // namespace ombrelo::test
