@@ -207,12 +207,18 @@ void OurJpegRead(benchmark::State& state) {
 
 // --- Collecting the timings -----------------------------------------------------------------
 
+// Keeps the fastest repetition of each benchmark: on a shared machine the slower ones measure
+// the neighbours, not the code.
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;  // per iteration, by benchmark name
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
+            const double perIteration = run.real_accumulated_time / double(run.iterations);
+            const auto [at, added] = seconds.emplace(run.run_name.function_name, perIteration);
+            if (!added) at->second = std::min(at->second, perIteration);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -249,31 +255,31 @@ int main(int argc, char** argv) {
         RegisterBenchmark(("grid/" + layout + "/ours").c_str(), [honeycomb](benchmark::State& s) {
             const PunchConditions c = Conditions(5, honeycomb);
             for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c));
-        })->Unit(ms);
-        RegisterBenchmark(("grid/" + layout + "/bare").c_str(), [honeycomb](benchmark::State& s) { BareGridLoop(s, honeycomb); })->Unit(ms);
+        })->Unit(ms)->Repetitions(5);
+        RegisterBenchmark(("grid/" + layout + "/bare").c_str(), [honeycomb](benchmark::State& s) { BareGridLoop(s, honeycomb); })->Unit(ms)->Repetitions(5);
     }
     for (int dies : {5, 255}) {
         const std::string n = std::to_string(dies);
         RegisterBenchmark(("punch/" + n + "/ours").c_str(), [dies](benchmark::State& s) {
             for (auto _ : s) benchmark::DoNotOptimize(OurBody(dies));
-        })->Unit(ms);
+        })->Unit(ms)->Repetitions(5);
         RegisterBenchmark(("punch/" + n + "/plain").c_str(), [dies](benchmark::State& s) {
             const PunchConditions c = Conditions(dies, false);
             for (auto _ : s) benchmark::DoNotOptimize(bench::PlainPunchBody(NoisyPicture(), c, "/"));
-        })->Unit(ms);
+        })->Unit(ms)->Repetitions(5);
     }
-    RegisterBenchmark("punch/5/floor", [n = body5.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms);
+    RegisterBenchmark("punch/5/floor", [n = body5.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("dxf/5/ours", [](benchmark::State& s) {
         for (auto _ : s) benchmark::DoNotOptimize(OurDxf());
-    })->Unit(ms);
+    })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("dxf/5/plain", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         const std::string tables = Tables();
         for (auto _ : s) benchmark::DoNotOptimize(bench::PlainDxf(NoisyPicture(), c, tables));
-    })->Unit(ms);
-    RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms);
-    RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms);
-    RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms);
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms)->Repetitions(5);
 
     benchmark::Initialize(&count, args.data());
     Collector collector;
@@ -295,7 +301,11 @@ int main(int argc, char** argv) {
     bool allMet = true;
     for (std::size_t i = 0; i < ratios.size(); ++i) {
         const Ratio& r = ratios[i];
-        if (!collector.seconds.count(r.measured) || !collector.seconds.count(r.against)) continue;
+        if (!collector.seconds.count(r.measured) || !collector.seconds.count(r.against)) {
+            std::printf("%-62s %9s  (not measured)\n", r.name.c_str(), "-");
+            allMet = false;
+            continue;
+        }
         const double m = collector.seconds[r.measured], a = collector.seconds[r.against];
         const double value = r.atMost ? m / a : a / m;
         const bool met = r.atMost ? value <= r.goal : value >= r.goal;

@@ -86,9 +86,20 @@ HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions
     grid.rows = geometry.rows;
     grid.columns = geometry.columns;
 
-    std::array<std::int32_t, 256> histogram{};
-    for (const std::uint8_t level : grid.levels) ++histogram[level];
-    for (std::size_t k = 1; k <= grid.counts.size(); ++k) grid.counts[k - 1] = histogram[k];
+    // Four tallies taken in turn: neighbouring points often share a level, and one tally would
+    // make every count wait for the one before.
+    std::array<std::array<std::int32_t, 256>, 4> tally{};
+    const std::size_t size4 = size / 4 * 4;
+    for (std::size_t i = 0; i < size4; i += 4) {
+        ++tally[0][grid.levels[i]];
+        ++tally[1][grid.levels[i + 1]];
+        ++tally[2][grid.levels[i + 2]];
+        ++tally[3][grid.levels[i + 3]];
+    }
+    for (std::size_t i = size4; i < size; ++i) ++tally[0][grid.levels[i]];
+    for (std::size_t k = 1; k <= grid.counts.size(); ++k) {
+        grid.counts[k - 1] = tally[0][k] + tally[1][k] + tally[2][k] + tally[3][k];
+    }
     return grid;
 }
 
