@@ -28,92 +28,100 @@ void AppendCount(std::string& text, std::int32_t count) {
     text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-// The holes' indices grouped by level, grid order kept within each level (a counting sort): the
-// hole lines then read one array front to back instead of walking the grid once per die. The holes
-// of level k are those from firstOfLevel[k] up to firstOfLevel[k + 1].
-std::vector<std::uint32_t> HolesByLevel(const HoleGrid& grid, std::vector<std::size_t>& firstOfLevel) {
-    const std::size_t dieCount = grid.counts.size();
-    firstOfLevel.assign(dieCount + 2, 0);
-    for (std::size_t k = 1; k <= dieCount; ++k) {
-        firstOfLevel[k + 1] = firstOfLevel[k] + static_cast<std::size_t>(grid.counts[k - 1]);
-    }
-    std::vector<std::uint32_t> holes(firstOfLevel[dieCount + 1]);
-    std::vector<std::size_t> next(firstOfLevel.begin(), firstOfLevel.end() - 1);
-    const std::uint8_t* levels = grid.levels.data();
-    for (std::size_t i = 0; i < grid.levels.size(); ++i) {
-        if (levels[i] > 0) holes[next[levels[i]]++] = static_cast<std::uint32_t>(i);
-    }
-    return holes;
-}
-
-// The hole lines of every die, written straight into one buffer sized for the longest lines
-// they can have; the buffer's pages that no line reaches are never touched.
+// The hole lines of every die, made in one walk over the grid in its order. Each die's lines go
+// to a region of their own in one buffer, sized for that die's longest lines (pages no line
+// reaches are never touched), and are joined die by die at the end. Within a die a line's words
+// depend only on the die's hole before it; only the first line of each die depends on the die
+// before, so it is written when the dies are joined.
 class HoleLines {
 public:
     HoleLines(const HoleGrid& grid, const PunchConditions& conditions)
-        : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)) {
-        holes_ = HolesByLevel(grid, firstOfLevel_);
+        : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)),
+          dies_(grid.counts.size() + 1) {
+        longestLine_ = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
+        slack_ = std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
+        std::size_t size = 0;
+        for (std::size_t level = 1; level < dies_.size(); ++level) {
+            dies_[level].start = size;
+            size += static_cast<std::size_t>(grid.counts[level - 1]) * longestLine_;
+        }
+        buffer_.reset(new char[size + slack_]);
+        for (Die& die : dies_) die.end = die.start;
+        Walk();
     }
 
-    // At most what the lines take: both words on every line, every command once, and room for
-    // the last word's slot.
-    std::size_t MaxLength() const {
-        std::size_t commands = 0;
-        for (const DieEntry& entry : conditions_.Dies) commands += SelectionCommand(entry).size();
-        const std::size_t line = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
-        return holes_.size() * line + commands + std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
-    }
-
-    struct Write {
-        char* out;
-        void Word(const WordTable& words, std::size_t i, char letter) {
-            *out++ = letter;
-            out = words.CopyTo(out, i);
+    void AppendTo(std::string& text) const {
+        std::size_t length = 0;
+        for (std::size_t level = 1; level < dies_.size(); ++level) {
+            length += dies_[level].end - dies_[level].start + longestLine_ + SelectionCommand(conditions_.Dies[level - 1]).size();
         }
-        void Command(std::string_view command) {
-            std::memcpy(out, command.data(), command.size());
-            out += command.size();
-        }
-        void EndLine() { *out++ = '\n'; }
-    };
-
-    // Writes every line to `out`, which has MaxLength() bytes of room; returns the end written.
-    char* WriteTo(char* out) const {
-        Write sink{out};
-        // X and Y words are modal: written only when the exact position differs from the last one
-        // written, also across dies.
+        text.reserve(text.size() + length);
+        char first[2 * (OneDecimalMaxLength + 1) + WordTable::Chunk];
         double lastX = NoPosition;
         double lastY = NoPosition;
-        const auto columns = static_cast<std::size_t>(grid_.columns);
-        for (std::size_t level = 1; level <= grid_.counts.size(); ++level) {
-            std::size_t row = 0;
-            std::size_t rowStart = 0;
-            for (std::size_t i = firstOfLevel_[level]; i < firstOfLevel_[level + 1]; ++i) {
-                const std::size_t index = holes_[i];
-                while (index >= rowStart + columns) {
-                    rowStart += columns;
-                    ++row;
-                }
-                const std::size_t column = index - rowStart;
-                const bool shifted = row % 2 != 0;
-                const double x = (shifted ? grid_.oddRowX : grid_.evenRowX)[column];
-                const double y = grid_.rowY[row];
-                if (x != lastX) {
-                    sink.Word(shifted ? oddX_ : evenX_, column, 'X');
-                    lastX = x;
-                }
-                if (y != lastY) {
-                    sink.Word(y_, row, 'Y');
-                    lastY = y;
-                }
-                if (i == firstOfLevel_[level]) sink.Command(SelectionCommand(conditions_.Dies[level - 1]));
-                sink.EndLine();
-            }
+        for (std::size_t level = 1; level < dies_.size(); ++level) {
+            const Die& die = dies_[level];
+            if (!die.holes) continue;
+            // X and Y words are modal across dies too: the first hole of a die writes only the
+            // words whose value changed since the last hole of the die before.
+            const char* end = WriteWords(first, die.firstRow, die.firstColumn, lastX, lastY);
+            text.append(first, static_cast<std::size_t>(end - first));
+            text += SelectionCommand(conditions_.Dies[level - 1]);
+            text += '\n';
+            text.append(buffer_.get() + die.start, die.end - die.start);
+            lastX = die.lastX;
+            lastY = die.lastY;
         }
-        return sink.out;
     }
 
 private:
+    struct Die {
+        std::size_t start = 0;  // of its region in the buffer
+        std::size_t end = 0;    // of the lines written so far
+        std::size_t holes = 0;
+        std::int32_t firstRow = 0, firstColumn = 0;
+        double lastX = NoPosition, lastY = NoPosition;
+    };
+
+    void Walk() {
+        const std::uint8_t* level = grid_.levels.data();
+        for (std::int32_t r = 0; r < grid_.rows; ++r) {
+            for (std::int32_t c = 0; c < grid_.columns; ++c, ++level) {
+                if (*level == 0) continue;
+                Die& die = dies_[*level];
+                if (die.holes++ == 0) {
+                    die.firstRow = r;
+                    die.firstColumn = c;
+                    die.lastX = grid_.X(r, c);
+                    die.lastY = grid_.Y(r);
+                    continue;
+                }
+                char* end = WriteWords(buffer_.get() + die.end, r, c, die.lastX, die.lastY);
+                *end++ = '\n';
+                die.end = static_cast<std::size_t>(end - buffer_.get());
+            }
+        }
+    }
+
+    // The X and Y words of the hole at row r, column c that differ from the last ones written,
+    // which become the hole's own. `out` has room for a line and a word slot more.
+    char* WriteWords(char* out, std::int32_t r, std::int32_t c, double& lastX, double& lastY) const {
+        const bool shifted = r % 2 != 0;
+        const double x = grid_.X(r, c);
+        const double y = grid_.Y(r);
+        if (x != lastX) {
+            *out++ = 'X';
+            out = (shifted ? oddX_ : evenX_).CopyTo(out, static_cast<std::size_t>(c));
+            lastX = x;
+        }
+        if (y != lastY) {
+            *out++ = 'Y';
+            out = y_.CopyTo(out, static_cast<std::size_t>(r));
+            lastY = y;
+        }
+        return out;
+    }
+
     static std::vector<double> Heights(const HoleGrid& grid, const PunchConditions& conditions) {
         std::vector<double> heights(grid.rowY.size());
         for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = conditions.Height - grid.rowY[r];
@@ -123,8 +131,10 @@ private:
     const HoleGrid& grid_;
     const PunchConditions& conditions_;
     WordTable evenX_, oddX_, y_;
-    std::vector<std::size_t> firstOfLevel_;
-    std::vector<std::uint32_t> holes_;
+    std::vector<Die> dies_;  // by level; 0 is no hole
+    std::size_t longestLine_ = 0;
+    std::size_t slack_ = 0;
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace
@@ -132,7 +142,6 @@ private:
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
     const HoleGrid grid = BuildHoleGrid(picture, conditions);
-    static_assert(MaxGridPoints <= 0xFFFFFFFFll, "hole indices are kept in 32 bits");
 
     text += "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
@@ -154,10 +163,7 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
     }
 
     try {
-        const HoleLines lines(grid, conditions);
-        const std::unique_ptr<char[]> buffer(new char[lines.MaxLength()]);
-        const char* end = lines.WriteTo(buffer.get());
-        text.append(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
+        HoleLines(grid, conditions).AppendTo(text);
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the punch data.");
     }

@@ -51,7 +51,8 @@ public:
     // Copies word i to out, which has Width() bytes of room; returns the end of the word.
     char* CopyTo(char* out, std::size_t i) const {
         const char* slot = &slots_[i * width_];
-        for (std::size_t k = 0; k < width_; k += Chunk) std::memcpy(out + k, slot + k, Chunk);
+        std::memcpy(out, slot, Chunk);  // the whole word, but on the largest sheets
+        for (std::size_t k = Chunk; k < width_; k += Chunk) std::memcpy(out + k, slot + k, Chunk);
         return out + lengths_[i];
     }
 
