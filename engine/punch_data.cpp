@@ -40,12 +40,14 @@ public:
           dies_(grid.counts.size() + 1) {
         longestLine_ = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
         slack_ = std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
+        // A word is copied as a whole slot, which may reach past the line's end: each region has
+        // that much room after its longest lines, so no die writes into the next one's lines.
         std::size_t size = 0;
         for (std::size_t level = 1; level < dies_.size(); ++level) {
             dies_[level].start = size;
-            size += static_cast<std::size_t>(grid.counts[level - 1]) * longestLine_;
+            size += static_cast<std::size_t>(grid.counts[level - 1]) * longestLine_ + slack_;
         }
-        buffer_.reset(new char[size + slack_]);
+        buffer_.reset(new char[size]);
         for (Die& die : dies_) die.end = die.start;
         Walk();
     }

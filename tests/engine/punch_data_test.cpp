@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,58 @@ TEST(MakePunchBody, LongWordsComeOutWhole) {
         }
         ASSERT_FALSE(first) << width;
         EXPECT_EQ(body.substr(body.size() - expected.size()), expected) << width;
+    }
+}
+
+// The body written the plain way: a pass over the grid per die, printf for every word.
+std::string PlainHoleLines(const HoleGrid& grid, const PunchConditions& conditions) {
+    std::string lines;
+    double lastX = -999999.9999, lastY = -999999.9999;
+    for (std::size_t level = 1; level <= conditions.Dies.size(); ++level) {
+        bool first = true;
+        for (const HolePoint& point : grid.Points()) {
+            if (point.Level != static_cast<std::int32_t>(level)) continue;
+            char word[64];
+            if (point.X != lastX) {
+                std::snprintf(word, sizeof word, "X%.1f", point.X);
+                lines += word;
+                lastX = point.X;
+            }
+            if (point.Y != lastY) {
+                std::snprintf(word, sizeof word, "Y%.1f", conditions.Height - point.Y);
+                lines += word;
+                lastY = point.Y;
+            }
+            if (first) lines += SelectionCommand(conditions.Dies[level - 1]);
+            first = false;
+            lines += '\n';
+        }
+    }
+    return lines;
+}
+
+// Seeded sheets from a few millimetres up, with dies interleaved point by point: every die's
+// lines are written apart and joined, so a line that spilled over the end of its die's room, or
+// a join in the wrong place, shows here.
+TEST(MakePunchBody, EqualsThePlainWayOnSeededSheets) {
+    std::mt19937 random(1220);
+    for (int round = 0; round < 200; ++round) {
+        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 40);
+        Raster picture(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto gray = static_cast<std::uint8_t>(random() % 256);
+                picture.SetPixel(x, y, gray, gray, gray);
+            }
+        const double sheet = std::vector<double>{9.0, 35.0, 99.0, 640.0, 12345.5}[random() % 5];
+        const double pitch = sheet / (2.0 + static_cast<double>(random() % 30)) + 0.01 * (random() % 7);
+        std::vector<DieEntry> dies;
+        for (std::size_t k = 0, n = 1 + random() % 9; k < n; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+        const PunchConditions conditions = Conditions(sheet, sheet * height / width, pitch, random() % 2 == 1, dies);
+        const std::string body = Body(picture, conditions);
+        const std::string lines = PlainHoleLines(BuildHoleGrid(picture, conditions), conditions);
+        ASSERT_GE(body.size(), lines.size());
+        EXPECT_EQ(body.substr(body.size() - lines.size()), lines) << "round " << round;
     }
 }
 
