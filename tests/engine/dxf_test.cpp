@@ -1,9 +1,9 @@
 // The DXF drawing: the fixed template, the outline, the circles in grid order, radii and errors.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -264,6 +264,41 @@ TEST(MakeDxfData, AClosedDialogLeavesTheTextEmpty) {
     MakeDxfData(text, UniformRaster(300, 200, 255), dialog);
     EXPECT_EQ(text, "");
     EXPECT_EQ(dialog.valuesCalls, 0);
+}
+
+// Seeded sheets from a few millimetres up, against circles written the plain way with printf.
+TEST(MakeDxfText, EqualsThePlainWayOnSeededSheets) {
+    std::mt19937 random(2012);
+    for (int round = 0; round < 200; ++round) {
+        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 40);
+        Raster picture(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto gray = static_cast<std::uint8_t>(random() % 256);
+                picture.SetPixel(x, y, gray, gray, gray);
+            }
+        const double sheet = std::vector<double>{9.0, 35.0, 99.0, 640.0, 12345.5}[random() % 5];
+        const double pitch = sheet / (2.0 + static_cast<double>(random() % 30)) + 0.01 * (random() % 7);
+        const std::size_t dieCount = 1 + random() % 9;
+        const PunchConditions conditions =
+            Conditions(sheet, sheet * height / width, pitch, random() % 2 == 1, std::vector<DieEntry>(dieCount, "D=T"));
+        std::string text;
+        MakeDxfText(text, picture, conditions);
+        const double scale = sheet / width;
+        std::string circles;
+        for (const HolePoint& point : BuildHoleGrid(picture, conditions).Points()) {
+            if (point.Level == 0) continue;
+            const double radius = static_cast<double>(point.Level) / static_cast<double>(dieCount) * (pitch / scale * scale * 0.4);
+            char numbers[256];
+            std::snprintf(numbers, sizeof numbers, " 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n%.1f\n", point.X,
+                          conditions.Height - point.Y, radius);
+            circles += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n";
+            circles += numbers;
+        }
+        const std::string end = "  0\nENDSEC\n  0\nEOF\n";
+        ASSERT_GE(text.size(), circles.size() + end.size());
+        EXPECT_EQ(text.substr(text.size() - circles.size() - end.size()), circles + end) << "round " << round;
+    }
 }
 
 }  // namespace
