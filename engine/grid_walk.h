@@ -33,8 +33,7 @@ private:
 // infinities included, so no out-of-range conversion can happen.
 inline long long PixelIndex(double coordinate, long long limit) {
     if (!(coordinate > -1.0 && coordinate < static_cast<double>(limit))) return -1;
-    const long long index = static_cast<long long>(coordinate);
-    return index < 0 ? -1 : index;
+    return static_cast<long long>(coordinate);
 }
 
 inline bool IsShiftedRow(const GridGeometry& geometry, std::int32_t r) { return geometry.honeycomb && r % 2 != 0; }

@@ -39,13 +39,13 @@ public:
         : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)),
           dies_(grid.counts.size() + 1) {
         longestLine_ = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
-        slack_ = std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
+        const std::size_t slack = std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
         // A word is copied as a whole slot, which may reach past the line's end: each region has
         // that much room after its longest lines, so no die writes into the next one's lines.
         std::size_t size = 0;
         for (std::size_t level = 1; level < dies_.size(); ++level) {
             dies_[level].start = size;
-            size += static_cast<std::size_t>(grid.counts[level - 1]) * longestLine_ + slack_;
+            size += static_cast<std::size_t>(grid.counts[level - 1]) * longestLine_ + slack;
         }
         buffer_.reset(new char[size]);
         for (Die& die : dies_) die.end = die.start;
@@ -135,7 +135,6 @@ private:
     WordTable evenX_, oddX_, y_;
     std::vector<Die> dies_;  // by level; 0 is no hole
     std::size_t longestLine_ = 0;
-    std::size_t slack_ = 0;
     std::unique_ptr<char[]> buffer_;
 };
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "engine/number_format.h"
@@ -46,7 +45,6 @@ public:
     // Room a copy needs after its start: the slot's width.
     std::size_t Width() const { return width_; }
     std::size_t Length(std::size_t i) const { return lengths_[i]; }
-    std::string_view operator[](std::size_t i) const { return {&slots_[i * width_], lengths_[i]}; }
 
     // Copies word i to out, which has Width() bytes of room; returns the end of the word.
     char* CopyTo(char* out, std::size_t i) const {

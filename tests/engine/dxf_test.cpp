@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dxf.h"
@@ -170,6 +171,26 @@ TEST(MakeDxfText, OneDieDrawsEveryHoleAtFourTenthsOfThePitch) {
     EXPECT_EQ(largest, 12u * 11u - 5u);
 }
 
+// The circles written the plain way: one per hole in grid order, printf for every number.
+std::string PlainCircles(const Picture& picture, const PunchConditions& conditions) {
+    const double scale = conditions.Width / picture.Width();
+    const double pitchPx = conditions.Pitch / scale;
+    const auto dieCount = static_cast<double>(conditions.Dies.size());
+    std::string circles;
+    for (const HolePoint& point : BuildHoleGrid(picture, conditions).Points()) {
+        if (point.Level == 0) continue;
+        const double radius = static_cast<double>(point.Level) / dieCount * (pitchPx * scale * 0.4);
+        char numbers[256];
+        std::snprintf(numbers, sizeof numbers, " 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n%.1f\n", point.X,
+                      conditions.Height - point.Y, radius);
+        circles += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n";
+        circles += numbers;
+    }
+    return circles;
+}
+
+constexpr std::string_view EndOfDrawing = "  0\nENDSEC\n  0\nEOF\n";
+
 // Circle words are copied from tables in slots of 16 bytes or more: sheets whose coordinates need
 // longer words must come out as printf writes them.
 TEST(MakeDxfText, LongWordsComeOutWhole) {
@@ -178,21 +199,10 @@ TEST(MakeDxfText, LongWordsComeOutWhole) {
         const Raster picture = UniformRaster(5, 2, 0);
         std::string text;
         MakeDxfText(text, picture, conditions);
-        const HoleGrid grid = BuildHoleGrid(picture, conditions);
-        const double pitchPx = conditions.Pitch / (width / 5);
-        const double radius = (2.0 / 2) * (pitchPx * (width / 5) * 0.4);
-        std::string circles;
-        for (const HolePoint& point : grid.Points()) {
-            if (point.Level == 0) continue;
-            char numbers[256];
-            std::snprintf(numbers, sizeof numbers, " 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n%.1f\n", point.X,
-                          conditions.Height - point.Y, radius);
-            circles += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n";
-            circles += numbers;
-        }
+        const std::string circles = PlainCircles(picture, conditions);
         ASSERT_FALSE(circles.empty());
-        const std::string end = "  0\nENDSEC\n  0\nEOF\n";
-        EXPECT_EQ(text.substr(text.size() - circles.size() - end.size()), circles + end) << width;
+        EXPECT_EQ(text.substr(text.size() - circles.size() - EndOfDrawing.size()), circles + std::string(EndOfDrawing))
+            << width;
     }
 }
 
@@ -270,34 +280,13 @@ TEST(MakeDxfData, AClosedDialogLeavesTheTextEmpty) {
 TEST(MakeDxfText, EqualsThePlainWayOnSeededSheets) {
     std::mt19937 random(2012);
     for (int round = 0; round < 200; ++round) {
-        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 40);
-        Raster picture(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto gray = static_cast<std::uint8_t>(random() % 256);
-                picture.SetPixel(x, y, gray, gray, gray);
-            }
-        const double sheet = std::vector<double>{9.0, 35.0, 99.0, 640.0, 12345.5}[random() % 5];
-        const double pitch = sheet / (2.0 + static_cast<double>(random() % 30)) + 0.01 * (random() % 7);
-        const std::size_t dieCount = 1 + random() % 9;
-        const PunchConditions conditions =
-            Conditions(sheet, sheet * height / width, pitch, random() % 2 == 1, std::vector<DieEntry>(dieCount, "D=T"));
+        const auto [picture, conditions] = test::MakeSeededSheet(random);
         std::string text;
         MakeDxfText(text, picture, conditions);
-        const double scale = sheet / width;
-        std::string circles;
-        for (const HolePoint& point : BuildHoleGrid(picture, conditions).Points()) {
-            if (point.Level == 0) continue;
-            const double radius = static_cast<double>(point.Level) / static_cast<double>(dieCount) * (pitch / scale * scale * 0.4);
-            char numbers[256];
-            std::snprintf(numbers, sizeof numbers, " 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 40\n%.1f\n", point.X,
-                          conditions.Height - point.Y, radius);
-            circles += "  0\nCIRCLE\n  8\n0\n  6\nCONTINUOUS\n";
-            circles += numbers;
-        }
-        const std::string end = "  0\nENDSEC\n  0\nEOF\n";
-        ASSERT_GE(text.size(), circles.size() + end.size());
-        EXPECT_EQ(text.substr(text.size() - circles.size() - end.size()), circles + end) << "round " << round;
+        const std::string circles = PlainCircles(picture, conditions);
+        ASSERT_GE(text.size(), circles.size() + EndOfDrawing.size());
+        EXPECT_EQ(text.substr(text.size() - circles.size() - EndOfDrawing.size()), circles + std::string(EndOfDrawing))
+            << "round " << round;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,29 @@ inline PunchConditions Conditions(double width, double height, double pitch, boo
     conditions.Honeycomb = honeycomb;
     conditions.Dies = std::move(dies);
     return conditions;
+}
+
+// A seeded noisy picture of up to 40 x 40 pixels on a sheet from a few millimetres up, with up to
+// nine dies "D0=T0", "D1=T1", ... whose levels change from point to point.
+struct SeededSheet {
+    Raster picture;
+    PunchConditions conditions;
+};
+
+inline SeededSheet MakeSeededSheet(std::mt19937& random) {
+    const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 40);
+    Raster picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto gray = static_cast<std::uint8_t>(random() % 256);
+            picture.SetPixel(x, y, gray, gray, gray);
+        }
+    const double sheet = std::vector<double>{9.0, 35.0, 99.0, 640.0, 12345.5}[random() % 5];
+    const double pitch = sheet / (2.0 + static_cast<double>(random() % 30)) + 0.01 * (random() % 7);
+    std::vector<DieEntry> dies;
+    for (std::size_t k = 0, n = 1 + random() % 9; k < n; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+    const bool honeycomb = random() % 2 == 1;
+    return {std::move(picture), Conditions(sheet, sheet * height / width, pitch, honeycomb, std::move(dies))};
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

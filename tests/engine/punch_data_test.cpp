@@ -241,39 +241,6 @@ TEST(MakePunchData, AFieldTooLargeForADoubleIsRefused) {
 }
 
 
-// The words of each column and row are formatted once and copied in slots of 16 bytes or more;
-// sheets whose coordinates need longer words must come out the same as printf writes them.
-TEST(MakePunchBody, LongWordsComeOutWhole) {
-    for (double width : {300.0, 3e15, 7.7e17}) {
-        const PunchConditions conditions = Conditions(width, width / 3, width / 7, true, {"D=T1", "E=T2"});
-        const Raster picture = UniformRaster(5, 2, 0);
-        const std::string body = Body(picture, conditions);
-        const HoleGrid grid = BuildHoleGrid(picture, conditions);
-        std::string expected;
-        double lastX = -999999.9999, lastY = -999999.9999;
-        bool first = true;
-        for (const HolePoint& point : grid.Points()) {
-            if (point.Level != 2) continue;
-            char word[64];
-            if (point.X != lastX) {
-                std::snprintf(word, sizeof word, "X%.1f", point.X);
-                expected += word;
-                lastX = point.X;
-            }
-            if (point.Y != lastY) {
-                std::snprintf(word, sizeof word, "Y%.1f", conditions.Height - point.Y);
-                expected += word;
-                lastY = point.Y;
-            }
-            if (first) expected += "T2";
-            first = false;
-            expected += '\n';
-        }
-        ASSERT_FALSE(first) << width;
-        EXPECT_EQ(body.substr(body.size() - expected.size()), expected) << width;
-    }
-}
-
 // The body written the plain way: a pass over the grid per die, printf for every word.
 std::string PlainHoleLines(const HoleGrid& grid, const PunchConditions& conditions) {
     std::string lines;
@@ -301,24 +268,26 @@ std::string PlainHoleLines(const HoleGrid& grid, const PunchConditions& conditio
     return lines;
 }
 
+// The words of each column and row are formatted once and copied in slots of 16 bytes or more;
+// sheets whose coordinates need longer words must come out the same as printf writes them.
+TEST(MakePunchBody, LongWordsComeOutWhole) {
+    for (double width : {300.0, 3e15, 7.7e17}) {
+        const PunchConditions conditions = Conditions(width, width / 3, width / 7, true, {"D=T1", "E=T2"});
+        const Raster picture = UniformRaster(5, 2, 0);
+        const std::string body = Body(picture, conditions);
+        const std::string expected = PlainHoleLines(BuildHoleGrid(picture, conditions), conditions);
+        ASSERT_FALSE(expected.empty()) << width;
+        EXPECT_EQ(body.substr(body.size() - expected.size()), expected) << width;
+    }
+}
+
 // Seeded sheets from a few millimetres up, with dies interleaved point by point: every die's
 // lines are written apart and joined, so a line that spilled over the end of its die's room, or
 // a join in the wrong place, shows here.
 TEST(MakePunchBody, EqualsThePlainWayOnSeededSheets) {
     std::mt19937 random(1220);
     for (int round = 0; round < 200; ++round) {
-        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 40);
-        Raster picture(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto gray = static_cast<std::uint8_t>(random() % 256);
-                picture.SetPixel(x, y, gray, gray, gray);
-            }
-        const double sheet = std::vector<double>{9.0, 35.0, 99.0, 640.0, 12345.5}[random() % 5];
-        const double pitch = sheet / (2.0 + static_cast<double>(random() % 30)) + 0.01 * (random() % 7);
-        std::vector<DieEntry> dies;
-        for (std::size_t k = 0, n = 1 + random() % 9; k < n; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
-        const PunchConditions conditions = Conditions(sheet, sheet * height / width, pitch, random() % 2 == 1, dies);
+        const auto [picture, conditions] = test::MakeSeededSheet(random);
         const std::string body = Body(picture, conditions);
         const std::string lines = PlainHoleLines(BuildHoleGrid(picture, conditions), conditions);
         ASSERT_GE(body.size(), lines.size());
