@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -178,8 +179,15 @@ void DxfCircle(std::string& text, double x, double y, double r) {
     text.append(circle, static_cast<std::size_t>(end - circle));
 }
 
-void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions) {
-    const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
+namespace {
+
+// The drawing with the circles of every row; `levelsOfRow(r, levels)` fills row r's levels, one
+// byte per column. Built apart and swapped in at the end, so a refusal leaves the caller's text
+// as it was.
+template <typename LevelsOfRow>
+void WriteDrawing(std::string& text, const GridGeometry& geometry, const std::vector<double>& evenRowX,
+                  const std::vector<double>& oddRowX, const std::vector<double>& rowY,
+                  const PunchConditions& conditions, LevelsOfRow levelsOfRow) {
     const double width = conditions.Width;
     const double height = conditions.Height;
 
@@ -190,7 +198,6 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
         radii[static_cast<std::size_t>(level)] = static_cast<double>(level) / geometry.dieCount * largestRadius;
     }
 
-    // Built apart and swapped in at the end, so a refusal leaves the caller's text as it was.
     std::string drawing;
     DxfHeader(drawing, width, height);
     DxfTables(drawing);
@@ -202,32 +209,29 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
     DxfLine(drawing, width, height, 0, height);
     DxfLine(drawing, 0, height, 0, 0);
     if (geometry.rows > 0 && geometry.columns > 0) {
-        // Each row's circles are written as soon as the row is sampled; no grid is kept. The text
-        // grows a row at a time to the most that row can take, then back to what it took.
+        // The text grows a row at a time to the most that row can take, then back to what it took.
         try {
-            const GridLayout layout(geometry, picture);
-            const LevelTable levelOf(geometry);
-            const WordTable evenX(layout.X(false)), oddX(layout.X(true)), radius(radii);
-            std::vector<double> heights(layout.Y().size());
-            for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = height - layout.Y()[r];
+            const WordTable evenX(evenRowX), oddX(oddRowX), radius(radii);
+            std::vector<double> heights(rowY.size());
+            for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = height - rowY[r];
             const WordTable y(heights);
             const std::size_t longestCircle = CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 1 +
                                               std::max(evenX.Width(), oddX.Width()) + y.Width() + radius.Width();
             // Room for a circle at every point, within reason: pages never written cost nothing.
             const std::size_t points = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
             drawing.reserve(drawing.size() + 32 + std::min(points * longestCircle, std::size_t{1} << 30));
-            std::vector<std::uint8_t> levels(static_cast<std::size_t>(geometry.columns));
+            std::vector<std::uint8_t> rowLevels(static_cast<std::size_t>(geometry.columns));
             for (std::int32_t r = 0; r < geometry.rows; ++r) {
-                SampleRow(geometry, layout, picture, levelOf, r, levels.data());
+                const std::uint8_t* levels = levelsOfRow(r, rowLevels.data());
                 const WordTable& x = IsShiftedRow(geometry, r) ? oddX : evenX;
                 const std::size_t start = drawing.size();
-                if (drawing.capacity() < start + levels.size() * longestCircle) {
+                if (drawing.capacity() < start + rowLevels.size() * longestCircle) {
                     // Grow for the rows to come as well, so the text is not copied row after row.
-                    drawing.reserve(std::max(drawing.capacity() * 2, start + levels.size() * longestCircle));
+                    drawing.reserve(std::max(drawing.capacity() * 2, start + rowLevels.size() * longestCircle));
                 }
-                drawing.resize(start + levels.size() * longestCircle);
+                drawing.resize(start + rowLevels.size() * longestCircle);
                 char* out = drawing.data() + start;
-                for (std::size_t c = 0; c < levels.size(); ++c) {
+                for (std::size_t c = 0; c < rowLevels.size(); ++c) {
                     if (levels[c] > 0) out = WriteCircle(out, x, c, y, static_cast<std::size_t>(r), radius, levels[c]);
                 }
                 drawing.resize(static_cast<std::size_t>(out - drawing.data()));
@@ -239,6 +243,37 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
     Group(drawing, 0, "ENDSEC");
     Group(drawing, 0, "EOF");
     text.swap(drawing);
+}
+
+}  // namespace
+
+void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions) {
+    // Each row's circles are written as soon as the row is sampled; no grid is kept.
+    const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
+    if (geometry.rows <= 0 || geometry.columns <= 0) {
+        WriteDrawing(text, geometry, {}, {}, {}, conditions, [](std::int32_t, std::uint8_t* levels) { return levels; });
+        return;
+    }
+    std::optional<GridLayout> layout;
+    std::optional<LevelTable> levelOf;
+    try {
+        layout.emplace(geometry, picture);
+        levelOf.emplace(geometry);
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for the DXF drawing.");
+    }
+    WriteDrawing(text, geometry, layout->X(false), layout->X(true), layout->Y(), conditions,
+                 [&](std::int32_t r, std::uint8_t* levels) {
+                     SampleRow(geometry, *layout, picture, *levelOf, r, levels);
+                     return static_cast<const std::uint8_t*>(levels);
+                 });
+}
+
+void MakeDxfText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions) {
+    WriteDrawing(text, grid.geometry, grid.evenRowX, grid.oddRowX, grid.rowY, conditions,
+                 [&](std::int32_t r, std::uint8_t*) {
+                     return grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
+                 });
 }
 
 void MakeDxfData(std::string& text, const Picture& picture, ConditionsDialog& dialog) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/conditions.h"
+#include "engine/hole_grid.h"
 #include "engine/picture.h"
 
 namespace ombrelo {
@@ -16,6 +17,8 @@ void DxfCircle(std::string& text, double x, double y, double r);
 
 // The whole drawing for confirmed conditions. Throws Error on the grid's limits.
 void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions);
+// The same from a grid already built for these conditions.
+void MakeDxfText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions);
 
 // Asks the dialog for the conditions, then makes the drawing; a dialog closed without OK leaves
 // the text empty.

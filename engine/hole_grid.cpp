@@ -66,6 +66,7 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions) {
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
     HoleGrid grid;
+    grid.geometry = geometry;
     grid.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
     if (geometry.rows <= 0 || geometry.columns <= 0) return grid;
     const std::size_t size = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);

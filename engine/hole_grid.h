@@ -15,6 +15,19 @@ inline int GrayLevel(std::uint32_t colour) {
     return static_cast<int>(((colour & 0xFFu) + ((colour >> 8) & 0xFFu) + ((colour >> 16) & 0xFFu)) / 3u);
 }
 
+// Values derived from the conditions and the picture's width, in the order they are computed.
+struct GridGeometry {
+    double rowPitch = 0.0;
+    std::int32_t band = 0;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    double scale = 0.0;
+    double pitchPx = 0.0;
+    double rowPitchPx = 0.0;
+    std::int32_t dieCount = 0;
+    bool honeycomb = false;  // odd rows shifted by half a pitch
+};
+
 struct HolePoint {
     double X = 0.0;      // mm from the sheet's left edge
     double Y = 0.0;      // mm from the sheet's top edge, growing downwards
@@ -32,6 +45,7 @@ struct HoleGrid {
     std::vector<double> rowY;      // Y of each row
     std::vector<std::uint8_t> levels;  // 0 to N; N is at most 255
     std::vector<std::int32_t> counts;  // counts[k - 1]: points of level k
+    GridGeometry geometry;             // what the grid was laid out from
 
     std::size_t size() const { return levels.size(); }
     double X(std::int32_t r, std::int32_t c) const { return (r % 2 == 0 ? evenRowX : oddRowX)[static_cast<std::size_t>(c)]; }
@@ -46,18 +60,6 @@ struct HoleGrid {
 // Largest grid we agree to build: beyond it the counts and the memory are at risk.
 inline constexpr long long MaxGridPoints = 100'000'000;
 
-// Values derived from the conditions and the picture's width, in the order they are computed.
-struct GridGeometry {
-    double rowPitch = 0.0;
-    std::int32_t band = 0;
-    std::int32_t columns = 0;
-    std::int32_t rows = 0;
-    double scale = 0.0;
-    double pitchPx = 0.0;
-    double rowPitchPx = 0.0;
-    std::int32_t dieCount = 0;
-    bool honeycomb = false;  // odd rows shifted by half a pitch
-};
 
 // Computes the geometry, refusing with an Error (before anything is allocated) a pitch of zero,
 // 256 dies or more, values that are not finite or out of the 32-bit range, and grids larger than

@@ -142,8 +142,11 @@ private:
 
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
-    const HoleGrid grid = BuildHoleGrid(picture, conditions);
+    MakePunchBody(text, BuildHoleGrid(picture, conditions), conditions, options);
+}
 
+void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
+                   const PunchDataOptions& options) {
     text += "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
     text += "Y";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/conditions.h"
+#include "engine/hole_grid.h"
 #include "engine/picture.h"
 
 namespace ombrelo {
@@ -16,6 +17,9 @@ struct PunchDataOptions {
 
 // Appends the body for confirmed conditions. Throws Error on the grid's limits.
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
+                   const PunchDataOptions& options);
+// The same from a grid already built for these conditions.
+void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
                    const PunchDataOptions& options);
 
 // Asks the dialog for the conditions, then appends the body; a dialog closed without OK leaves the

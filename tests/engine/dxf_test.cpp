@@ -287,6 +287,10 @@ TEST(MakeDxfText, EqualsThePlainWayOnSeededSheets) {
         ASSERT_GE(text.size(), circles.size() + EndOfDrawing.size());
         EXPECT_EQ(text.substr(text.size() - circles.size() - EndOfDrawing.size()), circles + std::string(EndOfDrawing))
             << "round " << round;
+        // Drawn from a grid built first, the drawing is the same to the byte.
+        std::string fromGrid;
+        MakeDxfText(fromGrid, BuildHoleGrid(picture, conditions), conditions);
+        EXPECT_EQ(fromGrid, text) << "round " << round;
     }
 }
 
