@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Main.h"
-#include "app/pictures.h"
+#include "app/main_form.h"
+#include "app/icons.h"
 
 namespace ombrelo {
 

@@ -2,9 +2,9 @@
 // their fixed order, then the event loop.
 #include <memory>
 
-#include "app/Main.h"
+#include "app/main_form.h"
 #include "app/about.h"
-#include "dialog/data.h"
+#include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
 

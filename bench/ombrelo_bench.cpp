@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-#include "app/picture_file.h"
+#include "platform/qt/picture_file.h"
 #include "bench/straightforward.h"
 #include "engine/dxf.h"
 #include "engine/hole_grid.h"

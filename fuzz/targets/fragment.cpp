@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/fragments.h"
+#include "core/fragments.h"
 #include "fuzz/targets/temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

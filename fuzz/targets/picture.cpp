@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/picture_file.h"
+#include "platform/qt/picture_file.h"
 #include "engine/error.h"
 #include "fuzz/targets/temp_file.h"
 

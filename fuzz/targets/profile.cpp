@@ -7,7 +7,7 @@
 
 #include "engine/error.h"
 #include "fuzz/targets/temp_file.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
-#include "dialog/data.h"
+#include "core/settings.h"
+#include "dialog/conditions_dialog.h"
 #include "platform/qt/prompts.h"
 
 namespace ombrelo::testing {

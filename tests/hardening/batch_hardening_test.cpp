@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "app/batch.h"
-#include "app/picture_file.h"
+#include "batch/batch.h"
+#include "platform/qt/picture_file.h"
 #include "engine/error.h"
 #include "tests/hardening/bad_files.h"
 

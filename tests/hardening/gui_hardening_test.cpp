@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Main.h"
-#include "app/fragments.h"
-#include "app/settings.h"
-#include "dialog/data.h"
+#include "app/main_form.h"
+#include "core/fragments.h"
+#include "core/settings.h"
+#include "dialog/conditions_dialog.h"
 #include "platform/qt/prompts.h"
 #include "tests/hardening/bad_files.h"
 

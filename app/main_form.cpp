@@ -1,0 +1,414 @@
+// The main window: its controls and menus, the settings it keeps, hints, help, loading and
+// dropping pictures, and the layout of the picture view.
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+
+#include "app/about.h"
+#include "platform/qt/picture_file.h"
+#include "app/icons.h"
+#include "core/settings.h"
+#include "engine/error.h"
+#include "platform/qt/error_report.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/prompts.h"
+#include "platform/qt/window_font.h"
+
+namespace ombrelo {
+
+TMainForm* MainForm = nullptr;
+QString ImageFileName;
+QString StartFileName;
+QString StopFileName;
+
+namespace {
+
+QString& ExecutablePathOverride() {
+    static QString path;
+    return path;
+}
+
+// The client area at its design size, and the bands the layout is built from.
+constexpr int ClientWidth = 374;
+constexpr int ClientHeight = 321;
+constexpr int SpeedBarHeight = 41;
+constexpr int BandsBesidePicture = 140;  // tool bar 41, gap 16, buttons 38, gap 15, status line 30
+constexpr int StatusLineHeight = 30;
+constexpr int ButtonTopFromBottom = 83;
+constexpr int ButtonWidth = 160;
+constexpr int ButtonHeight = 38;
+constexpr int OutputRightGap = 10;
+constexpr int DxfRightGap = 202;
+constexpr int MinimumOuterWidth = 322;
+constexpr int MinimumOuterHeight = 292;
+
+constexpr int HelpContentsContext = 5;
+
+const QString MessageTitle = QStringLiteral("Ombrelo");
+
+// The busy cursor for as long as a picture loads, also when the load fails.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// A caption shown as it stands: Qt reads "[*]" in a window title as the place of its modified
+// mark and drops it, and a picture's name may hold those characters; "[*][*]" shows one "[*]".
+QString LiteralCaption(const QString& caption) {
+    QString escaped = caption;
+    escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return escaped;
+}
+
+void SetHint(QWidget* widget, const QString& hint) {
+    widget->setToolTip(HintTooltip(hint));
+    widget->setStatusTip(HintStatus(hint));
+}
+
+QToolButton* MakeToolButton(QWidget* bar, const QRect& place, const QIcon& picture, const QString& hint) {
+    auto* button = new QToolButton(bar);
+    button->setGeometry(place);
+    button->setAutoRaise(true);
+    button->setIcon(picture);
+    button->setIconSize(QSize(20, 20));
+    button->setFocusPolicy(Qt::NoFocus);
+    SetHint(button, hint);
+    return button;
+}
+
+}  // namespace
+
+QString ExecutablePath() {
+    const QString& path = ExecutablePathOverride();
+    return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
+}
+
+void SetExecutablePath(const QString& path) { ExecutablePathOverride() = path; }
+
+QString HintTooltip(const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString HintStatus(const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+QString DroppedExtension(const QString& name) {
+    const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return QString();
+    QString extension = fileName.mid(dot);
+    for (QChar& c : extension)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return extension;
+}
+
+QStringList SortDroppedNames(QStringList names) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return names;
+}
+
+std::optional<QString> FirstDroppedPicture(const QStringList& sortedNames) {
+    for (const QString& name : sortedNames) {
+        const QString extension = DroppedExtension(name);
+        if (extension == QLatin1String(".jpg") || extension == QLatin1String(".bmp")) return name;
+    }
+    return std::nullopt;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    MainForm = this;
+    setWindowTitle(QStringLiteral("Ombrelo"));
+    setWindowIcon(WindowPicture());
+    setFont(WindowFont(15));
+    CreateMenus();
+    CreateControls();
+    // The window's own size is never stored: every start opens with the design client area.
+    resize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
+    UpdateMinimumSize();
+    FormCreate();
+    // Files dropped anywhere on the window reach it: no child takes drops of its own.
+    setAcceptDrops(true);
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::CreateMenus() {
+    menuBar()->setNativeMenuBar(false);
+
+    FileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    FileOpenItem = FileMenu->addAction(QStringLiteral("イメージを開く(&O)..."));
+    FileOpenItem->setStatusTip(QStringLiteral("画像ファイルを開きます"));
+    N4 = FileMenu->addSeparator();
+    FileExitItem = FileMenu->addAction(QStringLiteral("終了(&X)"));
+    FileExitItem->setStatusTip(QStringLiteral("このアプリケーションを終了します"));
+
+    Help1 = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    Contents1 = Help1->addAction(QStringLiteral("目次(&C)"));
+    SearchforHelpOn1 = Help1->addAction(QStringLiteral("トピックの検索(&S)..."));
+    About1 = Help1->addAction(QStringLiteral("バージョン情報(&A)..."));
+
+    connect(FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpenItemClick);
+    connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+    connect(Contents1, &QAction::triggered, this, &TMainForm::Contents1Click);
+    connect(SearchforHelpOn1, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
+    connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+}
+
+void TMainForm::CreateControls() {
+    // The client area holds every control at its pixel place; no layout moves them.
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    auto* speedBar = new QFrame(client_);
+    speedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SpeedBar = speedBar;
+    Speed_Open = MakeToolButton(SpeedBar, QRect(8, 5, 31, 31), OpenFilePicture(), QStringLiteral("画像ファイルのオープン"));
+    SpeedButton2 = MakeToolButton(SpeedBar, QRect(128, 5, 31, 31), ExitPicture(), QStringLiteral("終了"));
+    Speed_About = MakeToolButton(SpeedBar, QRect(168, 5, 30, 31), InformationPicture(),
+                                 QStringLiteral("バージョン情報|バージョン情報"));
+    SpeedButton1 = MakeToolButton(SpeedBar, QRect(208, 5, 30, 31), QuestionPicture(), QStringLiteral("help topics"));
+    connect(Speed_Open, &QToolButton::clicked, this, &TMainForm::FileOpenItemClick);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::FileExit);
+    connect(Speed_About, &QToolButton::clicked, this, &TMainForm::About1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::Contents1Click);
+
+    ScrollBox = new QScrollArea(client_);
+    // The box is no tab stop: the tab order holds the two push buttons alone. The wheel still
+    // scrolls it.
+    ScrollBox->setFocusPolicy(Qt::NoFocus);
+    Original_View = new QLabel;
+    Original_View->setAlignment(Qt::AlignCenter);
+    SetHint(Original_View, QStringLiteral("画像の表示領域"));
+    ScrollBox->setWidget(Original_View);
+    // The view covers the larger of the picture and the visible area, so a smaller picture
+    // sits in the middle and a larger one scrolls.
+    ScrollBox->setWidgetResizable(true);
+
+    QFont buttonFont = WindowFont(18);
+    // Made in their tab order, Button_Output first: the focus chain follows creation.
+    Button_Output = new QPushButton(QStringLiteral("パンチデータ出力"), client_);
+    Button_Output->setFont(buttonFont);
+    SetHint(Button_Output, QStringLiteral("パンチファイル作成の実行"));
+    Button_Output->setEnabled(false);
+    Button_dxf = new QPushButton(QStringLiteral("ＤＸＦ出力"), client_);
+    Button_dxf->setFont(buttonFont);
+    SetHint(Button_dxf, QStringLiteral("DXFファイル作成の実行"));
+    Button_dxf->setEnabled(false);
+    connect(Button_Output, &QPushButton::clicked, this, &TMainForm::Button_OutputClick);
+    connect(Button_dxf, &QPushButton::clicked, this, &TMainForm::Button_dxfClick);
+
+    StatusLine = new QStatusBar(client_);
+
+    client_->resize(ClientWidth, ClientHeight);
+    AlignControls();
+    FormResize();
+}
+
+void TMainForm::FormCreate() {
+    hintsHooked_ = true;
+    const QString executable = ExecutablePath();
+    IniFile = std::make_unique<TIniFile>(SettingsPathFor(executable.toStdString()));
+    const int top = IniFile->ReadInteger("WINDOW", "TOP", 100);
+    const int left = IniFile->ReadInteger("WINDOW", "LEFT", 100);
+    // move() places a top-level window's outer (frame) top-left corner.
+    move(left, top);
+    const QString folder = QFileInfo(executable).absolutePath() + QLatin1Char('/');
+    StartFileName = folder + QStringLiteral("start.nct");
+    StopFileName = folder + QStringLiteral("stop.nct");
+}
+
+void TMainForm::FormClose() {
+    if (!IniFile) return;
+    const QPoint outer = pos();
+    IniFile->WriteInteger("WINDOW", "TOP", outer.y());
+    IniFile->WriteInteger("WINDOW", "LEFT", outer.x());
+    IniFile->UpdateFile();
+    IniFile.reset();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        // A position that cannot be written is reported, and the window closes all the same:
+        // keeping it open would leave the user no way out of a read-only folder.
+        try {
+            FormClose();
+        } catch (...) {
+            ReportCurrentException();
+        }
+        IniFile.reset();
+        if (THelpViewer* viewer = CurrentHelpViewer(); viewer && viewer->parentWidget() == this) viewer->close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FileExit() { close(); }
+
+void TMainForm::Contents1Click() { ShowHelpContext(this, HelpContentsContext); }
+
+void TMainForm::SearchforHelpOn1Click() { ShowHelpFinder(this); }
+
+void TMainForm::About1Click() {
+    if (AboutBox) AboutBox->exec();
+}
+
+void TMainForm::ShowHint(const QString& hint) { StatusLine->showMessage(hint); }
+
+bool TMainForm::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::StatusTip:
+        // Status tips are the hints of controls and menu items; an empty one clears the line.
+        if (hintsHooked_) ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    case QEvent::Move:
+    case QEvent::WinIdChange:
+        UpdateMinimumSize();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize && StatusLine) {
+        AlignControls();
+        FormResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    UpdateMinimumSize();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+
+void TMainForm::UpdateMinimumSize() {
+    // Qt's minimum is for the window without its frame; the frame is known once the window
+    // manager has decorated the window (and is nothing before that).
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setMinimumSize(std::max(0, MinimumOuterWidth - frame.width()), std::max(0, MinimumOuterHeight - frame.height()));
+}
+
+void TMainForm::AlignControls() {
+    const int width = client_->width();
+    const int height = client_->height();
+    SpeedBar->setGeometry(0, 0, width, SpeedBarHeight);
+    StatusLine->setGeometry(0, height - StatusLineHeight, width, StatusLineHeight);
+    const int buttonTop = height - ButtonTopFromBottom;
+    Button_Output->setGeometry(width - OutputRightGap - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight);
+    Button_dxf->setGeometry(width - DxfRightGap - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight);
+}
+
+void TMainForm::FormResize() {
+    ScrollBox->setGeometry(0, SpeedBarHeight, client_->width(), std::max(0, client_->height() - BandsBesidePicture));
+    // The scroll ranges follow the bitmap's size; refreshing them now lets the positions below
+    // be set against the new ranges rather than the old ones.
+    Original_View->setMinimumSize(viewPicture_.Width(), viewPicture_.Height());
+    ScrollBox->setWidgetResizable(true);
+    const int dx = viewPicture_.Width() - ScrollBox->width();
+    if (dx > 0) ScrollBox->horizontalScrollBar()->setValue(dx / 2);
+    const int dy = viewPicture_.Height() - ScrollBox->height();
+    if (dy > 0) ScrollBox->verticalScrollBar()->setValue(dy / 2);
+}
+
+void TMainForm::EnableOutputs() {
+    Button_Output->setEnabled(true);
+    Button_dxf->setEnabled(true);
+}
+
+bool TMainForm::CheckPictureLoaded() {
+    if (viewPicture_.Width() > 0 && viewPicture_.Height() > 0) return true;
+    CurrentPrompts().MessageBox(this, QStringLiteral("画像が読み込まれていません"), MessageTitle);
+    return false;
+}
+
+void TMainForm::LoadIntoView(const QString& fileName) {
+    BusyCursor busy;
+    Raster raster = ReadPictureFile(fileName.toStdString());
+    QPixmap pixmap;
+    if (raster.Width() > 0 && raster.Height() > 0) {
+        const QImage image(reinterpret_cast<const uchar*>(raster.Pixels()), raster.Width(), raster.Height(),
+                           static_cast<qsizetype>(raster.Width()) * 4, QImage::Format_RGBX8888);
+        pixmap = QPixmap::fromImage(image.copy());
+        if (pixmap.isNull())
+            throw Error(fileName.toStdString() + ": the picture is too large to be shown");
+    }
+    viewPicture_ = std::move(raster);
+    Original_View->setPixmap(pixmap);
+}
+
+void TMainForm::FileOpenItemClick() {
+    const std::optional<QString> chosen = CurrentPrompts().OpenPicture(this);
+    if (!chosen) return;
+    LoadIntoView(*chosen);
+    EnableOutputs();
+    ImageFileName = *chosen;
+    setWindowTitle(LiteralCaption(QStringLiteral("Ombrelo - ") + ImageFileName));
+    FormResize();
+}
+
+void TMainForm::WMDropFiles(const QStringList& names) {
+    const QStringList sorted = SortDroppedNames(names);
+    if (const std::optional<QString> picture = FirstDroppedPicture(sorted)) {
+        LoadIntoView(*picture);
+        ImageFileName = *picture;
+    }
+    EnableOutputs();
+    setWindowTitle(LiteralCaption(QStringLiteral("Vodaded - ") + ImageFileName));
+    FormResize();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QStringList names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) names << url.toLocalFile();
+    if (names.isEmpty()) return;
+    event->acceptProposedAction();
+    WMDropFiles(names);
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,128 @@
+// The main window: menus, tool buttons, the picture view, the two output buttons, the status line.
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "engine/picture.h"
+#include "platform/qt/window_font.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+class QMenu;
+class QAction;
+
+namespace ombrelo {
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The view's bitmap: the only picture the writers see. 0 x 0 until something is loaded.
+    const Raster& ViewPicture() const { return viewPicture_; }
+
+    // Controls keep their form names.
+    QWidget* SpeedBar = nullptr;
+    QToolButton* Speed_Open = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* Speed_About = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QScrollArea* ScrollBox = nullptr;
+    QLabel* Original_View = nullptr;
+    QPushButton* Button_dxf = nullptr;
+    QPushButton* Button_Output = nullptr;
+    QStatusBar* StatusLine = nullptr;
+    QMenu* FileMenu = nullptr;
+    QAction* FileOpenItem = nullptr;
+    QAction* N4 = nullptr;
+    QAction* FileExitItem = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* SearchforHelpOn1 = nullptr;
+    QAction* About1 = nullptr;
+
+    // The client area: everything below the menu bar, the status line included.
+    QWidget* Client() const { return client_; }
+
+public slots:
+    void FileOpenItemClick();
+    void FileExit();
+    void Contents1Click();
+    void SearchforHelpOn1Click();
+    void About1Click();
+    void ShowHint(const QString& hint);
+    // Output commands (app/output.cpp).
+    void Button_OutputClick();
+    void Button_dxfClick();
+
+public:
+    // Dropped local files, as full names (the platform's drop event hands them over).
+    void WMDropFiles(const QStringList& names);
+    void FormResize();
+    void EnableOutputs();
+    // False (after telling the user) when no picture has been loaded into the view: the outputs
+    // divide by the picture's height and sample its pixels, so they need at least one pixel.
+    bool CheckPictureLoaded();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void FormCreate();
+    void FormClose();
+    // The tool bar and status line along their edges; the push buttons keep their distance
+    // from the client area's bottom-right corner.
+    void AlignControls();
+    // The outer size never goes below 322 x 292, whatever the window manager's frame adds.
+    void UpdateMinimumSize();
+    // Steps 1 to 3 of loading: the view keeps its picture unless all of them succeed.
+    void LoadIntoView(const QString& fileName);
+
+    QWidget* client_ = nullptr;
+    Raster viewPicture_;
+    bool hintsHooked_ = false;
+    bool closed_ = false;
+};
+
+// Program-wide objects.
+extern TMainForm* MainForm;
+extern QString ImageFileName;  // the picture last loaded, full path
+extern QString StartFileName;  // start.nct beside the executable
+extern QString StopFileName;   // stop.nct beside the executable
+
+// The executable's full path, from which the settings and fragment paths are worked out. Tests
+// point it elsewhere so that they run on their own settings file; empty gives the real one.
+QString ExecutablePath();
+void SetExecutablePath(const QString& path);
+
+// A hint "tooltip|status": the tooltip is the part before the first "|", the status line part
+// the part after it; a hint without "|" is both.
+QString HintTooltip(const QString& hint);
+QString HintStatus(const QString& hint);
+
+// The extension of a dropped name: from the last "." after the last "/", "." included, with
+// A-Z made lower case; empty when there is none.
+QString DroppedExtension(const QString& name);
+// The dropped names sorted by the user's collation without regard to letter case.
+QStringList SortDroppedNames(QStringList names);
+// The first of the sorted names that ends in ".jpg" or ".bmp", as the drop route accepts them.
+std::optional<QString> FirstDroppedPicture(const QStringList& sortedNames);
+
+}  // namespace ombrelo

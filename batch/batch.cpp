@@ -1,0 +1,295 @@
+// The batch command: the conditions dialog's defaults, coupling and checks taken from arguments,
+// then the same writers and files as the output buttons.
+#include "batch/batch.h"
+
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "core/conditions_rules.h"
+#include "core/fragments.h"
+#include "platform/qt/picture_file.h"
+#include "core/settings.h"
+#include "engine/conditions.h"
+#include "engine/dxf.h"
+#include "engine/error.h"
+#include "engine/punch_data.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "platform/safe_file.h"
+
+namespace ombrelo {
+
+namespace {
+
+constexpr std::string_view Version = "ombrelo-batch 1.03\n";
+
+constexpr std::string_view Usage =
+    "Usage: ombrelo-batch [OPTIONS] PICTURE\n"
+    "Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).\n"
+    "\n"
+    "  -o, --output FILE   \".nct\" writes punch data framed by the fragments, \".dxf\" a drawing\n"
+    "                      (letter case ignored)\n"
+    "  --width TEXT        sheet width; default: with --height alone, the width the dialog couples\n"
+    "                      to it (whole number, from the picture's aspect ratio); else the picture's\n"
+    "                      width in pixels\n"
+    "  --height TEXT       default: with --width alone, the height the dialog couples to it; else the\n"
+    "                      picture's height in pixels\n"
+    "  --pitch TEXT        default: DATA/Pitch of the settings file, or \"10.0\" when absent or empty\n"
+    "  --honeycomb         staggered layout\n"
+    "  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50\n"
+    "                      when empty\n"
+    "  --delimiter TEXT    default: DATA/Delimiter, or \"/\" when absent\n"
+    "  --settings FILE     default: ombrelo.ini beside the executable; only read, never written\n"
+    "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder\n"
+    "  -h, --help          show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n";
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+// A fault of the arguments or of the conditions they give: exit status 2.
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class OutputKind { PunchData, Drawing };
+
+struct Arguments {
+    std::optional<std::string> picture;
+    std::optional<std::string> output;
+    std::optional<std::string> width;
+    std::optional<std::string> height;
+    std::optional<std::string> pitch;
+    std::optional<std::string> delimiter;
+    std::optional<std::string> settings;
+    std::optional<std::string> fragments;
+    std::vector<std::string> dies;
+    bool honeycomb = false;
+    bool help = false;
+    bool version = false;
+};
+
+std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
+    if (option == "-o" || option == "--output") return &arguments.output;
+    if (option == "--width") return &arguments.width;
+    if (option == "--height") return &arguments.height;
+    if (option == "--pitch") return &arguments.pitch;
+    if (option == "--delimiter") return &arguments.delimiter;
+    if (option == "--settings") return &arguments.settings;
+    if (option == "--fragments") return &arguments.fragments;
+    return nullptr;
+}
+
+// Stops at --help or --version, as the rest no longer matters then.
+Arguments ParseArguments(const std::vector<std::string>& args) {
+    Arguments arguments;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (arguments.picture)
+                throw UsageError("more than one picture given: " + *arguments.picture + ", " + arg);
+            arguments.picture = arg;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            arguments.help = true;
+            return arguments;
+        }
+        if (arg == "--version") {
+            arguments.version = true;
+            return arguments;
+        }
+        if (arg == "--honeycomb") {
+            arguments.honeycomb = true;
+            continue;
+        }
+        std::optional<std::string>* slot = ValueSlot(arguments, arg);
+        if (!slot && arg != "--die") throw UsageError("unknown option " + arg);
+        if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+        const std::string& value = args[++i];
+        if (slot) {
+            *slot = value;
+        } else {
+            arguments.dies.push_back(value);
+        }
+    }
+    if (!arguments.picture) throw UsageError("no picture given");
+    if (!arguments.output) throw UsageError("no output file given (-o FILE)");
+    return arguments;
+}
+
+OutputKind OutputKindOf(const std::string& output) {
+    const std::size_t dot = output.find_last_of("./");
+    std::string extension = dot != std::string::npos && output[dot] == '.' ? output.substr(dot) : std::string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (extension == ".nct") return OutputKind::PunchData;
+    if (extension == ".dxf") return OutputKind::Drawing;
+    throw UsageError("the output file must end in .nct or .dxf: " + output);
+}
+
+// Texts that go into the files are code page 932 there.
+std::string ToCodePage(std::string_view option, const std::string& utf8) {
+    try {
+        return Utf8ToCp932(utf8);
+    } catch (const Error& e) {
+        throw UsageError(std::string(option) + ": " + e.what());
+    }
+}
+
+std::string Message(std::string_view text) { return "ombrelo-batch: " + std::string(text) + "\n"; }
+
+// The dies given as arguments, checked and warned about as the die list editor would do on
+// adding them one by one.
+std::vector<DieEntry> DiesFromArguments(const std::vector<std::string>& dies, std::ostream& err) {
+    std::vector<DieEntry> entries;
+    for (const std::string& die : dies) {
+        const std::size_t equals = die.find('=');
+        if (equals == std::string::npos) throw UsageError("--die needs DESC=CMD: " + die);
+        if (equals == 0 || equals + 1 == die.size())
+            throw UsageError("--die needs a description and a command: " + die);
+        const DieEntry entry = ToCodePage("--die", die);
+        const std::string_view command = SelectionCommand(entry);
+        if (!StartsWithT(command)) err << Message(std::string(NoLetterTText) + ": " + die);
+        if (SameCommandListed(entries, command)) err << Message(std::string(SameCommandText) + ": " + die);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::filesystem::path ExecutableFolder(const std::string& executablePath) {
+    std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ignored;
+    return std::filesystem::equivalent(a, b, ignored);
+}
+
+int Run(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
+        std::ostream& err) {
+    const Arguments arguments = ParseArguments(args);
+    if (arguments.help) {
+        out << Usage;
+        return 0;
+    }
+    if (arguments.version) {
+        out << Version;
+        return 0;
+    }
+    const OutputKind kind = OutputKindOf(*arguments.output);
+    const std::string& output = *arguments.output;
+    const std::filesystem::path folder = ExecutableFolder(executablePath);
+    const std::string settingsPath = arguments.settings.value_or((folder / "ombrelo.ini").string());
+    const std::filesystem::path fragmentFolder =
+        arguments.fragments ? std::filesystem::path(*arguments.fragments) : folder;
+    const std::string startPath = (fragmentFolder / "start.nct").string();
+    const std::string stopPath = (fragmentFolder / "stop.nct").string();
+    // The fragment would come back inside the next output, set-up code and all.
+    if (kind == OutputKind::PunchData && (SameFile(output, startPath) || SameFile(output, stopPath)))
+        throw UsageError("the output file would replace a fragment file: " + output);
+
+    const ProfileFile ini(settingsPath);
+    std::vector<DieEntry> dies = DiesFromArguments(arguments.dies, err);
+    if (arguments.dies.empty()) {
+        dies = LoadDieList(ini);
+        if (dies.empty()) dies.emplace_back(DefaultDieEntry);
+    }
+    std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
+    if (pitch.empty()) pitch = "10.0";
+    if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
+    std::string delimiter = ini.ReadString("DATA", "Delimiter", DefaultDelimiter);
+    if (arguments.delimiter) delimiter = ToCodePage("--delimiter", *arguments.delimiter);
+    std::optional<std::string> width;
+    if (arguments.width) width = ToCodePage("--width", *arguments.width);
+    std::optional<std::string> height;
+    if (arguments.height) height = ToCodePage("--height", *arguments.height);
+
+    const Raster picture = ReadPictureFile(*arguments.picture);
+    const double aspectRatio = static_cast<double>(picture.Width()) / static_cast<double>(picture.Height());
+
+    // The dialog opens with the picture's size and couples the other field to the one typed.
+    ConditionFields fields{width.value_or(WholeWithOneDecimal(picture.Width())),
+                           height.value_or(WholeWithOneDecimal(picture.Height())), "0.0", "0.0", pitch};
+    const double w = FieldValue(fields.width);
+    const double h = FieldValue(fields.height);
+    if (width && !height) {
+        const auto v = CoupledValue(ChangedField::Width, w, h, aspectRatio);
+        if (!v) throw UsageError("the height that the width " + *arguments.width + " gives is out of range");
+        fields.height = WholeWithOneDecimal(*v);
+    } else if (height && !width) {
+        const auto v = CoupledValue(ChangedField::Height, w, h, aspectRatio);
+        if (!v) throw UsageError("the width that the height " + *arguments.height + " gives is out of range");
+        fields.width = WholeWithOneDecimal(*v);
+    }
+
+    OkCheck check;
+    check.filledFields = FillEmptyFields(fields, aspectRatio);
+    check.width = FieldValue(fields.width);
+    check.height = FieldValue(fields.height);
+    check.pitch = FieldValue(fields.pitch);
+    check.dieCount = dies.size();
+    if (const auto message = CheckConditions(check)) throw UsageError(std::string(*message));
+
+    DialogValues values;
+    values.width = fields.width;
+    values.height = fields.height;
+    values.centerX = fields.centerX;
+    values.centerY = fields.centerY;
+    values.pitch = fields.pitch;
+    values.honeycomb = arguments.honeycomb;
+    values.dies = dies;
+    PunchConditions conditions;
+    GetPunchConditions(values, conditions);
+
+    if (kind == OutputKind::PunchData) {
+        std::string start;
+        ReadFragmentFile(start, startPath);
+        std::string body;
+        PunchDataOptions options;
+        options.delimiter = delimiter;
+        options.decimalSeparator = ".";
+        MakePunchBody(body, picture, conditions, options);
+        std::string stop;
+        ReadFragmentFile(stop, stopPath);
+        WriteFileReplacing(output, {start, body, stop});
+    } else {
+        std::string text;
+        MakeDxfText(text, picture, conditions);
+        WriteFileReplacing(output, text);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunBatch(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
+             std::ostream& err) {
+    try {
+        return Run(executablePath, args, out, err);
+    } catch (const UsageError& e) {
+        err << Message(e.what());
+        return ExitUsage;
+    } catch (const std::bad_alloc&) {
+        err << Message("out of memory");
+        return ExitFailure;
+    } catch (const std::exception& e) {
+        err << Message(e.what());
+        return ExitFailure;
+    }
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,416 @@
+// The conditions dialog: its controls, the preparation before every output, the width/height
+// coupling, the OK checks and stores, and the die list editor.
+#include "dialog/conditions_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QStyledItemDelegate>
+#include <cmath>
+#include <utility>
+
+#include "core/settings.h"
+#include "core/conditions_rules.h"
+#include "engine/error.h"
+#include "platform/codepage.h"
+#include "platform/qt/prompts.h"
+#include "platform/qt/window_font.h"
+#include "dialog/dimension_drawing.h"
+
+namespace ombrelo {
+
+TSpanForm* SpanForm = nullptr;
+double AspectRatio = 0.0;
+bool CouplingActive = false;
+
+namespace {
+
+constexpr int ClientWidth = 282;
+constexpr int ClientHeight = 399;
+constexpr int ListRowHeight = 12;
+
+// Qt names no desktop colour, and most Linux desktops draw a wallpaper; this is the classic one.
+const QColor DesktopColour(0x00, 0x80, 0x80);
+
+QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+TIniFile& Settings() {
+    if (!IniFile) throw Error("The settings file is not open");
+    return *IniFile;
+}
+
+// Rows of the list box are 12 pixels high whatever the font's line spacing.
+class FixedRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ListRowHeight};
+    }
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    // The captions size themselves to their text, as the form's labels do; the places were
+    // measured with a narrower font, and a caption cut short would be unreadable.
+    label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(label->sizeHint())));
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    // Enter in a field must not end the dialog: no button is a default one.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void SetIfDifferent(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+}
+
+}  // namespace
+
+QString FormatOneDecimal(long long n) { return Q(WholeWithOneDecimal(n)); }
+
+
+TSpanForm::TSpanForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    SpanForm = this;  // reachable while its own creation runs, as the other windows are
+    setObjectName(QStringLiteral("SpanForm"));
+    setWindowTitle(QStringLiteral("パンチ加工条件"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(WindowFont(12));
+
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("①巾寸法"), {9, 13, 48, 12});
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("②縦寸法"), {9, 32, 48, 12});
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("③中心（原点）X"), {9, 51, 79, 12});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("④中心（原点）Y"), {9, 70, 79, 12});
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("⑤Pitch"), {9, 92, 38, 12});
+    Label3->setEnabled(false);
+    Label4->setEnabled(false);
+
+    Edit_haba = MakeEdit(this, "Edit_haba", {96, 11, 72, 20});
+    Edit_tate = MakeEdit(this, "Edit_tate", {96, 30, 72, 20});
+    Edit_ctrX = MakeEdit(this, "Edit_ctrX", {96, 49, 72, 20});
+    Edit_ctrY = MakeEdit(this, "Edit_ctrY", {96, 68, 72, 20});
+    Edit_Pitch = MakeEdit(this, "Edit_Pitch", {96, 88, 72, 20});
+    Edit_ctrX->setEnabled(false);
+    Edit_ctrY->setEnabled(false);
+
+    hachinosu = new QCheckBox(QStringLiteral("ハチの巣配置"), this);
+    hachinosu->setObjectName(QStringLiteral("hachinosu"));
+    hachinosu->setGeometry(8, 120, 161, 17);
+
+    Label9 = MakeLabel(this, "Label9", QStringLiteral("使用本数"), {9, 156, 48, 12});
+
+    Edit_Tnum = MakeEdit(this, "Edit_Tnum", {96, 155, 72, 14});
+    Edit_Tnum->setFrame(false);
+    Edit_Tnum->setEnabled(false);
+    Edit_Tnum->setTextMargins(0, 0, 0, 0);
+    Edit_Tnum->setAutoFillBackground(true);
+    {
+        QPalette palette = Edit_Tnum->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, DesktopColour);
+            palette.setColor(group, QPalette::Window, DesktopColour);
+            palette.setColor(group, QPalette::Text, Qt::white);
+        }
+        Edit_Tnum->setPalette(palette);
+    }
+    Edit_Tnum->setText(QStringLiteral("本"));
+    Edit_Tnum->setStatusTip(QStringLiteral("使用するパンチの本数"));
+
+    ToolList = new QListWidget(this);
+    ToolList->setObjectName(QStringLiteral("ToolList"));
+    ToolList->setGeometry(176, 80, 97, 89);
+    ToolList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ToolList->setSortingEnabled(false);
+    ToolList->setUniformItemSizes(true);
+    ToolList->setItemDelegate(new FixedRowDelegate(ToolList));
+    ToolList->setStatusTip(QStringLiteral("使用するパンチのリスト"));
+
+    DieAdd = MakeButton(this, "DieAdd", QStringLiteral("Die Add"), {176, 8, 97, 17});
+    DieIns = MakeButton(this, "DieIns", QStringLiteral("Die Insert"), {176, 32, 97, 17});
+    DieDel = MakeButton(this, "DieDel", QStringLiteral("Die Delete"), {176, 56, 97, 17});
+    for (QPushButton* button : {DieAdd, DieIns, DieDel}) button->setCursor(Qt::PointingHandCursor);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(13, 186, 252, 167);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setScaledContents(false);
+    Image1->setPixmap(DimensionDiagram(font()));
+
+    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), {64, 360, 129, 26});
+
+    // The form's tab order: the five fields, OK, the count, the list, the list's buttons, the box.
+    const QList<QWidget*> tabOrder{Edit_haba, Edit_tate, Edit_ctrX, Edit_ctrY, Edit_Pitch, Button1,
+                                   Edit_Tnum, ToolList,  DieAdd,    DieIns,    DieDel,     hachinosu};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
+
+    connect(Edit_haba, &QLineEdit::textChanged, this, &TSpanForm::Edit_habaChange);
+    connect(Edit_tate, &QLineEdit::textChanged, this, &TSpanForm::Edit_tateChange);
+    connect(Button1, &QPushButton::clicked, this, &TSpanForm::Button1Click);
+    connect(DieAdd, &QPushButton::clicked, this, &TSpanForm::DieAddClick);
+    connect(DieIns, &QPushButton::clicked, this, &TSpanForm::DieInsClick);
+    connect(DieDel, &QPushButton::clicked, this, &TSpanForm::DieDelClick);
+
+    // Without a settings object (a test of the bare form) the defaults stand.
+    std::string pitch = "10.0";
+    int top = 80;
+    int left = 80;
+    if (IniFile) {
+        pitch = IniFile->ReadString("DATA", "Pitch", "10.0");
+        Delimiter = IniFile->ReadString("DATA", "Delimiter", DefaultDelimiter);
+        top = IniFile->ReadInteger("WINDOW", "DATA-TOP", 80);
+        left = IniFile->ReadInteger("WINDOW", "DATA-LEFT", 80);
+    }
+    Edit_Pitch->setText(Q(Cp932ToUtf8(pitch)));
+    move(left, top);
+}
+
+void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
+    if (widthPx < 1 || heightPx < 1) {
+        throw Error("The picture has no pixels (" + std::to_string(widthPx) + " x " +
+                    std::to_string(heightPx) + "): there is no sheet to lay out");
+    }
+    AspectRatio = static_cast<double>(widthPx) / static_cast<double>(heightPx);
+    const QString width = FormatOneDecimal(widthPx);
+    const QString height = FormatOneDecimal(heightPx);
+    Edit_haba->setText(width);
+    Edit_tate->setText(height);
+    // The two sets above run the coupling, whose division and product can land a hair below a
+    // whole number (1 x 49 pixels: 49 x (1 / 49) is 0.99999...); the picture's own size must win.
+    CouplingActive = true;
+    SetIfDifferent(Edit_haba, width);
+    SetIfDifferent(Edit_tate, height);
+    CouplingActive = false;
+
+    if (Edit_ctrX->text().isEmpty()) Edit_ctrX->setText(Q(EmptyCenterAtPreparation));
+    if (Edit_ctrY->text().isEmpty()) Edit_ctrY->setText(Q(EmptyCenterAtPreparation));
+    if (Edit_Pitch->text().isEmpty()) Edit_Pitch->setText(Q(EmptyPitchAtPreparation));
+
+    ToolList->clear();
+    if (IniFile) {
+        for (const DieEntry& entry : LoadDieList(*IniFile)) ToolList->addItem(Q(Cp932ToUtf8(entry)));
+    }
+    if (ToolList->count() == 0) ToolList->addItem(Q(DefaultDieEntry));
+    SetCountLabel();
+}
+
+TSpanForm::~TSpanForm() {
+    if (SpanForm == this) SpanForm = nullptr;
+}
+
+int TSpanForm::EditPunchConditions(int widthPx, int heightPx) {
+    PreparePunchConditions(widthPx, heightPx);
+    setResult(0);
+    return exec();
+}
+
+QStringList TSpanForm::DieEntries() const {
+    QStringList entries;
+    for (int row = 0; row < ToolList->count(); ++row) entries.append(ToolList->item(row)->text());
+    return entries;
+}
+
+DialogValues TSpanForm::Values() const {
+    DialogValues values;
+    // Only the leading ASCII number of a field counts, which reads the same in UTF-8.
+    values.width = Edit_haba->text().toStdString();
+    values.height = Edit_tate->text().toStdString();
+    values.centerX = Edit_ctrX->text().toStdString();
+    values.centerY = Edit_ctrY->text().toStdString();
+    values.pitch = Edit_Pitch->text().toStdString();
+    values.honeycomb = hachinosu->isChecked();
+    for (const QString& entry : DieEntries()) values.dies.push_back(Utf8ToCp932(entry.toStdString()));
+    return values;
+}
+
+void TSpanForm::Edit_habaChange() {
+    if (CouplingActive) return;
+    CouplingActive = true;
+    const double w = FieldValue(Edit_haba->text().toStdString());
+    const double h = FieldValue(Edit_tate->text().toStdString());
+    if (const auto v = CoupledValue(ChangedField::Width, w, h, AspectRatio)) {
+        Edit_tate->setText(FormatOneDecimal(*v));
+    }
+    CouplingActive = false;
+}
+
+void TSpanForm::Edit_tateChange() {
+    if (CouplingActive) return;
+    CouplingActive = true;
+    const double w = FieldValue(Edit_haba->text().toStdString());
+    const double h = FieldValue(Edit_tate->text().toStdString());
+    if (const auto v = CoupledValue(ChangedField::Height, w, h, AspectRatio)) {
+        Edit_haba->setText(FormatOneDecimal(*v));
+    }
+    CouplingActive = false;
+}
+
+void TSpanForm::Button1Click() {
+    ConditionFields fields{Edit_haba->text().toStdString(), Edit_tate->text().toStdString(),
+                           Edit_ctrX->text().toStdString(), Edit_ctrY->text().toStdString(),
+                           Edit_Pitch->text().toStdString()};
+    OkCheck check;
+    check.filledFields = FillEmptyFields(fields, AspectRatio);
+    if (check.filledFields > 0) {
+        // The fill has already coupled width and height; the fields only take its texts.
+        CouplingActive = true;
+        SetIfDifferent(Edit_haba, Q(fields.width));
+        SetIfDifferent(Edit_tate, Q(fields.height));
+        SetIfDifferent(Edit_ctrX, Q(fields.centerX));
+        SetIfDifferent(Edit_ctrY, Q(fields.centerY));
+        SetIfDifferent(Edit_Pitch, Q(fields.pitch));
+        CouplingActive = false;
+    }
+    check.width = FieldValue(fields.width);
+    check.height = FieldValue(fields.height);
+    check.pitch = FieldValue(fields.pitch);
+    check.dieCount = static_cast<std::size_t>(ToolList->count());
+    if (const auto message = CheckConditions(check)) {
+        CurrentPrompts().MessageBox(this, Q(*message), Q(InputErrorTitle));
+        return;
+    }
+
+    // Convert everything before the first write, so a text the file cannot hold stores nothing.
+    const std::string pitch = Utf8ToCp932(Edit_Pitch->text().toStdString());
+    std::vector<DieEntry> dies;
+    for (const QString& entry : DieEntries()) dies.push_back(Utf8ToCp932(entry.toStdString()));
+
+    TIniFile& ini = Settings();
+    ini.WriteString("DATA", "Pitch", pitch);
+    ini.WriteInteger("WINDOW", "DATA-TOP", pos().y());
+    ini.WriteInteger("WINDOW", "DATA-LEFT", pos().x());
+    SaveDieList(ini, dies);
+    ini.UpdateFile();
+    done(ModalResultOk);
+}
+
+std::optional<QString> TSpanForm::AskText(const QString& caption, const QString& prompt, QString start,
+                                          bool refuseEquals) {
+    for (;;) {
+        const std::optional<QString> answer = CurrentPrompts().InputQuery(this, caption, prompt, start);
+        if (!answer || answer->isEmpty()) return std::nullopt;
+        start = *answer;
+        if (refuseEquals && answer->contains(QLatin1Char('='))) continue;
+        if (!FitsCp932(answer->toStdString())) {
+            CurrentPrompts().MessageBox(this, Q(NotInCodePageMessage(answer->toStdString())), Q(MessageTitle));
+            continue;
+        }
+        return answer;
+    }
+}
+
+std::optional<QString> TSpanForm::AskDieEntry(const QString& caption) {
+    const std::optional<QString> description = AskText(caption, QStringLiteral("ダイ説明文"), {}, true);
+    if (!description) return std::nullopt;
+    const std::optional<QString> command = AskText(caption, QStringLiteral("選択指令"), {}, false);
+    if (!command) return std::nullopt;
+
+    const std::string commandText = command->toStdString();
+    if (!StartsWithT(commandText)) CurrentPrompts().MessageBox(this, Q(NoLetterTText), Q(MessageTitle));
+    // Compared in UTF-8: a byte tail equal to a whole UTF-8 text starts on a character, so this is
+    // the comparison of characters.
+    std::vector<DieEntry> entries;
+    for (const QString& entry : DieEntries()) entries.push_back(entry.toStdString());
+    if (SameCommandListed(entries, commandText)) {
+        CurrentPrompts().MessageBox(this, Q(SameCommandText), Q(MessageTitle));
+    }
+    return *description + QLatin1Char('=') + *command;
+}
+
+void TSpanForm::InsertDie(int row, const QString& caption) {
+    const std::optional<QString> entry = AskDieEntry(caption);
+    if (!entry) return;
+    ToolList->insertItem(row, *entry);
+    SetCountLabel();
+}
+
+void TSpanForm::DieAddClick() { InsertDie(ToolList->count(), QStringLiteral("Die add")); }
+
+void TSpanForm::DieInsClick() {
+    const QList<QListWidgetItem*> selected = ToolList->selectedItems();
+    if (selected.isEmpty()) {
+        CurrentPrompts().MessageBox(this, Q(SelectInsertPositionMessage), Q(MessageTitle));
+        return;
+    }
+    InsertDie(ToolList->row(selected.first()), QStringLiteral("Die Insert"));
+}
+
+void TSpanForm::DieDelClick() {
+    const QList<QListWidgetItem*> selected = ToolList->selectedItems();
+    if (selected.isEmpty()) {
+        CurrentPrompts().MessageBox(this, Q(SelectDeletePositionMessage), Q(MessageTitle));
+        return;
+    }
+    delete ToolList->takeItem(ToolList->row(selected.first()));
+    // Nothing stays selected, so a second click cannot remove a row the user did not pick.
+    ToolList->clearSelection();
+    SetCountLabel();
+}
+
+void TSpanForm::SetCountLabel() {
+    Edit_Tnum->setText(Q(DieCountLabel(static_cast<std::size_t>(ToolList->count()))));
+}
+
+void TSpanForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        // As on any button: Enter on the focused button clicks it; in a field it does nothing.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TSpanForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    done(ModalResultClosed);
+}
+
+void TSpanForm::reject() {}
+
+bool TSpanForm::event(QEvent* event) {
+    // The hints belong on the main window's status line, but a status tip stops at its own window.
+    if (event->type() == QEvent::StatusTip) {
+        QWidget* hintLine = parentWidget();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!hintLine && window->isVisible() && qobject_cast<QMainWindow*>(window)) hintLine = window;
+        }
+        if (hintLine) QCoreApplication::sendEvent(hintLine, event);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+}  // namespace ombrelo

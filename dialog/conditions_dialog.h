@@ -1,0 +1,95 @@
+// The conditions dialog: sheet size, pitch, layout and the die list, asked before every output.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+#include "core/conditions_rules.h"
+#include "engine/conditions.h"
+
+class QLabel;
+class QPixmap;
+class QFont;
+class QLineEdit;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QKeyEvent;
+class QCloseEvent;
+class QEvent;
+
+namespace ombrelo {
+
+class TSpanForm : public QDialog, public ConditionsDialog {
+    Q_OBJECT
+
+public:
+    explicit TSpanForm(QWidget* parent = nullptr);  // reads its pitch, Delimiter and place from IniFile
+    ~TSpanForm() override;
+
+    int EditPunchConditions(int widthPx, int heightPx) override;
+    DialogValues Values() const override;
+
+    // Everything EditPunchConditions does before it shows the dialog (tests call it alone).
+    void PreparePunchConditions(int widthPx, int heightPx);
+    // The rows of ToolList, top to bottom.
+    QStringList DieEntries() const;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* Edit_haba = nullptr;
+    QLineEdit* Edit_tate = nullptr;
+    QLineEdit* Edit_ctrX = nullptr;
+    QLineEdit* Edit_ctrY = nullptr;
+    QLineEdit* Edit_Pitch = nullptr;
+    QCheckBox* hachinosu = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* Edit_Tnum = nullptr;
+    QListWidget* ToolList = nullptr;
+    QPushButton* DieAdd = nullptr;
+    QPushButton* DieIns = nullptr;
+    QPushButton* DieDel = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+public slots:
+    void Button1Click();
+    void Edit_habaChange();
+    void Edit_tateChange();
+    void DieAddClick();
+    void DieInsClick();
+    void DieDelClick();
+
+protected:
+    // Neither Enter in a field nor Escape ends the dialog; only OK and the close box do.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+public:
+    void reject() override;
+
+private:
+    void SetCountLabel();
+    // Asks for a new entry's description and selection command; nullopt when either is cancelled.
+    std::optional<QString> AskDieEntry(const QString& caption);
+    // Asks until the answer fits code page 932; nullopt when cancelled or left empty.
+    std::optional<QString> AskText(const QString& caption, const QString& prompt, QString start,
+                                   bool refuseEquals);
+    void InsertDie(int row, const QString& caption);
+};
+
+extern TSpanForm* SpanForm;
+extern double AspectRatio;
+extern bool CouplingActive;
+
+// The whole number n with one decimal: 640 gives "640.0".
+QString FormatOneDecimal(long long n);
+
+}  // namespace ombrelo

@@ -1,0 +1,283 @@
+// BMP through Qt's image reader and JPEG through libjpeg, decoded into the engine's raster.
+#include "platform/qt/picture_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "engine/error.h"
+
+namespace ombrelo {
+
+namespace {
+
+// Qt's own limit, in MiB, agrees with ours so that neither side allocates what the other refuses.
+constexpr int QtAllocationLimitMiB = static_cast<int>(MaxPicturePixels * 4 / (1024 * 1024));
+
+[[noreturn]] void Fail(const std::string& path, std::string_view reason) {
+    throw Error(path + ": " + std::string(reason));
+}
+
+[[noreturn]] void FailWithErrno(const std::string& path, int error) {
+    Fail(path, std::strerror(error));
+}
+
+std::string LowerCaseExtension(const std::string& path) {
+    const std::size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return {};
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return extension;
+}
+
+// Opens a regular file for reading and answers its descriptor; a folder is refused here, since
+// opening one for reading succeeds on this system and fails only at the first read.
+int OpenPictureFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) FailWithErrno(path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        FailWithErrno(path, error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        FailWithErrno(path, EISDIR);
+    }
+    return fd;
+}
+
+void CheckPictureSize(const std::string& path, long long width, long long height) {
+    if (width <= 0 || height <= 0) {
+        Fail(path, "the picture is empty (" + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels)");
+    }
+    if (width * height > MaxPicturePixels) {
+        Fail(path, "the picture has " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, more than the " + std::to_string(MaxPicturePixels) + " this program reads");
+    }
+}
+
+std::uint32_t Le16(const unsigned char* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
+std::uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+// Qt's BMP reader does not report a top-down picture's size and fills what a truncated file lacks
+// with nothing, so the header is read here first: it gives the size to check before anything is
+// allocated and the length that uncompressed pixel data must have.
+void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
+    unsigned char header[14 + 40] = {};
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    if (got < 0) FailWithErrno(path, errno);
+    if (got < 2 || header[0] != 'B' || header[1] != 'M') Fail(path, "not a BMP file");
+    if (got < 14 + 16) Fail(path, "the BMP header is truncated");
+    const std::uint32_t offBits = Le32(header + 10);
+    const std::uint32_t infoSize = Le32(header + 14);
+    long long width = 0;
+    long long height = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = 0;
+    if (infoSize == 12) {
+        width = Le16(header + 18);
+        height = Le16(header + 20);
+        bits = Le16(header + 24);
+    } else if (infoSize == 16 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+               infoSize == 108 || infoSize == 124) {
+        if (infoSize > 16 && got < 14 + 40) Fail(path, "the BMP header is truncated");
+        width = static_cast<std::int32_t>(Le32(header + 18));
+        height = static_cast<std::int32_t>(Le32(header + 22));
+        bits = Le16(header + 28);
+        if (infoSize > 16) compression = Le32(header + 30);
+    } else {
+        Fail(path, "the BMP header is corrupt (its information block has " + std::to_string(infoSize) +
+                       " bytes)");
+    }
+    if (14 + static_cast<long long>(infoSize) > fileSize) Fail(path, "the BMP header is truncated");
+    if (height < 0) height = -height;  // rows stored top-down
+    CheckPictureSize(path, width, height);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        Fail(path, "the BMP header is corrupt (" + std::to_string(bits) + " bits per pixel)");
+
+    constexpr std::uint32_t BiRgb = 0, BiBitfields = 3, BiAlphaBitfields = 6;
+    if (compression == BiRgb || compression == BiBitfields || compression == BiAlphaBitfields) {
+        const long long stride = (width * bits + 31) / 32 * 4;
+        const long long needed = static_cast<long long>(offBits) + stride * height;
+        if (fileSize < needed) {
+            Fail(path, "the BMP file is truncated (" + std::to_string(fileSize) + " of " + std::to_string(needed) +
+                           " bytes)");
+        }
+    }
+}
+
+Raster ReadBmp(const std::string& path) {
+    const int fd = OpenPictureFile(path);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Fail(path, file.errorString().toStdString());
+    }
+    CheckBmpHeader(path, fd, file.size());
+
+    QImageReader::setAllocationLimit(QtAllocationLimitMiB);
+    QImageReader reader(&file, "bmp");
+    QImage image = reader.read();
+    if (image.isNull()) Fail(path, "not a valid BMP file (" + reader.errorString().toStdString() + ")");
+    image.convertTo(QImage::Format_RGBX8888);
+    if (image.isNull() || image.format() != QImage::Format_RGBX8888) Fail(path, "the picture cannot be converted");
+
+    Raster raster(image.width(), image.height(), Raster::Unfilled{});
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) std::memcpy(raster.Row(y), image.constScanLine(y), rowBytes);
+    return raster;
+}
+
+// libjpeg reports errors through callbacks that must not return. They jump back into the one
+// function that called libjpeg (each of the Jpeg* steps below arms the jump itself), and that
+// function answers false; only then, outside any jump, is an exception thrown. Nothing between
+// the setjmp and libjpeg owns a destructor.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+JpegErrorManager& ErrorManagerOf(j_common_ptr cinfo) {
+    return *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+}
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    JpegErrorManager& manager = ErrorManagerOf(cinfo);
+    (*cinfo->err->format_message)(cinfo, manager.message);
+    std::longjmp(manager.jump, 1);
+}
+
+void JpegEmitMessage(j_common_ptr cinfo, int msgLevel) {
+    // libjpeg pads a truncated file with an end marker and only warns; we refuse it instead.
+    // Other warnings (extraneous bytes and the like) leave a usable picture.
+    if (msgLevel < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(cinfo);
+}
+
+struct JpegDecoder {
+    jpeg_decompress_struct cinfo{};
+    JpegErrorManager error{};
+    std::FILE* file = nullptr;
+    bool created = false;
+
+    ~JpegDecoder() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+        if (file) std::fclose(file);
+    }
+};
+
+bool JpegReadHeader(JpegDecoder& decoder) {
+    j_decompress_ptr cinfo = &decoder.cinfo;
+    cinfo->err = jpeg_std_error(&decoder.error.pub);
+    decoder.error.pub.error_exit = JpegErrorExit;
+    decoder.error.pub.emit_message = JpegEmitMessage;
+    if (setjmp(decoder.error.jump)) return false;
+    jpeg_create_decompress(cinfo);
+    decoder.created = true;
+    jpeg_stdio_src(cinfo, decoder.file);
+    jpeg_read_header(cinfo, TRUE);
+    return true;
+}
+
+bool JpegStart(JpegDecoder& decoder) {
+    if (setjmp(decoder.error.jump)) return false;
+    jpeg_start_decompress(&decoder.cinfo);
+    return true;
+}
+
+// Decodes straight into the raster's rows; CMYK rows pass through `cmykRow` and are turned into
+// RGB here, since libjpeg does not convert CMYK.
+bool JpegReadRows(JpegDecoder& decoder, Raster& raster, unsigned char* cmykRow) {
+    j_decompress_ptr cinfo = &decoder.cinfo;
+    if (setjmp(decoder.error.jump)) return false;
+    // Adobe's applications write CMYK inverted (0 is full ink) and mark such files with their
+    // marker; plain CMYK is the other way round.
+    const bool inverted = cinfo->saw_Adobe_marker;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int y = static_cast<int>(cinfo->output_scanline);
+        auto* row = reinterpret_cast<unsigned char*>(raster.Row(y));
+        JSAMPROW target = cmykRow ? cmykRow : row;
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
+            std::snprintf(decoder.error.message, sizeof decoder.error.message, "libjpeg stopped at row %d", y);
+            return false;
+        }
+        if (!cmykRow) continue;
+        for (JDIMENSION x = 0; x < cinfo->output_width; ++x) {
+            const unsigned char* in = cmykRow + 4 * x;
+            unsigned c = in[0], m = in[1], yellow = in[2], k = in[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yellow = 255 - yellow;
+                k = 255 - k;
+            }
+            unsigned char* out = row + 4 * x;
+            out[0] = static_cast<unsigned char>((c * k + 127) / 255);
+            out[1] = static_cast<unsigned char>((m * k + 127) / 255);
+            out[2] = static_cast<unsigned char>((yellow * k + 127) / 255);
+            out[3] = 0xFF;
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+Raster ReadJpeg(const std::string& path) {
+    JpegDecoder decoder;
+    const int fd = OpenPictureFile(path);
+    decoder.file = ::fdopen(fd, "rb");
+    if (!decoder.file) {
+        const int error = errno;
+        ::close(fd);
+        FailWithErrno(path, error);
+    }
+    if (!JpegReadHeader(decoder)) Fail(path, decoder.error.message);
+
+    jpeg_decompress_struct& cinfo = decoder.cinfo;
+    CheckPictureSize(path, cinfo.image_width, cinfo.image_height);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    if (!JpegStart(decoder)) Fail(path, decoder.error.message);
+    if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height ||
+        cinfo.output_components != 4) {
+        Fail(path, "libjpeg did not decode the picture at its own size and 4 bytes per pixel");
+    }
+
+    Raster raster(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), Raster::Unfilled{});
+    std::vector<unsigned char> cmykRow(cmyk ? static_cast<std::size_t>(cinfo.output_width) * 4 : 0);
+    if (!JpegReadRows(decoder, raster, cmyk ? cmykRow.data() : nullptr)) Fail(path, decoder.error.message);
+    return raster;
+}
+
+}  // namespace
+
+Raster ReadPictureFile(const std::string& path) {
+    const std::string extension = LowerCaseExtension(path);
+    if (extension == ".bmp") return ReadBmp(path);
+    if (extension == ".jpg" || extension == ".jpeg") return ReadJpeg(path);
+    Fail(path, "not a picture this program reads (the name must end in .bmp, .jpg or .jpeg)");
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,22 @@
+// The font of the program's windows.
+#include "platform/qt/window_font.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace ombrelo {
+
+QFont WindowFont(int pixelSize) {
+    QFont font;
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}) {
+        if (installed.contains(family)) {
+            font.setFamily(family);
+            break;
+        }
+    }
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,381 @@
+// The batch command, run in-process: exit codes and messages, the dialog's defaults and coupling,
+// outputs equal to the engine's, and no file touched on an error. One run of the real executable.
+#include "batch/batch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/fragments.h"
+#include "platform/qt/picture_file.h"
+#include "engine/dxf.h"
+#include "engine/punch_data.h"
+#include "support/files.h"
+
+namespace ombrelo {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+// A 24-bit bottom-up BMP with a diagonal gradient, so that several die levels get holes.
+std::string GradientBmp(int width, int height) {
+    auto put32 = [](std::string& s, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    std::string s = "BM";
+    put32(s, 54 + stride * static_cast<std::uint32_t>(height));
+    put32(s, 0);
+    put32(s, 54);
+    put32(s, 40);
+    put32(s, static_cast<std::uint32_t>(width));
+    put32(s, static_cast<std::uint32_t>(height));
+    s += std::string("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i) put32(s, 0);
+    for (int stored = 0; stored < height; ++stored) {
+        const int y = height - 1 - stored;
+        std::string row(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const auto gray = static_cast<char>(255 - (x + y) * 255 / (width + height - 2));
+            row[3 * static_cast<std::size_t>(x)] = row[3 * static_cast<std::size_t>(x) + 1] =
+                row[3 * static_cast<std::size_t>(x) + 2] = gray;
+        }
+        s += row;
+    }
+    return s;
+}
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// A folder with an executable's place (bin/), its settings file and fragments, and a picture.
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.Path() / "bin");
+        WriteBytes(dir.File("bin/start.nct"), "%\r\nO0100\r\n");
+        WriteBytes(dir.File("bin/stop.nct"), "M30\r\n%\r\n");
+        WriteBytes(picture, GradientBmp(40, 30));
+    }
+
+    Result Run(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        Result result;
+        result.code = RunBatch(executable, args, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    // What the output buttons would write for the same conditions.
+    std::string ExpectedPunchFile(const PunchConditions& conditions, const std::string& delimiter = "/",
+                                  const std::string& fragments = "bin") const {
+        std::string text;
+        ReadFragmentFile(text, dir.File(fragments + "/start.nct"));
+        PunchDataOptions options;
+        options.delimiter = delimiter;
+        MakePunchBody(text, ReadPictureFile(picture), conditions, options);
+        std::string stop;
+        ReadFragmentFile(stop, dir.File(fragments + "/stop.nct"));
+        return text + stop;
+    }
+    std::string ExpectedDrawing(const PunchConditions& conditions) const {
+        std::string text;
+        MakeDxfText(text, ReadPictureFile(picture), conditions);
+        return text;
+    }
+    static PunchConditions Conditions(double width, double height, double pitch, std::vector<DieEntry> dies,
+                                      bool honeycomb = false) {
+        PunchConditions conditions;
+        conditions.Width = width;
+        conditions.Height = height;
+        conditions.Pitch = pitch;
+        conditions.Honeycomb = honeycomb;
+        conditions.Dies = std::move(dies);
+        return conditions;
+    }
+
+    TempDir dir;
+    const std::string executable = dir.File("bin/ombrelo-batch");
+    const std::string picture = dir.File("rose.bmp");
+    const std::string output = dir.File("rose.nct");
+};
+
+TEST_F(BatchTest, HelpAndVersion) {
+    for (const char* help : {"-h", "--help"}) {
+        const Result r = Run({help});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_THAT(r.out, StartsWith("Usage: ombrelo-batch [OPTIONS] PICTURE\n"));
+        EXPECT_THAT(r.out, HasSubstr("  --die DESC=CMD "));
+        EXPECT_EQ(r.err, "");
+    }
+    const Result r = Run({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "ombrelo-batch 1.03\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(BatchTest, WrongArgumentsAndConditionsExitWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string p = picture;
+    const std::string o = output;
+    const std::vector<Case> cases = {
+        {{}, "no picture given"},
+        {{"-o", o}, "no picture given"},
+        {{p}, "no output file given (-o FILE)"},
+        {{p, "--bogus", "-o", o}, "unknown option --bogus"},
+        {{p, "-x", "-o", o}, "unknown option -x"},
+        {{p, "-o"}, "option -o needs a value"},
+        {{p, "-o", o, "--width"}, "option --width needs a value"},
+        {{p, "-o", o, "--die"}, "option --die needs a value"},
+        {{p, dir.File("tulip.bmp"), "-o", o}, "more than one picture given: " + p + ", " + dir.File("tulip.bmp")},
+        {{p, "-o", dir.File("rose.txt")}, "the output file must end in .nct or .dxf: " + dir.File("rose.txt")},
+        {{p, "-o", dir.File("rose")}, "the output file must end in .nct or .dxf: " + dir.File("rose")},
+        {{p, "-o", dir.File("x.nct/rose")}, "the output file must end in .nct or .dxf: " + dir.File("x.nct/rose")},
+        {{p, "-o", o, "--die", "D5.0"}, "--die needs DESC=CMD: D5.0"},
+        {{p, "-o", o, "--die", "=T50"}, "--die needs a description and a command: =T50"},
+        {{p, "-o", o, "--die", "D5.0="}, "--die needs a description and a command: D5.0="},
+        {{p, "-o", o, "--width", ""}, "入力が不完全です"},
+        {{p, "-o", o, "--height", ""}, "入力が不完全です"},
+        {{p, "-o", o, "--pitch", ""}, "入力が不完全です"},
+        {{p, "-o", o, "--width", "15", "--pitch", "10"}, "幅が狭すぎです"},
+        {{p, "-o", o, "--width", "0.5", "--pitch", "0"}, "幅が狭すぎです"},
+        {{p, "-o", o, "--width", "abc"}, "幅が狭すぎです"},
+        {{p, "-o", o, "--width", "300", "--height", "15", "--pitch", "10"}, "縦が狭すぎです"},
+        {{p, "-o", o, "--width", "25", "--height", "100", "--pitch", "10"}, "Pitchが間違っています"},
+        {{p, "-o", o, "--width", "30", "--height", "100", "--pitch", "10"}, "Pitchが間違っています"},
+        {{p, "-o", o, "--width", "1e12"}, "the height that the width 1e12 gives is out of range"},
+        {{p, "-o", o, "--height", "1e12"}, "the width that the height 1e12 gives is out of range"},
+        {{p, "-o", dir.File("bin/start.nct")}, "the output file would replace a fragment file: " + dir.File("bin/start.nct")},
+    };
+    WriteBytes(output, "old content\n");
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        std::string joined;
+        for (const std::string& a : c.args) joined += "'" + a + "' ";
+        EXPECT_EQ(r.code, 2) << joined;
+        EXPECT_EQ(r.err, "ombrelo-batch: " + c.message + "\n") << joined;
+        EXPECT_EQ(r.out, "") << joined;
+        EXPECT_EQ(ReadBytes(output), "old content\n") << joined;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("bin/start.nct")), "%\r\nO0100\r\n");
+}
+
+TEST_F(BatchTest, TextOutsideCodePage932IsAnArgumentError) {
+    for (const char* option : {"--die", "--delimiter", "--width", "--pitch"}) {
+        const std::string value = std::string(option) == "--die" ? "D5.0=T50\xF0\x9F\x98\x80" : "1\xF0\x9F\x98\x80";
+        const Result r = Run({picture, "-o", output, option, value});
+        EXPECT_EQ(r.code, 2) << option;
+        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: " + std::string(option) + ": ")) << option;
+        EXPECT_FALSE(std::filesystem::exists(output)) << option;
+    }
+}
+
+TEST_F(BatchTest, FailuresWhileWorkingExitWithOne) {
+    WriteBytes(output, "old content\n");
+    {
+        const Result r = Run({dir.File("missing.bmp"), "-o", output});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "ombrelo-batch: " + dir.File("missing.bmp") + ": No such file or directory\n");
+    }
+    {
+        WriteBytes(dir.File("rose.png"), "png");
+        const Result r = Run({dir.File("rose.png"), "-o", output});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: " + dir.File("rose.png") + ": not a picture"));
+    }
+    {
+        WriteBytes(dir.File("cut.bmp"), GradientBmp(40, 30).substr(0, 100));
+        const Result r = Run({dir.File("cut.bmp"), "-o", output});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: " + dir.File("cut.bmp") + ": the BMP file is truncated"));
+    }
+    {
+        // A pitch of zero passes the dialog's checks; the grid refuses it.
+        const Result r = Run({picture, "-o", output, "--pitch", "0"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: "));
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadBytes(output), "old content\n");
+    {
+        const std::string nowhere = dir.File("no-such-folder/rose.nct");
+        const Result r = Run({picture, "-o", nowhere});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: "));
+        EXPECT_THAT(r.err, HasSubstr("no-such-folder"));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("no-such-folder")));
+    }
+}
+
+TEST_F(BatchTest, PunchDataIsTheEnginesFramedByTheFragments) {
+    const Result r = Run({picture, "-o", output, "--width", "400", "--height", "300", "--pitch", "20", "--die",
+                          "D5.0=T50", "--die", "D8.0=T51"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::string written = ReadBytes(output);
+    EXPECT_EQ(written, ExpectedPunchFile(Conditions(400, 300, 20, {"D5.0=T50", "D8.0=T51"})));
+    EXPECT_THAT(written, StartsWith("%\nO0100\n"));
+    EXPECT_THAT(written, ::testing::EndsWith("M30\n%\n"));
+    EXPECT_THAT(written, HasSubstr("D8.0/T51"));
+}
+
+TEST_F(BatchTest, DrawingIsTheEngines) {
+    const std::string drawing = dir.File("rose.DXF");
+    const Result r = Run({picture, "--honeycomb", "-o", drawing, "--pitch", "2.5", "--die", "D5.0=T50", "--die",
+                          "D8.0=T51", "--die", "D9.0=T52"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(drawing), ExpectedDrawing(Conditions(40, 30, 2.5, {"D5.0=T50", "D8.0=T51", "D9.0=T52"}, true)));
+}
+
+TEST_F(BatchTest, DefaultsComeFromThePictureAndTheSettings) {
+    // No settings file: the picture's size, pitch 10.0, the one default die, "/".
+    ASSERT_EQ(Run({picture, "-o", output, "--pitch", "5"}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 5, {"D5.0=T50"})));
+
+    WriteBytes(dir.File("bin/ombrelo.ini"),
+               "[DATA]\r\nPitch=4.0\r\nDelimiter=-\r\n[DIE]\r\nD5.0=T50\r\nD8.0=T51\r\n");
+    const Result r = Run({picture, "-o", output});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 4, {"D5.0=T50", "D8.0=T51"}), "-"));
+    EXPECT_THAT(ReadBytes(output), HasSubstr("D8.0-T51"));
+
+    // --settings names another file; the one beside the executable is not read then, nor written.
+    WriteBytes(dir.File("other.ini"), "[DATA]\nPitch=\nDelimiter=\n[DIE]\nP1=T5=A\n");
+    const std::string before = ReadBytes(dir.File("bin/ombrelo.ini"));
+    ASSERT_EQ(Run({picture, "-o", output, "--settings", dir.File("other.ini")}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"P1=T5=A"}), ""));
+    EXPECT_EQ(ReadBytes(dir.File("bin/ombrelo.ini")), before);
+    EXPECT_EQ(ReadBytes(dir.File("other.ini")), "[DATA]\nPitch=\nDelimiter=\n[DIE]\nP1=T5=A\n");
+
+    // A settings file that is not there gives the defaults, as the profile rules read it.
+    ASSERT_EQ(Run({picture, "-o", output, "--settings", dir.File("none.ini")}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.ini")));
+
+    // Arguments win over the settings.
+    ASSERT_EQ(Run({picture, "-o", output, "--pitch", "3", "--delimiter", "::", "--die", "D6=T60"}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 3, {"D6=T60"}), "::"));
+}
+
+TEST_F(BatchTest, OneSizeGivenCouplesTheOtherAsTheDialogDoes) {
+    struct Case {
+        std::vector<std::string> size;
+        double width, height;
+    };
+    // The picture is 40 x 30 pixels: aspect ratio 4/3.
+    const std::vector<Case> cases = {
+        {{}, 40, 30},
+        {{"--width", "300"}, 300, 225},
+        {{"--height", "100"}, 133, 100},
+        {{"--width", "101.9"}, 101.9, 76},   // 76.425 cut
+        {{"--height", " 50mm"}, 66, 50},     // the field's number, then 66.67 cut
+        {{"--width", "-5"}, -5, 30},         // no positive width: the height stays the picture's
+        {{"--width", "300", "--height", "100"}, 300, 100},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {picture, "-o", dir.File("size.dxf"), "--pitch", "1"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        const Result r = Run(args);
+        std::string joined;
+        for (const std::string& a : c.size) joined += "'" + a + "' ";
+        if (c.width < 1) {
+            EXPECT_EQ(r.code, 2) << joined;
+            EXPECT_EQ(r.err, "ombrelo-batch: 幅が狭すぎです\n") << joined;
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << joined << r.err;
+        EXPECT_EQ(ReadBytes(dir.File("size.dxf")), ExpectedDrawing(Conditions(c.width, c.height, 1, {"D5.0=T50"})))
+            << joined;
+    }
+}
+
+TEST_F(BatchTest, DieWarningsDoNotStopTheRun) {
+    const Result r = Run({picture, "-o", output, "--die", "D5.0=T50", "--die", "D8.0=51", "--die", "D9=T50",
+                          "--die", "D7=t70", "--die", "D6=50", "--die", "D4=T500"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "ombrelo-batch: (警告)ダイ選択指令にT文字がありません: D8.0=51\n"
+              "ombrelo-batch: (警告)同じダイ選択指令が有ります: D9=T50\n"
+              "ombrelo-batch: (警告)ダイ選択指令にT文字がありません: D6=50\n"
+              "ombrelo-batch: (警告)同じダイ選択指令が有ります: D6=50\n");
+    EXPECT_EQ(ReadBytes(output),
+              ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50", "D8.0=51", "D9=T50", "D7=t70", "D6=50", "D4=T500"})));
+}
+
+TEST_F(BatchTest, JapaneseDieTextsReachTheFileInCodePage932) {
+    const Result r = Run({picture, "-o", output, "--die", "丸5=T50", "--delimiter", "：", "--pitch", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // 丸 is 0x8A 0xDB and the full-width colon 0x81 0x46 in code page 932.
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 2, {"\x8A\xDB" "5=T50"}), "\x81\x46"));
+    EXPECT_THAT(ReadBytes(output), HasSubstr("\x8A\xDB" "5\x81\x46T50"));
+}
+
+TEST_F(BatchTest, FragmentsFolderAndMissingFragments) {
+    std::filesystem::create_directory(dir.Path() / "shop");
+    WriteBytes(dir.File("shop/start.nct"), "(SHOP)\n");
+    ASSERT_EQ(Run({picture, "-o", output, "--fragments", dir.File("shop")}).code, 0);
+    const std::string written = ReadBytes(output);
+    EXPECT_EQ(written, ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"}), "/", "shop"));
+    EXPECT_THAT(written, StartsWith("(SHOP)\n"));
+    EXPECT_THAT(written, ::testing::EndsWith(std::string(FragmentPlaceholder)));
+}
+
+TEST_F(BatchTest, AnExistingOutputIsReplacedWhole) {
+    WriteBytes(output, std::string(100000, 'x'));
+    ASSERT_EQ(Run({picture, "-o", output}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
+}
+
+TEST_F(BatchTest, OptionsEndAtDoubleDash) {
+    const std::string odd = dir.File("-odd.bmp");
+    WriteBytes(odd, GradientBmp(40, 30));
+    const Result r = Run({"-o", output, "--", odd});
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// The real executable: the exit status reaches the shell and the settings and fragments are found
+// beside it.
+TEST(BatchExecutable, ExitStatusAndPlace) {
+    TempDir dir;
+    const std::string batch = std::string(OMBRELO_BIN_DIR) + "/ombrelo-batch";
+    WriteBytes(dir.File("rose.bmp"), GradientBmp(40, 30));
+    auto run = [&](const std::string& args) {
+        const std::string command = "'" + batch + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" +
+                                    dir.File("err.txt") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), "ombrelo-batch 1.03\n");
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(ReadBytes(dir.File("err.txt")), "ombrelo-batch: unknown option --bogus\n");
+    EXPECT_EQ(run("'" + dir.File("missing.jpg") + "' -o '" + dir.File("x.nct") + "'"), 1);
+    EXPECT_EQ(run("'" + dir.File("rose.bmp") + "' -o '" + dir.File("rose.nct") + "'"), 0);
+    EXPECT_EQ(ReadBytes(dir.File("err.txt")), "");
+    std::string start;
+    ReadFragmentFile(start, std::string(OMBRELO_BIN_DIR) + "/start.nct");
+    EXPECT_THAT(ReadBytes(dir.File("rose.nct")), StartsWith(start));
+}
+
+}  // namespace
+}  // namespace ombrelo

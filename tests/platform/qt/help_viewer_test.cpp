@@ -1,0 +1,139 @@
+// The help viewer: our file format, the topic by context number, the finder, a missing file.
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/prompts.h"
+
+namespace ombrelo {
+namespace {
+
+const QString ProgramHelpFile = QStringLiteral(OMBRELO_BIN_DIR "/Ombrelo.hlp");
+
+class HelpViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPrompts(&prompts);
+        owner = std::make_unique<QWidget>();
+        SetHelpFile(ProgramHelpFile);
+    }
+    void TearDown() override {
+        owner.reset();
+        SetPrompts(nullptr);
+    }
+    ScriptedPrompts prompts;
+    std::unique_ptr<QWidget> owner;
+};
+
+TEST(HelpFile, TopicsKeywordsAndBodiesAreReadInFileOrder) {
+    const auto topics = ParseHelpFile(QStringLiteral(
+        "@@ a comment\r\n"
+        "text before any topic\n"
+        "@topic 5 目次\n"
+        "@keywords 画像;  開く ;\n"
+        "<p>one</p>\r\n"
+        "@topic 12 Second topic\n"
+        "<p>two</p>\n"
+        "@topic x not a number\n"
+        "<p>still two</p>\n"));
+    ASSERT_EQ(topics.size(), 2u);
+    EXPECT_EQ(topics[0].context, 5);
+    EXPECT_EQ(topics[0].title, QStringLiteral("目次"));
+    EXPECT_EQ(topics[0].keywords, (QStringList{QStringLiteral("画像"), QStringLiteral("開く")}));
+    EXPECT_EQ(topics[0].html, QStringLiteral("<p>one</p>\n"));
+    EXPECT_EQ(topics[1].context, 12);
+    EXPECT_EQ(topics[1].title, QStringLiteral("Second topic"));
+    EXPECT_EQ(topics[1].html, QStringLiteral("<p>two</p>\n<p>still two</p>\n"));
+}
+
+TEST(HelpFile, ABareNameIsLookedUpBesideTheExecutable) {
+    SetHelpFile(QStringLiteral("Ombrelo.hlp"));
+    EXPECT_EQ(HelpFilePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/Ombrelo.hlp"));
+    SetHelpFile(QStringLiteral("/opt/help/Ombrelo.hlp"));
+    EXPECT_EQ(HelpFilePath(), QStringLiteral("/opt/help/Ombrelo.hlp"));
+}
+
+TEST_F(HelpViewer, TheProgramsHelpFileCoversEveryPartOfTheProgram) {
+    QFile file(ProgramHelpFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto topics = ParseHelpFile(QString::fromUtf8(file.readAll()));
+    std::vector<int> contexts;
+    for (const HelpTopic& topic : topics) contexts.push_back(topic.context);
+    for (int context : {5, 10, 20, 30, 40, 50, 60, 70, 80})
+        EXPECT_NE(std::find(contexts.begin(), contexts.end(), context), contexts.end()) << context;
+}
+
+TEST_F(HelpViewer, ContextCommandShowsThatTopic) {
+    ShowHelpContext(owner.get(), 5);
+    EXPECT_TRUE(prompts.calls.empty());
+    THelpViewer* viewer = CurrentHelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->CurrentContext(), 5);
+    EXPECT_TRUE(viewer->TopicText->toPlainText().contains(QStringLiteral("Ombrelo の使い方")));
+
+    // A link inside a topic goes to the topic of its context number.
+    emit viewer->TopicText->anchorClicked(QUrl(QStringLiteral("#70")));
+    EXPECT_EQ(viewer->CurrentContext(), 70);
+}
+
+TEST_F(HelpViewer, FinderShowsContentsIndexAndSearch) {
+    ShowHelpFinder(owner.get());
+    THelpViewer* viewer = CurrentHelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    ASSERT_EQ(viewer->Tabs->count(), 3);
+    EXPECT_EQ(viewer->Tabs->tabText(0), QStringLiteral("目次"));
+    EXPECT_EQ(viewer->Tabs->tabText(1), QStringLiteral("キーワード"));
+    EXPECT_EQ(viewer->Tabs->tabText(2), QStringLiteral("検索"));
+    EXPECT_EQ(viewer->ContentsList->count(), static_cast<int>(viewer->Topics().size()));
+    EXPECT_GT(viewer->IndexList->count(), viewer->ContentsList->count());
+
+    const std::vector<int> found = viewer->Search(QStringLiteral("STOP.NCT"));
+    ASSERT_FALSE(found.empty());
+    bool fragments = false;
+    for (int index : found) fragments = fragments || viewer->Topics()[index].context == 70;
+    EXPECT_TRUE(fragments);
+    EXPECT_TRUE(viewer->Search(QStringLiteral("no-such-word-anywhere")).empty());
+
+    viewer->SearchEdit->setText(QStringLiteral("Delimiter"));
+    emit viewer->SearchEdit->returnPressed();
+    ASSERT_GT(viewer->SearchList->count(), 0);
+    emit viewer->SearchList->itemActivated(viewer->SearchList->item(0));
+    EXPECT_GT(viewer->CurrentContext(), 0);
+}
+
+TEST_F(HelpViewer, AMissingHelpFileIsReportedWithItsName) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Ombrelo.hlp"));
+    SetHelpFile(missing);
+    ShowHelpContext(owner.get(), 5);
+    ShowHelpFinder(owner.get());
+    ASSERT_EQ(prompts.calls.size(), 2u);
+    for (const auto& call : prompts.calls) {
+        EXPECT_EQ(call.title, QStringLiteral("Ombrelo"));
+        EXPECT_EQ(call.text, QStringLiteral("ヘルプファイル \"%1\" が見つかりません。").arg(missing));
+    }
+}
+
+TEST_F(HelpViewer, AnUnknownContextNumberIsReported) {
+    ShowHelpContext(owner.get(), 9999);
+    ASSERT_EQ(prompts.calls.size(), 1u);
+    EXPECT_EQ(prompts.calls[0].title, QStringLiteral("Ombrelo"));
+    EXPECT_TRUE(prompts.calls[0].text.contains(QStringLiteral("9999")));
+}
+
+}  // namespace
+}  // namespace ombrelo
