@@ -1,0 +1,82 @@
+// Reading the [OPTION] section's values.
+#include "core/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ombrelo {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string Refused(std::string_view key, std::string_view value, std::string_view wanted) {
+    return "[OPTION] " + std::string(key) + "=" + std::string(value) + ": " + std::string(wanted) +
+           "; the default is used";
+}
+
+// The shortest form that reads back, whatever the locale: 0.1, 1000, 1e+06.
+std::string Shortest(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::optional<double> CleanNumber(std::string_view text) {
+    text = Trimmed(text);
+    if (text.empty()) return std::nullopt;
+    // from_chars takes no leading "+" and reads "inf" and "nan"; neither belongs in a setting.
+    if (text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '-' || text.front() == '.'))
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+double ReadOptionNumber(const ProfileFile& ini, std::string_view key, double defaultValue, double min,
+                        double max, std::vector<std::string>& warnings) {
+    const std::string text = ini.ReadString(OptionSection, key, "");
+    if (Trimmed(text).empty()) return defaultValue;
+    const std::optional<double> value = CleanNumber(text);
+    if (!value || *value < min || *value > max) {
+        warnings.push_back(Refused(key, text, "not a number from " + Shortest(min) + " to " + Shortest(max)));
+        return defaultValue;
+    }
+    return *value;
+}
+
+std::string ReadOptionChoice(const ProfileFile& ini, std::string_view key, std::string_view defaultValue,
+                             std::initializer_list<std::string_view> choices, std::vector<std::string>& warnings) {
+    const std::string text = ini.ReadString(OptionSection, key, "");
+    const std::string_view value = Trimmed(text);
+    if (value.empty()) return std::string(defaultValue);
+    for (std::string_view choice : choices) {
+        if (value == choice) return std::string(choice);
+    }
+    std::string names;
+    for (std::string_view choice : choices) names += (names.empty() ? "" : ", ") + std::string(choice);
+    warnings.push_back(Refused(key, text, "not one of " + names));
+    return std::string(defaultValue);
+}
+
+bool ReadOptionFlag(const ProfileFile& ini, std::string_view key, bool defaultValue,
+                    std::vector<std::string>& warnings) {
+    const std::string text = ini.ReadString(OptionSection, key, "");
+    const std::string_view value = Trimmed(text);
+    if (value.empty()) return defaultValue;
+    if (value == "0") return false;
+    if (value == "1") return true;
+    warnings.push_back(Refused(key, text, "not 0 or 1"));
+    return defaultValue;
+}
+
+}  // namespace ombrelo
