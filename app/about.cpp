@@ -81,6 +81,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     FitToText(Version, {86, 130, 153, 27});
 }
 
+TAboutBox::~TAboutBox() {
+    if (AboutBox == this) AboutBox = nullptr;
+}
+
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
     // The box has no cancel button: only OK (also by Enter) and the close box end it.
     if (event->key() == Qt::Key_Escape) {

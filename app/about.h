@@ -13,7 +13,8 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit TAboutBox(QWidget* parent = nullptr);  // sets AboutBox
+    ~TAboutBox() override;                           // resets it
 
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;

@@ -22,17 +22,14 @@ int main(int argc, char** argv) {
             mainForm = std::make_unique<TMainForm>();
             aboutBox = std::make_unique<TAboutBox>();
             spanForm = std::make_unique<TSpanForm>();
-            SpanForm = spanForm.get();
             mainForm->show();
             application.exec();
         } catch (...) {
             ReportCurrentException();
         }
-        // The windows go before the application object.
+        // The windows go before the application object; each destructor resets its reference.
         spanForm.reset();
-        SpanForm = nullptr;
         aboutBox.reset();
-        AboutBox = nullptr;
         mainForm.reset();
     } catch (...) {
         // Without an application object there is nothing to show the error with.

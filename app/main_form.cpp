@@ -32,6 +32,7 @@
 #include "app/icons.h"
 #include "core/settings.h"
 #include "engine/error.h"
+#include "platform/posix_file.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
@@ -122,13 +123,7 @@ QString HintStatus(const QString& hint) {
 }
 
 QString DroppedExtension(const QString& name) {
-    const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) return QString();
-    QString extension = fileName.mid(dot);
-    for (QChar& c : extension)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-    return extension;
+    return QString::fromStdString(LowerCaseExtension(name.toStdString()));
 }
 
 QStringList SortDroppedNames(QStringList names) {

@@ -17,6 +17,7 @@
 #include "engine/error.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
+#include "platform/posix_file.h"
 #include "platform/profile.h"
 #include "platform/safe_file.h"
 
@@ -130,11 +131,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
 }
 
 OutputKind OutputKindOf(const std::string& output) {
-    const std::size_t dot = output.find_last_of("./");
-    std::string extension = dot != std::string::npos && output[dot] == '.' ? output.substr(dot) : std::string();
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
     throw UsageError("the output file must end in .nct or .dxf: " + output);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <unordered_set>
@@ -15,6 +14,7 @@
 
 #include "engine/error.h"
 #include "platform/codepage.h"
+#include "platform/posix_file.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
@@ -119,38 +119,14 @@ std::optional<Line> WalkSection(std::string_view bytes, std::string_view section
     return header;
 }
 
-[[noreturn]] void Fail(const std::string& path, int error) {
-    throw Error(path + ": " + std::strerror(error));
-}
-
 // The file's bytes; a missing file (or folder) reads as empty.
 std::string LoadFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};
-        Fail(path, errno);
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0) Fail(path, errno);
-    if (S_ISDIR(st.st_mode)) throw Error(path + ": is a folder, not a file");
-    if (!S_ISREG(st.st_mode)) throw Error(path + ": is not a regular file");
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(path, errno);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
+    OpenedFile opened = OpenForReading(path);
+    if (opened.error == ENOENT || opened.error == ENOTDIR) return {};
+    if (opened.error != 0) ThrowFileError(path, opened.error);
+    if (opened.kind == FileKind::Folder) throw Error(path + ": is a folder, not a file");
+    if (opened.kind == FileKind::Other) throw Error(path + ": is not a regular file");
+    return ReadWhole(opened.file.Get(), path, opened.size);
 }
 
 // The file keeps the line ends it has; a file without any gets LF.
@@ -167,9 +143,7 @@ std::string_view Completion(std::string_view bytes, const Line& line, std::strin
 }
 
 bool FolderRefusesNewFiles(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return ::access(folder.c_str(), W_OK | X_OK) != 0;
+    return ::access(FolderOf(path).c_str(), W_OK | X_OK) != 0;
 }
 
 // A folder that takes no new file (a settings file kept writable in a protected folder) leaves

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include <fcntl.h>
@@ -12,38 +11,30 @@
 #include <unistd.h>
 
 #include "engine/error.h"
+#include "platform/posix_file.h"
 
 namespace ombrelo {
 namespace {
-
-[[noreturn]] void Fail(const std::string& path, int error) {
-    throw Error(path + ": " + std::strerror(error));
-}
 
 // The temporary file while it is being written: closed and removed on every way out that does
 // not end in the rename.
 class TempFile {
 public:
-    TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    TempFile(int fd, std::string path) : file_(fd), path_(std::move(path)) {}
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
+        file_.Close();
         if (!renamed_) ::unlink(path_.c_str());
     }
 
-    int Fd() const { return fd_; }
+    int Fd() const { return file_.Get(); }
     const std::string& Path() const { return path_; }
-    // close() can report a failed write-back of the data; after it the descriptor is gone anyway.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
+    int Close() { return file_.Close(); }
     void Renamed() { renamed_ = true; }
 
 private:
-    int fd_;
+    FileDescriptor file_;
     std::string path_;
     bool renamed_ = false;
 };
@@ -89,10 +80,8 @@ std::string ResolvedTarget(const std::string& path) {
 // The rename is only durable once the folder's entry is on disk; a folder that cannot be
 // flushed changes nothing about the file itself.
 void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsOpen()) ::fsync(fd.Get());
 }
 
 }  // namespace
@@ -100,13 +89,12 @@ void SyncFolder(const std::string& folder) {
 void WriteFileReplacing(const std::string& path, std::initializer_list<std::string_view> blocks) {
     if (path.empty()) throw Error("No file name was given to write");
     const std::string target = ResolvedTarget(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = FolderOf(target);
+    const std::string name = target.substr(target.rfind('/') + 1);
 
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) Fail(path, errno);
+    if (!exists && errno != ENOENT) ThrowFileError(path, errno);
     if (name.empty() || name == "." || name == ".." || (exists && S_ISDIR(old.st_mode))) {
         throw Error(path + ": is a folder, not a file");
     }
@@ -114,7 +102,7 @@ void WriteFileReplacing(const std::string& path, std::initializer_list<std::stri
 
     std::string pattern = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) Fail(path, errno);
+    if (fd < 0) ThrowFileError(path, errno);
     TempFile temp(fd, pattern);
 
     if (exists) {
@@ -122,39 +110,38 @@ void WriteFileReplacing(const std::string& path, std::initializer_list<std::stri
             // Mostly only root can give the file back to its owner; otherwise the new file is ours.
             [[maybe_unused]] const int refused = ::fchown(fd, old.st_uid, old.st_gid);
         }
-        if (::fchmod(fd, old.st_mode & 07777) != 0) Fail(path, errno);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) ThrowFileError(path, errno);
     } else if (::fchmod(fd, NewFileMode()) != 0) {
-        Fail(path, errno);
+        ThrowFileError(path, errno);
     }
     for (std::string_view block : blocks) {
-        if (const int error = WriteAll(fd, block)) Fail(path, error);
+        if (const int error = WriteAll(fd, block)) ThrowFileError(path, error);
     }
-    if (::fsync(fd) != 0) Fail(path, errno);
-    if (const int error = temp.Close()) Fail(path, error);
-    if (::rename(temp.Path().c_str(), target.c_str()) != 0) Fail(path, errno);
+    if (::fsync(fd) != 0) ThrowFileError(path, errno);
+    if (const int error = temp.Close()) ThrowFileError(path, error);
+    if (::rename(temp.Path().c_str(), target.c_str()) != 0) ThrowFileError(path, errno);
     temp.Renamed();
     SyncFolder(folder);
 }
 
 void WriteFileInPlace(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) Fail(path, errno);
-    TempFile file(fd, path);
-    file.Renamed();  // it is the file itself: never remove it
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.IsOpen()) ThrowFileError(path, errno);
+    const int fd = file.Get();
     struct stat st;
-    if (::fstat(fd, &st) != 0) Fail(path, errno);
+    if (::fstat(fd, &st) != 0) ThrowFileError(path, errno);
     if (S_ISDIR(st.st_mode)) throw Error(path + ": is a folder, not a file");
     if (!S_ISREG(st.st_mode)) throw Error(path + ": is not a regular file");
     const off_t size = static_cast<off_t>(bytes.size());
     // Reserving the space first lets a full disk refuse the write before a byte has changed.
     if (size > 0) {
         const int error = ::posix_fallocate(fd, 0, size);
-        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) Fail(path, error);
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) ThrowFileError(path, error);
     }
-    if (const int error = WriteAll(fd, bytes, 0)) Fail(path, error);
-    if (::ftruncate(fd, size) != 0) Fail(path, errno);
-    if (::fsync(fd) != 0) Fail(path, errno);
-    if (const int error = file.Close()) Fail(path, error);
+    if (const int error = WriteAll(fd, bytes, 0)) ThrowFileError(path, error);
+    if (::ftruncate(fd, size) != 0) ThrowFileError(path, errno);
+    if (::fsync(fd) != 0) ThrowFileError(path, errno);
+    if (const int error = file.Close()) ThrowFileError(path, error);
 }
 
 }  // namespace ombrelo

@@ -1,7 +1,6 @@
 // BMP through Qt's image reader and JPEG through libjpeg, decoded into the engine's raster.
 #include "platform/qt/picture_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include <jerror.h>
 
 #include "engine/error.h"
+#include "platform/posix_file.h"
 
 namespace ombrelo {
 
@@ -34,36 +34,9 @@ constexpr int QtAllocationLimitMiB = static_cast<int>(MaxPicturePixels * 4 / (10
     throw Error(path + ": " + std::string(reason));
 }
 
-[[noreturn]] void FailWithErrno(const std::string& path, int error) {
-    Fail(path, std::strerror(error));
-}
-
-std::string LowerCaseExtension(const std::string& path) {
-    const std::size_t dot = path.find_last_of("./");
-    if (dot == std::string::npos || path[dot] != '.') return {};
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension;
-}
-
-// Opens a regular file for reading and answers its descriptor; a folder is refused here, since
-// opening one for reading succeeds on this system and fails only at the first read.
-int OpenPictureFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) FailWithErrno(path, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        FailWithErrno(path, error);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        FailWithErrno(path, EISDIR);
-    }
-    return fd;
-}
+// A folder opens for reading on this system and fails only at the first read; a FIFO or a device
+// could keep the program waiting for ever. Both are refused before anything is read.
+FileDescriptor OpenPictureFile(const std::string& path) { return OpenRegularFile(path, std::strerror(EISDIR)); }
 
 void CheckPictureSize(const std::string& path, long long width, long long height) {
     if (width <= 0 || height <= 0) {
@@ -85,7 +58,7 @@ std::uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16
 void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
     unsigned char header[14 + 40] = {};
     const ssize_t got = ::pread(fd, header, sizeof header, 0);
-    if (got < 0) FailWithErrno(path, errno);
+    if (got < 0) ThrowFileError(path, errno);
     if (got < 2 || header[0] != 'B' || header[1] != 'M') Fail(path, "not a BMP file");
     if (got < 14 + 16) Fail(path, "the BMP header is truncated");
     const std::uint32_t offBits = Le32(header + 10);
@@ -127,13 +100,13 @@ void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
 }
 
 Raster ReadBmp(const std::string& path) {
-    const int fd = OpenPictureFile(path);
+    FileDescriptor fd = OpenPictureFile(path);
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         Fail(path, file.errorString().toStdString());
     }
-    CheckBmpHeader(path, fd, file.size());
+    const int descriptor = fd.Release();  // the QFile closes it now
+    CheckBmpHeader(path, descriptor, file.size());
 
     QImageReader::setAllocationLimit(QtAllocationLimitMiB);
     QImageReader reader(&file, "bmp");
@@ -244,13 +217,10 @@ bool JpegReadRows(JpegDecoder& decoder, Raster& raster, unsigned char* cmykRow) 
 
 Raster ReadJpeg(const std::string& path) {
     JpegDecoder decoder;
-    const int fd = OpenPictureFile(path);
-    decoder.file = ::fdopen(fd, "rb");
-    if (!decoder.file) {
-        const int error = errno;
-        ::close(fd);
-        FailWithErrno(path, error);
-    }
+    FileDescriptor fd = OpenPictureFile(path);
+    decoder.file = ::fdopen(fd.Get(), "rb");
+    if (!decoder.file) ThrowFileError(path, errno);
+    fd.Release();  // the stream closes it now
     if (!JpegReadHeader(decoder)) Fail(path, decoder.error.message);
 
     jpeg_decompress_struct& cinfo = decoder.cinfo;

@@ -25,6 +25,15 @@
 namespace ombrelo {
 namespace {
 
+// The program-wide reference follows the box's life, so nothing reaches a destroyed box.
+TEST(AboutBox, TheReferenceLivesAsLongAsTheBox) {
+    {
+        TAboutBox box;
+        EXPECT_EQ(AboutBox, &box);
+    }
+    EXPECT_EQ(AboutBox, nullptr);
+}
+
 TEST(AboutBox, ShowsTheProductNameAndVersion) {
     TAboutBox box;
     EXPECT_EQ(AboutBox, &box);

@@ -1,7 +1,13 @@
 // Bad input through the batch command: damaged and impossible pictures, settings files no one
 // would write by hand, and outputs that cannot be written. Every case ends in a clear message,
 // and neither an existing output nor the settings file changes, nor is any file left behind.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -10,9 +16,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "batch/batch.h"
+#include "core/fragments.h"
 #include "platform/qt/picture_file.h"
 #include "engine/error.h"
 #include "tests/hardening/bad_files.h"
@@ -177,6 +187,74 @@ TEST_F(BatchHardening, AFolderIsNoPicture) {
         EXPECT_EQ(r.err, "ombrelo-batch: " + dir.File(name) + ": Is a directory\n");
     }
     ExpectNothingWritten();
+}
+
+// Opens each FIFO's writing end, once, when the test has not finished by then: a reader that
+// blocked in open() is released, so a regression fails the test instead of hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::vector<std::string> fifos) : fifos_(std::move(fifos)), thread_([this] { Watch(); }) {}
+    ~FifoWatchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    void Watch() {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+        fired_ = true;
+        for (const std::string& fifo : fifos_) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+
+    std::vector<std::string> fifos_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// A FIFO never keeps the command waiting: as the picture it is refused by name, as a fragment it
+// counts as a file that cannot be opened, as the settings file it reads as one that cannot be read
+// (the defaults).
+TEST_F(BatchHardening, FifosNeverHang) {
+    const std::string picture = dir.File("pipe.bmp");
+    const std::string fragments = dir.File("fifos");
+    const std::string settings = dir.File("fifo.ini");
+    std::filesystem::create_directory(fragments);
+    for (const std::string& fifo : {picture, fragments + "/start.nct", fragments + "/stop.nct", settings})
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    names.insert({"pipe.bmp", "fifos", "fifo.ini"});
+    const std::string bmp = dir.File("small.bmp");
+    WriteBytes(bmp, MakeBmp(24, 6, 4));
+    names.insert("small.bmp");
+    FifoWatchdog watchdog({picture, fragments + "/start.nct", fragments + "/stop.nct", settings});
+
+    Result r = Run({picture, "-o", output});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ombrelo-batch: " + picture + ": is not a regular file\n");
+
+    const std::string written = dir.File("framed.nct");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch(dir.File("ombrelo-batch"), {bmp, "--pitch", "1", "-o", written, "--fragments", fragments}, out, err), 0)
+        << err.str();
+    names.insert("framed.nct");
+    const std::string text = ReadBytes(written);
+    EXPECT_EQ(text.substr(0, FragmentPlaceholder.size()), FragmentPlaceholder);
+    EXPECT_EQ(text.substr(text.size() - FragmentPlaceholder.size()), FragmentPlaceholder);
+
+    r = Run({bmp, "--settings", settings, "--pitch", "1", "-o", output});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(watchdog.Fired()) << "a FIFO was opened as if it were a file";
 }
 
 // Root reads every file, so the built command then runs as nobody (who may pass through the
