@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "platform/qt/picture_file.h"
-#include "bench/straightforward.h"
+#include "tests/support/straightforward.h"
 #include "engine/dxf.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
@@ -244,9 +244,9 @@ int main(int argc, char** argv) {
 
     // The byte-for-byte checks first: a fast writer that writes something else proves nothing.
     const std::string body5 = OurBody(5), body255 = OurBody(255), dxf = OurDxf();
-    CheckSame(body5, bench::PlainPunchBody(NoisyPicture(), Conditions(5, false), "/"), "punch data, 5 dies");
-    CheckSame(body255, bench::PlainPunchBody(NoisyPicture(), Conditions(255, false), "/"), "punch data, 255 dies");
-    CheckSame(dxf, bench::PlainDxf(NoisyPicture(), Conditions(5, false), Tables()), "DXF");
+    CheckSame(body5, plain::PlainPunchBody(NoisyPicture(), Conditions(5, false), "/"), "punch data, 5 dies");
+    CheckSame(body255, plain::PlainPunchBody(NoisyPicture(), Conditions(255, false), "/"), "punch data, 255 dies");
+    CheckSame(dxf, plain::PlainDxf(NoisyPicture(), Conditions(5, false), Tables()), "DXF");
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
         })->Unit(ms)->Repetitions(5);
         RegisterBenchmark(("punch/" + n + "/plain").c_str(), [dies](benchmark::State& s) {
             const PunchConditions c = Conditions(dies, false);
-            for (auto _ : s) benchmark::DoNotOptimize(bench::PlainPunchBody(NoisyPicture(), c, "/"));
+            for (auto _ : s) benchmark::DoNotOptimize(plain::PlainPunchBody(NoisyPicture(), c, "/"));
         })->Unit(ms)->Repetitions(5);
     }
     RegisterBenchmark("punch/5/floor", [n = body5.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
     RegisterBenchmark("dxf/5/plain", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         const std::string tables = Tables();
-        for (auto _ : s) benchmark::DoNotOptimize(bench::PlainDxf(NoisyPicture(), c, tables));
+        for (auto _ : s) benchmark::DoNotOptimize(plain::PlainDxf(NoisyPicture(), c, tables));
     })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[i] == 0) args.emplace_back();
         else args.back() += static_cast<char>(data[i]);
     }
-    const auto scratch = ombrelo::fuzz::ScratchFolder();
+    const auto& scratch = ombrelo::fuzz::ScratchFolder();
     static const bool inScratch = [&] {
-        std::filesystem::current_path(scratch);
+        std::filesystem::current_path(scratch.Path());
         // 4 x 3 pixels, 24 bits, bottom-up: a dark corner and a light one.
         static const std::uint8_t bmp[] = {
             'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 1, 0, 24, 0,
@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char& c : a)
             if (c == '/') c = '_';
     args.push_back("--settings");
-    args.push_back((scratch / "none.ini").string());
+    args.push_back(scratch.File("none.ini"));
     std::ostringstream out, err;
-    const int code = ombrelo::RunBatch((scratch / "ombrelo-batch").string(), args, out, err);
+    const int code = ombrelo::RunBatch(scratch.File("ombrelo-batch"), args, out, err);
     if (code < 0 || code > 2) __builtin_trap();
     if (code != 0 && err.str().empty()) __builtin_trap();
     return 0;

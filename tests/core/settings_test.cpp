@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/error.h"
-#include "tests/platform/temp_folder.h"
+#include "support/files.h"
 
 namespace ombrelo {
 namespace {
 
-using test::FileBytes;
-using test::PutFile;
+using test::ReadBytes;
+using test::WriteBytes;
 using Texts = std::vector<std::string>;
 
 TEST(SettingsPath, ReplacesTheExtensionOfTheFileName) {
@@ -32,12 +32,12 @@ TEST(SettingsPath, ReplacesTheExtensionOfTheFileName) {
 class DieListTest : public ::testing::Test {
 protected:
     TIniFile With(const std::string& bytes) {
-        PutFile(path, bytes);
+        WriteBytes(path, bytes);
         return TIniFile(path);
     }
-    std::string Bytes() const { return FileBytes(path); }
+    std::string Bytes() const { return ReadBytes(path); }
 
-    test::TempFolder dir;
+    test::TempDir dir;
     std::string path = dir.File("ombrelo.ini");
 };
 

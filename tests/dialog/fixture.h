@@ -9,15 +9,13 @@
 #include <string>
 
 #include "core/settings.h"
+#include "support/files.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/prompts.h"
 
 namespace ombrelo::testing {
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

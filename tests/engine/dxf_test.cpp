@@ -12,6 +12,7 @@
 #include "engine/hole_grid.h"
 #include "engine/error.h"
 #include "engine_fixtures.h"
+#include "support/straightforward.h"
 
 namespace ombrelo {
 namespace {
@@ -177,7 +178,7 @@ std::string PlainCircles(const Picture& picture, const PunchConditions& conditio
     const double pitchPx = conditions.Pitch / scale;
     const auto dieCount = static_cast<double>(conditions.Dies.size());
     std::string circles;
-    for (const HolePoint& point : BuildHoleGrid(picture, conditions).Points()) {
+    for (const HolePoint& point : plain::BuildPlainGrid(picture, conditions).points) {
         if (point.Level == 0) continue;
         const double radius = static_cast<double>(point.Level) / dieCount * (pitchPx * scale * 0.4);
         char numbers[256];

@@ -10,6 +10,7 @@
 #include "engine/error.h"
 #include "engine/hole_grid.h"
 #include "engine_fixtures.h"
+#include "support/straightforward.h"
 
 namespace ombrelo {
 namespace {
@@ -272,6 +273,28 @@ TEST(BuildHoleGrid, TakesTheLargestGridAllowedWithoutComplaint) {
     const Raster raster = UniformRaster(10, 10, 255);
     const GridGeometry geometry = ComputeGridGeometry(raster, Conditions(10000, 10000, 1, false));
     EXPECT_EQ(static_cast<long long>(geometry.rows) * geometry.columns, MaxGridPoints);
+}
+
+// The grid against the rules written out plainly, one pixel read per point, on seeded sheets.
+TEST(BuildHoleGrid, EqualsThePlainGridOnSeededSheets) {
+    std::mt19937 random(866);
+    for (int round = 0; round < 300; ++round) {
+        const auto [picture, conditions] = test::MakeSeededSheet(random);
+        const HoleGrid grid = BuildHoleGrid(picture, conditions);
+        const plain::PlainGrid expected = plain::BuildPlainGrid(picture, conditions);
+        if (expected.rows > 0 && expected.columns > 0) {
+            ASSERT_EQ(grid.rows, expected.rows) << "round " << round;
+            ASSERT_EQ(grid.columns, expected.columns) << "round " << round;
+        }
+        ASSERT_EQ(grid.counts, std::vector<std::int32_t>(expected.counts.begin(), expected.counts.end())) << "round " << round;
+        const std::vector<HolePoint> points = grid.Points();
+        ASSERT_EQ(points.size(), expected.points.size()) << "round " << round;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].X, expected.points[i].X) << "round " << round << ", point " << i;
+            EXPECT_EQ(points[i].Y, expected.points[i].Y) << "round " << round << ", point " << i;
+            EXPECT_EQ(points[i].Level, expected.points[i].Level) << "round " << round << ", point " << i;
+        }
+    }
 }
 
 }  // namespace

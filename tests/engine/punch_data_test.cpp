@@ -10,6 +10,7 @@
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 #include "engine_fixtures.h"
+#include "support/straightforward.h"
 
 namespace ombrelo {
 namespace {
@@ -242,12 +243,12 @@ TEST(MakePunchData, AFieldTooLargeForADoubleIsRefused) {
 
 
 // The body written the plain way: a pass over the grid per die, printf for every word.
-std::string PlainHoleLines(const HoleGrid& grid, const PunchConditions& conditions) {
+std::string PlainHoleLines(const plain::PlainGrid& grid, const PunchConditions& conditions) {
     std::string lines;
     double lastX = -999999.9999, lastY = -999999.9999;
     for (std::size_t level = 1; level <= conditions.Dies.size(); ++level) {
         bool first = true;
-        for (const HolePoint& point : grid.Points()) {
+        for (const HolePoint& point : grid.points) {
             if (point.Level != static_cast<std::int32_t>(level)) continue;
             char word[64];
             if (point.X != lastX) {
@@ -275,7 +276,7 @@ TEST(MakePunchBody, LongWordsComeOutWhole) {
         const PunchConditions conditions = Conditions(width, width / 3, width / 7, true, {"D=T1", "E=T2"});
         const Raster picture = UniformRaster(5, 2, 0);
         const std::string body = Body(picture, conditions);
-        const std::string expected = PlainHoleLines(BuildHoleGrid(picture, conditions), conditions);
+        const std::string expected = PlainHoleLines(plain::BuildPlainGrid(picture, conditions), conditions);
         ASSERT_FALSE(expected.empty()) << width;
         EXPECT_EQ(body.substr(body.size() - expected.size()), expected) << width;
     }
@@ -289,7 +290,7 @@ TEST(MakePunchBody, EqualsThePlainWayOnSeededSheets) {
     for (int round = 0; round < 200; ++round) {
         const auto [picture, conditions] = test::MakeSeededSheet(random);
         const std::string body = Body(picture, conditions);
-        const std::string lines = PlainHoleLines(BuildHoleGrid(picture, conditions), conditions);
+        const std::string lines = PlainHoleLines(plain::BuildPlainGrid(picture, conditions), conditions);
         ASSERT_GE(body.size(), lines.size());
         EXPECT_EQ(body.substr(body.size() - lines.size()), lines) << "round " << round;
     }

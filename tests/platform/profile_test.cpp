@@ -9,24 +9,24 @@
 
 #include "engine/error.h"
 #include "platform/safe_file.h"
-#include "tests/platform/temp_folder.h"
+#include "support/files.h"
 
 namespace ombrelo {
 namespace {
 
-using test::FileBytes;
-using test::PutFile;
+using test::ReadBytes;
+using test::WriteBytes;
 using Texts = std::vector<std::string>;
 
 class ProfileTest : public ::testing::Test {
 protected:
     ProfileFile With(const std::string& bytes) {
-        PutFile(path, bytes);
+        WriteBytes(path, bytes);
         return ProfileFile(path);
     }
-    std::string Bytes() const { return FileBytes(path); }
+    std::string Bytes() const { return ReadBytes(path); }
 
-    test::TempFolder dir;
+    test::TempDir dir;
     std::string path = dir.File("ombrelo.ini");
 };
 
@@ -231,7 +231,7 @@ TEST_F(ProfileTest, ACrLfFileKeepsItsLineEndsAndANewFileGetsLf) {
     EXPECT_EQ(Bytes(), "[WINDOW]\r\nTOP=1\r\nLEFT=2\r\n[DIE]\r\nD5.0=T50\r\n");
     ProfileFile fresh(dir.File("new.ini"));
     fresh.WriteInteger("WINDOW", "TOP", 1);
-    EXPECT_EQ(FileBytes(dir.File("new.ini")), "[WINDOW]\nTOP=1\n");
+    EXPECT_EQ(ReadBytes(dir.File("new.ini")), "[WINDOW]\nTOP=1\n");
 }
 
 TEST_F(ProfileTest, AMissingFinalLineEndIsAddedBeforeANewLine) {
@@ -359,17 +359,17 @@ TEST_F(ProfileTest, ReplacingASectionEqualsDeletingItsKeysAndWritingTheNewOnes) 
     };
     for (const auto& c : cases) {
         const std::string expectedPath = dir.File("expected.ini");
-        if (!c.bytes.empty()) PutFile(expectedPath, c.bytes);
+        if (!c.bytes.empty()) WriteBytes(expectedPath, c.bytes);
         ProfileFile oneByOne(expectedPath);
         for (const std::string& key : oneByOne.ReadSection("DIE")) oneByOne.DeleteKey("DIE", key);
         for (const auto& [key, value] : c.keys) oneByOne.WriteString("DIE", key, value);
 
-        if (!c.bytes.empty()) PutFile(path, c.bytes);
+        if (!c.bytes.empty()) WriteBytes(path, c.bytes);
         ProfileFile ini(path);
         ini.ReplaceSection("DIE", c.keys);
         EXPECT_EQ(::access(path.c_str(), F_OK), ::access(expectedPath.c_str(), F_OK)) << c.name;
         if (::access(path.c_str(), F_OK) == 0) {
-            EXPECT_EQ(Bytes(), FileBytes(expectedPath)) << c.name;
+            EXPECT_EQ(Bytes(), ReadBytes(expectedPath)) << c.name;
         }
         ::unlink(path.c_str());
         ::unlink(expectedPath.c_str());

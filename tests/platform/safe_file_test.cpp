@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/error.h"
-#include "tests/platform/temp_folder.h"
+#include "support/files.h"
 
 namespace ombrelo {
 namespace {
 
-using test::FileBytes;
-using test::PutFile;
+using test::ReadBytes;
+using test::WriteBytes;
 
 class SafeFileTest : public ::testing::Test {
 protected:
-    test::TempFolder dir;
+    test::TempDir dir;
 };
 
 // The message a refused write must give, exactly.
@@ -32,17 +32,17 @@ std::string MessageOf(const std::string& path, const std::string& bytes) {
 TEST_F(SafeFileTest, WritesTheBlocksInOrderToANewFile) {
     const std::string path = dir.File("out.nct");
     WriteFileReplacing(path, {"start\n", "", std::string_view("body\0\r\n", 7), "stop\n"});
-    EXPECT_EQ(FileBytes(path), std::string("start\nbody\0\r\nstop\n", 18));
+    EXPECT_EQ(ReadBytes(path), std::string("start\nbody\0\r\nstop\n", 18));
     EXPECT_EQ(dir.Names(), std::set<std::string>{"out.nct"});
 }
 
 TEST_F(SafeFileTest, ReplacesAnExistingFileWhole) {
     const std::string path = dir.File("out.dxf");
-    PutFile(path, std::string(10000, 'x'));
+    WriteBytes(path, std::string(10000, 'x'));
     WriteFileReplacing(path, "short");
-    EXPECT_EQ(FileBytes(path), "short");
+    EXPECT_EQ(ReadBytes(path), "short");
     WriteFileReplacing(path, "");
-    EXPECT_EQ(FileBytes(path), "");
+    EXPECT_EQ(ReadBytes(path), "");
     EXPECT_EQ(dir.Names(), std::set<std::string>{"out.dxf"});
 }
 
@@ -55,30 +55,30 @@ TEST_F(SafeFileTest, ANewFileGetsTheModeTheUmaskAllows) {
 
 TEST_F(SafeFileTest, AReplacedFileKeepsItsMode) {
     const std::string path = dir.File("kept");
-    PutFile(path, "old");
+    WriteBytes(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
     WriteFileReplacing(path, "new");
     EXPECT_EQ(test::ModeOf(path), 0604u);
-    EXPECT_EQ(FileBytes(path), "new");
+    EXPECT_EQ(ReadBytes(path), "new");
 }
 
 TEST_F(SafeFileTest, ASymbolicLinkStaysAndItsFileIsReplaced) {
-    PutFile(dir.File("real.ini"), "old");
+    WriteBytes(dir.File("real.ini"), "old");
     ASSERT_EQ(::symlink("real.ini", dir.File("link.ini").c_str()), 0);
     WriteFileReplacing(dir.File("link.ini"), "new");
     struct stat st {};
     ASSERT_EQ(::lstat(dir.File("link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(FileBytes(dir.File("real.ini")), "new");
+    EXPECT_EQ(ReadBytes(dir.File("real.ini")), "new");
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"link.ini", "real.ini"}));
 }
 
 TEST_F(SafeFileTest, AFolderIsNoTarget) {
     ::mkdir(dir.File("sub").c_str(), 0700);
-    PutFile(dir.File("sub/inside"), "kept");
+    WriteBytes(dir.File("sub/inside"), "kept");
     EXPECT_EQ(MessageOf(dir.File("sub"), "x"), dir.File("sub") + ": is a folder, not a file");
     EXPECT_EQ(MessageOf(dir.File("sub") + "/", "x"), dir.File("sub") + "/: is a folder, not a file");
-    EXPECT_EQ(FileBytes(dir.File("sub/inside")), "kept");
+    EXPECT_EQ(ReadBytes(dir.File("sub/inside")), "kept");
     EXPECT_EQ(dir.Names("sub"), std::set<std::string>{"inside"});
 }
 
@@ -94,7 +94,7 @@ TEST_F(SafeFileTest, ADeviceIsNoTarget) {
 
 TEST_F(SafeFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
     const std::string path = dir.File("out.nct");
-    PutFile(path, "the old contents\n");
+    WriteBytes(path, "the old contents\n");
     {
         test::FileSizeLimit limit(4096);
         EXPECT_EQ(MessageOf(path, std::string(3000, 'a') + std::string(3000, 'b')), path + ": File too large");
@@ -106,7 +106,7 @@ TEST_F(SafeFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
             EXPECT_EQ(std::string(e.what()), path + ": File too large");
         }
     }
-    EXPECT_EQ(FileBytes(path), "the old contents\n");
+    EXPECT_EQ(ReadBytes(path), "the old contents\n");
     EXPECT_EQ(dir.Names(), std::set<std::string>{"out.nct"});
 }
 
@@ -114,23 +114,23 @@ TEST_F(SafeFileTest, AReadOnlyFolderRefusesAndKeepsTheFile) {
     if (test::RunningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
     const std::string path = dir.File("ro/out.nct");
     ::mkdir(dir.File("ro").c_str(), 0700);
-    PutFile(path, "old");
+    WriteBytes(path, "old");
     ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0500), 0);
     EXPECT_EQ(MessageOf(path, "new"), path + ": Permission denied");
-    EXPECT_EQ(FileBytes(path), "old");
+    EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(dir.Names("ro"), std::set<std::string>{"out.nct"});
 }
 
 TEST_F(SafeFileTest, InPlaceRewritesTheFileItself) {
     const std::string path = dir.File("settings.ini");
-    PutFile(path, "a much longer old text\n");
+    WriteBytes(path, "a much longer old text\n");
     ASSERT_EQ(::chmod(path.c_str(), 0620), 0);
     struct stat before {};
     ::stat(path.c_str(), &before);
     WriteFileInPlace(path, "new\n");
     struct stat after {};
     ::stat(path.c_str(), &after);
-    EXPECT_EQ(FileBytes(path), "new\n");
+    EXPECT_EQ(ReadBytes(path), "new\n");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(test::ModeOf(path), 0620u);
 }
@@ -150,12 +150,12 @@ TEST_F(SafeFileTest, InPlaceCreatesNothingAndRefusesAFolder) {
 
 TEST_F(SafeFileTest, InPlaceOnAFullDiskLeavesTheFileAsItWas) {
     const std::string path = dir.File("settings.ini");
-    PutFile(path, "[WINDOW]\nTOP=1\n");
+    WriteBytes(path, "[WINDOW]\nTOP=1\n");
     {
         test::FileSizeLimit limit(1024);
         EXPECT_THROW(WriteFileInPlace(path, std::string(2048, 'x')), Error);
     }
-    EXPECT_EQ(FileBytes(path), "[WINDOW]\nTOP=1\n");
+    EXPECT_EQ(ReadBytes(path), "[WINDOW]\nTOP=1\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The straightforward way of writing the outputs, kept beside the benchmarks as the yardstick:
-// snprintf for every number, one pass over the grid per die, a string grown by +=.
+// The straightforward way of building the grid and writing the outputs: the rules written out
+// plainly, snprintf for every number, one pass over the grid per die, a string grown by +=. The
+// engine tests take it as their reference and the benchmarks as their yardstick.
 #pragma once
 
 #include <cinttypes>
@@ -11,7 +12,7 @@
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
 
-namespace ombrelo::bench {
+namespace ombrelo::plain {
 
 inline std::string Fmt1(double v) {
     char buf[64];
@@ -139,4 +140,4 @@ inline std::string PlainDxf(const Picture& picture, const PunchConditions& c, co
     return t;
 }
 
-}  // namespace ombrelo::bench
+}  // namespace ombrelo::plain
