@@ -4,13 +4,15 @@
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace ombrelo {
+
+// The input query takes at most this many characters.
+inline constexpr int InputQueryMaxLength = 255;
 
 enum class MessageIcon { None, Stop };
 
@@ -47,33 +49,6 @@ public:
 private:
     QString lastPicture_;
     QString lastFilter_;
-};
-
-// Answers from queues and records every call, so a handler's every path runs without a human.
-class ScriptedPrompts final : public Prompts {
-public:
-    struct Call {
-        QString kind;   // "message", "input", "open", "save"
-        QString text;   // message text, input prompt, save's proposed name
-        QString title;  // message title, input caption, save's default extension
-        QString start;  // the input's starting text
-        MessageIcon icon = MessageIcon::None;
-    };
-
-    // An answer: a text, or nullopt for cancel.
-    std::deque<std::optional<QString>> inputAnswers;
-    std::deque<std::optional<QString>> openAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
-    std::vector<Call> calls;
-
-    void MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
-    std::optional<QString> InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
-                                      const QString& start) override;
-    std::optional<QString> OpenPicture(QWidget* parent) override;
-    std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
-                                    const QString& proposedName) override;
-
-    std::vector<Call> Messages() const;  // the message calls only, in order
 };
 
 // The prompts the program uses; the Qt ones unless a test has set its own.

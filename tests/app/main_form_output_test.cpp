@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 
+#include "support/scripted_prompts.h"
 #include "app/main_form.h"
 #include "batch/batch.h"
 #include "core/fragments.h"

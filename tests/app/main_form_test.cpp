@@ -30,7 +30,7 @@
 #include "core/settings.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
-#include "platform/qt/prompts.h"
+#include "support/scripted_prompts.h"
 
 namespace ombrelo {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "support/files.h"
 #include "dialog/conditions_dialog.h"
-#include "platform/qt/prompts.h"
+#include "support/scripted_prompts.h"
 
 namespace ombrelo::testing {
 

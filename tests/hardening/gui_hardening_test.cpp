@@ -19,7 +19,7 @@
 #include "core/fragments.h"
 #include "core/settings.h"
 #include "dialog/conditions_dialog.h"
-#include "platform/qt/prompts.h"
+#include "support/scripted_prompts.h"
 #include "tests/hardening/bad_files.h"
 
 namespace ombrelo::hardening {

@@ -11,7 +11,7 @@
 
 #include "engine/error.h"
 #include "platform/qt/error_report.h"
-#include "platform/qt/prompts.h"
+#include "support/scripted_prompts.h"
 
 namespace ombrelo {
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "platform/qt/help_viewer.h"
-#include "platform/qt/prompts.h"
+#include "support/scripted_prompts.h"
 
 namespace ombrelo {
 namespace {

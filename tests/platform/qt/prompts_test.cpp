@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/qt/prompts.h"
+#include "support/scripted_prompts.h"
 
 namespace ombrelo {
 namespace {

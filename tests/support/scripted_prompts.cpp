@@ -1,0 +1,50 @@
+// The scripted prompts' queues and record.
+#include "support/scripted_prompts.h"
+
+namespace ombrelo {
+
+namespace {
+
+std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+    if (answers.empty() || !answers.front()) {
+        if (!answers.empty()) answers.pop_front();
+        return std::nullopt;
+    }
+    QString answer = *answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+void ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QString& title, MessageIcon icon) {
+    calls.push_back({QStringLiteral("message"), text, title, QString(), icon});
+}
+
+std::optional<QString> ScriptedPrompts::InputQuery(QWidget*, const QString& caption, const QString& prompt,
+                                                   const QString& start) {
+    calls.push_back({QStringLiteral("input"), prompt, caption, start, MessageIcon::None});
+    std::optional<QString> answer = Next(inputAnswers);
+    if (answer) answer->truncate(InputQueryMaxLength);
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompts::OpenPicture(QWidget*) {
+    calls.push_back({QStringLiteral("open"), QString(), QString(), QString(), MessageIcon::None});
+    return Next(openAnswers);
+}
+
+std::optional<QString> ScriptedPrompts::SaveFile(QWidget*, const QString& defaultExtension,
+                                                 const QString& proposedName) {
+    calls.push_back({QStringLiteral("save"), proposedName, defaultExtension, QString(), MessageIcon::None});
+    return Next(saveAnswers);
+}
+
+std::vector<ScriptedPrompts::Call> ScriptedPrompts::Messages() const {
+    std::vector<Call> messages;
+    for (const Call& call : calls)
+        if (call.kind == QLatin1String("message")) messages.push_back(call);
+    return messages;
+}
+
+}  // namespace ombrelo

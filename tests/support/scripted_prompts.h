@@ -1,0 +1,41 @@
+// Prompts for the tests: answers from queues and a record of every call, so that each path of a
+// handler runs offscreen without a human.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/qt/prompts.h"
+
+namespace ombrelo {
+
+// Answers from queues and records every call, so a handler's every path runs without a human.
+class ScriptedPrompts final : public Prompts {
+public:
+    struct Call {
+        QString kind;   // "message", "input", "open", "save"
+        QString text;   // message text, input prompt, save's proposed name
+        QString title;  // message title, input caption, save's default extension
+        QString start;  // the input's starting text
+        MessageIcon icon = MessageIcon::None;
+    };
+
+    // An answer: a text, or nullopt for cancel.
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::vector<Call> calls;
+
+    void MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
+    std::optional<QString> InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                      const QString& start) override;
+    std::optional<QString> OpenPicture(QWidget* parent) override;
+    std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
+                                    const QString& proposedName) override;
+
+    std::vector<Call> Messages() const;  // the message calls only, in order
+};
+
+}  // namespace ombrelo
