@@ -33,6 +33,7 @@
 #include "core/settings.h"
 #include "engine/error.h"
 #include "platform/posix_file.h"
+#include "platform/qt/busy_cursor.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
@@ -69,15 +70,6 @@ constexpr int MinimumOuterHeight = 292;
 constexpr int HelpContentsContext = 5;
 
 const QString MessageTitle = QStringLiteral("Ombrelo");
-
-// The busy cursor for as long as a picture loads, also when the load fails.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // A caption shown as it stands: Qt reads "[*]" in a window title as the place of its modified
 // mark and drops it, and a picture's name may hold those characters; "[*][*]" shows one "[*]".
@@ -313,7 +305,6 @@ void TMainForm::showEvent(QShowEvent* event) {
     UpdateMinimumSize();
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
 
 void TMainForm::UpdateMinimumSize() {
     // Qt's minimum is for the window without its frame; the frame is known once the window

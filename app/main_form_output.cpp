@@ -11,20 +11,13 @@
 #include "engine/error.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
+#include "platform/qt/busy_cursor.h"
 #include "platform/qt/prompts.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
 
 namespace {
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The conditions dialog as the writers see it, with the busy cursor switched on once the values
 // have been taken: the engine renders from then on, and the dialog itself must not show it.

@@ -108,4 +108,11 @@ void GetPunchConditions(const DialogValues& values, PunchConditions& conditions)
     conditions.Dies.insert(conditions.Dies.end(), values.dies.begin(), values.dies.end());
 }
 
+std::optional<PunchConditions> AskPunchConditions(ConditionsDialog& dialog, int widthPx, int heightPx) {
+    if (dialog.EditPunchConditions(widthPx, heightPx) == ModalResultClosed) return std::nullopt;
+    PunchConditions conditions;
+    GetPunchConditions(dialog.Values(), conditions);
+    return conditions;
+}
+
 }  // namespace ombrelo

@@ -2,6 +2,7 @@
 // conversions that turn the conditions dialog's texts into them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +60,9 @@ inline constexpr int ModalResultClosed = 2;
 
 // Fills every field of the conditions from the dialog's values; `Dies` is emptied first.
 void GetPunchConditions(const DialogValues& values, PunchConditions& conditions);
+
+// What both writers do first: show the dialog with the picture's size; nullopt when it was closed
+// without OK, else the conditions it holds.
+std::optional<PunchConditions> AskPunchConditions(ConditionsDialog& dialog, int widthPx, int heightPx);
 
 }  // namespace ombrelo

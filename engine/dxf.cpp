@@ -277,13 +277,12 @@ void MakeDxfText(std::string& text, const HoleGrid& grid, const PunchConditions&
 }
 
 void MakeDxfData(std::string& text, const Picture& picture, ConditionsDialog& dialog) {
-    if (dialog.EditPunchConditions(picture.Width(), picture.Height()) == ModalResultClosed) {
+    const std::optional<PunchConditions> conditions = AskPunchConditions(dialog, picture.Width(), picture.Height());
+    if (!conditions) {
         text.clear();
         return;
     }
-    PunchConditions conditions;
-    GetPunchConditions(dialog.Values(), conditions);
-    MakeDxfText(text, picture, conditions);
+    MakeDxfText(text, picture, *conditions);
 }
 
 }  // namespace ombrelo

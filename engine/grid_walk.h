@@ -36,8 +36,6 @@ inline long long PixelIndex(double coordinate, long long limit) {
     return static_cast<long long>(coordinate);
 }
 
-inline bool IsShiftedRow(const GridGeometry& geometry, std::int32_t r) { return geometry.honeycomb && r % 2 != 0; }
-
 // Where the points lie, worked out once per column and row with the grid's own arithmetic:
 // x in pixels = c * pitch in pixels + the row's offset, X = x in pixels * scale; y in pixels =
 // 0.5 * pitch in pixels + r * row pitch in pixels, Y = y in pixels * scale. Pixel indices are -1

@@ -28,6 +28,9 @@ struct GridGeometry {
     bool honeycomb = false;  // odd rows shifted by half a pitch
 };
 
+// Rows 1, 3, 5, ... of the honeycomb layout lie half a pitch to the right.
+inline bool IsShiftedRow(const GridGeometry& geometry, std::int32_t r) { return geometry.honeycomb && r % 2 != 0; }
+
 struct HolePoint {
     double X = 0.0;      // mm from the sheet's left edge
     double Y = 0.0;      // mm from the sheet's top edge, growing downwards
@@ -48,7 +51,9 @@ struct HoleGrid {
     GridGeometry geometry;             // what the grid was laid out from
 
     std::size_t size() const { return levels.size(); }
-    double X(std::int32_t r, std::int32_t c) const { return (r % 2 == 0 ? evenRowX : oddRowX)[static_cast<std::size_t>(c)]; }
+    double X(std::int32_t r, std::int32_t c) const {
+        return (IsShiftedRow(geometry, r) ? oddRowX : evenRowX)[static_cast<std::size_t>(c)];
+    }
     double Y(std::int32_t r) const { return rowY[static_cast<std::size_t>(r)]; }
     HolePoint Point(std::int32_t r, std::int32_t c) const {
         return {X(r, c), Y(r), levels[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]};

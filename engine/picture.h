@@ -71,12 +71,10 @@ public:
     }
     const std::uint32_t* Pixels() const override { return pixels_.data(); }
 
-    std::uint32_t* MutablePixels() { return pixels_.data(); }
     std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
     void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         Row(y)[x] = 0xFF000000u | (std::uint32_t{b} << 16) | (std::uint32_t{g} << 8) | r;
     }
-    std::size_t ByteSize() const { return pixels_.size() * sizeof(std::uint32_t); }
 
 private:
     int width_ = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/error.h"
@@ -108,7 +109,7 @@ private:
     // The X and Y words of the hole at row r, column c that differ from the last ones written,
     // which become the hole's own. `out` has room for a line and a word slot more.
     char* WriteWords(char* out, std::int32_t r, std::int32_t c, double& lastX, double& lastY) const {
-        const bool shifted = r % 2 != 0;
+        const bool shifted = IsShiftedRow(grid_.geometry, r);
         const double x = grid_.X(r, c);
         const double y = grid_.Y(r);
         if (x != lastX) {
@@ -175,13 +176,12 @@ void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchCondition
 
 void MakePunchData(std::string& text, const Picture& picture, ConditionsDialog& dialog,
                    const PunchDataOptions& options) {
-    if (dialog.EditPunchConditions(picture.Width(), picture.Height()) == ModalResultClosed) {
+    const std::optional<PunchConditions> conditions = AskPunchConditions(dialog, picture.Width(), picture.Height());
+    if (!conditions) {
         text.clear();
         return;
     }
-    PunchConditions conditions;
-    GetPunchConditions(dialog.Values(), conditions);
-    MakePunchBody(text, picture, conditions, options);
+    MakePunchBody(text, picture, *conditions, options);
 }
 
 }  // namespace ombrelo

@@ -44,7 +44,6 @@ public:
     std::size_t Longest() const { return longest_; }
     // Room a copy needs after its start: the slot's width.
     std::size_t Width() const { return width_; }
-    std::size_t Length(std::size_t i) const { return lengths_[i]; }
 
     // Copies word i to out, which has Width() bytes of room; returns the end of the word.
     char* CopyTo(char* out, std::size_t i) const {
