@@ -378,6 +378,7 @@ void TMainForm::WMDropFiles(const QStringList& names) {
         ImageFileName = *picture;
     }
     EnableOutputs();
+    // "Vodaded - " is the product's own caption for dropped files, spelt as it is: not a typo.
     setWindowTitle(LiteralCaption(QStringLiteral("Vodaded - ") + ImageFileName));
     FormResize();
 }

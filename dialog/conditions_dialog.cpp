@@ -236,45 +236,42 @@ QStringList TSpanForm::DieEntries() const {
     return entries;
 }
 
+ConditionFields TSpanForm::Fields() const {
+    return {Edit_haba->text().toStdString(), Edit_tate->text().toStdString(), Edit_ctrX->text().toStdString(),
+            Edit_ctrY->text().toStdString(), Edit_Pitch->text().toStdString()};
+}
+
 DialogValues TSpanForm::Values() const {
     DialogValues values;
     // Only the leading ASCII number of a field counts, which reads the same in UTF-8.
-    values.width = Edit_haba->text().toStdString();
-    values.height = Edit_tate->text().toStdString();
-    values.centerX = Edit_ctrX->text().toStdString();
-    values.centerY = Edit_ctrY->text().toStdString();
-    values.pitch = Edit_Pitch->text().toStdString();
+    ConditionFields fields = Fields();
+    values.width = std::move(fields.width);
+    values.height = std::move(fields.height);
+    values.centerX = std::move(fields.centerX);
+    values.centerY = std::move(fields.centerY);
+    values.pitch = std::move(fields.pitch);
     values.honeycomb = hachinosu->isChecked();
     for (const QString& entry : DieEntries()) values.dies.push_back(Utf8ToCp932(entry.toStdString()));
     return values;
 }
 
-void TSpanForm::Edit_habaChange() {
-    if (CouplingActive) return;
-    CouplingActive = true;
-    const double w = FieldValue(Edit_haba->text().toStdString());
-    const double h = FieldValue(Edit_tate->text().toStdString());
-    if (const auto v = CoupledValue(ChangedField::Width, w, h, AspectRatio)) {
-        Edit_tate->setText(FormatOneDecimal(*v));
-    }
-    CouplingActive = false;
-}
+void TSpanForm::Edit_habaChange() { Couple(ChangedField::Width); }
 
-void TSpanForm::Edit_tateChange() {
+void TSpanForm::Edit_tateChange() { Couple(ChangedField::Height); }
+
+void TSpanForm::Couple(ChangedField changed) {
     if (CouplingActive) return;
     CouplingActive = true;
     const double w = FieldValue(Edit_haba->text().toStdString());
     const double h = FieldValue(Edit_tate->text().toStdString());
-    if (const auto v = CoupledValue(ChangedField::Height, w, h, AspectRatio)) {
-        Edit_haba->setText(FormatOneDecimal(*v));
+    if (const auto v = CoupledValue(changed, w, h, AspectRatio)) {
+        (changed == ChangedField::Width ? Edit_tate : Edit_haba)->setText(FormatOneDecimal(*v));
     }
     CouplingActive = false;
 }
 
 void TSpanForm::Button1Click() {
-    ConditionFields fields{Edit_haba->text().toStdString(), Edit_tate->text().toStdString(),
-                           Edit_ctrX->text().toStdString(), Edit_ctrY->text().toStdString(),
-                           Edit_Pitch->text().toStdString()};
+    ConditionFields fields = Fields();
     OkCheck check;
     check.filledFields = FillEmptyFields(fields, AspectRatio);
     if (check.filledFields > 0) {

@@ -77,6 +77,10 @@ public:
 
 private:
     void SetCountLabel();
+    // The five edit fields' texts, as OK and Values() read them.
+    ConditionFields Fields() const;
+    // The other size field follows the one that changed, unless a coupling is already running.
+    void Couple(ChangedField changed);
     // Asks for a new entry's description and selection command; nullopt when either is cancelled.
     std::optional<QString> AskDieEntry(const QString& caption);
     // Asks until the answer fits code page 932; nullopt when cancelled or left empty.
