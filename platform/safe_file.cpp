@@ -3,11 +3,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "engine/error.h"
@@ -15,29 +17,6 @@
 
 namespace ombrelo {
 namespace {
-
-// The temporary file while it is being written: closed and removed on every way out that does
-// not end in the rename.
-class TempFile {
-public:
-    TempFile(int fd, std::string path) : file_(fd), path_(std::move(path)) {}
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        file_.Close();
-        if (!renamed_) ::unlink(path_.c_str());
-    }
-
-    int Fd() const { return file_.Get(); }
-    const std::string& Path() const { return path_; }
-    int Close() { return file_.Close(); }
-    void Renamed() { renamed_ = true; }
-
-private:
-    FileDescriptor file_;
-    std::string path_;
-    bool renamed_ = false;
-};
 
 // Writes everything or gives the reason it could not.
 int WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
@@ -86,25 +65,27 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-void WriteFileReplacing(const std::string& path, std::initializer_list<std::string_view> blocks) {
+ReplacingFile::ReplacingFile(const std::string& path, long long expectedBytes) : path_(path) {
     if (path.empty()) throw Error("No file name was given to write");
-    const std::string target = ResolvedTarget(path);
-    const std::string folder = FolderOf(target);
-    const std::string name = target.substr(target.rfind('/') + 1);
+    target_ = ResolvedTarget(path);
+    folder_ = FolderOf(target_);
+    const std::string name = target_.substr(target_.rfind('/') + 1);
 
     struct stat old;
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) ThrowFileError(path, errno);
     if (name.empty() || name == "." || name == ".." || (exists && S_ISDIR(old.st_mode))) {
         throw Error(path + ": is a folder, not a file");
     }
     if (exists && !S_ISREG(old.st_mode)) throw Error(path + ": is not a regular file");
+    if (expectedBytes >= 0) CheckFreeSpace(path, expectedBytes);
 
-    std::string pattern = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) ThrowFileError(path, errno);
-    TempFile temp(fd, pattern);
+    std::string pattern = folder_ + "/." + name + ".XXXXXX";
+    file_ = FileDescriptor(::mkstemp(pattern.data()));
+    if (!file_.IsOpen()) ThrowFileError(path, errno);
+    tempPath_ = pattern;
 
+    const int fd = file_.Get();
     if (exists) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             // Mostly only root can give the file back to its owner; otherwise the new file is ours.
@@ -114,14 +95,47 @@ void WriteFileReplacing(const std::string& path, std::initializer_list<std::stri
     } else if (::fchmod(fd, NewFileMode()) != 0) {
         ThrowFileError(path, errno);
     }
-    for (std::string_view block : blocks) {
-        if (const int error = WriteAll(fd, block)) ThrowFileError(path, error);
-    }
-    if (::fsync(fd) != 0) ThrowFileError(path, errno);
-    if (const int error = temp.Close()) ThrowFileError(path, error);
-    if (::rename(temp.Path().c_str(), target.c_str()) != 0) ThrowFileError(path, errno);
-    temp.Renamed();
-    SyncFolder(folder);
+}
+
+ReplacingFile::~ReplacingFile() {
+    file_.Close();
+    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void ReplacingFile::Write(std::string_view block) {
+    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": the file is already complete");
+    if (const int error = WriteAll(file_.Get(), block)) ThrowFileError(path_, error);
+}
+
+void ReplacingFile::Commit() {
+    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": the file is already complete");
+    if (::fsync(file_.Get()) != 0) ThrowFileError(path_, errno);
+    if (const int error = file_.Close()) ThrowFileError(path_, error);
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowFileError(path_, errno);
+    committed_ = true;
+    SyncFolder(folder_);
+}
+
+void CheckFreeSpace(const std::string& path, long long bytes) {
+    struct statvfs fs {};
+    if (::statvfs(FolderOf(ResolvedTarget(path)).c_str(), &fs) != 0) return;
+    const long double free = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
+    if (static_cast<long double>(bytes) <= free) return;
+    // Tenths of a MB (10^6 bytes), rounded up, with "." whatever the locale says.
+    const auto megabytes = [](long double n) {
+        const auto tenths = static_cast<unsigned long long>(std::ceil(n / 1e5L));
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    };
+    throw Error(path + ": not enough free space: the file needs about " + megabytes(bytes) + " MB, " +
+                megabytes(free) + " MB are free");
+}
+
+void WriteFileReplacing(const std::string& path, std::initializer_list<std::string_view> blocks) {
+    long long bytes = 0;
+    for (std::string_view block : blocks) bytes += static_cast<long long>(block.size());
+    ReplacingFile file(path, bytes);
+    for (std::string_view block : blocks) file.Write(block);
+    file.Commit();
 }
 
 void WriteFileInPlace(const std::string& path, std::string_view bytes) {

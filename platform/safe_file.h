@@ -5,7 +5,41 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text_sink.h"
+#include "platform/posix_file.h"
+
 namespace ombrelo {
+
+// A file written as it is made: the blocks go into a temporary file beside the target, and
+// Commit() flushes it to disk, closes it and renames it over the target. Every write, the flush
+// and the close are checked; on any failure, and when the object goes without Commit() (an
+// exception from the one who makes the text included), the temporary file is removed and the
+// target is left as it was. Errors name the file and the system's reason.
+class ReplacingFile final : public TextSink {
+public:
+    // `expectedBytes`, when known, is checked against the free space of the target's file system
+    // before anything is written.
+    explicit ReplacingFile(const std::string& path, long long expectedBytes = -1);
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile() override;
+
+    void Write(std::string_view block) override;
+    void Commit();
+
+private:
+    std::string path_;     // as the caller named it, for the messages
+    std::string target_;   // what gets replaced: the file a symbolic link points to
+    std::string folder_;
+    std::string tempPath_;
+    FileDescriptor file_;
+    bool committed_ = false;
+};
+
+// Refuses, before anything is written, an output of `bytes` that the file system holding `path`
+// has no room for: the Error says how much is needed and how much is free, in MB. A file system
+// that cannot tell its free space is taken to have room.
+void CheckFreeSpace(const std::string& path, long long bytes);
 
 // Writes the blocks, in order, to a temporary file in the target's folder, checks every write,
 // the flush to disk and the close, then renames it over the target. On any failure the temporary

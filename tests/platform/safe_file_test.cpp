@@ -3,7 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/error.h"
 #include "support/files.h"
@@ -156,6 +160,62 @@ TEST_F(SafeFileTest, InPlaceOnAFullDiskLeavesTheFileAsItWas) {
         EXPECT_THROW(WriteFileInPlace(path, std::string(2048, 'x')), Error);
     }
     EXPECT_EQ(ReadBytes(path), "[WINDOW]\nTOP=1\n");
+}
+
+// A maker of the text that fails half way, after blocks are already in the temporary file: the
+// old file stays as it was and nothing is left behind.
+TEST_F(SafeFileTest, AFailureWhileTheTextIsMadeLeavesTheOldFile) {
+    const std::string path = dir.File("out.nct");
+    WriteBytes(path, "old");
+    try {
+        ReplacingFile file(path);
+        file.Write(std::string(TextSink::BlockSize, 'a'));
+        file.Write("more");
+        throw Error("the engine gave up");
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "the engine gave up");
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"out.nct"});
+
+    ReplacingFile file(path);
+    file.Write("new ");
+    file.Write("text");
+    EXPECT_EQ(ReadBytes(path), "old");  // nothing shows before the commit
+    file.Commit();
+    EXPECT_EQ(ReadBytes(path), "new text");
+    EXPECT_THROW(file.Write("late"), Error);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"out.nct"});
+}
+
+// The free space is checked before the first byte: a file system too small for the output
+// refuses it with both figures, and the target stays as it was.
+TEST_F(SafeFileTest, NoRoomIsRefusedBeforeAnythingIsWritten) {
+    if (!test::RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string small = dir.File("small");
+    std::filesystem::create_directory(small);
+    if (std::system(("mount -t tmpfs -o size=1m ombrelo-test '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { [[maybe_unused]] const int ignored = std::system(("umount '" + path + "'").c_str()); }
+    } unmount{small};
+    const std::string path = small + "/out.dxf";
+    WriteBytes(path, "old");
+    try {
+        ReplacingFile file(path, 5'000'000);
+        ADD_FAILURE() << "5 MB accepted on a 1 MB file system";
+    } catch (const Error& e) {
+        EXPECT_THAT(std::string(e.what()),
+                    ::testing::MatchesRegex(".*/out\\.dxf: not enough free space: the file needs about 5\\.0 MB, "
+                                            "[01]\\.[0-9] MB are free"));
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(test::TempDir::NamesIn(small), std::set<std::string>{"out.dxf"});
+    ReplacingFile fits(path, 1000);
+    fits.Write("new");
+    fits.Commit();
+    EXPECT_EQ(ReadBytes(path), "new");
 }
 
 }  // namespace

@@ -44,9 +44,11 @@ public:
 
     // Every name in the folder, hidden ones included: a temporary file left behind shows here.
     std::set<std::string> Names(std::string_view sub = {}) const {
+        return NamesIn(sub.empty() ? path_ : path_ / std::string(sub));
+    }
+    static std::set<std::string> NamesIn(const std::filesystem::path& folder) {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(sub.empty() ? path_ : path_ / std::string(sub)))
-            names.insert(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
     }
 

@@ -1,0 +1,40 @@
+// Where the writers hand their text: a block at a time, so that an output need not be held whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ombrelo {
+
+// Blocks arrive in order; each one may be a few bytes or about BlockSize. A sink that cannot take
+// a block throws Error, and the writer stops there.
+class TextSink {
+public:
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+
+    virtual ~TextSink() = default;
+    virtual void Write(std::string_view block) = 0;
+};
+
+// Appends every block to a string.
+class StringSink final : public TextSink {
+public:
+    explicit StringSink(std::string& text) : text_(text) {}
+    void Write(std::string_view block) override { text_.append(block); }
+
+private:
+    std::string& text_;
+};
+
+// Drops every block and counts the bytes: for measuring a writer, and for sizes.
+class CountingSink final : public TextSink {
+public:
+    void Write(std::string_view block) override { bytes_ += block.size(); }
+    std::size_t Bytes() const { return bytes_; }
+
+private:
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace ombrelo
