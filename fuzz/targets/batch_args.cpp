@@ -1,13 +1,19 @@
 // Fuzz target: the batch command's argument handling. The input is split at NUL bytes into
 // arguments; the run must end with an exit code and a message, never a crash. The run works in a
 // scratch folder and no argument may hold a "/", so a lucky input can write nothing outside it.
-// The folder holds a small picture, pic.bmp, so that inputs naming it reach the writers.
+// The folder holds a small picture, pic.bmp, so that inputs naming it reach the writers. A file
+// may grow to 64 MiB: a larger sheet fails its write (EFBIG) instead of filling the disk, so an
+// input that asks for a huge sheet tests that the writers stream and stop cleanly.
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "batch/batch.h"
 #include "fuzz/targets/temp_file.h"
@@ -21,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& scratch = ombrelo::fuzz::ScratchFolder();
     static const bool inScratch = [&] {
         std::filesystem::current_path(scratch.Path());
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, rlim_t{64} << 20);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
         // 4 x 3 pixels, 24 bits, bottom-up: a dark corner and a light one.
         static const std::uint8_t bmp[] = {
             'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 1, 0, 24, 0,
