@@ -136,6 +136,39 @@ void WriteFileReplacing(const std::string& path, std::initializer_list<std::stri
     SyncFolder(folder);
 }
 
+bool WriteFileIfAbsent(const std::string& path, std::string_view bytes) {
+    if (path.empty()) throw Error("No file name was given to write");
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) Fail(path, errno);
+    TempFile temp(fd, pattern);
+    if (::fchmod(fd, NewFileMode()) != 0) Fail(path, errno);
+    if (const int error = WriteAll(fd, bytes)) Fail(path, error);
+    if (::fsync(fd) != 0) Fail(path, errno);
+    if (const int error = temp.Close()) Fail(path, error);
+    // A hard link, unlike a rename, refuses a name that is taken; the temporary name goes after.
+    if (::link(temp.Path().c_str(), path.c_str()) == 0) {
+        SyncFolder(folder);
+        return true;
+    }
+    const int error = errno;
+    if (error == EEXIST) return false;
+    if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) Fail(path, error);
+    // A file system without hard links: between the look and the rename another program could
+    // put a file there, a moment this fallback accepts.
+    if (::lstat(path.c_str(), &st) == 0) return false;
+    if (::rename(temp.Path().c_str(), path.c_str()) != 0) Fail(path, errno);
+    temp.Renamed();
+    SyncFolder(folder);
+    return true;
+}
+
 void WriteFileInPlace(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) Fail(path, errno);
