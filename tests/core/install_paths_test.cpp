@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::ScopedEnvironment;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -97,43 +98,17 @@ TEST(ConfigFolder, XdgConfigHomeWhenAbsoluteElseDotConfigInHome) {
     }
 }
 
-// Sets or unsets an environment variable until the end of the scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(ProcessEnvironment, ReadsTheVariablesAndTakesAMissingHomeFromTheAccount) {
     {
-        ScopedVariable xdg("XDG_CONFIG_HOME", "/srv/cfg");
-        ScopedVariable home("HOME", "/home/someone");
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", "/srv/cfg");
+        ScopedEnvironment home("HOME", "/home/someone");
         const PlaceEnvironment environment = ProcessEnvironment();
         EXPECT_EQ(environment.xdgConfigHome, "/srv/cfg");
         EXPECT_EQ(environment.home, "/home/someone");
     }
     for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
-        ScopedVariable xdg("XDG_CONFIG_HOME", nullptr);
-        ScopedVariable variable("HOME", home);
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironment variable("HOME", home);
         const PlaceEnvironment environment = ProcessEnvironment();
         EXPECT_EQ(environment.xdgConfigHome, "");
         ASSERT_FALSE(environment.home.empty()) << (home ? home : "(unset)");
