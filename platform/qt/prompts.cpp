@@ -83,6 +83,8 @@ std::optional<QString> QtPrompts::OpenPicture(QWidget* parent) {
     return lastPicture_;
 }
 
+void QtPrompts::NotePicture(const QString& name) { lastPicture_ = name; }
+
 std::optional<QString> QtPrompts::SaveFile(QWidget* parent, const QString& defaultExtension,
                                            const QString& proposedName) {
     QFileDialog dialog(parent);
@@ -131,6 +133,10 @@ std::optional<QString> ScriptedPrompts::InputQuery(QWidget*, const QString& capt
 std::optional<QString> ScriptedPrompts::OpenPicture(QWidget*) {
     calls.push_back({QStringLiteral("open"), QString(), QString(), QString(), MessageIcon::None});
     return Next(openAnswers);
+}
+
+void ScriptedPrompts::NotePicture(const QString& name) {
+    calls.push_back({QStringLiteral("noted"), name, QString(), QString(), MessageIcon::None});
 }
 
 std::optional<QString> ScriptedPrompts::SaveFile(QWidget*, const QString& defaultExtension,

@@ -25,6 +25,9 @@ public:
                                               const QString& prompt, const QString& start) = 0;
     // The open-picture dialog; starts with the name chosen last time. nullopt when cancelled.
     virtual std::optional<QString> OpenPicture(QWidget* parent) = 0;
+    // A picture chosen without the dialog (named on the command line): the dialog starts with it
+    // next time. Prompts without a dialog of their own have nothing to note.
+    virtual void NotePicture(const QString&) {}
     // The save dialog: default extension without a dot, a proposed full name. nullopt when cancelled.
     virtual std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                             const QString& proposedName) = 0;
@@ -41,6 +44,7 @@ public:
     std::optional<QString> InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                       const QString& start) override;
     std::optional<QString> OpenPicture(QWidget* parent) override;
+    void NotePicture(const QString& name) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
 
@@ -53,8 +57,8 @@ private:
 class ScriptedPrompts final : public Prompts {
 public:
     struct Call {
-        QString kind;   // "message", "input", "open", "save"
-        QString text;   // message text, input prompt, save's proposed name
+        QString kind;   // "message", "input", "open", "noted", "save"
+        QString text;   // message text, input prompt, the noted picture, save's proposed name
         QString title;  // message title, input caption, save's default extension
         QString start;  // the input's starting text
         MessageIcon icon = MessageIcon::None;
@@ -70,6 +74,7 @@ public:
     std::optional<QString> InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                       const QString& start) override;
     std::optional<QString> OpenPicture(QWidget* parent) override;
+    void NotePicture(const QString& name) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
 
