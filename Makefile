@@ -1,4 +1,5 @@
 # make run: build and start the program.  make test: build and run every test.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: install.  make package: the Debian package.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -6,7 +7,9 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DOMBRELO_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build run test install package bench test-sanitize fuzz
 
 all: build
 
@@ -24,6 +27,15 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# DESTDIR, when given, is put before every installed path, as for packaging.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# ombrelo_<version>_amd64.deb in the build folder, installing to /usr.
+package: build
+	@cmake --build $(BUILD) --target package
+	@ls $(BUILD)/ombrelo_*.deb
 
 # Benchmarks: ratios against the straightforward way, written to build/bench-ratios.json.
 bench: configure

@@ -159,22 +159,24 @@ void DrawPerforation(QPainter& p, const QRectF& area, double pitch, const std::f
 
 }  // namespace
 
+QPixmap ProgramPicture(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size / 32.0;
+    QPainterPath sheet;
+    sheet.addRoundedRect(QRectF(1 * s, 1 * s, 30 * s, 30 * s), 4 * s, 4 * s);
+    p.setClipPath(sheet);
+    DrawPerforation(p, QRectF(1 * s, 1 * s, 30 * s, 30 * s), 7.0 * s, [](double x, double y) {
+        return 1.15 - std::hypot(x - 0.5, y - 0.5) * 2.0;
+    });
+    return pixmap;
+}
+
 QIcon WindowPicture() {
     QIcon icon;
-    for (int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = size / 32.0;
-        QPainterPath sheet;
-        sheet.addRoundedRect(QRectF(1 * s, 1 * s, 30 * s, 30 * s), 4 * s, 4 * s);
-        p.setClipPath(sheet);
-        DrawPerforation(p, QRectF(1 * s, 1 * s, 30 * s, 30 * s), 7.0 * s, [](double x, double y) {
-            return 1.15 - std::hypot(x - 0.5, y - 0.5) * 2.0;
-        });
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 32, 64}) icon.addPixmap(ProgramPicture(size));
     return icon;
 }
 

@@ -1,9 +1,12 @@
 // Start-up of the Ombrelo window program: the application object, then the three windows in
-// their fixed order, then the event loop.
+// their fixed order, then the event loop, with a picture named on the command line opened first.
+#include <QCoreApplication>
 #include <memory>
+#include <optional>
 
 #include "app/main_form.h"
 #include "app/about.h"
+#include "app/start_up.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
@@ -17,12 +20,14 @@ int main(int argc, char** argv) {
         std::unique_ptr<TSpanForm> spanForm;
         try {
             SetApplicationTitle(QStringLiteral("Ombrelo 画像打ち抜き"));
-            SetHelpFile(QStringLiteral("Ombrelo.hlp"));
+            SetHelpFile(ProgramHelpFile());
             // Each constructor sets its window's global reference before anything else runs.
             mainForm = std::make_unique<TMainForm>();
             aboutBox = std::make_unique<TAboutBox>();
             spanForm = std::make_unique<TSpanForm>();
             mainForm->show();
+            if (const std::optional<QString> picture = PictureArgument(QCoreApplication::arguments()))
+                OpenAtStartUp(*mainForm, *picture);
             application.exec();
         } catch (...) {
             ReportCurrentException();

@@ -30,6 +30,7 @@
 #include "app/about.h"
 #include "platform/qt/picture_file.h"
 #include "app/icons.h"
+#include "core/install_paths.h"
 #include "core/settings.h"
 #include "engine/error.h"
 #include "platform/posix_file.h"
@@ -229,12 +230,20 @@ void TMainForm::CreateControls() {
 void TMainForm::FormCreate() {
     hintsHooked_ = true;
     const QString executable = ExecutablePath();
-    IniFile = std::make_unique<TIniFile>(SettingsPathFor(executable.toStdString()));
+    std::string settingsPath = SettingsPathFor(executable.toStdString());
+    QString folder = QFileInfo(executable).absolutePath() + QLatin1Char('/');
+    // Installed, the settings and fragments are the user's, in the settings folder: PREFIX/bin is
+    // neither writable nor one person's.
+    if (const auto installed = InstalledPlacesFor(executable.toStdString(), ProcessEnvironment())) {
+        ProvideSampleFragments(*installed);
+        settingsPath = installed->settingsFile;
+        folder = QString::fromStdString(installed->configFolder) + QLatin1Char('/');
+    }
+    IniFile = std::make_unique<TIniFile>(settingsPath);
     const int top = IniFile->ReadInteger("WINDOW", "TOP", 100);
     const int left = IniFile->ReadInteger("WINDOW", "LEFT", 100);
     // move() places a top-level window's outer (frame) top-left corner.
     move(left, top);
-    const QString folder = QFileInfo(executable).absolutePath() + QLatin1Char('/');
     StartFileName = folder + QStringLiteral("start.nct");
     StopFileName = folder + QStringLiteral("stop.nct");
 }
@@ -364,9 +373,13 @@ void TMainForm::LoadIntoView(const QString& fileName) {
 void TMainForm::FileOpenItemClick() {
     const std::optional<QString> chosen = CurrentPrompts().OpenPicture(this);
     if (!chosen) return;
-    LoadIntoView(*chosen);
+    OpenChosenPicture(*chosen);
+}
+
+void TMainForm::OpenChosenPicture(const QString& fileName) {
+    LoadIntoView(fileName);
     EnableOutputs();
-    ImageFileName = *chosen;
+    ImageFileName = fileName;
     setWindowTitle(LiteralCaption(QStringLiteral("Ombrelo - ") + ImageFileName));
     FormResize();
 }

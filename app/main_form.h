@@ -69,6 +69,9 @@ public:
     void WMDropFiles(const QStringList& names);
     void FormResize();
     void EnableOutputs();
+    // The open command from the loading on, for a file already chosen: the open dialog's choice
+    // and a picture named on the command line both go through it.
+    void OpenChosenPicture(const QString& fileName);
     // False (after telling the user) when no picture has been loaded into the view: the outputs
     // divide by the picture's height and sample its pixels, so they need at least one pixel.
     bool CheckPictureLoaded();
@@ -103,8 +106,8 @@ private:
 // Program-wide objects.
 extern TMainForm* MainForm;
 extern QString ImageFileName;  // the picture last loaded, full path
-extern QString StartFileName;  // start.nct beside the executable
-extern QString StopFileName;   // stop.nct beside the executable
+extern QString StartFileName;  // start.nct beside the executable, or in the settings folder when installed
+extern QString StopFileName;   // stop.nct beside the executable, or in the settings folder when installed
 
 // The executable's full path, from which the settings and fragment paths are worked out. Tests
 // point it elsewhere so that they run on their own settings file; empty gives the real one.

@@ -10,6 +10,7 @@
 
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
+#include "core/install_paths.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings.h"
 #include "engine/conditions.h"
@@ -43,8 +44,11 @@ constexpr std::string_view Usage =
     "  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50\n"
     "                      when empty\n"
     "  --delimiter TEXT    default: DATA/Delimiter, or \"/\" when absent\n"
-    "  --settings FILE     default: ombrelo.ini beside the executable; only read, never written\n"
-    "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder\n"
+    "  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in\n"
+    "                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written\n"
+    "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder or,\n"
+    "                      when installed, that settings folder, where the sample fragments are\n"
+    "                      copied when missing\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -190,9 +194,16 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     const OutputKind kind = OutputKindOf(*arguments.output);
     const std::string& output = *arguments.output;
     const std::filesystem::path folder = ExecutableFolder(executablePath);
-    const std::string settingsPath = arguments.settings.value_or((folder / "ombrelo.ini").string());
-    const std::filesystem::path fragmentFolder =
-        arguments.fragments ? std::filesystem::path(*arguments.fragments) : folder;
+    // Installed, the settings and fragments live in the user's settings folder, not in PREFIX/bin.
+    std::optional<InstalledPlaces> installed;
+    if (!arguments.settings || !arguments.fragments)
+        installed = InstalledPlacesFor(executablePath, ProcessEnvironment());
+    const std::string settingsPath =
+        arguments.settings.value_or(installed ? installed->settingsFile : (folder / "ombrelo.ini").string());
+    const std::filesystem::path fragmentFolder = arguments.fragments ? std::filesystem::path(*arguments.fragments)
+                                                 : installed ? std::filesystem::path(installed->configFolder)
+                                                             : folder;
+    if (installed && !arguments.fragments) ProvideSampleFragments(*installed);
     const std::string startPath = (fragmentFolder / "start.nct").string();
     const std::string stopPath = (fragmentFolder / "stop.nct").string();
     // The fragment would come back inside the next output, set-up code and all.

@@ -138,6 +138,45 @@ void WriteFileReplacing(const std::string& path, std::initializer_list<std::stri
     file.Commit();
 }
 
+bool WriteFileIfAbsent(const std::string& path, std::string_view bytes) {
+    if (path.empty()) throw Error("No file name was given to write");
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return false;
+    const std::string folder = FolderOf(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    FileDescriptor file(::mkstemp(pattern.data()));
+    if (!file.IsOpen()) ThrowFileError(path, errno);
+    // The temporary name goes on every way out but the rename.
+    struct TemporaryName {
+        std::string path;
+        bool renamed = false;
+        ~TemporaryName() {
+            if (!renamed) ::unlink(path.c_str());
+        }
+    } temp{pattern};
+    if (::fchmod(file.Get(), NewFileMode()) != 0) ThrowFileError(path, errno);
+    if (const int error = WriteAll(file.Get(), bytes)) ThrowFileError(path, error);
+    if (::fsync(file.Get()) != 0) ThrowFileError(path, errno);
+    if (const int error = file.Close()) ThrowFileError(path, error);
+    // A hard link, unlike a rename, refuses a name that is taken; the temporary name goes after.
+    if (::link(temp.path.c_str(), path.c_str()) == 0) {
+        SyncFolder(folder);
+        return true;
+    }
+    const int error = errno;
+    if (error == EEXIST) return false;
+    if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) ThrowFileError(path, error);
+    // A file system without hard links: between the look and the rename another program could
+    // put a file there, a moment this fallback accepts.
+    if (::lstat(path.c_str(), &st) == 0) return false;
+    if (::rename(temp.path.c_str(), path.c_str()) != 0) ThrowFileError(path, errno);
+    temp.renamed = true;
+    SyncFolder(folder);
+    return true;
+}
+
 void WriteFileInPlace(const std::string& path, std::string_view bytes) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.IsOpen()) ThrowFileError(path, errno);

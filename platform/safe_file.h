@@ -54,4 +54,9 @@ inline void WriteFileReplacing(const std::string& path, std::string_view bytes) 
 // the temporary file that WriteFileReplacing needs. Error names the file and the system's reason.
 void WriteFileInPlace(const std::string& path, std::string_view bytes);
 
+// Writes a new file whole, as WriteFileReplacing does, but never over anything already at the
+// path, a dangling symbolic link included: false, and nothing changed, when something is there or
+// appears there while the file is written. Error names the file and the system's reason.
+bool WriteFileIfAbsent(const std::string& path, std::string_view bytes);
+
 }  // namespace ombrelo

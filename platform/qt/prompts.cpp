@@ -81,6 +81,8 @@ std::optional<QString> QtPrompts::OpenPicture(QWidget* parent) {
     return lastPicture_;
 }
 
+void QtPrompts::NotePicture(const QString& name) { lastPicture_ = name; }
+
 std::optional<QString> QtPrompts::SaveFile(QWidget* parent, const QString& defaultExtension,
                                            const QString& proposedName) {
     QFileDialog dialog(parent);

@@ -27,6 +27,9 @@ public:
                                               const QString& prompt, const QString& start) = 0;
     // The open-picture dialog; starts with the name chosen last time. nullopt when cancelled.
     virtual std::optional<QString> OpenPicture(QWidget* parent) = 0;
+    // A picture chosen without the dialog (named on the command line): the dialog starts with it
+    // next time. Prompts without a dialog of their own have nothing to note.
+    virtual void NotePicture(const QString&) {}
     // The save dialog: default extension without a dot, a proposed full name. nullopt when cancelled.
     virtual std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                             const QString& proposedName) = 0;
@@ -43,6 +46,7 @@ public:
     std::optional<QString> InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                       const QString& start) override;
     std::optional<QString> OpenPicture(QWidget* parent) override;
+    void NotePicture(const QString& name) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
 

@@ -353,6 +353,90 @@ TEST_F(BatchTest, OptionsEndAtDoubleDash) {
     EXPECT_EQ(r.code, 0) << r.err;
 }
 
+// An installed command: PREFIX/bin/ombrelo-batch beside PREFIX/share/ombrelo with the samples,
+// and the user's settings folder under XDG_CONFIG_HOME, not made yet.
+class InstalledBatchTest : public BatchTest {
+protected:
+    void SetUp() override {
+        BatchTest::SetUp();
+        std::filesystem::create_directories(dir.Path() / "usr/bin");
+        std::filesystem::create_directories(dir.Path() / "usr/share/ombrelo");
+        WriteBytes(dir.File("usr/share/ombrelo/start.nct"), "%\r\nO0100(SAMPLE)\r\n");
+        WriteBytes(dir.File("usr/share/ombrelo/stop.nct"), "M30\n%\n");
+        // What the build folder would read; an installed command must not.
+        WriteBytes(dir.File("usr/bin/ombrelo.ini"), "[DATA]\nPitch=7\n");
+        WriteBytes(dir.File("usr/bin/start.nct"), "(BESIDE THE EXECUTABLE)\n");
+    }
+
+    Result RunInstalled(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        Result result;
+        result.code = RunBatch(dir.File("usr/bin/ombrelo-batch"), args, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    test::ScopedEnvironment xdg{"XDG_CONFIG_HOME", dir.File("cfg").c_str()};
+};
+
+TEST_F(InstalledBatchTest, TheFirstRunCopiesTheSamplesAndFramesTheOutputWithThem) {
+    const Result r = RunInstalled({picture, "-o", output});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Names("cfg/ombrelo"), (std::set<std::string>{"start.nct", "stop.nct"}));
+    EXPECT_EQ(ReadBytes(dir.File("cfg/ombrelo/start.nct")), "%\r\nO0100(SAMPLE)\r\n");
+    const std::string written = ReadBytes(output);
+    EXPECT_EQ(written, ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"}), "/", "cfg/ombrelo"));
+    EXPECT_THAT(written, StartsWith("%\nO0100(SAMPLE)\n"));
+}
+
+TEST_F(InstalledBatchTest, SettingsAndTheUsersOwnFragmentsComeFromTheSettingsFolder) {
+    std::filesystem::create_directories(dir.Path() / "cfg/ombrelo");
+    WriteBytes(dir.File("cfg/ombrelo/ombrelo.ini"), "[DATA]\nPitch=4.0\nDelimiter=-\n[DIE]\nD5.0=T50\nD8.0=T51\n");
+    WriteBytes(dir.File("cfg/ombrelo/start.nct"), "(MY OWN)\n");
+    const Result r = RunInstalled({picture, "-o", output});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir.File("cfg/ombrelo/start.nct")), "(MY OWN)\n");
+    EXPECT_EQ(ReadBytes(dir.File("cfg/ombrelo/stop.nct")), "M30\n%\n");
+    EXPECT_EQ(ReadBytes(output),
+              ExpectedPunchFile(Conditions(40, 30, 4, {"D5.0=T50", "D8.0=T51"}), "-", "cfg/ombrelo"));
+}
+
+TEST_F(InstalledBatchTest, SettingsAndFragmentsOptionsStillOverride) {
+    std::filesystem::create_directory(dir.Path() / "shop");
+    WriteBytes(dir.File("shop/start.nct"), "(SHOP)\n");
+    WriteBytes(dir.File("shop/stop.nct"), "(SHOP END)\n");
+    WriteBytes(dir.File("other.ini"), "[DATA]\nPitch=5\n");
+    // Both given: the settings folder is not even looked for.
+    {
+        test::ScopedEnvironment noXdg("XDG_CONFIG_HOME", nullptr);
+        test::ScopedEnvironment home("HOME", dir.File("home").c_str());
+        ASSERT_EQ(RunInstalled({picture, "-o", output, "--settings", dir.File("other.ini"), "--fragments",
+                                dir.File("shop")}).code,
+                  0);
+        EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 5, {"D5.0=T50"}), "/", "shop"));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("home")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cfg")));
+    // The settings alone: the fragments are still the settings folder's.
+    ASSERT_EQ(RunInstalled({picture, "-o", output, "--settings", dir.File("other.ini")}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 5, {"D5.0=T50"}), "/", "cfg/ombrelo"));
+    // The fragments alone: the settings are still the settings folder's, and nothing is copied.
+    std::filesystem::remove_all(dir.Path() / "cfg");
+    ASSERT_EQ(RunInstalled({picture, "-o", output, "--fragments", dir.File("shop")}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"}), "/", "shop"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cfg")));
+}
+
+TEST_F(InstalledBatchTest, ARelativeXdgConfigHomeFallsBackToDotConfigInHome) {
+    test::ScopedEnvironment relative("XDG_CONFIG_HOME", "cfg");
+    test::ScopedEnvironment home("HOME", dir.File("home").c_str());
+    ASSERT_EQ(RunInstalled({picture, "-o", output}).code, 0);
+    EXPECT_EQ(dir.Names("home/.config/ombrelo"), (std::set<std::string>{"start.nct", "stop.nct"}));
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"}), "/", "home/.config/ombrelo"));
+}
+
 // The real executable: the exit status reaches the shell and the settings and fragments are found
 // beside it.
 TEST(BatchExecutable, ExitStatusAndPlace) {

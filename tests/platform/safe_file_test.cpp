@@ -1,6 +1,8 @@
 // The whole-file writer: the target is replaced whole, or left as it was with no temporary file.
 #include "platform/safe_file.h"
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <gmock/gmock.h>
@@ -216,6 +218,42 @@ TEST_F(SafeFileTest, NoRoomIsRefusedBeforeAnythingIsWritten) {
     fits.Write("new");
     fits.Commit();
     EXPECT_EQ(ReadBytes(path), "new");
+}
+
+TEST_F(SafeFileTest, IfAbsentWritesANewFileWithTheUmasksModeAndNoTemporaryFile) {
+    const std::string path = dir.File("start.nct");
+    EXPECT_TRUE(WriteFileIfAbsent(path, std::string_view("%\r\n\0O1\n", 7)));
+    EXPECT_EQ(ReadBytes(path), std::string("%\r\n\0O1\n", 7));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(test::ModeOf(path), 0666u & ~mask);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"start.nct"});
+}
+
+TEST_F(SafeFileTest, IfAbsentNeverTouchesWhatIsThere) {
+    WriteBytes(dir.File("own.nct"), "the user's own\n");
+    ASSERT_EQ(::symlink(dir.File("gone.nct").c_str(), dir.File("dangling.nct").c_str()), 0);
+    ::mkdir(dir.File("folder.nct").c_str(), 0700);
+    for (const char* name : {"own.nct", "dangling.nct", "folder.nct"})
+        EXPECT_FALSE(WriteFileIfAbsent(dir.File(name), "sample\n")) << name;
+    EXPECT_EQ(ReadBytes(dir.File("own.nct")), "the user's own\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone.nct")));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"own.nct", "dangling.nct", "folder.nct"}));
+}
+
+TEST_F(SafeFileTest, IfAbsentOnAFullDiskLeavesNoFileAtAll) {
+    const std::string path = dir.File("stop.nct");
+    {
+        test::FileSizeLimit limit(1024);
+        try {
+            WriteFileIfAbsent(path, std::string(2048, 'x'));
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": File too large");
+        }
+    }
+    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_THROW(WriteFileIfAbsent(dir.File("missing/stop.nct"), "x"), Error);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Scratch folders, whole-file reads and writes that do not go through the code under test, and
-// a way to make writes fail as on a full disk, for the tests of every layer.
+// Scratch folders, whole-file reads and writes that do not go through the code under test, a way
+// to make writes fail as on a full disk, and environment variables for a scope, for every layer.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,32 @@ public:
 private:
     rlimit saved_{};
     sighandler_t oldHandler_;
+};
+
+// Sets an environment variable (nullptr: unsets it) until the end of the scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 }  // namespace ombrelo::test

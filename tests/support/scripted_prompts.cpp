@@ -34,6 +34,10 @@ std::optional<QString> ScriptedPrompts::OpenPicture(QWidget*) {
     return Next(openAnswers);
 }
 
+void ScriptedPrompts::NotePicture(const QString& name) {
+    calls.push_back({QStringLiteral("noted"), name, QString(), QString(), MessageIcon::None});
+}
+
 std::optional<QString> ScriptedPrompts::SaveFile(QWidget*, const QString& defaultExtension,
                                                  const QString& proposedName) {
     calls.push_back({QStringLiteral("save"), proposedName, defaultExtension, QString(), MessageIcon::None});

@@ -15,8 +15,8 @@ namespace ombrelo {
 class ScriptedPrompts final : public Prompts {
 public:
     struct Call {
-        QString kind;   // "message", "input", "open", "save"
-        QString text;   // message text, input prompt, save's proposed name
+        QString kind;   // "message", "input", "open", "noted", "save"
+        QString text;   // message text, input prompt, the noted picture, save's proposed name
         QString title;  // message title, input caption, save's default extension
         QString start;  // the input's starting text
         MessageIcon icon = MessageIcon::None;
@@ -32,6 +32,7 @@ public:
     std::optional<QString> InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                       const QString& start) override;
     std::optional<QString> OpenPicture(QWidget* parent) override;
+    void NotePicture(const QString& name) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
 

@@ -1,0 +1,42 @@
+// Start-up choices that depend on where the program runs and how it was started: the help file's
+// place and a picture named on the command line.
+#include "app/start_up.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <filesystem>
+#include <string>
+
+#include "app/main_form.h"
+#include "core/install_paths.h"
+#include "platform/qt/prompts.h"
+
+namespace ombrelo {
+
+QString ProgramHelpFile() {
+    const QString name = QString::fromUtf8(HelpFileName.data(), static_cast<qsizetype>(HelpFileName.size()));
+    const std::optional<std::string> prefix = InstalledPrefix(ExecutablePath().toStdString());
+    if (!prefix) return name;
+    return QString::fromStdString((std::filesystem::path(*prefix) / "share" / "ombrelo").string()) + QLatin1Char('/') +
+           name;
+}
+
+std::optional<QString> PictureArgument(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).isEmpty()) return std::nullopt;
+    return QFileInfo(arguments.at(1)).absoluteFilePath();
+}
+
+void OpenAtStartUp(TMainForm& form, const QString& picture) {
+    // Queued, so that it runs as an event of the running program: an error then reaches the
+    // general error report at the event dispatch, just as one from the open command does, and
+    // the window is already on the screen to own the report.
+    QMetaObject::invokeMethod(
+        &form,
+        [&form, picture] {
+            CurrentPrompts().NotePicture(picture);
+            form.OpenChosenPicture(picture);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,25 @@
+// Start-up choices that depend on where the program runs and how it was started: the help file's
+// place and a picture named on the command line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ombrelo {
+
+class TMainForm;
+
+// The application's help file: the bare name, found beside the executable, in a build or
+// portable folder; PREFIX/share/ombrelo/Ombrelo.hlp in full when installed.
+QString ProgramHelpFile();
+
+// The picture named on the command line (the first argument after the program's name, Qt's own
+// options already taken out) as a full path, as the open dialog hands it over; nullopt without.
+std::optional<QString> PictureArgument(const QStringList& arguments);
+
+// Opens the picture once the event loop runs, as if it had been chosen in the open dialog: a file
+// that cannot be loaded is shown by the general error report and the window goes on without it.
+void OpenAtStartUp(TMainForm& form, const QString& picture);
+
+}  // namespace ombrelo
