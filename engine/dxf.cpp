@@ -181,11 +181,11 @@ void DxfCircle(std::string& text, double x, double y, double r) {
 
 namespace {
 
-// The drawing with the circles of every row; `levelsOfRow(r, levels)` fills row r's levels, one
-// byte per column. Built apart and swapped in at the end, so a refusal leaves the caller's text
-// as it was.
+// The drawing with the circles of every row; `levelsOfRow(r, levels)` gives row r's levels, one
+// byte per column. The text goes to the sink in blocks of about a megabyte; a row's circles are
+// written straight into the block, which has room for the longest row beyond the block size.
 template <typename LevelsOfRow>
-void WriteDrawing(std::string& text, const GridGeometry& geometry, const std::vector<double>& evenRowX,
+void WriteDrawing(TextSink& sink, const GridGeometry& geometry, const std::vector<double>& evenRowX,
                   const std::vector<double>& oddRowX, const std::vector<double>& rowY,
                   const PunchConditions& conditions, LevelsOfRow levelsOfRow) {
     const double width = conditions.Width;
@@ -198,18 +198,17 @@ void WriteDrawing(std::string& text, const GridGeometry& geometry, const std::ve
         radii[static_cast<std::size_t>(level)] = static_cast<double>(level) / geometry.dieCount * largestRadius;
     }
 
-    std::string drawing;
-    DxfHeader(drawing, width, height);
-    DxfTables(drawing);
-    DxfBlocks(drawing);
-    Group(drawing, 0, "SECTION");
-    Group(drawing, 2, "ENTITIES");
-    DxfLine(drawing, 0, 0, width, 0);
-    DxfLine(drawing, width, 0, width, height);
-    DxfLine(drawing, width, height, 0, height);
-    DxfLine(drawing, 0, height, 0, 0);
+    std::string block;
+    DxfHeader(block, width, height);
+    DxfTables(block);
+    DxfBlocks(block);
+    Group(block, 0, "SECTION");
+    Group(block, 2, "ENTITIES");
+    DxfLine(block, 0, 0, width, 0);
+    DxfLine(block, width, 0, width, height);
+    DxfLine(block, width, height, 0, height);
+    DxfLine(block, 0, height, 0, 0);
     if (geometry.rows > 0 && geometry.columns > 0) {
-        // The text grows a row at a time to the most that row can take, then back to what it took.
         try {
             const WordTable evenX(evenRowX), oddX(oddRowX), radius(radii);
             std::vector<double> heights(rowY.size());
@@ -217,41 +216,45 @@ void WriteDrawing(std::string& text, const GridGeometry& geometry, const std::ve
             const WordTable y(heights);
             const std::size_t longestCircle = CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 1 +
                                               std::max(evenX.Width(), oddX.Width()) + y.Width() + radius.Width();
-            // Room for a circle at every point, within reason: pages never written cost nothing.
-            const std::size_t points = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
-            drawing.reserve(drawing.size() + 32 + std::min(points * longestCircle, std::size_t{1} << 30));
+            // A row is written a stretch of columns at a time, so that even a sheet of a single
+            // enormous row needs no more than a block and one stretch.
+            constexpr std::size_t Stretch = 4096;
+            block.reserve(TextSink::BlockSize + Stretch * longestCircle);
             std::vector<std::uint8_t> rowLevels(static_cast<std::size_t>(geometry.columns));
             for (std::int32_t r = 0; r < geometry.rows; ++r) {
                 const std::uint8_t* levels = levelsOfRow(r, rowLevels.data());
                 const WordTable& x = IsShiftedRow(geometry, r) ? oddX : evenX;
-                const std::size_t start = drawing.size();
-                if (drawing.capacity() < start + rowLevels.size() * longestCircle) {
-                    // Grow for the rows to come as well, so the text is not copied row after row.
-                    drawing.reserve(std::max(drawing.capacity() * 2, start + rowLevels.size() * longestCircle));
+                for (std::size_t from = 0; from < rowLevels.size(); from += Stretch) {
+                    const std::size_t to = std::min(rowLevels.size(), from + Stretch);
+                    const std::size_t start = block.size();
+                    block.resize(start + (to - from) * longestCircle);
+                    char* out = block.data() + start;
+                    for (std::size_t c = from; c < to; ++c) {
+                        if (levels[c] > 0) out = WriteCircle(out, x, c, y, static_cast<std::size_t>(r), radius, levels[c]);
+                    }
+                    block.resize(static_cast<std::size_t>(out - block.data()));
+                    if (block.size() >= TextSink::BlockSize) {
+                        sink.Write(block);
+                        block.clear();
+                    }
                 }
-                drawing.resize(start + rowLevels.size() * longestCircle);
-                char* out = drawing.data() + start;
-                for (std::size_t c = 0; c < rowLevels.size(); ++c) {
-                    if (levels[c] > 0) out = WriteCircle(out, x, c, y, static_cast<std::size_t>(r), radius, levels[c]);
-                }
-                drawing.resize(static_cast<std::size_t>(out - drawing.data()));
             }
         } catch (const std::bad_alloc&) {
             throw Error("Not enough memory for the DXF drawing.");
         }
     }
-    Group(drawing, 0, "ENDSEC");
-    Group(drawing, 0, "EOF");
-    text.swap(drawing);
+    Group(block, 0, "ENDSEC");
+    Group(block, 0, "EOF");
+    sink.Write(block);
 }
 
 }  // namespace
 
-void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions) {
+void MakeDxfText(TextSink& sink, const Picture& picture, const PunchConditions& conditions) {
     // Each row's circles are written as soon as the row is sampled; no grid is kept.
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
     if (geometry.rows <= 0 || geometry.columns <= 0) {
-        WriteDrawing(text, geometry, {}, {}, {}, conditions, [](std::int32_t, std::uint8_t* levels) { return levels; });
+        WriteDrawing(sink, geometry, {}, {}, {}, conditions, [](std::int32_t, std::uint8_t* levels) { return levels; });
         return;
     }
     std::optional<GridLayout> layout;
@@ -262,18 +265,57 @@ void MakeDxfText(std::string& text, const Picture& picture, const PunchCondition
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the DXF drawing.");
     }
-    WriteDrawing(text, geometry, layout->X(false), layout->X(true), layout->Y(), conditions,
+    WriteDrawing(sink, geometry, layout->X(false), layout->X(true), layout->Y(), conditions,
                  [&](std::int32_t r, std::uint8_t* levels) {
                      SampleRow(geometry, *layout, picture, *levelOf, r, levels);
                      return static_cast<const std::uint8_t*>(levels);
                  });
 }
 
-void MakeDxfText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions) {
-    WriteDrawing(text, grid.geometry, grid.evenRowX, grid.oddRowX, grid.rowY, conditions,
+void MakeDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+    WriteDrawing(sink, grid.geometry, grid.evenRowX, grid.oddRowX, grid.rowY, conditions,
                  [&](std::int32_t r, std::uint8_t*) {
                      return grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
                  });
+}
+
+// Built apart and swapped in at the end, so a refusal leaves the caller's text as it was.
+void MakeDxfText(std::string& text, const Picture& picture, const PunchConditions& conditions) {
+    std::string drawing;
+    StringSink sink(drawing);
+    MakeDxfText(sink, picture, conditions);
+    text.swap(drawing);
+}
+
+void MakeDxfText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions) {
+    std::string drawing;
+    StringSink sink(drawing);
+    MakeDxfText(sink, grid, conditions);
+    text.swap(drawing);
+}
+
+std::size_t DxfSizeBound(const HoleGrid& grid, const PunchConditions& conditions) {
+    // The fixed parts as they are written, then every hole at the longest circle's length.
+    std::string fixed;
+    DxfHeader(fixed, conditions.Width, conditions.Height);
+    DxfTables(fixed);
+    DxfBlocks(fixed);
+    DxfLine(fixed, 0, 0, conditions.Width, conditions.Height);
+    std::size_t bound = fixed.size() + 4 * 64 + 64;
+    std::size_t holes = 0;
+    for (std::int32_t count : grid.counts) holes += static_cast<std::size_t>(count);
+    if (holes == 0) return bound;
+    const auto longest = [](const std::vector<double>& values) { return values.empty() ? 0 : WordTable(values).Longest(); };
+    std::vector<double> heights(grid.rowY.size());
+    for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = conditions.Height - grid.rowY[r];
+    const GridGeometry& geometry = grid.geometry;
+    const double largestRadius = geometry.pitchPx * geometry.scale * 0.4;
+    std::vector<double> radii;
+    for (std::int32_t level = 1; level <= geometry.dieCount; ++level)
+        radii.push_back(static_cast<double>(level) / geometry.dieCount * largestRadius);
+    const std::size_t circle = CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 1 +
+                               std::max(longest(grid.evenRowX), longest(grid.oddRowX)) + longest(heights) + longest(radii);
+    return bound + holes * circle;
 }
 
 void MakeDxfData(std::string& text, const Picture& picture, ConditionsDialog& dialog) {

@@ -295,5 +295,55 @@ TEST(MakeDxfText, EqualsThePlainWayOnSeededSheets) {
     }
 }
 
+// Records the blocks a writer hands over.
+class BlockRecorder final : public TextSink {
+public:
+    void Write(std::string_view block) override {
+        sizes.push_back(block.size());
+        text.append(block);
+    }
+    std::vector<std::size_t> sizes;
+    std::string text;
+};
+
+// A large drawing arrives in blocks of about a megabyte, which together are the drawing.
+TEST(MakeDxfText, ALargeDrawingArrivesInBlocks) {
+    const Raster picture = UniformRaster(50, 50, 0);
+    const PunchConditions conditions = Conditions(500, 500, 1, true, {"D1=T1", "D2=T2"});
+    BlockRecorder recorder;
+    MakeDxfText(recorder, BuildHoleGrid(picture, conditions), conditions);
+    std::string whole;
+    MakeDxfText(whole, picture, conditions);
+    EXPECT_EQ(recorder.text, whole);
+    ASSERT_GT(recorder.sizes.size(), 10u);
+    for (std::size_t size : recorder.sizes) EXPECT_LE(size, TextSink::BlockSize + 4096 * 128);
+    for (std::size_t i = 0; i + 1 < recorder.sizes.size(); ++i) EXPECT_GE(recorder.sizes[i], TextSink::BlockSize);
+}
+
+// The bound used for the free-space check: never below what is written, at most half above it.
+TEST(DxfSizeBound, BoundsTheRealSize) {
+    const struct {
+        double width, height, pitch;
+        bool honeycomb;
+        std::uint8_t gray;
+        int dies;
+    } cases[] = {
+        {100, 100, 10, false, 0, 1},      {1000, 1000, 1, true, 0, 5},    {1000, 500, 2, false, 100, 5},
+        {99999, 12, 3, true, 0, 9},       {8, 8, 3, false, 255, 3},       {1e7, 5e6, 1e6, false, 0, 2},
+        {640, 480, 0.9, true, 200, 255},
+    };
+    for (const auto& c : cases) {
+        std::vector<DieEntry> dies;
+        for (int k = 0; k < c.dies; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+        const PunchConditions conditions = Conditions(c.width, c.height, c.pitch, c.honeycomb, dies);
+        const HoleGrid grid = BuildHoleGrid(UniformRaster(64, 48, c.gray), conditions);
+        CountingSink real;
+        MakeDxfText(real, grid, conditions);
+        const std::size_t bound = DxfSizeBound(grid, conditions);
+        EXPECT_GE(bound, real.Bytes()) << c.width << " x " << c.height << " at " << c.pitch;
+        EXPECT_LE(static_cast<double>(bound), 1.5 * static_cast<double>(real.Bytes())) << c.width << " x " << c.height;
+    }
+}
+
 }  // namespace
 }  // namespace ombrelo
