@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/dxf.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
+#include "engine/sheet_report.h"
 
 namespace {
 
@@ -76,6 +78,19 @@ PunchConditions Conditions(int dies, bool honeycomb) {
 std::string OurBody(int dies) {
     std::string text;
     MakePunchBody(text, NoisyPicture(), Conditions(dies, false), PunchDataOptions{});
+    return text;
+}
+
+const HoleGrid& NoisyGrid() {
+    static const HoleGrid grid = BuildHoleGrid(NoisyPicture(), Conditions(5, false));
+    return grid;
+}
+
+std::string BodyInOrder(PunchOrder order) {
+    PunchDataOptions options;
+    options.order = order;
+    std::string text;
+    MakePunchBody(text, NoisyGrid(), Conditions(5, false), options);
     return text;
 }
 
@@ -225,7 +240,7 @@ public:
 
 struct Ratio {
     std::string name;
-    std::string measured, against;
+    std::string measured, against;  // benchmarks, or quantities measured once
     bool atMost;  // "at most" goal: measured / against; "at least": against / measured
     double goal;
 };
@@ -278,8 +293,24 @@ int main(int argc, char** argv) {
         for (auto _ : s) benchmark::DoNotOptimize(plain::PlainDxf(NoisyPicture(), c, tables));
     })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("report/5", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(NoisyGrid(), c, AnalysisOptions{}));
+    })->Unit(ms)->Repetitions(5);
+    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+        RegisterBenchmark((std::string("body/") + PunchOrderName(order)).c_str(), [order](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(BodyInOrder(order));
+        })->Unit(ms)->Repetitions(5);
+    }
     RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms)->Repetitions(5);
+
+    // Travel is no timing: measured once, compared in the same table.
+    std::map<std::string, double> quantities;
+    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+        quantities[std::string("travel/") + PunchOrderName(order)] =
+            MeasurePunchPath(NoisyGrid(), order, AnalysisOptions{}).travel;
+    }
 
     benchmark::Initialize(&count, args.data());
     Collector collector;
@@ -295,18 +326,29 @@ int main(int argc, char** argv) {
         {"DXF, 5 dies: faster than straightforward", "dxf/5/ours", "dxf/5/plain", false, 6},
         {"DXF, 5 dies: vs memory floor", "dxf/5/ours", "dxf/5/floor", true, 8},
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
+        {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
+        {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
+        {"punch body from the grid, 5 dies: nearest vs rows", "body/nearest", "body/rows", true, 40},
+        {"travel, 5 dies: serpentine vs rows", "travel/serpentine", "travel/rows", true, 0.55},
+        {"travel, 5 dies: nearest vs rows", "travel/nearest", "travel/rows", true, 0.30},
+    };
+    auto measure = [&](const std::string& name) -> std::optional<double> {
+        if (collector.seconds.count(name)) return collector.seconds[name];
+        if (quantities.count(name)) return quantities[name];
+        return std::nullopt;
     };
     std::string json = "[\n";
     std::printf("\n%-62s %9s  %-12s %s\n", "case", "ratio", "goal", "");
     bool allMet = true;
     for (std::size_t i = 0; i < ratios.size(); ++i) {
         const Ratio& r = ratios[i];
-        if (!collector.seconds.count(r.measured) || !collector.seconds.count(r.against)) {
+        const std::optional<double> measured = measure(r.measured), against = measure(r.against);
+        if (!measured || !against) {
             std::printf("%-62s %9s  (not measured)\n", r.name.c_str(), "-");
             allMet = false;
             continue;
         }
-        const double m = collector.seconds[r.measured], a = collector.seconds[r.against];
+        const double m = *measured, a = *against;
         const double value = r.atMost ? m / a : a / m;
         const bool met = r.atMost ? value <= r.goal : value >= r.goal;
         allMet = allMet && met;

@@ -29,14 +29,14 @@ void AppendCount(std::string& text, std::int32_t count) {
     text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-// The hole lines of every die, made in one walk over the grid in its order. Each die's lines go
-// to a region of their own in one buffer, sized for that die's longest lines (pages no line
+// The hole lines of every die, made in one walk over the grid in the punch order. Each die's lines
+// go to a region of their own in one buffer, sized for that die's longest lines (pages no line
 // reaches are never touched), and are joined die by die at the end. Within a die a line's words
 // depend only on the die's hole before it; only the first line of each die depends on the die
 // before, so it is written when the dies are joined.
 class HoleLines {
 public:
-    HoleLines(const HoleGrid& grid, const PunchConditions& conditions)
+    HoleLines(const HoleGrid& grid, const PunchConditions& conditions, PunchOrder order)
         : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)),
           dies_(grid.counts.size() + 1) {
         longestLine_ = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
@@ -50,7 +50,7 @@ public:
         }
         buffer_.reset(new char[size]);
         for (Die& die : dies_) die.end = die.start;
-        Walk();
+        Walk(order);
     }
 
     void AppendTo(std::string& text) const {
@@ -86,24 +86,20 @@ private:
         double lastX = NoPosition, lastY = NoPosition;
     };
 
-    void Walk() {
-        const std::uint8_t* level = grid_.levels.data();
-        for (std::int32_t r = 0; r < grid_.rows; ++r) {
-            for (std::int32_t c = 0; c < grid_.columns; ++c, ++level) {
-                if (*level == 0) continue;
-                Die& die = dies_[*level];
-                if (die.holes++ == 0) {
-                    die.firstRow = r;
-                    die.firstColumn = c;
-                    die.lastX = grid_.X(r, c);
-                    die.lastY = grid_.Y(r);
-                    continue;
-                }
-                char* end = WriteWords(buffer_.get() + die.end, r, c, die.lastX, die.lastY);
-                *end++ = '\n';
-                die.end = static_cast<std::size_t>(end - buffer_.get());
+    void Walk(PunchOrder order) {
+        VisitHits(grid_, order, [this](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+            Die& die = dies_[static_cast<std::size_t>(level)];
+            if (die.holes++ == 0) {
+                die.firstRow = r;
+                die.firstColumn = c;
+                die.lastX = grid_.X(r, c);
+                die.lastY = grid_.Y(r);
+                return;
             }
-        }
+            char* end = WriteWords(buffer_.get() + die.end, r, c, die.lastX, die.lastY);
+            *end++ = '\n';
+            die.end = static_cast<std::size_t>(end - buffer_.get());
+        });
     }
 
     // The X and Y words of the hole at row r, column c that differ from the last ones written,
@@ -168,7 +164,7 @@ void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchCondition
     }
 
     try {
-        HoleLines(grid, conditions).AppendTo(text);
+        HoleLines(grid, conditions, options.order).AppendTo(text);
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the punch data.");
     }

@@ -7,12 +7,14 @@
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
+#include "engine/punch_order.h"
 
 namespace ombrelo {
 
 struct PunchDataOptions {
     std::string delimiter{DefaultDelimiter};  // replaces "=" in die summary lines
     std::string decimalSeparator = ".";       // of the sheet sizes in the header line only
+    PunchOrder order = PunchOrder::Rows;      // how each die's hits follow each other
 };
 
 // Appends the body for confirmed conditions. Throws Error on the grid's limits.

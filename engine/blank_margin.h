@@ -1,0 +1,70 @@
+// The sheet's edges: which holes come close to them or reach past them, and the blank margin
+// that keeps holes away from them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/conditions.h"
+#include "engine/die_shape.h"
+#include "engine/hole_grid.h"
+
+namespace ombrelo {
+
+// The shape of every die, by level: [0] stands for "no hole" and is unknown.
+std::vector<DieShape> DieShapesOf(const PunchConditions& conditions);
+
+// Positions from the grid's arithmetic may miss the exact value by a rounding step; a hole that
+// only touches an edge, a margin or a neighbour is not counted as crossing it.
+inline constexpr double EdgeTolerance = 1e-6;  // mm
+
+// Calls near(level, index) for every hit whose outline comes closer than `limit` (mm) to a sheet
+// edge: nearer than limit - EdgeTolerance. Holes of unknown size count as points. Only the rows
+// and columns near the edges are looked at.
+template <typename Near>
+void ForEachHitNearEdge(const HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes,
+                        double limit, Near&& near) {
+    if (grid.size() == 0) return;
+    std::vector<double> halfX(shapes.size(), 0.0), halfY(shapes.size(), 0.0);
+    double reach = 0.0;
+    for (std::size_t k = 1; k < shapes.size(); ++k) {
+        if (!shapes[k].Known() || grid.counts[k - 1] <= 0) continue;
+        halfX[k] = shapes[k].sizeX / 2.0;
+        halfY[k] = shapes[k].sizeY / 2.0;
+        reach = std::max({reach, halfX[k], halfY[k]});
+    }
+    const double bound = limit - EdgeTolerance;
+    const double strip = bound + reach;  // no hole further in than this can be near an edge
+    auto nearEdge = [&](double from, double to) { return from < strip || to < strip; };
+    std::vector<std::int32_t> edgeColumns[2];
+    for (int shifted = 0; shifted < 2; ++shifted) {
+        const std::vector<double>& x = shifted ? grid.oddRowX : grid.evenRowX;
+        for (std::int32_t c = 0; c < grid.columns; ++c) {
+            if (nearEdge(x[static_cast<std::size_t>(c)], width - x[static_cast<std::size_t>(c)])) edgeColumns[shifted].push_back(c);
+        }
+    }
+    auto check = [&](std::int32_t r, std::int32_t c) {
+        const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
+        const std::uint8_t level = grid.levels[index];
+        if (level == 0) return;
+        const double x = grid.X(r, c), y = grid.Y(r);
+        const double hx = halfX[level], hy = halfY[level];
+        if (x - hx < bound || width - x - hx < bound || y - hy < bound || height - y - hy < bound) near(level, index);
+    };
+    for (std::int32_t r = 0; r < grid.rows; ++r) {
+        const double y = grid.Y(r);
+        if (nearEdge(y, height - y)) {
+            for (std::int32_t c = 0; c < grid.columns; ++c) check(r, c);
+        } else {
+            for (std::int32_t c : edgeColumns[r % 2]) check(r, c);
+        }
+    }
+}
+
+// Takes the hole away from every point whose hole would come closer than `margin` (mm) to a sheet
+// edge, and brings the counts up to date. A margin of 0 or less changes nothing.
+void ApplyBlankMargin(HoleGrid& grid, const PunchConditions& conditions, double margin);
+
+}  // namespace ombrelo

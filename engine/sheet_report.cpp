@@ -1,0 +1,482 @@
+// The sheet report: counts and areas from the grid's hole counts, the webs from one pass over
+// neighbouring points, the edges from the rows and columns along them, the path from the punch
+// order's walk.
+#include "engine/sheet_report.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "engine/blank_margin.h"
+#include "engine/error.h"
+
+namespace ombrelo {
+
+const char* WarningKindName(WarningKind kind) {
+    switch (kind) {
+        case WarningKind::Web: return "web";
+        case WarningKind::Overlap: return "overlap";
+        case WarningKind::Edge: return "edge";
+        case WarningKind::SmallHole: return "small-hole";
+        case WarningKind::TooManyHits: return "too-many-hits";
+        case WarningKind::Setting: return "setting";
+    }
+    return "setting";
+}
+
+namespace {
+
+// Up to two decimals, no trailing zeros: 1, 0.5, 12.25.
+std::string Millimetres(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    std::string text(buffer, result.ptr);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    return text + " mm";
+}
+
+// Every shape as an axis-aligned rectangle widened by a disc: the distance between two such
+// shapes is the distance between their rectangles less both radii.
+struct Outline {
+    double halfX = 0.0, halfY = 0.0, radius = 0.0;
+};
+
+Outline OutlineOf(const DieShape& shape) {
+    switch (shape.kind) {
+        case DieShapeKind::Round: return {0.0, 0.0, shape.sizeX / 2.0};
+        case DieShapeKind::Obround: {
+            const double shorter = std::min(shape.sizeX, shape.sizeY);
+            return {(shape.sizeX - shorter) / 2.0, (shape.sizeY - shorter) / 2.0, shorter / 2.0};
+        }
+        case DieShapeKind::Square:
+        case DieShapeKind::Rectangle:
+        case DieShapeKind::Unknown: break;
+    }
+    return {shape.sizeX / 2.0, shape.sizeY / 2.0, 0.0};
+}
+
+// Neighbouring points by the levels of both: [a * (N + 1) + b] counts the points of level a
+// whose neighbour has level b. A point's neighbours are the next one in its row and the one(s) in
+// the next row: straight below, or the two at 60 degrees in the honeycomb layout. Level 0 is
+// counted too and left out later, so no point needs a branch.
+struct NeighbourCounts {
+    std::size_t stride = 0;
+    std::vector<std::uint64_t> across, below;
+};
+
+// While the levels are few, one key per point holds its level and its neighbours' levels: the
+// keys of a row are made in plain loops the compiler turns into vector code, and each point
+// costs one count, taken in four tallies in turn so that repeated keys do not wait on each other.
+NeighbourCounts CountNeighbours(const HoleGrid& grid) {
+    NeighbourCounts result;
+    const std::size_t s = grid.counts.size() + 1;
+    result.stride = s;
+    result.across.assign(s * s, 0);
+    result.below.assign(s * s, 0);
+    const std::size_t columns = static_cast<std::size_t>(grid.columns);
+    if (grid.size() == 0) return result;
+    const bool honeycomb = grid.geometry.honeycomb;
+    const std::size_t keyCount = s * s * s * (honeycomb ? s : 1);
+    const std::vector<std::uint8_t> none(columns, 0);  // below the last row
+
+    if (keyCount > (std::size_t{1} << 16)) {
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            const std::uint8_t* row = grid.levels.data() + static_cast<std::size_t>(r) * columns;
+            const std::uint8_t* next = r + 1 < grid.rows ? row + columns : none.data();
+            for (std::size_t c = 0; c + 1 < columns; ++c) ++result.across[row[c] * s + row[c + 1]];
+            for (std::size_t c = 0; c < columns; ++c) ++result.below[row[c] * s + next[c]];
+            if (!honeycomb) continue;
+            // The next row is shifted half a pitch: right of an even row, left of an odd one.
+            if (r % 2 == 0) {
+                for (std::size_t c = 1; c < columns; ++c) ++result.below[row[c] * s + next[c - 1]];
+            } else {
+                for (std::size_t c = 0; c + 1 < columns; ++c) ++result.below[row[c] * s + next[c + 1]];
+            }
+        }
+        // Pairs beside the grid's last column or below its last row were counted with level 0.
+        return result;
+    }
+
+    const auto stride = static_cast<std::uint16_t>(s);
+    std::vector<std::uint16_t> keys(columns);
+    std::vector<std::uint32_t> tallies(4 * keyCount, 0);
+    for (std::int32_t r = 0; r < grid.rows; ++r) {
+        const std::uint8_t* row = grid.levels.data() + static_cast<std::size_t>(r) * columns;
+        const std::uint8_t* next = r + 1 < grid.rows ? row + columns : none.data();
+        std::uint16_t* key = keys.data();
+        for (std::size_t c = 0; c + 1 < columns; ++c) key[c] = static_cast<std::uint16_t>(row[c] * stride + row[c + 1]);
+        key[columns - 1] = static_cast<std::uint16_t>(row[columns - 1] * stride);
+        for (std::size_t c = 0; c < columns; ++c) key[c] = static_cast<std::uint16_t>(key[c] * stride + next[c]);
+        if (honeycomb) {
+            // Below an even row the second neighbour lies left of the first, below an odd row right.
+            if (r % 2 == 0) {
+                key[0] = static_cast<std::uint16_t>(key[0] * stride);
+                for (std::size_t c = 1; c < columns; ++c) key[c] = static_cast<std::uint16_t>(key[c] * stride + next[c - 1]);
+            } else {
+                for (std::size_t c = 0; c + 1 < columns; ++c) key[c] = static_cast<std::uint16_t>(key[c] * stride + next[c + 1]);
+                key[columns - 1] = static_cast<std::uint16_t>(key[columns - 1] * stride);
+            }
+        }
+        std::uint32_t* tally = tallies.data();
+        std::size_t c = 0;
+        for (; c + 4 <= columns; c += 4) {
+            ++tally[key[c]];
+            ++tally[keyCount + key[c + 1]];
+            ++tally[2 * keyCount + key[c + 2]];
+            ++tally[3 * keyCount + key[c + 3]];
+        }
+        for (; c < columns; ++c) ++tally[key[c]];
+    }
+    for (std::size_t key = 0; key < keyCount; ++key) {
+        const std::uint64_t n = std::uint64_t{tallies[key]} + tallies[keyCount + key] + tallies[2 * keyCount + key] +
+                                tallies[3 * keyCount + key];
+        if (n == 0) continue;
+        std::size_t rest = key;
+        const std::size_t second = honeycomb ? rest % s : 0;
+        if (honeycomb) rest /= s;
+        const std::size_t first = rest % s;
+        rest /= s;
+        const std::size_t right = rest % s;
+        const std::size_t level = rest / s;
+        result.across[level * s + right] += n;
+        result.below[level * s + first] += n;
+        if (honeycomb) result.below[level * s + second] += n;
+    }
+    return result;
+}
+
+struct PairFinding {
+    std::int64_t places = 0;
+    double web = std::numeric_limits<double>::infinity();  // the smallest
+};
+
+void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions,
+                    const std::vector<DieShape>& shapes, const AnalysisOptions& options) {
+    const NeighbourCounts counts = CountNeighbours(grid);
+    const std::vector<std::uint64_t>& across = counts.across;
+    const std::vector<std::uint64_t>& below = counts.below;
+    const std::size_t stride = counts.stride;
+    const double pitch = conditions.Pitch;
+    const double belowX = grid.geometry.honeycomb ? pitch / 2.0 : 0.0;
+    const double belowY = grid.geometry.rowPitch;
+    const std::size_t n = grid.counts.size();
+    std::vector<SheetWarning> overlaps, webs;
+    for (std::size_t a = 1; a <= n; ++a) {
+        if (!shapes[a].Known() || grid.counts[a - 1] <= 0) continue;
+        for (std::size_t b = a; b <= n; ++b) {
+            if (!shapes[b].Known() || grid.counts[b - 1] <= 0) continue;
+            PairFinding overlap, thin;
+            auto take = [&](const std::vector<std::uint64_t>& pairs, double dx, double dy) {
+                auto places = static_cast<std::int64_t>(pairs[a * stride + b]);
+                if (a != b) places += static_cast<std::int64_t>(pairs[b * stride + a]);
+                if (places == 0) return;
+                const double web = Web(shapes[a], shapes[b], dx, dy);
+                PairFinding* finding = web < -EdgeTolerance ? &overlap : web < options.minWeb - EdgeTolerance ? &thin : nullptr;
+                if (!finding) return;
+                finding->places += places;
+                finding->web = std::min(finding->web, web);
+            };
+            take(across, pitch, 0.0);
+            take(below, belowX, belowY);
+            const std::string& first = report.dies[a - 1].description;
+            const std::string& second = report.dies[b - 1].description;
+            std::vector<std::string> dies = {first};
+            if (a != b) dies.push_back(second);
+            const std::string between = a == b ? "neighbouring " + first + " holes" : first + " and " + second;
+            if (overlap.places > 0) {
+                overlaps.push_back({WarningKind::Overlap,
+                                    between + " overlap by up to " + Millimetres(-overlap.web) + " at " +
+                                        std::to_string(overlap.places) + " places: the sheet would fall apart there",
+                                    dies, overlap.places});
+            }
+            if (thin.places > 0) {
+                webs.push_back({WarningKind::Web,
+                                "web of " + Millimetres(thin.web) + " between " + between + ", less than the minimum " +
+                                    Millimetres(options.minWeb) + ", at " + std::to_string(thin.places) + " places",
+                                dies, thin.places});
+            }
+        }
+    }
+    report.warnings.insert(report.warnings.end(), webs.begin(), webs.end());
+    report.warnings.insert(report.warnings.end(), overlaps.begin(), overlaps.end());
+}
+
+void AddEdgeWarnings(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions,
+                     const std::vector<DieShape>& shapes) {
+    std::vector<std::int64_t> places(shapes.size(), 0);
+    ForEachHitNearEdge(grid, conditions.Width, conditions.Height, shapes, 0.0,
+                       [&places](std::uint8_t level, std::size_t) { ++places[level]; });
+    for (std::size_t k = 1; k < places.size(); ++k) {
+        if (places[k] == 0) continue;
+        const std::string& die = report.dies[k - 1].description;
+        report.warnings.push_back({WarningKind::Edge,
+                                   die + " reaches past a sheet edge at " + std::to_string(places[k]) + " places",
+                                   {die}, places[k]});
+    }
+}
+
+
+// Moves are measured on the lattice the grid is laid out on: u counts steps across (half pitches
+// in the honeycomb layout, whole ones in the square layout), r counts rows. A move along a row is
+// a whole number of steps, summed as such; only moves between rows need a root.
+class PathMeter {
+public:
+    PathMeter(const HoleGrid& grid, const AnalysisOptions& options)
+        : honeycomb_(grid.geometry.honeycomb),
+          step_(grid.geometry.pitchPx * grid.geometry.scale * (honeycomb_ ? 0.5 : 1.0)),
+          rowStep_(grid.geometry.rowPitchPx * grid.geometry.scale),
+          speed_(options.axisSpeed * 1000.0 / 60.0),
+          cycle_(60.0 / options.hitsPerMinute * speed_),
+          lastRow_(grid.counts.size() + 1, -1), lastU_(grid.counts.size() + 1, 0), first_(grid.counts.size() + 1) {
+        for (std::int32_t count : grid.counts) hits_ += count;
+        const double steps = step_ > 0.0 ? std::floor(cycle_ / step_) : 0.0;
+        withinCycle_ = steps < 1e18 ? static_cast<std::int64_t>(steps) : std::numeric_limits<std::int64_t>::max();
+    }
+
+    // Takes the next hit of a die; gives the steps it moves along its row (0 for a move between
+    // rows, which the meter keeps itself). The caller sums them: a sum in the walk's own loop
+    // stays in a register.
+    std::int64_t Hit(std::int32_t level, std::int32_t r, std::int32_t c) {
+        // Rows and columns apart: one load of a pair would wait for both stores of the hit before.
+        const auto k = static_cast<std::size_t>(level);
+        const Position before{lastRow_[k], lastU_[k]};
+        const std::int32_t u = U(r, c);
+        lastRow_[k] = r;
+        lastU_[k] = u;
+        if (r != before.row) {
+            Step(k, before, {r, u});
+            return 0;
+        }
+        const std::int64_t du = u > before.u ? u - before.u : before.u - u;
+        if (du > withinCycle_) Beyond(k, du);
+        return k != 0 ? du : 0;
+    }
+
+    // The two rows orders sweep each row once each way at most, so a die's hits in a row are one
+    // run from its first hit to its last: the run's length is its travel along the row, and only
+    // its ends meet the rows before and after. Between them only moves longer than a hit cycle
+    // count, and a move that long leaves whole blocks of the row without a hit of the die: a mask
+    // of the dies in each block finds such blocks for all dies at once, and only their edges are
+    // looked at. That takes at most 64 dies and moves of at least two blocks within a cycle.
+    bool CanSweep(PunchOrder order) const {
+        return order != PunchOrder::Nearest && lastRow_.size() <= 65 && withinCycle_ / UPerColumn() >= 2 * Block - 1;
+    }
+    // The steps along rows; the moves between rows are kept by the meter.
+    std::int64_t SweepRows(const HoleGrid& grid, PunchOrder order) {
+        const std::int32_t columns = grid.columns;
+        const std::int32_t blocks = (columns + Block - 1) / Block;
+        const std::int64_t withinCycle = withinCycle_ / UPerColumn();  // in columns
+        std::vector<std::uint64_t> blockDies(static_cast<std::size_t>(blocks));
+        std::vector<std::int32_t> gapFrom(lastRow_.size());  // by level: the first block of its open gap
+        std::uint64_t bitOf[256] = {};
+        for (std::size_t level = 1; level < lastRow_.size(); ++level) bitOf[level] = std::uint64_t{1} << (level - 1);
+        RowDirections directions(order, lastRow_.size() - 1);
+        std::int64_t alongRows = 0;
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            const std::uint8_t* row = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+            auto firstIn = [&](std::int32_t block, std::uint8_t k) {
+                std::int32_t c = block * Block;
+                while (row[c] != k) ++c;
+                return c;
+            };
+            auto lastIn = [&](std::int32_t block, std::uint8_t k) {
+                std::int32_t c = std::min(columns, (block + 1) * Block) - 1;
+                while (row[c] != k) --c;
+                return c;
+            };
+            std::uint64_t seen = 0, gapOpen = 0;  // dies with a hit in an earlier block; and since, a block without
+            for (std::int32_t b = 0; b < blocks; ++b) {
+                std::uint64_t dies = 0;
+                for (std::int32_t c = b * Block, end = std::min(columns, c + Block); c < end; ++c) dies |= bitOf[row[c]];
+                blockDies[static_cast<std::size_t>(b)] = dies;
+                for (std::uint64_t opened = seen & ~dies & ~gapOpen; opened != 0; opened &= opened - 1) {
+                    gapFrom[static_cast<std::size_t>(std::countr_zero(opened)) + 1] = b;
+                }
+                for (std::uint64_t closed = gapOpen & dies; closed != 0; closed &= closed - 1) {
+                    const auto level = static_cast<std::size_t>(std::countr_zero(closed)) + 1;
+                    const auto k = static_cast<std::uint8_t>(level);
+                    const std::int32_t gap = firstIn(b, k) - lastIn(gapFrom[level] - 1, k);
+                    if (gap > withinCycle) Beyond(level, std::int64_t{gap} * UPerColumn());
+                }
+                gapOpen = (gapOpen | seen) & ~dies;
+                seen |= dies;
+            }
+            for (std::uint64_t left = seen; left != 0; left &= left - 1) {
+                const auto level = static_cast<std::size_t>(std::countr_zero(left)) + 1;
+                const auto k = static_cast<std::uint8_t>(level);
+                const std::uint64_t bit = bitOf[level];
+                std::int32_t firstBlock = 0, lastBlock = blocks - 1;
+                while (!(blockDies[static_cast<std::size_t>(firstBlock)] & bit)) ++firstBlock;
+                while (!(blockDies[static_cast<std::size_t>(lastBlock)] & bit)) --lastBlock;
+                const std::int32_t first = firstIn(firstBlock, k), last = lastIn(lastBlock, k);
+                alongRows += std::int64_t{last - first} * UPerColumn();
+                const bool fromRight = directions.FromRight()[level] != 0;
+                const Position in{r, U(r, fromRight ? last : first)}, out{r, U(r, fromRight ? first : last)};
+                Step(level, {lastRow_[level], lastU_[level]}, in);
+                lastRow_[level] = out.row;
+                lastU_[level] = out.u;
+            }
+            for (std::uint64_t left = seen; left != 0; left &= left - 1) {
+                directions.RowDone(static_cast<std::size_t>(std::countr_zero(left)) + 1);
+            }
+        }
+        return alongRows;
+    }
+
+    PunchPath Path(const AnalysisOptions& options, std::int64_t alongRows) {
+        // Each die after the first starts where the die before it ended.
+        int used = 0;
+        Position before;
+        for (std::size_t level = 1; level < first_.size(); ++level) {
+            if (first_[level].row < 0) continue;
+            ++used;
+            if (before.row >= 0) Move(first_[level], before);
+            before = {lastRow_[level], lastU_[level]};
+        }
+        PunchPath path;
+        path.travel = static_cast<double>(alongRows) * step_ + betweenRows_;
+        // A hit takes the longer of one cycle and its move along the slower axis; the time is
+        // summed in mm of that axis, a cycle being as long as the axis moves in that time.
+        path.seconds = (static_cast<double>(hits_) * cycle_ + beyondCycles_) / speed_ +
+                       options.dieChange * used;
+        return path;
+    }
+
+private:
+    struct Position {
+        std::int32_t row = -1, u = 0;  // row -1: none yet
+    };
+    static constexpr std::int32_t Block = 16;  // columns
+
+    std::int32_t U(std::int32_t r, std::int32_t c) const { return honeycomb_ ? 2 * c + (r & 1) : c; }
+    std::int64_t UPerColumn() const { return honeycomb_ ? 2 : 1; }
+
+    [[gnu::noinline]] void Beyond(std::size_t level, std::int64_t du) {
+        if (level == 0) return;
+        beyondCycles_ += std::max(0.0, static_cast<double>(du) * step_ - cycle_);
+    }
+    // Kept out of the walk's loop, which mostly moves along rows.
+    [[gnu::noinline]] void Step(std::size_t level, Position before, Position to) {
+        if (level == 0) return;
+        if (before.row < 0) {
+            first_[level] = to;
+            return;
+        }
+        Move(to, before);
+    }
+    void Move(Position to, Position from) {
+        const std::int64_t du = std::int64_t{to.u} - from.u, dr = std::int64_t{to.row} - from.row;
+        const double x = static_cast<double>(du < 0 ? -du : du) * step_;
+        const double y = static_cast<double>(dr < 0 ? -dr : dr) * rowStep_;
+        betweenRows_ += std::sqrt(x * x + y * y);
+        beyondCycles_ += std::max(0.0, std::max(x, y) - cycle_);
+    }
+
+    bool honeycomb_;
+    double step_, rowStep_;  // mm
+    double speed_;           // mm/s
+    double cycle_;           // mm
+    std::int64_t withinCycle_ = 0;  // steps along a row that take no longer than a cycle
+    // Of each die's hits so far, by level; [0] takes the points without a hole.
+    std::vector<std::int32_t> lastRow_, lastU_;
+    std::vector<Position> first_;
+    double betweenRows_ = 0.0;      // mm
+    double beyondCycles_ = 0.0;     // mm of moves beyond their cycle
+    std::int64_t hits_ = 0;
+};
+
+}  // namespace
+
+double Web(const DieShape& a, const DieShape& b, double dx, double dy) {
+    const Outline p = OutlineOf(a), q = OutlineOf(b);
+    const double gapX = std::abs(dx) - p.halfX - q.halfX;
+    const double gapY = std::abs(dy) - p.halfY - q.halfY;
+    const double between = gapX > 0.0 && gapY > 0.0 ? std::hypot(gapX, gapY) : std::max(gapX, gapY);
+    return between - p.radius - q.radius;
+}
+
+PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
+    PathMeter meter(grid, options);
+    if (meter.CanSweep(order)) return meter.Path(options, meter.SweepRows(grid, order));
+    return MeasurePunchPathHitByHit(grid, order, options);
+}
+
+PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
+    PathMeter meter(grid, options);
+    std::int64_t alongRows = 0;  // steps
+    // Level 0 goes to a die of its own that no one asks about.
+    VisitHits<true>(grid, order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+                                     __attribute__((always_inline)) { alongRows += meter.Hit(level, r, c); });
+    return meter.Path(options, alongRows);
+}
+
+SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
+                            const std::vector<std::string>& settingWarnings) {
+    SheetReport report;
+    report.width = conditions.Width;
+    report.height = conditions.Height;
+    report.pitch = conditions.Pitch;
+    report.honeycomb = conditions.Honeycomb;
+    report.margin = options.margin;
+    report.order = options.order;
+    try {
+        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        double openArea = 0.0;
+        for (std::size_t k = 0; k < conditions.Dies.size(); ++k) {
+            DieUse use;
+            use.description = DieDescription(conditions.Dies[k]);
+            use.command = SelectionCommand(conditions.Dies[k]);
+            use.shape = shapes[k + 1];
+            use.holes = k < grid.counts.size() ? grid.counts[k] : 0;
+            report.hits += use.holes;
+            if (use.holes > 0) {
+                ++report.diesUsed;
+                if (!use.shape.Known()) report.openAreaPartial = true;
+                openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
+            }
+            report.dies.push_back(std::move(use));
+        }
+        const double sheetArea = conditions.Width * conditions.Height;
+        for (DieUse& use : report.dies) {
+            use.share = report.hits > 0 ? static_cast<double>(use.holes) / static_cast<double>(report.hits) : 0.0;
+        }
+        if (sheetArea > 0.0) {
+            report.openAreaPercent = openArea / sheetArea * 100.0;
+            report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
+        }
+        report.path = MeasurePunchPath(grid, options.order, options);
+        AddWebWarnings(report, grid, conditions, shapes, options);
+        AddEdgeWarnings(report, grid, conditions, shapes);
+        for (std::size_t k = 0; k < report.dies.size(); ++k) {
+            const DieUse& use = report.dies[k];
+            if (use.holes == 0 || !use.shape.Known()) continue;
+            const double smallest = std::min(use.shape.sizeX, use.shape.sizeY);
+            if (!(smallest < options.minHole - EdgeTolerance)) continue;
+            report.warnings.push_back({WarningKind::SmallHole,
+                                       use.description + " (" + Millimetres(smallest) +
+                                           ") is smaller than the minimum hole size " + Millimetres(options.minHole) +
+                                           ": " + std::to_string(use.holes) + " holes",
+                                       {use.description}, use.holes});
+        }
+        if (report.hits > options.maxHits) {
+            report.warnings.push_back({WarningKind::TooManyHits,
+                                       std::to_string(report.hits) + " hits, more than the " +
+                                           std::to_string(options.maxHits) +
+                                           " allowed (MaxHits): the program may be too long for the control",
+                                       {}, report.hits});
+        }
+        for (const std::string& warning : settingWarnings) report.warnings.push_back({WarningKind::Setting, warning, {}, 0});
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for the sheet report.");
+    }
+    return report;
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,84 @@
+// The sheet report: what a sheet will look like before it is punched, the warnings about whether
+// it can be, and the punch path's travel and time, all from the hole grid of the output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/conditions.h"
+#include "engine/die_shape.h"
+#include "engine/hole_grid.h"
+#include "engine/punch_order.h"
+
+namespace ombrelo {
+
+// What the analysis and the punch order go by. The defaults leave every output as it always was.
+struct AnalysisOptions {
+    PunchOrder order = PunchOrder::Rows;
+    double margin = 0.0;            // mm kept free of holes along every edge; 0: none
+    double minWeb = 1.0;            // mm of sheet that must stay between neighbouring holes
+    double minHole = 1.0;           // mm: smaller dies are warned about
+    double hitsPerMinute = 300.0;   // the press's hit rate
+    double axisSpeed = 60.0;        // m/min along each axis
+    double dieChange = 2.0;         // s for each die used
+    std::int64_t maxHits = 1'000'000;  // more are warned about: the program may be too long for the control
+};
+
+enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting };
+
+// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting".
+const char* WarningKindName(WarningKind kind);
+
+struct SheetWarning {
+    WarningKind kind = WarningKind::Setting;
+    std::string message;             // code page 932, like the die descriptions it names
+    std::vector<std::string> dies;   // descriptions of the dies concerned, in list order
+    std::int64_t places = 0;         // neighbouring pairs, holes or hits concerned; 0 for a setting
+};
+
+struct DieUse {
+    std::string description;  // code page 932
+    std::string command;
+    DieShape shape;
+    std::int64_t holes = 0;
+    double share = 0.0;  // of all hits, 0 to 1
+};
+
+// The travel and time of the punch path.
+struct PunchPath {
+    double travel = 0.0;   // mm: straight lines from hit to hit in the order written, from the first
+    double seconds = 0.0;  // estimate: per hit the longer of a hit cycle and the move, plus die changes
+};
+
+struct SheetReport {
+    double width = 0.0, height = 0.0, pitch = 0.0;  // mm
+    bool honeycomb = false;
+    double margin = 0.0;
+    std::vector<DieUse> dies;  // every die of the list, in list order
+    std::int64_t hits = 0;
+    std::int32_t diesUsed = 0;
+    double openAreaPercent = 0.0;   // hole areas of the known shapes over width x height
+    bool openAreaPartial = false;   // a die used has no known size
+    double holesPerSquareMetre = 0.0;
+    PunchOrder order = PunchOrder::Rows;
+    PunchPath path;
+    std::vector<SheetWarning> warnings;
+};
+
+// The path of the hits in the given order: the same walk as the punch data writer's.
+PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options);
+// The same measured hit by hit as the walk visits them. MeasurePunchPath goes this way for the
+// nearest order, and measures the rows orders a row at a time to the same result.
+PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options);
+
+// The web between two holes whose centres lie dx, dy apart (mm): the shortest distance between
+// their outlines, below 0 when they overlap. Both shapes must be known.
+double Web(const DieShape& a, const DieShape& b, double dx, double dy);
+
+// The report of a grid built (and given its margin) for these conditions. `settingWarnings` are
+// the refused settings, carried into the warnings as kind "setting".
+SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
+                            const std::vector<std::string>& settingWarnings = {});
+
+}  // namespace ombrelo
