@@ -2,6 +2,7 @@
 #include "engine/punch_data.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,77 +30,63 @@ void AppendCount(std::string& text, std::int32_t count) {
     text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-// The hole lines of every die, made in one walk over the grid in the punch order. Each die's lines
-// go to a region of their own in one buffer, sized for that die's longest lines (pages no line
-// reaches are never touched), and are joined die by die at the end. Within a die a line's words
-// depend only on the die's hole before it; only the first line of each die depends on the die
-// before, so it is written when the dies are joined.
-class HoleLines {
+// The blocks handed to the sink: lines are written straight into a buffer with room for a block
+// and one line more, which goes to the sink whenever it holds a block's worth.
+class Blocks {
 public:
-    HoleLines(const HoleGrid& grid, const PunchConditions& conditions, PunchOrder order)
-        : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)),
-          dies_(grid.counts.size() + 1) {
-        longestLine_ = 3 + std::max(evenX_.Longest(), oddX_.Longest()) + y_.Longest();
-        const std::size_t slack = std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
-        // A word is copied as a whole slot, which may reach past the line's end: each region has
-        // that much room after its longest lines, so no die writes into the next one's lines.
-        std::size_t size = 0;
-        for (std::size_t level = 1; level < dies_.size(); ++level) {
-            dies_[level].start = size;
-            size += static_cast<std::size_t>(grid.counts[level - 1]) * longestLine_ + slack;
-        }
-        buffer_.reset(new char[size]);
-        for (Die& die : dies_) die.end = die.start;
-        Walk(order);
+    Blocks(TextSink& sink, std::size_t lineRoom) : sink_(sink), buffer_(new char[TextSink::BlockSize + lineRoom]) {}
+    // Where the next line goes; it must end within the line room.
+    char* Out() { return buffer_.get() + size_; }
+    void Written(char* end) {
+        size_ = static_cast<std::size_t>(end - buffer_.get());
+        if (size_ >= TextSink::BlockSize) Flush();
     }
-
-    void AppendTo(std::string& text) const {
-        std::size_t length = 0;
-        for (std::size_t level = 1; level < dies_.size(); ++level) {
-            length += dies_[level].end - dies_[level].start + longestLine_ + SelectionCommand(conditions_.Dies[level - 1]).size();
+    void Append(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t n = std::min(text.size(), TextSink::BlockSize - size_);
+            std::memcpy(buffer_.get() + size_, text.data(), n);
+            text.remove_prefix(n);
+            size_ += n;
+            if (size_ >= TextSink::BlockSize) Flush();
         }
-        text.reserve(text.size() + length);
-        char first[2 * (OneDecimalMaxLength + 1) + WordTable::Chunk];
-        double lastX = NoPosition;
-        double lastY = NoPosition;
-        for (std::size_t level = 1; level < dies_.size(); ++level) {
-            const Die& die = dies_[level];
-            if (!die.holes) continue;
-            // X and Y words are modal across dies too: the first hole of a die writes only the
-            // words whose value changed since the last hole of the die before.
-            const char* end = WriteWords(first, die.firstRow, die.firstColumn, lastX, lastY);
-            text.append(first, static_cast<std::size_t>(end - first));
-            text += SelectionCommand(conditions_.Dies[level - 1]);
-            text += '\n';
-            text.append(buffer_.get() + die.start, die.end - die.start);
-            lastX = die.lastX;
-            lastY = die.lastY;
-        }
+    }
+    void Flush() {
+        if (size_ == 0) return;
+        sink_.Write(std::string_view(buffer_.get(), size_));
+        size_ = 0;
     }
 
 private:
-    struct Die {
-        std::size_t start = 0;  // of its region in the buffer
-        std::size_t end = 0;    // of the lines written so far
-        std::size_t holes = 0;
-        std::int32_t firstRow = 0, firstColumn = 0;
-        double lastX = NoPosition, lastY = NoPosition;
-    };
+    TextSink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+};
 
-    void Walk(PunchOrder order) {
-        VisitHits(grid_, order, [this](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
-            Die& die = dies_[static_cast<std::size_t>(level)];
-            if (die.holes++ == 0) {
-                die.firstRow = r;
-                die.firstColumn = c;
-                die.lastX = grid_.X(r, c);
-                die.lastY = grid_.Y(r);
-                return;
-            }
-            char* end = WriteWords(buffer_.get() + die.end, r, c, die.lastX, die.lastY);
-            *end++ = '\n';
-            die.end = static_cast<std::size_t>(end - buffer_.get());
-        });
+// The X, Y and command words of the hole lines, formatted once per column, row and die.
+class LineWords {
+public:
+    LineWords(const HoleGrid& grid, const PunchConditions& conditions)
+        : grid_(grid), conditions_(conditions), evenX_(grid.evenRowX), oddX_(grid.oddRowX), y_(Heights(grid, conditions)) {
+        longestCommand_ = 0;
+        for (const DieEntry& entry : conditions.Dies) longestCommand_ = std::max(longestCommand_, SelectionCommand(entry).size());
+        // A word is copied as a whole slot, which may reach past the line's end.
+        slack_ = std::max({evenX_.Width(), oddX_.Width(), y_.Width()});
+    }
+
+    std::size_t LongestX() const { return std::max(evenX_.Longest(), oddX_.Longest()); }
+    std::size_t LongestY() const { return y_.Longest(); }
+    // Room a line may take while it is written: its words, a command, the end of line and a slot.
+    std::size_t LineRoom() const { return 3 + LongestX() + LongestY() + longestCommand_ + slack_; }
+    std::size_t Slack() const { return slack_; }
+    std::string_view Command(std::size_t level) const { return SelectionCommand(conditions_.Dies[level - 1]); }
+
+    // At least the bytes of a die's lines after its first: an X word on every line, a Y word only
+    // where the row changes, which the rows orders do at most once per row and the nearest order
+    // at any hit. Regions are sized by it.
+    std::size_t LinesBound(std::size_t holes, PunchOrder order) const {
+        if (holes <= 1) return 0;
+        const std::size_t yWords = order == PunchOrder::Nearest ? holes - 1 : std::min(holes - 1, static_cast<std::size_t>(grid_.rows));
+        return (holes - 1) * (2 + LongestX()) + yWords * (1 + LongestY());
     }
 
     // The X and Y words of the hole at row r, column c that differ from the last ones written,
@@ -121,6 +108,17 @@ private:
         return out;
     }
 
+    // A die's first line: the words that changed since the die before, then its command.
+    char* WriteFirstLine(char* out, std::size_t level, std::int32_t r, std::int32_t c, double& lastX, double& lastY) const {
+        out = WriteWords(out, r, c, lastX, lastY);
+        const std::string_view command = Command(level);
+        std::memcpy(out, command.data(), command.size());
+        out += command.size();
+        *out++ = '\n';
+        return out;
+    }
+
+private:
     static std::vector<double> Heights(const HoleGrid& grid, const PunchConditions& conditions) {
         std::vector<double> heights(grid.rowY.size());
         for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = conditions.Height - grid.rowY[r];
@@ -130,21 +128,129 @@ private:
     const HoleGrid& grid_;
     const PunchConditions& conditions_;
     WordTable evenX_, oddX_, y_;
-    std::vector<Die> dies_;  // by level; 0 is no hole
-    std::size_t longestLine_ = 0;
-    std::unique_ptr<char[]> buffer_;
+    std::size_t longestCommand_ = 0;
+    std::size_t slack_ = 0;
 };
 
-}  // namespace
+// The hole lines of every die, die after die, handed on in blocks with bounded memory. In the rows
+// orders one walk visits the hits of every die interleaved; the dies are therefore taken in groups
+// whose lines fit RegionBudget, and a walk writes each die of its group into a region of its own
+// (pages no line reaches are never touched), passed on die by die once the walk is done. A die
+// too large for the budget on its own is a group of its own, and its lines go straight into the
+// blocks as the walk finds its hits; so do all lines of the nearest order, which visits the dies
+// one after another. Within a die a line's words depend only on the die's hole before it; only
+// the first line of a die depends on the die before.
+class HoleLines {
+public:
+    static constexpr std::size_t RegionBudget = std::size_t{8} << 20;
 
-void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
-                   const PunchDataOptions& options) {
-    MakePunchBody(text, BuildHoleGrid(picture, conditions), conditions, options);
-}
+    HoleLines(const HoleGrid& grid, const PunchConditions& conditions, PunchOrder order, Blocks& blocks)
+        : grid_(grid), words_(grid, conditions), order_(order), blocks_(blocks) {}
 
-void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
-                   const PunchDataOptions& options) {
-    text += "(X";
+    void Write() {
+        const std::size_t dieCount = grid_.counts.size();
+        if (order_ == PunchOrder::Nearest) {
+            WriteStraight(1, dieCount + 1);
+            return;
+        }
+        std::size_t level = 1;
+        while (level <= dieCount) {
+            if (Holes(level) == 0) {
+                ++level;
+                continue;
+            }
+            if (RegionSize(level) > RegionBudget) {
+                WriteStraight(level, level + 1);
+                ++level;
+                continue;
+            }
+            std::size_t end = level, size = 0;
+            while (end <= dieCount && (Holes(end) == 0 || size + RegionSize(end) <= RegionBudget)) {
+                if (Holes(end) > 0) size += RegionSize(end);
+                ++end;
+            }
+            WriteGroup(level, end, size);
+            level = end;
+        }
+    }
+
+private:
+    struct Die {
+        char* start = nullptr;  // of its region
+        char* end = nullptr;    // of the lines written so far
+        std::size_t holes = 0;
+        std::int32_t firstRow = 0, firstColumn = 0;
+        double lastX = NoPosition, lastY = NoPosition;
+    };
+
+    std::size_t Holes(std::size_t level) const { return static_cast<std::size_t>(grid_.counts[level - 1]); }
+    std::size_t RegionSize(std::size_t level) const { return words_.LinesBound(Holes(level), order_) + words_.Slack(); }
+
+    // Dies [from, to) in one walk, each into its region, then passed on in list order.
+    void WriteGroup(std::size_t from, std::size_t to, std::size_t size) {
+        std::unique_ptr<char[]> buffer(new char[size]);
+        std::vector<Die> dies(to - from);
+        std::array<Die*, 256> slot{};
+        char* start = buffer.get();
+        for (std::size_t level = from; level < to; ++level) {
+            if (Holes(level) == 0) continue;
+            Die& die = dies[level - from];
+            die.start = die.end = start;
+            start += RegionSize(level);
+            slot[level] = &die;
+        }
+        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+            Die* die = slot[static_cast<std::size_t>(level)];
+            if (!die) return;
+            if (die->holes++ == 0) {
+                die->firstRow = r;
+                die->firstColumn = c;
+                die->lastX = grid_.X(r, c);
+                die->lastY = grid_.Y(r);
+                return;
+            }
+            char* end = words_.WriteWords(die->end, r, c, die->lastX, die->lastY);
+            *end++ = '\n';
+            die->end = end;
+        });
+        for (std::size_t level = from; level < to; ++level) {
+            const Die& die = dies[level - from];
+            if (die.holes == 0) continue;
+            // X and Y words are modal across dies too: the first hole of a die writes only the
+            // words whose value changed since the last hole of the die before.
+            blocks_.Written(words_.WriteFirstLine(blocks_.Out(), level, die.firstRow, die.firstColumn, lastX_, lastY_));
+            blocks_.Append(std::string_view(die.start, static_cast<std::size_t>(die.end - die.start)));
+            lastX_ = die.lastX;
+            lastY_ = die.lastY;
+        }
+    }
+
+    // Dies [from, to), whose hits the walk visits one die after another, straight into the blocks.
+    void WriteStraight(std::size_t from, std::size_t to) {
+        std::int32_t current = 0;
+        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+            if (static_cast<std::size_t>(level) < from || static_cast<std::size_t>(level) >= to) return;
+            char* out = blocks_.Out();
+            if (level != current) {
+                current = level;
+                blocks_.Written(words_.WriteFirstLine(out, static_cast<std::size_t>(level), r, c, lastX_, lastY_));
+                return;
+            }
+            char* end = words_.WriteWords(out, r, c, lastX_, lastY_);
+            *end++ = '\n';
+            blocks_.Written(end);
+        });
+    }
+
+    const HoleGrid& grid_;
+    LineWords words_;
+    PunchOrder order_;
+    Blocks& blocks_;
+    double lastX_ = NoPosition, lastY_ = NoPosition;
+};
+
+std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
+    std::string text = "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
     text += "Y";
     AppendGeneral(text, conditions.Height, options.decimalSeparator);
@@ -162,12 +268,57 @@ void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchCondition
         AppendCount(text, grid.counts[k]);
         text += " PANCH)\n";
     }
+    return text;
+}
 
+}  // namespace
+
+void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
+                   const PunchDataOptions& options) {
+    MakePunchBody(text, BuildHoleGrid(picture, conditions), conditions, options);
+}
+
+void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions,
+                   const PunchDataOptions& options) {
     try {
-        HoleLines(grid, conditions, options.order).AppendTo(text);
+        const std::string head = BodyHead(grid, conditions, options);
+        if (grid.size() == 0) {
+            sink.Write(head);
+            return;
+        }
+        const LineWords words(grid, conditions);
+        Blocks blocks(sink, words.LineRoom());
+        blocks.Append(head);
+        HoleLines(grid, conditions, options.order, blocks).Write();
+        blocks.Flush();
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the punch data.");
     }
+}
+
+void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
+                   const PunchDataOptions& options) {
+    StringSink sink(text);
+    MakePunchBody(sink, grid, conditions, options);
+}
+
+std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
+    if (options.order == PunchOrder::Nearest) {
+        // Its path may change rows at any hit or at few, and nothing short of the walk tells:
+        // the walk is counted.
+        CountingSink count;
+        MakePunchBody(count, grid, conditions, options);
+        return count.Bytes();
+    }
+    std::size_t bound = BodyHead(grid, conditions, options).size();
+    if (grid.size() == 0) return bound;
+    const LineWords words(grid, conditions);
+    for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
+        const auto holes = static_cast<std::size_t>(grid.counts[level - 1]);
+        if (holes == 0) continue;
+        bound += 3 + words.LongestX() + words.LongestY() + words.Command(level).size() + words.LinesBound(holes, options.order);
+    }
+    return bound;
 }
 
 void MakePunchData(std::string& text, const Picture& picture, ConditionsDialog& dialog,

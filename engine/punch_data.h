@@ -8,6 +8,7 @@
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
 #include "engine/punch_order.h"
+#include "engine/text_sink.h"
 
 namespace ombrelo {
 
@@ -23,6 +24,14 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
 // The same from a grid already built for these conditions.
 void MakePunchBody(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
                    const PunchDataOptions& options);
+// The same handed to the sink in blocks as it is made; the memory it takes beyond the grid stays
+// within a few megabytes however many holes the sheet has.
+void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions,
+                   const PunchDataOptions& options);
+
+// At least as many bytes as MakePunchBody writes for this grid, and not many more: for checking
+// the free space before the first byte. The nearest order's path is walked to count its bytes.
+std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options);
 
 // Asks the dialog for the conditions, then appends the body; a dialog closed without OK leaves the
 // text empty.

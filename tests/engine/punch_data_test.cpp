@@ -296,5 +296,91 @@ TEST(MakePunchBody, EqualsThePlainWayOnSeededSheets) {
     }
 }
 
+// A seeded noisy raster of gray values from 0 to 230, as the benchmarks use.
+Raster NoiseRaster(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto gray = static_cast<std::uint8_t>(random() % 231);
+            raster.SetPixel(x, y, gray, gray, gray);
+        }
+    return raster;
+}
+
+// Counts the blocks and keeps the text.
+class BlockRecorder final : public TextSink {
+public:
+    void Write(std::string_view block) override {
+        sizes.push_back(block.size());
+        text.append(block);
+    }
+    std::vector<std::size_t> sizes;
+    std::string text;
+};
+
+// Sheets large enough that the dies are written in groups, one die to a group, or straight into
+// the blocks: the body is still the plain way's, and it arrives in blocks of about a megabyte.
+TEST(MakePunchBody, LargeSheetsStreamAsThePlainWayWritesThem) {
+    const struct {
+        int pictureSide;
+        std::uint8_t gray;  // 0: noise
+        double side, pitch;
+        bool honeycomb;
+        int dies;
+    } cases[] = {
+        {300, 0, 1000, 1, false, 5},   // every die in one group
+        {300, 0, 1500, 1, true, 3},    // a group for each die
+        {64, 1, 1500, 1, false, 1},    // one die too large for any group: straight into the blocks
+    };
+    for (const auto& c : cases) {
+        const Raster picture = c.gray ? UniformRaster(c.pictureSide, c.pictureSide, 0)
+                                      : NoiseRaster(c.pictureSide, c.pictureSide, 1512);
+        std::vector<DieEntry> dies;
+        for (int k = 1; k <= c.dies; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+        const PunchConditions conditions = Conditions(c.side, c.side, c.pitch, c.honeycomb, dies);
+        BlockRecorder recorder;
+        MakePunchBody(recorder, BuildHoleGrid(picture, conditions), conditions, PunchDataOptions{});
+        EXPECT_TRUE(recorder.text == plain::PlainPunchBody(picture, conditions, "/")) << c.side << ", " << c.dies << " dies";
+        ASSERT_GT(recorder.sizes.size(), 4u);
+        for (std::size_t i = 0; i + 1 < recorder.sizes.size(); ++i) {
+            EXPECT_GE(recorder.sizes[i], TextSink::BlockSize);
+            EXPECT_LE(recorder.sizes[i], TextSink::BlockSize + 256);
+        }
+    }
+}
+
+// The bound used for the free-space check: never below what is written, at most half above it,
+// in every punch order.
+TEST(PunchBodySizeBound, BoundsTheRealSize) {
+    const struct {
+        double width, height, pitch;
+        bool honeycomb;
+        std::uint8_t gray;  // 0: noise
+        int dies;
+    } cases[] = {
+        {100, 100, 10, false, 1, 1},  {1000, 1000, 2, true, 0, 5},  {1000, 500, 2, false, 100, 5},
+        {99999, 12, 3, true, 1, 9},   {8, 8, 3, false, 255, 3},     {1e7, 5e6, 2e5, false, 0, 2},
+        {640, 480, 1.5, true, 0, 255}, {300, 3000, 1, false, 0, 2},
+    };
+    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+        for (const auto& c : cases) {
+            std::vector<DieEntry> dies;
+            for (int k = 1; k <= c.dies; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+            const PunchConditions conditions = Conditions(c.width, c.height, c.pitch, c.honeycomb, dies);
+            const Raster picture = c.gray ? UniformRaster(64, 48, c.gray) : NoiseRaster(64, 48, 7);
+            const HoleGrid grid = BuildHoleGrid(picture, conditions);
+            PunchDataOptions options;
+            options.order = order;
+            CountingSink real;
+            MakePunchBody(real, grid, conditions, options);
+            const std::size_t bound = PunchBodySizeBound(grid, conditions, options);
+            EXPECT_GE(bound, real.Bytes()) << PunchOrderName(order) << ": " << c.width << " x " << c.height;
+            EXPECT_LE(static_cast<double>(bound), 1.5 * static_cast<double>(real.Bytes()))
+                << PunchOrderName(order) << ": " << c.width << " x " << c.height << " at " << c.pitch;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ombrelo
