@@ -216,6 +216,9 @@ void WriteDrawing(TextSink& sink, const GridGeometry& geometry, const std::vecto
             const WordTable y(heights);
             const std::size_t longestCircle = CircleStart.size() + CircleMiddle.size() + CircleEnd.size() + 1 +
                                               std::max(evenX.Width(), oddX.Width()) + y.Width() + radius.Width();
+            // Room for a circle at every point: the drawing takes no more.
+            sink.Expect(block.size() + 32 + static_cast<std::size_t>(geometry.rows) *
+                                                static_cast<std::size_t>(geometry.columns) * longestCircle);
             // A row is written a stretch of columns at a time, so that even a sheet of a single
             // enormous row needs no more than a block and one stretch.
             constexpr std::size_t Stretch = 4096;

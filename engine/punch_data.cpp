@@ -287,6 +287,7 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
             return;
         }
         const LineWords words(grid, conditions);
+        if (options.order != PunchOrder::Nearest) sink.Expect(PunchBodySizeBound(grid, conditions, options));
         Blocks blocks(sink, words.LineRoom());
         blocks.Append(head);
         HoleLines(grid, conditions, options.order, blocks).Write();

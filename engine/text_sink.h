@@ -1,6 +1,7 @@
 // Where the writers hand their text: a block at a time, so that an output need not be held whole.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ public:
 
     virtual ~TextSink() = default;
     virtual void Write(std::string_view block) = 0;
+    // A writer that knows about how many bytes are to come says so once, before its first block.
+    virtual void Expect(std::size_t /*bytes*/) {}
 };
 
 // Appends every block to a string.
@@ -22,6 +25,9 @@ class StringSink final : public TextSink {
 public:
     explicit StringSink(std::string& text) : text_(text) {}
     void Write(std::string_view block) override { text_.append(block); }
+    // Room for it all at once, within reason: pages never written cost nothing, and the text is
+    // not copied as it grows.
+    void Expect(std::size_t bytes) override { text_.reserve(text_.size() + std::min(bytes, std::size_t{1} << 30)); }
 
 private:
     std::string& text_;
