@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/die_shape.h"
 #include "engine/error.h"
@@ -17,9 +18,9 @@ namespace ombrelo {
 
 namespace {
 
-// Darkness (255 - gray) is carried in eighths of a gray step: fine enough for the mean of a cell
-// and for the open fraction of a die, small enough for the diffusion tables to stay in the cache.
-constexpr std::int32_t Unit = 8;
+// Darkness (255 - gray) is carried in quarters of a gray step: fine enough for the mean of a cell
+// and for the open fraction of a die, small enough for the diffusion table to stay in the cache.
+constexpr std::int32_t Unit = 4;
 constexpr std::int32_t FullDark = 255 * Unit;
 // Marks a point off the picture: it gets no hole and takes no part in the diffusion.
 constexpr std::int32_t OffPicture = std::numeric_limits<std::int32_t>::min();
@@ -114,6 +115,23 @@ class PointSampler {
 public:
     PointSampler(const GridGeometry& geometry, const Picture& picture, const ToneTable& tone)
         : geometry_(geometry), picture_(picture), darkness_(DarknessOfSum(tone)) {}
+
+    // The darkness under column c of a row on a picture held in an array, read as it is needed;
+    // only for the columns on the picture.
+    struct RowReader {
+        const std::uint32_t* pixels;  // the row's pixels
+        const long long* columns;
+        const std::int32_t* darkness;
+        std::int32_t operator()(std::int32_t c) const {
+            const std::uint32_t colour = pixels[columns[c]];
+            return darkness[(colour & 0xFFu) + ((colour >> 8) & 0xFFu) + ((colour >> 16) & 0xFFu)];
+        }
+    };
+    RowReader Reader(const GridLayout& layout, std::int32_t r) const {
+        const long long row = std::max(layout.PixelRow(r), 0LL);
+        return {picture_.Pixels() + row * static_cast<long long>(picture_.Width()),
+                layout.PixelColumns(IsShiftedRow(geometry_, r)).data(), darkness_.data()};
+    }
 
     void Row(const GridLayout& layout, std::int32_t r, std::int32_t* out) const {
         const auto columns = static_cast<std::size_t>(geometry_.columns);
@@ -264,6 +282,17 @@ private:
     std::vector<std::uint32_t> rowBuffer_;
 };
 
+// The pointer as it stands, formed in a register before it is used: keeps the compiler from
+// folding a later addition into the arithmetic that formed it. Without the folding, the carried
+// error is the last thing added to an entry's address, and each point of a diffused row waits on
+// one addition fewer.
+inline const char* Formed(const char* pointer) {
+#if defined(__GNUC__)
+    asm("" : "+r"(pointer));
+#endif
+    return pointer;
+}
+
 // Error diffusion across the die levels. Rows go in serpentine order (the top row from the left,
 // the next from the right, ...). What a point wants, its darkness plus the error carried to it,
 // gets the nearest level; the difference, clamped to half a step between levels, goes to the
@@ -277,83 +306,123 @@ public:
     Diffusion(const GridGeometry& geometry, const LevelChoice& choice) : geometry_(geometry) {
         const std::int32_t half = choice.HalfStep();
         // A carried error exceeds half a step by at most the few units the splits round off.
-        low_ = -half - 16;
+        bias_ = half + 16;
         const std::int32_t high = FullDark + half + 16;
-        const auto size = static_cast<std::size_t>(high - low_ + 1);
-        level_.resize(size);
-        error_.resize(size);
-        ahead_.resize(size);
-        for (std::int32_t want = low_; want <= high; ++want) {
-            const auto i = static_cast<std::size_t>(want - low_);
-            level_[i] = choice.Nearest(want);
-            const std::int32_t error = std::clamp(want - choice.Value(level_[i]), -half, half);
-            error_[i] = static_cast<std::int16_t>(error);
-            ahead_[i] = static_cast<std::int16_t>(geometry.honeycomb ? error / 2 : error * 7 / 16);
+        entries_.resize(static_cast<std::size_t>(high + bias_ + 1));
+        for (std::int32_t want = -bias_; want <= high; ++want) {
+            Entry& entry = entries_[static_cast<std::size_t>(want + bias_)];
+            entry.level = choice.Nearest(want);
+            const std::int32_t e = std::clamp(want - choice.Value(entry.level), -half, half);
+            const std::int32_t ahead = geometry.honeycomb ? e / 2 : e * 7 / 16;
+            entry.aheadBytes = static_cast<std::int16_t>(ahead * static_cast<std::int32_t>(sizeof(Entry)));
+            // The share behind is the last that a point of the next row gets from this row; it
+            // carries the bias for the whole.
+            if (geometry.honeycomb) {
+                const std::int32_t behind = e / 4;
+                entry.behind = static_cast<std::int16_t>(behind + bias_);
+                entry.below = static_cast<std::int16_t>(e - ahead - behind);
+            } else {
+                const std::int32_t behind = e * 3 / 16;
+                entry.behind = static_cast<std::int16_t>(behind + bias_);
+                entry.below = static_cast<std::int16_t>(e * 5 / 16);
+                entry.beyond = static_cast<std::int8_t>(e - ahead - behind - entry.below);
+            }
         }
+        empty_.behind = static_cast<std::int16_t>(bias_);
         const auto columns = static_cast<std::size_t>(geometry.columns);
-        carried_.assign(columns + 2, 0);
-        next_.assign(columns + 2, 0);
+        carried_.assign(columns + 2, bias_);
+        next_.assign(columns + 2, bias_);
     }
 
-    // Row r's levels from the darkness of its points; rows must come in order from the top.
-    void Row(std::int32_t r, const std::int32_t* darkness, std::uint8_t* levels) {
-        const std::int32_t columns = geometry_.columns;
+    // Row r's levels from the darkness of its points, darknessAt(c) for the first `onPicture`
+    // columns; the columns after them lie off the picture (the points of a row lie from the left,
+    // so those off the picture are the last ones). Rows come in order from the top.
+    template <typename DarknessAt>
+    void Row(std::int32_t r, std::int32_t onPicture, const DarknessAt& darknessAt, std::uint8_t* levels) {
         std::swap(carried_, next_);
-        std::fill(next_.begin(), next_.end(), 0);
-        const std::uint8_t* level = level_.data() - low_;
-        const std::int16_t* error = error_.data() - low_;
-        const std::int16_t* ahead = ahead_.data() - low_;
-        const std::int32_t* carried = carried_.data() + 1;  // index -1 and columns are margins
-        std::int32_t* next = next_.data() + 1;
         const bool fromRight = r % 2 != 0;
-        const std::int32_t step = fromRight ? -1 : 1;
-        std::int32_t c = fromRight ? columns - 1 : 0;
-        std::int32_t carry = 0;
         if (geometry_.honeycomb) {
             // The two points below lie at columns c - 1 and c under an unshifted row, c and c + 1
             // under a shifted one.
             const std::int32_t shift = IsShiftedRow(geometry_, r) ? 1 : 0;
-            const std::int32_t behind = (fromRight ? 0 : -1) + shift, before = (fromRight ? -1 : 0) + shift;
-            for (std::int32_t n = 0; n < columns; ++n, c += step) {
-                if (darkness[c] == OffPicture) {
-                    levels[c] = 0;
-                    carry = 0;
-                    continue;
-                }
-                const std::int32_t want = darkness[c] + carried[c] + carry;
-                levels[c] = level[want];
-                const std::int32_t e = error[want];
-                carry = ahead[want];
-                const std::int32_t quarter = e / 4;
-                next[c + behind] += quarter;
-                next[c + before] += e - carry - quarter;
-            }
+            if (fromRight) DiffuseRow<true, -1>(onPicture, darknessAt, levels, shift);
+            else DiffuseRow<true, 1>(onPicture, darknessAt, levels, shift - 1);
         } else {
-            for (std::int32_t n = 0; n < columns; ++n, c += step) {
-                if (darkness[c] == OffPicture) {
-                    levels[c] = 0;
-                    carry = 0;
-                    continue;
-                }
-                const std::int32_t want = darkness[c] + carried[c] + carry;
-                levels[c] = level[want];
-                const std::int32_t e = error[want];
-                carry = ahead[want];
-                const std::int32_t behind = e * 3 / 16, below = e * 5 / 16;
-                next[c - step] += behind;
-                next[c] += below;
-                next[c + step] += e - carry - behind - below;
-            }
+            if (fromRight) DiffuseRow<false, -1>(onPicture, darknessAt, levels, 0);
+            else DiffuseRow<false, 1>(onPicture, darknessAt, levels, 0);
         }
     }
 
 private:
+    // What a point does, by what it wants: its level, and the shares of its error for the next
+    // point of its row and for the points below it that lie behind, below (honeycomb: ahead)
+    // and beyond (square only; a sixteenth of half a step at most, plus what the other shares
+    // round off). The share for the next point is kept as the distance in bytes between the
+    // entries it moves the next point by.
+    struct Entry {
+        std::int16_t aheadBytes = 0;
+        std::int16_t behind = 0, below = 0;
+        std::int8_t beyond = 0;
+        std::uint8_t level = 0;
+    };
+    static_assert(sizeof(Entry) == 8);
+
+    // The error is carried along the row in a register, and the next row's errors are stored
+    // once each, when no later point of this row adds to them; they are stored with the table's
+    // bias added, so that a point's darkness plus what it was passed from above is its entry's
+    // index. Each point waits on the look-up of the point before and one addition, nothing else.
+    // Points off the picture take the empty entry. In the honeycomb layout `behind` is the column
+    // offset of the first point below that gets a share.
+    template <bool Honeycomb, int Step, typename DarknessAt>
+    void DiffuseRow(std::int32_t onPicture, const DarknessAt& darknessAt, std::uint8_t* levels, std::int32_t behind) {
+        const std::int32_t columns = geometry_.columns;
+        const Entry* entries = entries_.data();
+        const std::ptrdiff_t* carried = carried_.data() + 1;  // columns -1 and `columns` are margins
+        std::ptrdiff_t* next = next_.data() + 1;
+        const std::ptrdiff_t bias = bias_;
+        std::ptrdiff_t carryBytes = 0, pending = 0, pendingBeyond = 0;
+        const auto run = [&](std::int32_t c, std::int32_t end, auto onPictureTag) {
+            for (; c != end; c += Step) {
+                const Entry* entry = &empty_;
+                if constexpr (decltype(onPictureTag)::value) {
+                    const char* from = Formed(reinterpret_cast<const char*>(entries + (darknessAt(c) + carried[c])));
+                    entry = reinterpret_cast<const Entry*>(from + carryBytes);
+                }
+                levels[c] = entry->level;
+                carryBytes = entry->aheadBytes;
+                if constexpr (Honeycomb) {
+                    next[c + behind] = pending + entry->behind;
+                    pending = entry->below;
+                } else {
+                    next[c - Step] = pending + entry->behind;
+                    pending = pendingBeyond + entry->below;
+                    pendingBeyond = entry->beyond;
+                }
+            }
+        };
+        std::int32_t last;
+        if constexpr (Step > 0) {
+            run(0, onPicture, std::true_type{});
+            run(onPicture, columns, std::false_type{});
+            last = columns - 1;
+        } else {
+            run(columns - 1, onPicture - 1, std::false_type{});
+            run(onPicture - 1, -1, std::true_type{});
+            last = 0;
+        }
+        if constexpr (Honeycomb) {
+            next[last + behind + Step] = pending + bias;
+        } else {
+            next[last] = pending + bias;
+            next[last + Step] = pendingBeyond + bias;
+        }
+    }
+
     const GridGeometry& geometry_;
-    std::int32_t low_ = 0;
-    std::vector<std::uint8_t> level_;   // by wanted darkness from low_
-    std::vector<std::int16_t> error_;   // what the point passes on, clamped
-    std::vector<std::int16_t> ahead_;   // its share for the next point of the row
-    std::vector<std::int32_t> carried_, next_;  // errors carried to this row and to the next
+    std::int32_t bias_ = 0;       // entries_[i] is for the wanted darkness i - bias_
+    std::vector<Entry> entries_;
+    Entry empty_;  // for a point off the picture: no hole, no error, the bias passed on
+    std::vector<std::ptrdiff_t> carried_, next_;  // errors carried to this row and to the next, biased
 };
 
 }  // namespace
@@ -420,25 +489,42 @@ HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions
         });
     }
 
+    // How many points of a row, from the left, lie on the picture.
+    std::int32_t onPicture[2] = {0, 0};
     std::vector<std::int32_t> darkness;
     std::optional<PointSampler> points;
     std::optional<AreaSampler> areas;
     std::optional<Diffusion> diffusion;
+    const auto choose = [&](std::int32_t r, const auto& darknessAt, std::uint8_t* levels, std::int32_t on) {
+        if (diffusion) {
+            diffusion->Row(r, on, darknessAt, levels);
+            return;
+        }
+        for (std::int32_t c = 0; c < on; ++c) levels[c] = choice.Plain(std::clamp(darknessAt(c), 0, FullDark));
+        std::fill(levels + on, levels + geometry.columns, std::uint8_t{0});
+    };
+    const auto inBuffer = [&](std::int32_t c) { return darkness[static_cast<std::size_t>(c)]; };
     return FillHoleGrid(geometry, picture, [&](const GridLayout& layout, std::int32_t r, std::uint8_t* levels) {
         if (r == 0) {
+            for (bool shifted : {false, true}) {
+                const std::vector<long long>& columns = layout.PixelColumns(shifted);
+                onPicture[shifted] = static_cast<std::int32_t>(
+                    std::find_if(columns.begin(), columns.end(), [](long long x) { return x < 0; }) - columns.begin());
+            }
             darkness.resize(static_cast<std::size_t>(geometry.columns));
             if (adjustments.sampling == Sampling::Area) areas.emplace(geometry, layout, picture, tone);
             else points.emplace(geometry, picture, tone);
             if (adjustments.diffusion) diffusion.emplace(geometry, choice);
         }
-        if (areas) areas->Row(layout, r, darkness.data());
-        else points->Row(layout, r, darkness.data());
-        if (diffusion) {
-            diffusion->Row(r, darkness.data(), levels);
-            return;
-        }
-        for (std::size_t c = 0; c < darkness.size(); ++c) {
-            levels[c] = darkness[c] == OffPicture ? 0 : choice.Plain(std::clamp(darkness[c], 0, FullDark));
+        const std::int32_t on = layout.PixelRow(r) < 0 ? 0 : onPicture[IsShiftedRow(geometry, r)];
+        if (areas) {
+            areas->Row(layout, r, darkness.data());
+            choose(r, inBuffer, levels, on);
+        } else if (picture.Pixels()) {
+            choose(r, points->Reader(layout, r), levels, on);  // read as the levels are chosen
+        } else {
+            points->Row(layout, r, darkness.data());
+            choose(r, inBuffer, levels, on);
         }
     });
 }

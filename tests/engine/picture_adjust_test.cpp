@@ -199,7 +199,7 @@ int PlainAreaLevel(const Picture& picture, const GridGeometry& g, double xPx, do
         }
     if (count == 0) return -1;  // not a case the seeded sheets reach
     const double darkness = 255.0 - static_cast<double>(sum) / static_cast<double>(count);
-    const int level = static_cast<int>(std::lround(darkness * 8)) / (g.band * 8);
+    const int level = static_cast<int>(std::lround(darkness * 4)) / (g.band * 4);  // in quarter steps
     return level > g.dieCount ? g.dieCount : level;
 }
 
@@ -255,6 +255,22 @@ TEST(Diffusion, MeanLevelOnMidGrayIsTheWantedOneOnEveryRun) {
             const double band = 256 / (dies + 1);
             EXPECT_NEAR(MeanLevel(grid), (255 - 128) / band, 0.1) << dies << " dies" << (honeycomb ? ", honeycomb" : "");
             ExpectSameGrid(BuildHoleGrid(gray, conditions, diffusion), grid, "second run");
+        }
+    }
+}
+
+TEST(AdjustedGrid, PixelArrayAndPixelReadsAgree) {
+    std::mt19937 random(1305);
+    for (int i = 0; i < 100; ++i) {
+        const test::SeededSheet sheet = MakeSeededSheet(random);
+        for (int variant = 0; variant < 8; ++variant) {
+            PictureAdjustments adjustments;
+            adjustments.sampling = variant & 1 ? Sampling::Area : Sampling::Point;
+            adjustments.diffusion = (variant & 2) != 0;
+            adjustments.gamma = variant & 4 ? 1.7 : 1.0;
+            ExpectSameGrid(BuildHoleGrid(sheet.picture, sheet.conditions, adjustments),
+                           BuildHoleGrid(PixelOnlyPicture(sheet.picture), sheet.conditions, adjustments),
+                           "sheet " + std::to_string(i) + ", variant " + std::to_string(variant));
         }
     }
 }
