@@ -2,20 +2,25 @@
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "core/adjustment_options.h"
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "core/options.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings.h"
 #include "engine/conditions.h"
 #include "engine/dxf.h"
 #include "engine/error.h"
+#include "engine/hole_grid.h"
+#include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
@@ -52,6 +57,17 @@ constexpr std::string_view Usage =
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
+    "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
+    "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
+    "  --invert            the picture's negative\n"
+    "  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white\n"
+    "  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in\n"
+    "  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them\n"
+    "  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell\n"
+    "  --diffusion         error diffusion across the die levels\n"
+    "  --tone RULE         bands: equal gray bands from white (default); area: the die whose open\n"
+    "                      area is nearest the darkness (needs every die's size: D5.0, SQ4, RE3x8)\n"
+    "\n"
     "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n";
 
 constexpr int ExitFailure = 1;
@@ -65,6 +81,13 @@ public:
 
 enum class OutputKind { PunchData, Drawing };
 
+// The picture adjustments as given on the command line; what is not given comes from [OPTION].
+struct AdjustmentArguments {
+    bool invert = false;
+    bool diffusion = false;
+    std::optional<std::string> brightness, contrast, gamma, sampling, tone;
+};
+
 struct Arguments {
     std::optional<std::string> picture;
     std::optional<std::string> output;
@@ -76,6 +99,7 @@ struct Arguments {
     std::optional<std::string> fragments;
     std::vector<std::string> dies;
     bool honeycomb = false;
+    AdjustmentArguments adjustments;
     bool help = false;
     bool version = false;
 };
@@ -89,6 +113,23 @@ std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view opt
     if (option == "--settings") return &arguments.settings;
     if (option == "--fragments") return &arguments.fragments;
     return nullptr;
+}
+
+// Takes args[i] (and its value) when it is an option of the picture adjustments.
+bool TakeAdjustmentOption(const std::vector<std::string>& args, std::size_t& i, AdjustmentArguments& adjustments) {
+    const std::string& arg = args[i];
+    if (arg == "--invert") return adjustments.invert = true;
+    if (arg == "--diffusion") return adjustments.diffusion = true;
+    std::optional<std::string>* slot = arg == "--brightness" ? &adjustments.brightness
+                                       : arg == "--contrast" ? &adjustments.contrast
+                                       : arg == "--gamma"    ? &adjustments.gamma
+                                       : arg == "--sampling" ? &adjustments.sampling
+                                       : arg == "--tone"     ? &adjustments.tone
+                                                             : nullptr;
+    if (!slot) return false;
+    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+    *slot = args[++i];
+    return true;
 }
 
 // Stops at --help or --version, as the rest no longer matters then.
@@ -119,6 +160,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             arguments.honeycomb = true;
             continue;
         }
+        if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError("unknown option " + arg);
         if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
@@ -175,6 +217,46 @@ std::filesystem::path ExecutableFolder(const std::string& executablePath) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+double NumberOption(std::string_view option, const std::string& text, double min, double max) {
+    const std::optional<double> value = CleanNumber(text);
+    if (!value || *value < min || *value > max) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", min, max);
+        throw UsageError(std::string(option) + " needs a number from " + range + ": " + text);
+    }
+    return *value;
+}
+
+// The adjustments of [OPTION] (its warnings reported), then those of the command line. Tone by
+// hole area is refused here, as a fault of the conditions, when a die has no known size.
+PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const ProfileFile& ini,
+                                  const std::vector<DieEntry>& dies, std::ostream& err) {
+    std::vector<std::string> warnings;
+    PictureAdjustments adjustments = ReadAdjustmentOptions(ini, warnings);
+    for (const std::string& warning : warnings) err << Message(warning);
+    if (given.invert) adjustments.invert = true;
+    if (given.diffusion) adjustments.diffusion = true;
+    if (given.brightness) adjustments.brightness = NumberOption("--brightness", *given.brightness, MinBrightness, MaxBrightness);
+    if (given.contrast) adjustments.contrast = NumberOption("--contrast", *given.contrast, MinContrast, MaxContrast);
+    if (given.gamma) adjustments.gamma = NumberOption("--gamma", *given.gamma, MinGamma, MaxGamma);
+    if (given.sampling) {
+        if (*given.sampling != "point" && *given.sampling != "area")
+            throw UsageError("--sampling needs point or area: " + *given.sampling);
+        adjustments.sampling = *given.sampling == "area" ? Sampling::Area : Sampling::Point;
+    }
+    if (given.tone) {
+        if (*given.tone != "bands" && *given.tone != "area") throw UsageError("--tone needs bands or area: " + *given.tone);
+        adjustments.tone = *given.tone == "area" ? ToneRule::Area : ToneRule::Bands;
+    }
+    if (adjustments.tone == ToneRule::Area) {
+        if (const auto k = FirstDieWithoutSize(dies)) {
+            throw UsageError("tone by hole area needs the size of every die: die " + std::to_string(*k + 1) + " (" +
+                             Cp932ToUtf8(DieDescription(dies[*k])) + ") names no known shape and size");
+        }
+    }
+    return adjustments;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(a, b, ignored);
@@ -216,6 +298,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         dies = LoadDieList(ini);
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
+    const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, err);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -263,6 +346,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
+    // One grid, with the picture adjusted, for whichever output is written.
+    const HoleGrid grid = BuildHoleGrid(picture, conditions, adjustments);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
@@ -270,13 +355,13 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         PunchDataOptions options;
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
-        MakePunchBody(body, picture, conditions, options);
+        MakePunchBody(body, grid, conditions, options);
         std::string stop;
         ReadFragmentFile(stop, stopPath);
         WriteFileReplacing(output, {start, body, stop});
     } else {
         std::string text;
-        MakeDxfText(text, picture, conditions);
+        MakeDxfText(text, grid, conditions);
         WriteFileReplacing(output, text);
     }
     return 0;

@@ -26,6 +26,7 @@
 #include "tests/support/straightforward.h"
 #include "engine/dxf.h"
 #include "engine/hole_grid.h"
+#include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
 
@@ -138,6 +139,32 @@ void BareGridLoop(benchmark::State& state, bool honeycomb) {
         }
         benchmark::DoNotOptimize(out.data());
     }
+}
+
+// Every pixel of the picture read once, its gray level summed, nothing else done: the floor of
+// any sampling that looks at every pixel.
+void BarePictureLoop(benchmark::State& state) {
+    const Raster& picture = NoisyPicture();
+    const std::uint32_t* pixels = picture.Pixels();
+    const std::size_t count = static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < count; ++i) sum += static_cast<std::uint64_t>(GrayLevel(pixels[i]));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Cells of 8 x 8 pixels over the whole picture: 125 x 125 points.
+PunchConditions AreaConditions() {
+    PunchConditions c = Conditions(5, false);
+    c.Pitch = 8.0;
+    return c;
+}
+
+PictureAdjustments Adjusted(void (*change)(PictureAdjustments&)) {
+    PictureAdjustments adjustments;
+    change(adjustments);
+    return adjustments;
 }
 
 // --- JPEG ---------------------------------------------------------------------------------
@@ -273,6 +300,22 @@ int main(int argc, char** argv) {
         })->Unit(ms)->Repetitions(5);
         RegisterBenchmark(("grid/" + layout + "/bare").c_str(), [honeycomb](benchmark::State& s) { BareGridLoop(s, honeycomb); })->Unit(ms)->Repetitions(5);
     }
+    RegisterBenchmark("adjust/area/ours", [](benchmark::State& s) {
+        const PunchConditions c = AreaConditions();
+        const PictureAdjustments area = Adjusted([](PictureAdjustments& a) { a.sampling = Sampling::Area; });
+        for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c, area));
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("adjust/area/bare", BarePictureLoop)->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("adjust/diffusion/ours", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        const PictureAdjustments diffusion = Adjusted([](PictureAdjustments& a) { a.diffusion = true; });
+        for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c, diffusion));
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("adjust/tone/ours", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        const PictureAdjustments tone = Adjusted([](PictureAdjustments& a) { a.invert = true, a.brightness = 10, a.contrast = 20, a.gamma = 1.5; });
+        for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c, tone));
+    })->Unit(ms)->Repetitions(5);
     for (int dies : {5, 255}) {
         const std::string n = std::to_string(dies);
         RegisterBenchmark(("punch/" + n + "/ours").c_str(), [dies](benchmark::State& s) {
@@ -320,6 +363,9 @@ int main(int argc, char** argv) {
     const std::vector<Ratio> ratios = {
         {"grid 1000x1000, square: BuildHoleGrid vs bare pixel loop", "grid/square/ours", "grid/square/bare", true, 2},
         {"grid 1000x1000, honeycomb: BuildHoleGrid vs bare pixel loop", "grid/honeycomb/ours", "grid/honeycomb/bare", true, 2},
+        {"area sampling, cells 8x8 px: vs bare loop over every pixel", "adjust/area/ours", "adjust/area/bare", true, 1.5},
+        {"error diffusion, 1000x1000: vs classic grid build", "adjust/diffusion/ours", "grid/square/ours", true, 2},
+        {"tone table, 1000x1000: vs classic grid build", "adjust/tone/ours", "grid/square/ours", true, 1.1},
         {"punch data, 5 dies: faster than straightforward", "punch/5/ours", "punch/5/plain", false, 8},
         {"punch data, 5 dies: vs memory floor", "punch/5/ours", "punch/5/floor", true, 6},
         {"punch data, 255 dies: faster than straightforward", "punch/255/ours", "punch/255/plain", false, 50},

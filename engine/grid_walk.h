@@ -3,7 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/error.h"
 
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
@@ -21,6 +26,12 @@ public:
                 static_cast<std::uint8_t>(level > geometry.dieCount ? geometry.dieCount : level);
         }
     }
+    // Level by the gray level that (red + green + blue) / 3 gives, for a tone adjusted beforehand.
+    explicit LevelTable(const std::array<std::uint8_t, 256>& levelOfGray) {
+        for (int sum = 0; sum < static_cast<int>(levels_.size()); ++sum) {
+            levels_[static_cast<std::size_t>(sum)] = levelOfGray[static_cast<std::size_t>(sum / 3)];
+        }
+    }
     std::uint8_t operator()(std::uint32_t colour) const {
         return levels_[(colour & 0xFFu) + ((colour >> 8) & 0xFFu) + ((colour >> 16) & 0xFFu)];
     }
@@ -36,6 +47,14 @@ inline long long PixelIndex(double coordinate, long long limit) {
     return static_cast<long long>(coordinate);
 }
 
+// x in pixels of column c in a row with or without the half-pitch shift, and y in pixels of row r.
+inline double ColumnPixel(const GridGeometry& geometry, bool shifted, std::size_t c) {
+    return static_cast<double>(c) * geometry.pitchPx + (shifted ? geometry.pitchPx * 1.0 : geometry.pitchPx * 0.5);
+}
+inline double RowPixel(const GridGeometry& geometry, std::int32_t r) {
+    return 0.5 * geometry.pitchPx + r * geometry.rowPitchPx;
+}
+
 // Where the points lie, worked out once per column and row with the grid's own arithmetic:
 // x in pixels = c * pitch in pixels + the row's offset, X = x in pixels * scale; y in pixels =
 // 0.5 * pitch in pixels + r * row pitch in pixels, Y = y in pixels * scale. Pixel indices are -1
@@ -45,14 +64,14 @@ public:
     GridLayout(const GridGeometry& geometry, const Picture& picture) {
         if (geometry.rows <= 0 || geometry.columns <= 0) return;
         const auto columns = static_cast<std::size_t>(geometry.columns);
-        LayOutColumns(geometry, picture, geometry.pitchPx * 0.5, evenX_, evenColumn_, columns);
+        LayOutColumns(geometry, picture, false, evenX_, evenColumn_, columns);
         if (geometry.honeycomb && geometry.rows > 1) {
-            LayOutColumns(geometry, picture, geometry.pitchPx * 1.0, oddX_, oddColumn_, columns);
+            LayOutColumns(geometry, picture, true, oddX_, oddColumn_, columns);
         }
         y_.resize(static_cast<std::size_t>(geometry.rows));
         pixelRow_.resize(y_.size());
         for (std::int32_t r = 0; r < geometry.rows; ++r) {
-            const double yPx = 0.5 * geometry.pitchPx + r * geometry.rowPitchPx;
+            const double yPx = RowPixel(geometry, r);
             y_[static_cast<std::size_t>(r)] = yPx * geometry.scale;
             pixelRow_[static_cast<std::size_t>(r)] = PixelIndex(yPx, picture.Height());
         }
@@ -67,12 +86,12 @@ public:
     std::vector<double> TakeY() { return std::move(y_); }
 
 private:
-    static void LayOutColumns(const GridGeometry& geometry, const Picture& picture, double offset,
+    static void LayOutColumns(const GridGeometry& geometry, const Picture& picture, bool shifted,
                               std::vector<double>& x, std::vector<long long>& pixelColumn, std::size_t columns) {
         x.resize(columns);
         pixelColumn.resize(columns);
         for (std::size_t c = 0; c < columns; ++c) {
-            const double xPx = static_cast<double>(c) * geometry.pitchPx + offset;
+            const double xPx = ColumnPixel(geometry, shifted, c);
             x[c] = xPx * geometry.scale;
             pixelColumn[c] = PixelIndex(xPx, picture.Width());
         }
@@ -82,14 +101,15 @@ private:
     std::vector<long long> evenColumn_, oddColumn_, pixelRow_;
 };
 
-// The levels of row r, one byte per column, from the pixels under its points; points outside the
-// picture read the invalid colour, which is white.
+// The levels of row r, one byte per column, from the pixels under its points. Points outside the
+// picture get no hole: the classic rule reads them as white, and an adjusted tone (an inverted
+// one, say) must not punch the sheet beyond the picture's edge.
 inline void SampleRow(const GridGeometry& geometry, const GridLayout& layout, const Picture& picture,
                       const LevelTable& levelOf, std::int32_t r, std::uint8_t* levels) {
     const auto columns = static_cast<std::size_t>(geometry.columns);
     const std::vector<long long>& pixelColumns = layout.PixelColumns(IsShiftedRow(geometry, r));
     const long long row = layout.PixelRow(r);
-    const std::uint8_t white = levelOf(InvalidColour);
+    constexpr std::uint8_t white = 0;
     if (row < 0) {
         for (std::size_t c = 0; c < columns; ++c) levels[c] = white;
         return;
@@ -106,6 +126,49 @@ inline void SampleRow(const GridGeometry& geometry, const GridLayout& layout, co
         const long long column = pixelColumns[c];
         levels[c] = column < 0 ? white : levelOf(picture.Pixel(column, row));
     }
+}
+
+// The counts of levels 1 to N from the grid's levels. Four tallies taken in turn: neighbouring
+// points often share a level, and one tally would make every count wait for the one before.
+inline void CountLevels(const std::vector<std::uint8_t>& levels, std::vector<std::int32_t>& counts) {
+    std::array<std::array<std::int32_t, 256>, 4> tally{};
+    const std::size_t size = levels.size();
+    const std::size_t size4 = size / 4 * 4;
+    for (std::size_t i = 0; i < size4; i += 4) {
+        ++tally[0][levels[i]];
+        ++tally[1][levels[i + 1]];
+        ++tally[2][levels[i + 2]];
+        ++tally[3][levels[i + 3]];
+    }
+    for (std::size_t i = size4; i < size; ++i) ++tally[0][levels[i]];
+    for (std::size_t k = 1; k <= counts.size(); ++k) counts[k - 1] = tally[0][k] + tally[1][k] + tally[2][k] + tally[3][k];
+}
+
+// What every grid build shares: the layout, the level bytes, the positions kept and the counts.
+// fillRow(layout, r, levels) gives row r its levels; it is called for the rows in order, from the
+// top, so a caller may carry state from one row to the next.
+template <typename FillRow>
+HoleGrid FillHoleGrid(const GridGeometry& geometry, const Picture& picture, FillRow&& fillRow) {
+    HoleGrid grid;
+    grid.geometry = geometry;
+    grid.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
+    if (geometry.rows <= 0 || geometry.columns <= 0) return grid;
+    const std::size_t size = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
+    try {
+        GridLayout layout(geometry, picture);
+        grid.levels.resize(size);
+        std::uint8_t* levels = grid.levels.data();
+        for (std::int32_t r = 0; r < geometry.rows; ++r, levels += geometry.columns) fillRow(layout, r, levels);
+        grid.evenRowX = layout.TakeX(false);
+        grid.oddRowX = geometry.honeycomb && geometry.rows > 1 ? layout.TakeX(true) : grid.evenRowX;
+        grid.rowY = layout.TakeY();
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for a hole grid of " + std::to_string(size) + " points.");
+    }
+    grid.rows = geometry.rows;
+    grid.columns = geometry.columns;
+    CountLevels(grid.levels, grid.counts);
+    return grid;
 }
 
 }  // namespace ombrelo

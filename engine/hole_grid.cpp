@@ -1,9 +1,7 @@
 // The hole grid's geometry, its limits, and the stored grid with its hole counts.
 #include "engine/hole_grid.h"
 
-#include <array>
 #include <cmath>
-#include <new>
 #include <string>
 
 #include "engine/error.h"
@@ -65,43 +63,10 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
 
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions) {
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
-    HoleGrid grid;
-    grid.geometry = geometry;
-    grid.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
-    if (geometry.rows <= 0 || geometry.columns <= 0) return grid;
-    const std::size_t size = static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns);
-    try {
-        GridLayout layout(geometry, picture);
-        grid.levels.resize(size);
-        const LevelTable levelOf(geometry);
-        std::uint8_t* levels = grid.levels.data();
-        for (std::int32_t r = 0; r < geometry.rows; ++r, levels += geometry.columns) {
-            SampleRow(geometry, layout, picture, levelOf, r, levels);
-        }
-        grid.evenRowX = layout.TakeX(false);
-        grid.oddRowX = geometry.honeycomb && geometry.rows > 1 ? layout.TakeX(true) : grid.evenRowX;
-        grid.rowY = layout.TakeY();
-    } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for a hole grid of " + std::to_string(size) + " points.");
-    }
-    grid.rows = geometry.rows;
-    grid.columns = geometry.columns;
-
-    // Four tallies taken in turn: neighbouring points often share a level, and one tally would
-    // make every count wait for the one before.
-    std::array<std::array<std::int32_t, 256>, 4> tally{};
-    const std::size_t size4 = size / 4 * 4;
-    for (std::size_t i = 0; i < size4; i += 4) {
-        ++tally[0][grid.levels[i]];
-        ++tally[1][grid.levels[i + 1]];
-        ++tally[2][grid.levels[i + 2]];
-        ++tally[3][grid.levels[i + 3]];
-    }
-    for (std::size_t i = size4; i < size; ++i) ++tally[0][grid.levels[i]];
-    for (std::size_t k = 1; k <= grid.counts.size(); ++k) {
-        grid.counts[k - 1] = tally[0][k] + tally[1][k] + tally[2][k] + tally[3][k];
-    }
-    return grid;
+    const LevelTable levelOf(geometry);
+    return FillHoleGrid(geometry, picture, [&](const GridLayout& layout, std::int32_t r, std::uint8_t* levels) {
+        SampleRow(geometry, layout, picture, levelOf, r, levels);
+    });
 }
 
 std::vector<HolePoint> HoleGrid::Points() const {

@@ -73,4 +73,10 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
 
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions);
 
+// The same with the picture adjusted before the levels are chosen (engine/picture_adjust.h); at
+// the defaults the grid is the classic one, byte for byte, and as fast.
+struct PictureAdjustments;
+HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions,
+                       const PictureAdjustments& adjustments);
+
 }  // namespace ombrelo

@@ -17,6 +17,8 @@
 #include "core/fragments.h"
 #include "platform/qt/picture_file.h"
 #include "engine/dxf.h"
+#include "engine/hole_grid.h"
+#include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
 #include "support/files.h"
 
@@ -343,6 +345,118 @@ TEST_F(BatchTest, FragmentsFolderAndMissingFragments) {
 TEST_F(BatchTest, AnExistingOutputIsReplacedWhole) {
     WriteBytes(output, std::string(100000, 'x'));
     ASSERT_EQ(Run({picture, "-o", output}).code, 0);
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
+}
+
+TEST_F(BatchTest, PictureAdjustmentsFromOptionsAndSettings) {
+    const PunchConditions conditions = Conditions(40, 30, 2, {"D1=T1", "D1.5=T2", "SQ1.8=T3"});
+    const std::vector<std::string> base = {picture, "-o", output, "--pitch", "2", "--die", "D1=T1", "--die", "D1.5=T2",
+                                           "--die", "SQ1.8=T3"};
+    PictureAdjustments all;
+    all.invert = true;
+    all.brightness = -12.5;
+    all.contrast = 30;
+    all.gamma = 1.7;
+    all.sampling = Sampling::Area;
+    all.diffusion = true;
+    all.tone = ToneRule::Area;
+    auto expected = [&](const PictureAdjustments& adjustments, bool drawing) {
+        const HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions, adjustments);
+        std::string text;
+        if (drawing) {
+            MakeDxfText(text, grid, conditions);
+            return text;
+        }
+        ReadFragmentFile(text, dir.File("bin/start.nct"));
+        MakePunchBody(text, grid, conditions, PunchDataOptions{});
+        std::string stop;
+        ReadFragmentFile(stop, dir.File("bin/stop.nct"));
+        return text + stop;
+    };
+    const std::vector<std::string> options = {"--invert", "--brightness", "-12.5", "--contrast", "30", "--gamma", "1.7",
+                                              "--sampling", "area", "--diffusion", "--tone", "area"};
+    for (bool drawing : {false, true}) {
+        std::vector<std::string> args = base;
+        const std::string target = drawing ? dir.File("rose.dxf") : output;
+        args[2] = target;
+        args.insert(args.end(), options.begin(), options.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadBytes(target), expected(all, drawing));
+        EXPECT_NE(ReadBytes(target), expected({}, drawing));
+    }
+
+    // The same from the settings file; the command line wins over it.
+    WriteBytes(dir.File("bin/ombrelo.ini"),
+               "[OPTION]\r\nInvert=1\r\nBrightness=-12.5\r\nContrast=30\r\nGamma=1.7\r\nSampling=area\r\n"
+               "Diffusion=1\r\nTone=area\r\n");
+    ASSERT_EQ(Run(base).code, 0);
+    EXPECT_EQ(ReadBytes(output), expected(all, false));
+    std::vector<std::string> args = base;
+    args.insert(args.end(), {"--gamma", "1", "--sampling", "point", "--tone", "bands"});
+    ASSERT_EQ(Run(args).code, 0);
+    PictureAdjustments someBack = all;
+    someBack.gamma = 1;
+    someBack.sampling = Sampling::Point;
+    someBack.tone = ToneRule::Bands;
+    EXPECT_EQ(ReadBytes(output), expected(someBack, false));
+}
+
+TEST_F(BatchTest, EveryAdjustmentAtItsDefaultGivesTheClassicOutput) {
+    WriteBytes(dir.File("bin/ombrelo.ini"),
+               "[OPTION]\r\nInvert=0\r\nBrightness=0\r\nContrast=0\r\nGamma=1\r\nSampling=point\r\n"
+               "Diffusion=0\r\nTone=bands\r\n");
+    for (bool honeycomb : {false, true}) {
+        std::vector<std::string> args = {picture, "-o", output, "--pitch", "3", "--die", "D5.0=T50", "--die", "D8.0=T51"};
+        if (honeycomb) args.push_back("--honeycomb");
+        const Result punch = Run(args);
+        ASSERT_EQ(punch.code, 0) << punch.err;
+        EXPECT_EQ(punch.err, "");
+        EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 3, {"D5.0=T50", "D8.0=T51"}, honeycomb)));
+        args[2] = dir.File("rose.dxf");
+        args.insert(args.end(), {"--brightness", "0", "--contrast", "-0", "--gamma", "1.0", "--sampling", "point", "--tone", "bands"});
+        ASSERT_EQ(Run(args).code, 0);
+        EXPECT_EQ(ReadBytes(dir.File("rose.dxf")), ExpectedDrawing(Conditions(40, 30, 3, {"D5.0=T50", "D8.0=T51"}, honeycomb)));
+    }
+}
+
+TEST_F(BatchTest, AdjustmentsOutOfRangeExitWithTwoNamingTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--brightness", "101"}, "--brightness needs a number from -100 to 100: 101"},
+        {{"--brightness", "ten"}, "--brightness needs a number from -100 to 100: ten"},
+        {{"--contrast", "-100.5"}, "--contrast needs a number from -100 to 100: -100.5"},
+        {{"--gamma", "0"}, "--gamma needs a number from 0.1 to 10: 0"},
+        {{"--gamma", "nan"}, "--gamma needs a number from 0.1 to 10: nan"},
+        {{"--gamma", "11"}, "--gamma needs a number from 0.1 to 10: 11"},
+        {{"--sampling", "mean"}, "--sampling needs point or area: mean"},
+        {{"--tone", "Area"}, "--tone needs bands or area: Area"},
+        {{"--gamma"}, "option --gamma needs a value"},
+        {{"--tone", "area", "--die", "D5=T1", "--die", "\xE4\xB8\xB8=T2"},
+         "tone by hole area needs the size of every die: die 2 (\xE4\xB8\xB8) names no known shape and size"},
+    };
+    WriteBytes(output, "old content\n");
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {picture, "-o", output};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_EQ(r.err, "ombrelo-batch: " + c.message + "\n");
+        EXPECT_EQ(ReadBytes(output), "old content\n");
+    }
+}
+
+TEST_F(BatchTest, RefusedAdjustmentSettingsWarnAndKeepTheirDefaults) {
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nGamma=20\nTone=Area\nDiffusion=yes\n");
+    const Result r = Run({picture, "-o", output});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "ombrelo-batch: [OPTION] Gamma=20: not a number from 0.1 to 10; the default is used\n"
+              "ombrelo-batch: [OPTION] Diffusion=yes: not 0 or 1; the default is used\n"
+              "ombrelo-batch: [OPTION] Tone=Area: not one of bands, area; the default is used\n");
     EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
 }
 
