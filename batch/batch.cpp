@@ -2,17 +2,22 @@
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
 
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "batch/report.h"
+#include "core/analysis_options.h"
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
+#include "core/options.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings.h"
 #include "engine/conditions.h"
+#include "engine/blank_margin.h"
 #include "engine/dxf.h"
 #include "engine/error.h"
 #include "engine/punch_data.h"
@@ -44,6 +49,21 @@ constexpr std::string_view Usage =
     "  --delimiter TEXT    default: DATA/Delimiter, or \"/\" when absent\n"
     "  --settings FILE     default: ombrelo.ini beside the executable; only read, never written\n"
     "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder\n"
+    "\n"
+    "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
+    "  --order rows|serpentine|nearest\n"
+    "                      how each die's hits follow each other; default rows, the classic order\n"
+    "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
+    "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
+    "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
+    "  --hits-per-minute N the press's hit rate, for the time estimate; default 300\n"
+    "  --axis-speed M_PER_MIN\n"
+    "                      axis speed, for the time estimate; default 60\n"
+    "  --die-change S      seconds per die used, for the time estimate; default 2\n"
+    "  --max-hits N        warn about programs with more hits; default 1000000\n"
+    "  --report [text|json]\n"
+    "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
+    "                      warnings) after the output is written; without -o only the report\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -58,7 +78,7 @@ public:
     using Error::Error;
 };
 
-enum class OutputKind { PunchData, Drawing };
+enum class OutputKind { PunchData, Drawing, ReportOnly };
 
 struct Arguments {
     std::optional<std::string> picture;
@@ -73,6 +93,10 @@ struct Arguments {
     bool honeycomb = false;
     bool help = false;
     bool version = false;
+    // The sheet analysis: each value as given, checked when the settings are known.
+    std::optional<std::string> order;
+    std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
+    std::optional<ReportFormat> report;
 };
 
 std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
@@ -84,6 +108,49 @@ std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view opt
     if (option == "--settings") return &arguments.settings;
     if (option == "--fragments") return &arguments.fragments;
     return nullptr;
+}
+
+// The sheet analysis options; false for any other argument. --report takes "text" or "json" when
+// one follows, and means text without.
+bool TakeAnalysisArgument(const std::vector<std::string>& args, std::size_t& i, Arguments& arguments) {
+    const std::string& arg = args[i];
+    if (arg == "--report") {
+        arguments.report = ReportFormat::Text;
+        if (i + 1 < args.size() && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            arguments.report = args[++i] == "json" ? ReportFormat::Json : ReportFormat::Text;
+        }
+        return true;
+    }
+    const AnalysisNumber* number = nullptr;
+    for (const AnalysisNumber& candidate : AnalysisNumbers) {
+        if (arg == candidate.option) number = &candidate;
+    }
+    if (!number && arg != OrderOption) return false;
+    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+    if (number) {
+        arguments.numbers.emplace_back(number, args[++i]);
+    } else {
+        arguments.order = args[++i];
+    }
+    return true;
+}
+
+// The settings' analysis options with the arguments' in their place; the settings' refusals go
+// to `warnings`, the arguments' are usage errors.
+AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments, std::vector<std::string>& warnings) {
+    AnalysisOptions options = ReadAnalysisOptions(ini, warnings);
+    if (arguments.order) {
+        const std::optional<PunchOrder> order = PunchOrderNamed(*arguments.order);
+        if (!order) throw UsageError(std::string(OrderOption) + ": not one of rows, serpentine, nearest: " + *arguments.order);
+        options.order = *order;
+    }
+    for (const auto& [number, text] : arguments.numbers) {
+        const std::optional<double> value = CleanNumber(text);
+        if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
+            throw UsageError(std::string(number->option) + ": not " + AllowedValues(*number) + ": " + text);
+        number->set(options, *value);
+    }
+    return options;
 }
 
 // Stops at --help or --version, as the rest no longer matters then.
@@ -114,6 +181,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             arguments.honeycomb = true;
             continue;
         }
+        if (TakeAnalysisArgument(args, i, arguments)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError("unknown option " + arg);
         if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
@@ -125,7 +193,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         }
     }
     if (!arguments.picture) throw UsageError("no picture given");
-    if (!arguments.output) throw UsageError("no output file given (-o FILE)");
+    if (!arguments.output && !arguments.report) throw UsageError("no output file given (-o FILE)");
     return arguments;
 }
 
@@ -190,8 +258,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         out << Version;
         return 0;
     }
-    const OutputKind kind = OutputKindOf(*arguments.output);
-    const std::string& output = *arguments.output;
+    const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
     const std::string settingsPath = arguments.settings.value_or((folder / "ombrelo.ini").string());
     const std::filesystem::path fragmentFolder =
@@ -203,6 +271,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         throw UsageError("the output file would replace a fragment file: " + output);
 
     const ProfileFile ini(settingsPath);
+    std::vector<std::string> settingWarnings;
+    const AnalysisOptions analysis = AnalysisFrom(ini, arguments, settingWarnings);
     std::vector<DieEntry> dies = DiesFromArguments(arguments.dies, err);
     if (arguments.dies.empty()) {
         dies = LoadDieList(ini);
@@ -255,6 +325,11 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
+    for (const std::string& warning : settingWarnings) err << Message(Cp932ToUtf8(warning));
+
+    // One grid serves the output and the report.
+    HoleGrid grid = BuildHoleGrid(picture, conditions);
+    ApplyBlankMargin(grid, conditions, analysis.margin);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
@@ -262,15 +337,17 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         PunchDataOptions options;
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
-        MakePunchBody(body, picture, conditions, options);
+        options.order = analysis.order;
+        MakePunchBody(body, grid, conditions, options);
         std::string stop;
         ReadFragmentFile(stop, stopPath);
         WriteFileReplacing(output, {start, body, stop});
-    } else {
+    } else if (kind == OutputKind::Drawing) {
         std::string text;
-        MakeDxfText(text, picture, conditions);
+        MakeDxfText(text, grid, conditions);
         WriteFileReplacing(output, text);
     }
+    if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), *arguments.report);
     return 0;
 }
 
