@@ -3,6 +3,7 @@
 #include "batch/batch.h"
 
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -13,10 +14,13 @@
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "batch/report.h"
+#include "core/analysis_options.h"
 #include "core/options.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings.h"
 #include "engine/conditions.h"
+#include "engine/blank_margin.h"
 #include "engine/dxf.h"
 #include "engine/error.h"
 #include "engine/hole_grid.h"
@@ -54,6 +58,21 @@ constexpr std::string_view Usage =
     "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder or,\n"
     "                      when installed, that settings folder, where the sample fragments are\n"
     "                      copied when missing\n"
+    "\n"
+    "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
+    "  --order rows|serpentine|nearest\n"
+    "                      how each die's hits follow each other; default rows, the classic order\n"
+    "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
+    "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
+    "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
+    "  --hits-per-minute N the press's hit rate, for the time estimate; default 300\n"
+    "  --axis-speed M_PER_MIN\n"
+    "                      axis speed, for the time estimate; default 60\n"
+    "  --die-change S      seconds per die used, for the time estimate; default 2\n"
+    "  --max-hits N        warn about programs with more hits; default 1000000\n"
+    "  --report [text|json]\n"
+    "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
+    "                      warnings) after the output is written; without -o only the report\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -79,7 +98,7 @@ public:
     using Error::Error;
 };
 
-enum class OutputKind { PunchData, Drawing };
+enum class OutputKind { PunchData, Drawing, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
@@ -102,6 +121,10 @@ struct Arguments {
     AdjustmentArguments adjustments;
     bool help = false;
     bool version = false;
+    // The sheet analysis: each value as given, checked when the settings are known.
+    std::optional<std::string> order;
+    std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
+    std::optional<ReportFormat> report;
 };
 
 std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
@@ -130,6 +153,49 @@ bool TakeAdjustmentOption(const std::vector<std::string>& args, std::size_t& i, 
     if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
     *slot = args[++i];
     return true;
+}
+
+// The sheet analysis options; false for any other argument. --report takes "text" or "json" when
+// one follows, and means text without.
+bool TakeAnalysisArgument(const std::vector<std::string>& args, std::size_t& i, Arguments& arguments) {
+    const std::string& arg = args[i];
+    if (arg == "--report") {
+        arguments.report = ReportFormat::Text;
+        if (i + 1 < args.size() && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            arguments.report = args[++i] == "json" ? ReportFormat::Json : ReportFormat::Text;
+        }
+        return true;
+    }
+    const AnalysisNumber* number = nullptr;
+    for (const AnalysisNumber& candidate : AnalysisNumbers) {
+        if (arg == candidate.option) number = &candidate;
+    }
+    if (!number && arg != OrderOption) return false;
+    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+    if (number) {
+        arguments.numbers.emplace_back(number, args[++i]);
+    } else {
+        arguments.order = args[++i];
+    }
+    return true;
+}
+
+// The settings' analysis options with the arguments' in their place; the settings' refusals go
+// to `warnings`, the arguments' are usage errors.
+AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments, std::vector<std::string>& warnings) {
+    AnalysisOptions options = ReadAnalysisOptions(ini, warnings);
+    if (arguments.order) {
+        const std::optional<PunchOrder> order = PunchOrderNamed(*arguments.order);
+        if (!order) throw UsageError(std::string(OrderOption) + ": not one of rows, serpentine, nearest: " + *arguments.order);
+        options.order = *order;
+    }
+    for (const auto& [number, text] : arguments.numbers) {
+        const std::optional<double> value = CleanNumber(text);
+        if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
+            throw UsageError(std::string(number->option) + ": not " + AllowedValues(*number) + ": " + text);
+        number->set(options, *value);
+    }
+    return options;
 }
 
 // Stops at --help or --version, as the rest no longer matters then.
@@ -161,6 +227,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             continue;
         }
         if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
+        if (TakeAnalysisArgument(args, i, arguments)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError("unknown option " + arg);
         if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
@@ -172,7 +239,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         }
     }
     if (!arguments.picture) throw UsageError("no picture given");
-    if (!arguments.output) throw UsageError("no output file given (-o FILE)");
+    if (!arguments.output && !arguments.report) throw UsageError("no output file given (-o FILE)");
     return arguments;
 }
 
@@ -230,10 +297,8 @@ double NumberOption(std::string_view option, const std::string& text, double min
 // The adjustments of [OPTION] (its warnings reported), then those of the command line. Tone by
 // hole area is refused here, as a fault of the conditions, when a die has no known size.
 PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const ProfileFile& ini,
-                                  const std::vector<DieEntry>& dies, std::ostream& err) {
-    std::vector<std::string> warnings;
+                                  const std::vector<DieEntry>& dies, std::vector<std::string>& warnings) {
     PictureAdjustments adjustments = ReadAdjustmentOptions(ini, warnings);
-    for (const std::string& warning : warnings) err << Message(warning);
     if (given.invert) adjustments.invert = true;
     if (given.diffusion) adjustments.diffusion = true;
     if (given.brightness) adjustments.brightness = NumberOption("--brightness", *given.brightness, MinBrightness, MaxBrightness);
@@ -273,8 +338,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         out << Version;
         return 0;
     }
-    const OutputKind kind = OutputKindOf(*arguments.output);
-    const std::string& output = *arguments.output;
+    const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
     // Installed, the settings and fragments live in the user's settings folder, not in PREFIX/bin.
     std::optional<InstalledPlaces> installed;
@@ -293,12 +358,14 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         throw UsageError("the output file would replace a fragment file: " + output);
 
     const ProfileFile ini(settingsPath);
+    std::vector<std::string> settingWarnings;
+    const AnalysisOptions analysis = AnalysisFrom(ini, arguments, settingWarnings);
     std::vector<DieEntry> dies = DiesFromArguments(arguments.dies, err);
     if (arguments.dies.empty()) {
         dies = LoadDieList(ini);
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
-    const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, err);
+    const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -346,8 +413,11 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
-    // One grid, with the picture adjusted, for whichever output is written.
-    const HoleGrid grid = BuildHoleGrid(picture, conditions, adjustments);
+    for (const std::string& warning : settingWarnings) err << Message(Cp932ToUtf8(warning));
+
+    // One grid, with the picture adjusted and the margin kept, serves the output and the report.
+    HoleGrid grid = BuildHoleGrid(picture, conditions, adjustments);
+    ApplyBlankMargin(grid, conditions, analysis.margin);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
@@ -355,15 +425,17 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         PunchDataOptions options;
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
+        options.order = analysis.order;
         MakePunchBody(body, grid, conditions, options);
         std::string stop;
         ReadFragmentFile(stop, stopPath);
         WriteFileReplacing(output, {start, body, stop});
-    } else {
+    } else if (kind == OutputKind::Drawing) {
         std::string text;
         MakeDxfText(text, grid, conditions);
         WriteFileReplacing(output, text);
     }
+    if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
     return 0;
 }
 

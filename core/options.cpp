@@ -20,10 +20,14 @@ std::string Refused(std::string_view key, std::string_view value, std::string_vi
            "; the default is used";
 }
 
-// The shortest form that reads back, whatever the locale: 0.1, 1000, 1e+06.
+// The shortest form that reads back, whatever the locale: 0.1, 1000, 1000000; 1e-06 and 1e+20
+// beyond the sizes a setting has.
 std::string Shortest(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const double size = std::abs(value);
+    const bool fixed = size == 0.0 || (size >= 1e-4 && size < 1e15);
+    const auto result = fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -49,6 +53,18 @@ double ReadOptionNumber(const ProfileFile& ini, std::string_view key, double def
     const std::optional<double> value = CleanNumber(text);
     if (!value || *value < min || *value > max) {
         warnings.push_back(Refused(key, text, "not a number from " + Shortest(min) + " to " + Shortest(max)));
+        return defaultValue;
+    }
+    return *value;
+}
+
+double ReadOptionWholeNumber(const ProfileFile& ini, std::string_view key, double defaultValue, double min,
+                             double max, std::vector<std::string>& warnings) {
+    const std::string text = ini.ReadString(OptionSection, key, "");
+    if (Trimmed(text).empty()) return defaultValue;
+    const std::optional<double> value = CleanNumber(text);
+    if (!value || *value < min || *value > max || *value != std::floor(*value)) {
+        warnings.push_back(Refused(key, text, "not a whole number from " + Shortest(min) + " to " + Shortest(max)));
         return defaultValue;
     }
     return *value;

@@ -23,6 +23,9 @@ std::optional<double> CleanNumber(std::string_view text);
 // A key that is absent or empty is the default without a warning.
 double ReadOptionNumber(const ProfileFile& ini, std::string_view key, double defaultValue, double min,
                         double max, std::vector<std::string>& warnings);
+// The same for a whole number.
+double ReadOptionWholeNumber(const ProfileFile& ini, std::string_view key, double defaultValue, double min,
+                             double max, std::vector<std::string>& warnings);
 // The same for a choice among names (exact, lower case) and for a flag ("0" or "1").
 std::string ReadOptionChoice(const ProfileFile& ini, std::string_view key, std::string_view defaultValue,
                              std::initializer_list<std::string_view> choices, std::vector<std::string>& warnings);

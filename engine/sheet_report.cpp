@@ -29,8 +29,13 @@ const char* WarningKindName(WarningKind kind) {
 
 namespace {
 
-// Up to two decimals, no trailing zeros: 1, 0.5, 12.25.
-std::string Millimetres(double value) {
+// Up to two decimals, no trailing zeros: 1, 0.5, 12.25. A web is cut down to them, never shown
+// as the minimum it falls short of; an overlap is rounded up, never shown as none.
+enum class Rounding { Nearest, Down, Up };
+std::string Millimetres(double value, Rounding rounding = Rounding::Nearest) {
+    // Within a rounding step of the layout's arithmetic, 0.66 is 0.66 and not 0.6599999.
+    if (rounding == Rounding::Down) value = std::floor(value * 100.0 + 1e-6) / 100.0;
+    if (rounding == Rounding::Up) value = std::ceil(value * 100.0 - 1e-6) / 100.0;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     std::string text(buffer, result.ptr);
@@ -192,13 +197,13 @@ void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const PunchCondit
             const std::string between = a == b ? "neighbouring " + first + " holes" : first + " and " + second;
             if (overlap.places > 0) {
                 overlaps.push_back({WarningKind::Overlap,
-                                    between + " overlap by up to " + Millimetres(-overlap.web) + " at " +
+                                    between + " overlap by up to " + Millimetres(-overlap.web, Rounding::Up) + " at " +
                                         std::to_string(overlap.places) + " places: the sheet would fall apart there",
                                     dies, overlap.places});
             }
             if (thin.places > 0) {
                 webs.push_back({WarningKind::Web,
-                                "web of " + Millimetres(thin.web) + " between " + between + ", less than the minimum " +
+                                "web of " + Millimetres(thin.web, Rounding::Down) + " between " + between + ", less than the minimum " +
                                     Millimetres(options.minWeb) + ", at " + std::to_string(thin.places) + " places",
                                 dies, thin.places});
             }

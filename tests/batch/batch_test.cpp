@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 
 #include "core/fragments.h"
 #include "platform/qt/picture_file.h"
+#include "engine/blank_margin.h"
 #include "engine/dxf.h"
 #include "engine/hole_grid.h"
 #include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
+#include "engine/sheet_report.h"
 #include "support/files.h"
 
 namespace ombrelo {
@@ -549,6 +552,210 @@ TEST_F(InstalledBatchTest, ARelativeXdgConfigHomeFallsBackToDotConfigInHome) {
     ASSERT_EQ(RunInstalled({picture, "-o", output}).code, 0);
     EXPECT_EQ(dir.Names("home/.config/ombrelo"), (std::set<std::string>{"start.nct", "stop.nct"}));
     EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"}), "/", "home/.config/ombrelo"));
+}
+
+// --- The sheet analysis options and the report ---------------------------------------------
+
+// A 24-bit BMP of one gray value.
+std::string UniformBmp(int width, int height, std::uint8_t gray) {
+    std::string s = GradientBmp(width, height);
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 3 * width; ++x) s[54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = static_cast<char>(gray);
+    return s;
+}
+
+class BatchAnalysisTest : public BatchTest {
+protected:
+    // The punch data file the engine makes for these conditions in this order, from the grid
+    // with this margin.
+    std::string PunchFileFromGrid(const PunchConditions& conditions, PunchOrder order, double margin = 0.0) const {
+        HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions);
+        ApplyBlankMargin(grid, conditions, margin);
+        std::string text;
+        ReadFragmentFile(text, dir.File("bin/start.nct"));
+        PunchDataOptions options;
+        options.order = order;
+        MakePunchBody(text, grid, conditions, options);
+        std::string stop;
+        ReadFragmentFile(stop, dir.File("bin/stop.nct"));
+        return text + stop;
+    }
+};
+
+TEST_F(BatchAnalysisTest, EveryOptionAtItsDefaultChangesNothing) {
+    const std::vector<std::string> defaults = {"--order", "rows", "--margin", "0", "--min-web", "1.0", "--min-hole", "1",
+                                               "--hits-per-minute", "300", "--axis-speed", "60", "--die-change", "2",
+                                               "--max-hits", "1000000"};
+    const std::vector<std::string> conditions = {"--width", "400", "--pitch", "15", "--die", "D5.0=T50", "--die", "D8.0=T51"};
+    const PunchConditions expected = Conditions(400, 300, 15, {"D5.0=T50", "D8.0=T51"});
+    auto run = [&](const std::string& file, bool withDefaults) {
+        std::vector<std::string> args = {picture, "-o", file};
+        args.insert(args.end(), conditions.begin(), conditions.end());
+        if (withDefaults) args.insert(args.end(), defaults.begin(), defaults.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    };
+    for (const bool withDefaults : {true, false}) {
+        run(output, withDefaults);
+        EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(expected)) << withDefaults;
+        run(dir.File("rose.dxf"), withDefaults);
+        EXPECT_EQ(ReadBytes(dir.File("rose.dxf")), ExpectedDrawing(expected)) << withDefaults;
+        // The same defaults in the settings file.
+        WriteBytes(dir.File("bin/ombrelo.ini"),
+                   "[OPTION]\r\nOrder=rows\r\nMargin=0\r\nMinWeb=1\r\nMinHole=1.0\r\nHitsPerMinute=300\r\n"
+                   "AxisSpeed=60\r\nDieChange=2\r\nMaxHits=1000000\r\n");
+    }
+}
+
+TEST_F(BatchAnalysisTest, OrderAndMarginReachTheOutput) {
+    const PunchConditions conditions = Conditions(40, 30, 2, {"D1.0=T50", "D1.5=T51"});
+    const std::vector<std::string> base = {picture, "-o", output, "--pitch", "2", "--die", "D1.0=T50", "--die", "D1.5=T51"};
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return ReadBytes(output);
+    };
+    EXPECT_EQ(run({"--order", "serpentine"}), PunchFileFromGrid(conditions, PunchOrder::Serpentine));
+    EXPECT_EQ(run({"--order", "nearest"}), PunchFileFromGrid(conditions, PunchOrder::Nearest));
+    EXPECT_EQ(run({"--margin", "3.5"}), PunchFileFromGrid(conditions, PunchOrder::Rows, 3.5));
+    EXPECT_NE(PunchFileFromGrid(conditions, PunchOrder::Rows, 3.5), PunchFileFromGrid(conditions, PunchOrder::Rows));
+    // From the settings file, and the arguments before them.
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nOrder=nearest\nMargin=3.5\n");
+    EXPECT_EQ(run({}), PunchFileFromGrid(conditions, PunchOrder::Nearest, 3.5));
+    EXPECT_EQ(run({"--order", "rows", "--margin", "0"}), PunchFileFromGrid(conditions, PunchOrder::Rows));
+
+    // The drawing has the margin and knows no order.
+    HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions);
+    ApplyBlankMargin(grid, conditions, 3.5);
+    std::string drawing;
+    MakeDxfText(drawing, grid, conditions);
+    std::vector<std::string> args = base;
+    args[2] = dir.File("rose.dxf");
+    ASSERT_EQ(Run(args).code, 0);
+    EXPECT_EQ(ReadBytes(dir.File("rose.dxf")), drawing);
+}
+
+TEST_F(BatchAnalysisTest, ReportOfADarkSheet) {
+    WriteBytes(picture, UniformBmp(4, 3, 0));
+    const std::vector<std::string> args = {picture, "-o", output, "--width", "40", "--pitch", "10", "--die", "D5=T1",
+                                           "--min-web", "6"};
+    {
+        std::vector<std::string> text = args;
+        text.push_back("--report");
+        const Result r = Run(text);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out,
+                  "Sheet: 40 x 30 mm, pitch 10 mm, square layout, no margin\n"
+                  "Picture: invert: off, brightness: 0, contrast: 0, gamma: 1, sampling: point, diffusion: off, "
+                  "tone: bands\n"
+                  "Dies:\n"
+                  "  D5 (T1): round 5 mm, 12 holes, 100.0 % of the hits\n"
+                  "Hits: 12 with 1 die\n"
+                  "Open area: 19.63 % of the sheet\n"
+                  "Holes per m²: 10000\n"
+                  "Order: rows, travel 153.2 mm\n"
+                  "Time: 4 s (an estimate: 4.4 s)\n"
+                  "Warnings:\n"
+                  "  web: web of 5 mm between neighbouring D5 holes, less than the minimum 6 mm, at 17 places\n");
+        EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5=T1"})));
+    }
+    {
+        std::vector<std::string> json = args;
+        json.insert(json.end(), {"--report", "json", "--die", "P1\"\\x=T2"});
+        const Result r = Run(json);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out,
+                  "{\n"
+                  "  \"sheet\": {\"width\": 40, \"height\": 30, \"pitch\": 10, \"honeycomb\": false, \"margin\": 0},\n"
+                  "  \"adjustments\": {\"invert\": false, \"brightness\": 0, \"contrast\": 0, \"gamma\": 1, "
+                  "\"sampling\": \"point\", \"diffusion\": false, \"tone\": \"bands\"},\n"
+                  "  \"dies\": [\n"
+                  "    {\"description\": \"D5\", \"command\": \"T1\", \"shape\": \"round\", \"size\": [5], \"holes\": 0},\n"
+                  "    {\"description\": \"P1\\\"\\\\x\", \"command\": \"T2\", \"shape\": null, \"size\": null, \"holes\": 12}\n"
+                  "  ],\n"
+                  "  \"hits\": 12,\n"
+                  "  \"open_area_percent\": 0,\n"
+                  "  \"open_area_partial\": true,\n"
+                  "  \"holes_per_m2\": 10000,\n"
+                  "  \"order\": \"rows\",\n"
+                  "  \"travel_mm\": 153.2455532033676,\n"
+                  "  \"estimated_seconds\": 4.4,\n"
+                  "  \"warnings\": []\n"
+                  "}\n");
+    }
+}
+
+TEST_F(BatchAnalysisTest, AReportWithoutAnOutputWritesNothing) {
+    const std::set<std::string> before = dir.Names();
+    for (const char* format : {"json", "text"}) {
+        // No fragments needed either.
+        const Result r = Run({"--report", format, picture, "--fragments", dir.File("nowhere"), "--die", "RE2x30=T1"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_THAT(r.out, HasSubstr("reaches past a sheet edge"));
+        EXPECT_EQ(dir.Names(), before);
+    }
+    // A word after --report that is no format is the picture.
+    const Result r = Run({"--report", picture});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, StartsWith("Sheet: 40 x 30 mm, pitch 10 mm, square layout, no margin\n"));
+}
+
+TEST_F(BatchAnalysisTest, WrongAnalysisValuesExitWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--order", "diagonal"}, "--order: not one of rows, serpentine, nearest: diagonal"},
+        {{"--order", "Rows"}, "--order: not one of rows, serpentine, nearest: Rows"},
+        {{"--margin", "-1"}, "--margin: not a number from 0 to 100000: -1"},
+        {{"--margin", "2mm"}, "--margin: not a number from 0 to 100000: 2mm"},
+        {{"--min-web", "1,5"}, "--min-web: not a number from 0 to 1000: 1,5"},
+        {{"--min-hole", ""}, "--min-hole: not a number from 0 to 1000: "},
+        {{"--hits-per-minute", "0"}, "--hits-per-minute: not a number from 1 to 100000: 0"},
+        {{"--axis-speed", "nan"}, "--axis-speed: not a number from 0.1 to 10000: nan"},
+        {{"--die-change", "-2"}, "--die-change: not a number from 0 to 3600: -2"},
+        {{"--max-hits", "1.5"}, "--max-hits: not a whole number from 0 to 1000000000: 1.5"},
+        {{"--max-hits"}, "option --max-hits needs a value"},
+        {{"--order"}, "option --order needs a value"},
+    };
+    WriteBytes(output, "old content\n");
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {picture, "-o", output, "--report"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_EQ(r.err, "ombrelo-batch: " + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadBytes(output), "old content\n");
+    }
+}
+
+TEST_F(BatchAnalysisTest, RefusedSettingsAreWarnedAboutAndReported) {
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nMinWeb=0,8\nOrder=zigzag\n");
+    const Result r = Run({picture, "-o", output, "--report", "json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "ombrelo-batch: [OPTION] Order=zigzag: not one of rows, serpentine, nearest; the default is used\n"
+              "ombrelo-batch: [OPTION] MinWeb=0,8: not a number from 0 to 1000; the default is used\n");
+    EXPECT_THAT(r.out, HasSubstr("{\"kind\": \"setting\", \"message\": \"[OPTION] MinWeb=0,8: not a number from 0 to 1000; "
+                                 "the default is used\", \"dies\": [], \"places\": 0}"));
+    EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
+}
+
+TEST_F(BatchAnalysisTest, HelpNamesTheNewOptions) {
+    const Result r = Run({"--help"});
+    for (const char* option : {"--order rows|serpentine|nearest", "--margin MM", "--min-web MM", "--min-hole MM",
+                               "--hits-per-minute N", "--axis-speed M_PER_MIN", "--die-change S", "--max-hits N",
+                               "--report [text|json]"}) {
+        EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;
+    }
 }
 
 // The real executable: the exit status reaches the shell and the settings and fragments are found

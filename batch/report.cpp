@@ -1,0 +1,167 @@
+// The sheet report in text and in JSON, numbers written the same whatever the locale.
+#include "batch/report.h"
+
+#include "core/adjustment_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace ombrelo {
+
+namespace {
+
+// The shortest text that reads back as the same double: what JSON readers expect.
+std::string Exact(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A fixed number of decimals, for people.
+std::string Fixed(double value, int decimals) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-') text.erase(0, 1);  // no "-0.0"
+    return text;
+}
+
+// Sizes as the dies name them: 5, 0.5, 12.25.
+std::string Size(double value) {
+    std::string text = Fixed(value, 3);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::string Duration(double seconds) {
+    const double whole = std::round(seconds);
+    const auto hours = static_cast<long long>(whole / 3600);
+    const auto minutes = static_cast<long long>((whole - static_cast<double>(hours) * 3600) / 60);
+    const auto rest = static_cast<long long>(whole - static_cast<double>(hours) * 3600 - static_cast<double>(minutes) * 60);
+    std::string text;
+    if (hours > 0) text += std::to_string(hours) + " h ";
+    if (hours > 0 || minutes > 0) text += std::to_string(minutes) + " min ";
+    return text + std::to_string(rest) + " s";
+}
+
+std::string ShapeText(const DieShape& shape) {
+    switch (shape.kind) {
+        case DieShapeKind::Round:
+        case DieShapeKind::Square: return std::string(DieShapeName(shape.kind)) + " " + Size(shape.sizeX) + " mm";
+        case DieShapeKind::Rectangle:
+        case DieShapeKind::Obround:
+            return std::string(DieShapeName(shape.kind)) + " " + Size(shape.sizeX) + " x " + Size(shape.sizeY) + " mm";
+        case DieShapeKind::Unknown: break;
+    }
+    return "size unknown";
+}
+
+std::string JsonString(std::string_view cp932) {
+    const std::string utf8 = Cp932ToUtf8(cp932);
+    std::string text = "\"";
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            text += '\\';
+            text += ch;
+        } else if (byte < 0x20) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            text += "\\u00";
+            text += Hex[byte >> 4];
+            text += Hex[byte & 0xF];
+        } else {
+            text += ch;
+        }
+    }
+    return text + "\"";
+}
+
+void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
+    out << "Sheet: " << Size(report.width) << " x " << Size(report.height) << " mm, pitch " << Size(report.pitch)
+        << " mm, " << (report.honeycomb ? "honeycomb" : "square") << " layout, "
+        << (report.margin > 0 ? "margin " + Size(report.margin) + " mm" : std::string("no margin")) << "\n";
+    out << "Picture:";
+    const std::vector<std::string> lines = AdjustmentLines(adjustments);
+    for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : " ") << lines[i];
+    out << "\n";
+    out << "Dies:\n";
+    for (const DieUse& die : report.dies) {
+        out << "  " << Cp932ToUtf8(die.description) << " (" << Cp932ToUtf8(die.command) << "): " << ShapeText(die.shape)
+            << ", " << die.holes << (die.holes == 1 ? " hole" : " holes");
+        if (die.holes > 0) out << ", " << Fixed(die.share * 100.0, 1) << " % of the hits";
+        out << "\n";
+    }
+    out << "Hits: " << report.hits << " with " << report.diesUsed << (report.diesUsed == 1 ? " die" : " dies") << "\n";
+    out << "Open area: " << Fixed(report.openAreaPercent, 2) << " % of the sheet"
+        << (report.openAreaPartial ? " (partial: a die used has no known size)" : "") << "\n";
+    out << "Holes per m²: " << Fixed(report.holesPerSquareMetre, 0) << "\n";
+    out << "Order: " << PunchOrderName(report.order) << ", travel " << Fixed(report.path.travel, 1) << " mm\n";
+    out << "Time: " << Duration(report.path.seconds) << " (an estimate: " << Fixed(report.path.seconds, 1) << " s)\n";
+    if (report.warnings.empty()) {
+        out << "Warnings: none\n";
+        return;
+    }
+    out << "Warnings:\n";
+    for (const SheetWarning& warning : report.warnings) {
+        out << "  " << WarningKindName(warning.kind) << ": " << Cp932ToUtf8(warning.message) << "\n";
+    }
+}
+
+void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
+    out << "{\n";
+    out << "  \"sheet\": {\"width\": " << Exact(report.width) << ", \"height\": " << Exact(report.height)
+        << ", \"pitch\": " << Exact(report.pitch) << ", \"honeycomb\": " << (report.honeycomb ? "true" : "false")
+        << ", \"margin\": " << Exact(report.margin) << "},\n";
+    out << "  \"adjustments\": " << AdjustmentJson(adjustments) << ",\n";
+    out << "  \"dies\": [";
+    for (std::size_t i = 0; i < report.dies.size(); ++i) {
+        const DieUse& die = report.dies[i];
+        out << (i ? ",\n    " : "\n    ") << "{\"description\": " << JsonString(die.description)
+            << ", \"command\": " << JsonString(die.command) << ", \"shape\": ";
+        if (!die.shape.Known()) {
+            out << "null, \"size\": null";
+        } else {
+            out << '"' << DieShapeName(die.shape.kind) << "\", \"size\": [" << Exact(die.shape.sizeX);
+            if (die.shape.kind == DieShapeKind::Rectangle || die.shape.kind == DieShapeKind::Obround)
+                out << ", " << Exact(die.shape.sizeY);
+            out << "]";
+        }
+        out << ", \"holes\": " << die.holes << "}";
+    }
+    out << (report.dies.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"hits\": " << report.hits << ",\n";
+    out << "  \"open_area_percent\": " << Exact(report.openAreaPercent) << ",\n";
+    out << "  \"open_area_partial\": " << (report.openAreaPartial ? "true" : "false") << ",\n";
+    out << "  \"holes_per_m2\": " << Exact(report.holesPerSquareMetre) << ",\n";
+    out << "  \"order\": \"" << PunchOrderName(report.order) << "\",\n";
+    out << "  \"travel_mm\": " << Exact(report.path.travel) << ",\n";
+    out << "  \"estimated_seconds\": " << Exact(report.path.seconds) << ",\n";
+    out << "  \"warnings\": [";
+    for (std::size_t i = 0; i < report.warnings.size(); ++i) {
+        const SheetWarning& warning = report.warnings[i];
+        out << (i ? ",\n    " : "\n    ") << "{\"kind\": \"" << WarningKindName(warning.kind)
+            << "\", \"message\": " << JsonString(warning.message) << ", \"dies\": [";
+        for (std::size_t d = 0; d < warning.dies.size(); ++d) out << (d ? ", " : "") << JsonString(warning.dies[d]);
+        out << "], \"places\": " << warning.places << "}";
+    }
+    out << (report.warnings.empty() ? "]\n" : "\n  ]\n");
+    out << "}\n";
+}
+
+}  // namespace
+
+void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments,
+                 ReportFormat format) {
+    if (format == ReportFormat::Json) {
+        WriteJson(out, report, adjustments);
+    } else {
+        WriteText(out, report, adjustments);
+    }
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,18 @@
+// The sheet report as the batch command prints it: a text for people, or one JSON object.
+#pragma once
+
+#include <iosfwd>
+
+#include "engine/picture_adjust.h"
+#include "engine/sheet_report.h"
+
+namespace ombrelo {
+
+enum class ReportFormat { Text, Json };
+
+// The report's texts are code page 932 bytes; both forms are UTF-8. The picture adjustments in
+// force are stated after the sheet.
+void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments,
+                 ReportFormat format);
+
+}  // namespace ombrelo

@@ -1,0 +1,58 @@
+// Reading the sheet analysis and punch order settings.
+#include "core/analysis_options.h"
+
+#include <charconv>
+
+#include "core/options.h"
+
+namespace ombrelo {
+
+const std::array<AnalysisNumber, 7> AnalysisNumbers = {{
+    {"Margin", "--margin", 0.0, 100000.0, false, [](const AnalysisOptions& o) { return o.margin; },
+     [](AnalysisOptions& o, double v) { o.margin = v; }},
+    {"MinWeb", "--min-web", 0.0, 1000.0, false, [](const AnalysisOptions& o) { return o.minWeb; },
+     [](AnalysisOptions& o, double v) { o.minWeb = v; }},
+    {"MinHole", "--min-hole", 0.0, 1000.0, false, [](const AnalysisOptions& o) { return o.minHole; },
+     [](AnalysisOptions& o, double v) { o.minHole = v; }},
+    {"HitsPerMinute", "--hits-per-minute", 1.0, 100000.0, false, [](const AnalysisOptions& o) { return o.hitsPerMinute; },
+     [](AnalysisOptions& o, double v) { o.hitsPerMinute = v; }},
+    {"AxisSpeed", "--axis-speed", 0.1, 10000.0, false, [](const AnalysisOptions& o) { return o.axisSpeed; },
+     [](AnalysisOptions& o, double v) { o.axisSpeed = v; }},
+    {"DieChange", "--die-change", 0.0, 3600.0, false, [](const AnalysisOptions& o) { return o.dieChange; },
+     [](AnalysisOptions& o, double v) { o.dieChange = v; }},
+    {"MaxHits", "--max-hits", 0.0, 1e9, true, [](const AnalysisOptions& o) { return static_cast<double>(o.maxHits); },
+     [](AnalysisOptions& o, double v) { o.maxHits = static_cast<std::int64_t>(v); }},
+}};
+
+namespace {
+
+std::string Plain(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string AllowedValues(const AnalysisNumber& number) {
+    return std::string(number.whole ? "a whole number" : "a number") + " from " + Plain(number.min) + " to " +
+           Plain(number.max);
+}
+
+AnalysisOptions ReadAnalysisOptions(const ProfileFile& ini, std::vector<std::string>& warnings) {
+    AnalysisOptions options;
+    const std::string order = ReadOptionChoice(ini, OrderKey, PunchOrderName(options.order),
+                                               {PunchOrderName(PunchOrder::Rows), PunchOrderName(PunchOrder::Serpentine),
+                                                PunchOrderName(PunchOrder::Nearest)},
+                                               warnings);
+    options.order = PunchOrderNamed(order).value_or(PunchOrder::Rows);
+    for (const AnalysisNumber& number : AnalysisNumbers) {
+        const double value = number.whole
+            ? ReadOptionWholeNumber(ini, number.key, number.get(options), number.min, number.max, warnings)
+            : ReadOptionNumber(ini, number.key, number.get(options), number.min, number.max, warnings);
+        number.set(options, value);
+    }
+    return options;
+}
+
+}  // namespace ombrelo

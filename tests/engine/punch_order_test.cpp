@@ -1,0 +1,325 @@
+// Punch orders: every order writes the hits of rows, read back from the file by our own reader;
+// the serpentine and nearest sequences of small hand-worked sheets; nearest against a plain
+// search over all hits; the path's travel and time, hand-worked and against a plain measure.
+#include "engine/punch_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "engine/number_format.h"
+#include "engine/punch_data.h"
+#include "engine/sheet_report.h"
+#include "engine_fixtures.h"
+#include "support/punch_reader.h"
+
+namespace ombrelo {
+namespace {
+
+using test::Conditions;
+using test::UniformRaster;
+
+constexpr PunchOrder AllOrders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest};
+
+struct Visited {
+    std::int32_t level, r, c;
+    bool operator==(const Visited&) const = default;
+};
+
+void PrintTo(const Visited& v, std::ostream* os) { *os << "die " << v.level << " (" << v.r << ", " << v.c << ")"; }
+
+// The hits die after die, each die's in the order the walk gives them.
+std::vector<Visited> Sequence(const HoleGrid& grid, PunchOrder order) {
+    std::vector<std::vector<Visited>> dies(grid.counts.size() + 1);
+    VisitHits(grid, order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t index) {
+        EXPECT_EQ(index, static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c));
+        dies[static_cast<std::size_t>(level)].push_back({level, r, c});
+    });
+    std::vector<Visited> all;
+    for (const auto& die : dies) all.insert(all.end(), die.begin(), die.end());
+    return all;
+}
+
+// A grid whose levels are given row by row (digits, "." for no hole), on a sheet of one pitch per
+// point.
+HoleGrid GridOf(const std::vector<std::string>& rows, double pitch, bool honeycomb, int dies) {
+    std::vector<DieEntry> entries;
+    for (int k = 1; k <= dies; ++k) entries.push_back("D1=T" + std::to_string(k));
+    const auto columns = static_cast<double>(rows.front().size());
+    const double rowPitch = honeycomb ? pitch * 0.866 : pitch;
+    HoleGrid grid = BuildHoleGrid(UniformRaster(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()), 255),
+                                  Conditions(columns * pitch, (static_cast<double>(rows.size()) + 0.5) * rowPitch, pitch,
+                                             honeycomb, entries));
+    EXPECT_EQ(grid.rows, static_cast<std::int32_t>(rows.size()));
+    std::fill(grid.counts.begin(), grid.counts.end(), 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const int level = rows[r][c] == '.' ? 0 : rows[r][c] - '0';
+            grid.levels[r * rows[r].size() + c] = static_cast<std::uint8_t>(level);
+            if (level > 0) ++grid.counts[static_cast<std::size_t>(level - 1)];
+        }
+    }
+    return grid;
+}
+
+std::vector<Visited> Hits(std::initializer_list<std::tuple<int, int, int>> hits) {
+    std::vector<Visited> v;
+    for (auto [level, r, c] : hits) v.push_back({level, r, c});
+    return v;
+}
+
+TEST(PunchOrder, NamesReadBack) {
+    for (PunchOrder order : AllOrders) EXPECT_EQ(PunchOrderNamed(PunchOrderName(order)), order);
+    EXPECT_EQ(PunchOrderNamed("Rows"), std::nullopt);
+    EXPECT_EQ(PunchOrderNamed(""), std::nullopt);
+}
+
+TEST(PunchOrder, HandWorkedSequences) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        bool honeycomb;
+        PunchOrder order;
+        std::vector<Visited> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rows: grid order, die after die", {"12.", "21."}, false, PunchOrder::Rows,
+         Hits({{1, 0, 0}, {1, 1, 1}, {2, 0, 1}, {2, 1, 0}})},
+        {"serpentine: every other row of the die from the right", {"111", "111", "111"}, false, PunchOrder::Serpentine,
+         Hits({{1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 1, 2}, {1, 1, 1}, {1, 1, 0}, {1, 2, 0}, {1, 2, 1}, {1, 2, 2}})},
+        // Row 1 holds no hit of die 1, so its row 2 is its second row and runs from the right.
+        {"serpentine: rows without the die do not count", {"1.1", ".2.", "1.1"}, false, PunchOrder::Serpentine,
+         Hits({{1, 0, 0}, {1, 0, 2}, {1, 2, 2}, {1, 2, 0}, {2, 1, 1}})},
+        {"serpentine: each die turns on its own", {"1122", "2211", "1111"}, false, PunchOrder::Serpentine,
+         Hits({{1, 0, 0}, {1, 0, 1}, {1, 1, 3}, {1, 1, 2}, {1, 2, 0}, {1, 2, 1}, {1, 2, 2}, {1, 2, 3},
+               {2, 0, 2}, {2, 0, 3}, {2, 1, 1}, {2, 1, 0}})},
+        // From (0,0) the nearest are (0,1) and (1,0), both a pitch away: the first in grid order wins.
+        {"nearest: ties go to grid order", {"11", "11"}, false, PunchOrder::Nearest,
+         Hits({{1, 0, 0}, {1, 0, 1}, {1, 1, 1}, {1, 1, 0}})},
+        // Die 1 ends at (2,0); die 2 starts at its hit nearest to that, not at its first in grid order.
+        {"nearest: a die starts nearest to the die before", {"1...2", ".....", "12..."}, false, PunchOrder::Nearest,
+         Hits({{1, 0, 0}, {1, 2, 0}, {2, 2, 1}, {2, 0, 4}})},
+        // Honeycomb: rows 0.866 pitch apart, odd rows half a pitch right. From (0,0) the point
+        // below right, (1,0), is 0.99998 pitch away, nearer than (0,1) at one pitch.
+        {"nearest: honeycomb distances", {"11", "1."}, true, PunchOrder::Nearest, Hits({{1, 0, 0}, {1, 1, 0}, {1, 0, 1}})},
+    };
+    for (const Case& c : cases) {
+        const HoleGrid grid = GridOf(c.rows, 10.0, c.honeycomb, 2);
+        EXPECT_EQ(Sequence(grid, c.order), c.expected) << c.what;
+    }
+}
+
+// What the writer must put in the file for a sequence: the one-decimal words and the command.
+std::vector<test::PunchedHit> Expected(const HoleGrid& grid, const PunchConditions& conditions,
+                                       const std::vector<Visited>& sequence) {
+    std::vector<test::PunchedHit> hits;
+    for (const Visited& v : sequence) {
+        hits.push_back({std::stod(OneDecimal(grid.X(v.r, v.c))), std::stod(OneDecimal(conditions.Height - grid.Y(v.r))),
+                        std::string(SelectionCommand(conditions.Dies[static_cast<std::size_t>(v.level - 1)]))});
+    }
+    return hits;
+}
+
+TEST(PunchOrder, EveryOrderWritesTheHitsOfRowsAndReadsBackToItsSequence) {
+    std::mt19937 random(1212);
+    for (int i = 0; i < 120; ++i) {
+        const test::SeededSheet sheet = test::MakeSeededSheet(random);
+        const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions);
+        std::vector<test::PunchedHit> rowsHits;
+        std::vector<std::string> rowsComments;
+        for (PunchOrder order : AllOrders) {
+            PunchDataOptions options;
+            options.order = order;
+            std::string body;
+            MakePunchBody(body, grid, sheet.conditions, options);
+            const test::PunchedBody read = test::ReadPunchedBody(body);
+            const std::vector<Visited> sequence = Sequence(grid, order);
+            ASSERT_EQ(read.hits, Expected(grid, sheet.conditions, sequence)) << i << " " << PunchOrderName(order);
+            // A command on each die's first hit and nowhere else.
+            std::vector<std::size_t> firsts;
+            for (std::size_t h = 0; h < sequence.size(); ++h) {
+                if (h == 0 || sequence[h].level != sequence[h - 1].level) firsts.push_back(h);
+            }
+            EXPECT_EQ(read.commandLines, firsts) << i << " " << PunchOrderName(order);
+            std::vector<test::PunchedHit> sorted = read.hits;
+            std::sort(sorted.begin(), sorted.end());
+            if (order == PunchOrder::Rows) {
+                rowsHits = sorted;
+                rowsComments = read.comments;
+            } else {
+                EXPECT_EQ(sorted, rowsHits) << i << " " << PunchOrderName(order);
+                EXPECT_EQ(read.comments, rowsComments) << i << " " << PunchOrderName(order);
+            }
+        }
+    }
+}
+
+TEST(PunchOrder, TheRowsOrderIsTheClassicBody) {
+    std::mt19937 random(77);
+    for (int i = 0; i < 40; ++i) {
+        const test::SeededSheet sheet = test::MakeSeededSheet(random);
+        std::string classic, rows;
+        MakePunchBody(classic, sheet.picture, sheet.conditions, PunchDataOptions{});
+        PunchDataOptions options;
+        options.order = PunchOrder::Rows;
+        MakePunchBody(rows, BuildHoleGrid(sheet.picture, sheet.conditions), sheet.conditions, options);
+        EXPECT_EQ(rows, classic) << i;
+    }
+}
+
+// The nearest order the plain way: every remaining hit of the die looked at for every step, on
+// the layout's nominal positions (the stored ones differ from them by rounding only), in steps
+// across: whole pitches in the square layout, where the distances are then exact and their ties
+// true ones, half pitches in the honeycomb layout.
+std::vector<Visited> PlainNearest(const HoleGrid& grid) {
+    const bool honeycomb = grid.geometry.honeycomb;
+    const double across = 1.0;
+    const double down = grid.geometry.rowPitchPx / (grid.geometry.pitchPx * (honeycomb ? 0.5 : 1.0));
+    auto u = [&](std::int32_t r, std::int32_t c) { return honeycomb ? 2 * c + (r & 1) : c; };
+    std::vector<Visited> order;
+    bool started = false;
+    Visited at{};
+    for (std::int32_t level = 1; level <= static_cast<std::int32_t>(grid.counts.size()); ++level) {
+        std::vector<Visited> left;
+        for (std::int32_t r = 0; r < grid.rows; ++r)
+            for (std::int32_t c = 0; c < grid.columns; ++c)
+                if (grid.Point(r, c).Level == level) left.push_back({level, r, c});
+        while (!left.empty()) {
+            std::size_t best = 0;
+            if (started) {
+                double bestDistance = std::numeric_limits<double>::infinity();
+                for (std::size_t i = 0; i < left.size(); ++i) {  // in grid order: the first of equals stays
+                    const double dx = (u(left[i].r, left[i].c) - u(at.r, at.c)) * across;
+                    const double dy = (left[i].r - at.r) * down;
+                    if (dx * dx + dy * dy < bestDistance) {
+                        bestDistance = dx * dx + dy * dy;
+                        best = i;
+                    }
+                }
+            }
+            started = true;
+            at = left[best];
+            order.push_back(at);
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+    }
+    return order;
+}
+
+TEST(NearestOrder, EqualsThePlainSearch) {
+    std::mt19937 random(4242);
+    // Small dense sheets, then larger sparse ones whose hits lie beyond the close neighbourhood
+    // and the bucket cells, so the search has to reach out far.
+    for (int i = 0; i < 80; ++i) {
+        const test::SeededSheet sheet = test::MakeSeededSheet(random);
+        const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions);
+        EXPECT_EQ(Sequence(grid, PunchOrder::Nearest), PlainNearest(grid)) << i;
+    }
+    for (const double density : {0.0005, 0.002, 0.005, 0.02, 0.2}) {
+        for (const bool honeycomb : {false, true}) {
+            Raster picture(180, 130);
+            std::bernoulli_distribution dark(density);
+            std::uniform_int_distribution<int> gray(0, 120);
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 180; ++x) {
+                    const auto g = static_cast<std::uint8_t>(dark(random) ? gray(random) : 255);
+                    picture.SetPixel(x, y, g, g, g);
+                }
+            const HoleGrid grid = BuildHoleGrid(picture, Conditions(180, 130, 1.5, honeycomb, {"D1=T1", "D2=T2", "D3=T3"}));
+            EXPECT_EQ(Sequence(grid, PunchOrder::Nearest), PlainNearest(grid)) << density << " " << honeycomb;
+        }
+    }
+}
+
+// Travel and time the plain way, from the stored positions of the hits in their order.
+PunchPath PlainPath(const HoleGrid& grid, const std::vector<Visited>& sequence, const AnalysisOptions& options) {
+    const double speed = options.axisSpeed * 1000.0 / 60.0;
+    const double cycle = 60.0 / options.hitsPerMinute;
+    PunchPath path;
+    std::set<std::int32_t> dies;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        const Visited& v = sequence[i];
+        dies.insert(v.level);
+        if (i == 0) {
+            path.seconds += cycle;
+            continue;
+        }
+        const Visited& w = sequence[i - 1];
+        const double dx = std::abs(grid.X(v.r, v.c) - grid.X(w.r, w.c)), dy = std::abs(grid.Y(v.r) - grid.Y(w.r));
+        path.travel += std::sqrt(dx * dx + dy * dy);
+        path.seconds += std::max(cycle, std::max(dx, dy) / speed);
+    }
+    path.seconds += options.dieChange * static_cast<double>(dies.size());
+    return path;
+}
+
+TEST(MeasurePunchPath, EqualsThePlainWayInEveryOrder) {
+    std::mt19937 random(99);
+    AnalysisOptions slow;  // moves beyond a hit cycle from 1.2 mm on
+    slow.axisSpeed = 0.36;
+    slow.hitsPerMinute = 300;
+    AnalysisOptions quick;  // a cycle covers 50 mm: rows can be measured a row at a time
+    quick.axisSpeed = 120;
+    quick.hitsPerMinute = 240;
+    quick.dieChange = 3.5;
+    auto check = [&](const HoleGrid& grid, const std::string& what) {
+        for (PunchOrder order : AllOrders) {
+            for (const AnalysisOptions& options : {slow, quick, AnalysisOptions{}}) {
+                const PunchPath plain = PlainPath(grid, Sequence(grid, order), options);
+                for (const PunchPath& path : {MeasurePunchPath(grid, order, options), MeasurePunchPathHitByHit(grid, order, options)}) {
+                    EXPECT_NEAR(path.travel, plain.travel, 1e-9 * (1.0 + plain.travel)) << what << " " << PunchOrderName(order);
+                    EXPECT_NEAR(path.seconds, plain.seconds, 1e-9 * (1.0 + plain.seconds)) << what << " " << PunchOrderName(order);
+                }
+            }
+        }
+    };
+    for (int i = 0; i < 60; ++i) {
+        const test::SeededSheet sheet = test::MakeSeededSheet(random);
+        check(BuildHoleGrid(sheet.picture, sheet.conditions), "seeded " + std::to_string(i));
+    }
+    // Wide rows with long empty stretches: the moves beyond a cycle within a row.
+    for (const bool honeycomb : {false, true}) {
+        Raster picture(400, 60);
+        std::bernoulli_distribution dark(0.01);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const auto g = static_cast<std::uint8_t>(dark(random) ? (x % 3) * 60 : 255);
+                picture.SetPixel(x, y, g, g, g);
+            }
+        check(BuildHoleGrid(picture, Conditions(400, 60, 1, honeycomb, {"D1=T1", "D2=T2", "D3=T3"})),
+              honeycomb ? "sparse honeycomb" : "sparse square");
+    }
+}
+
+TEST(MeasurePunchPath, HandWorked) {
+    // Pitch 10: die 1 at (5, 5) and (15, 15), die 2 at (25, 5) and (5, 15), in mm from the top left.
+    const HoleGrid grid = GridOf({"1.2", "21."}, 10.0, false, 2);
+    AnalysisOptions options;
+    options.axisSpeed = 0.6;  // 10 mm/s: a 10 mm move takes 1 s, longer than the 0.2 s cycle
+    const PunchPath path = MeasurePunchPath(grid, PunchOrder::Rows, options);
+    // (5,5)-(15,15): 14.142; on to (25,5): 14.142; on to (5,15): 22.361.
+    EXPECT_NEAR(path.travel, 2 * std::sqrt(200.0) + std::sqrt(500.0), 1e-9);
+    // The first hit one cycle; then moves of 10, 10 and 20 mm along the slower axis; two dies.
+    EXPECT_NEAR(path.seconds, 0.2 + 1 + 1 + 2 + 2 * 2.0, 1e-9);
+    options.axisSpeed = 60;  // every move within a cycle
+    EXPECT_NEAR(MeasurePunchPath(grid, PunchOrder::Rows, options).seconds, 4 * 0.2 + 2 * 2.0, 1e-9);
+
+    // Two rows of four: rows runs back along the sheet, serpentine and nearest do not.
+    const HoleGrid block = GridOf({"1111", "1111"}, 10.0, false, 1);
+    EXPECT_NEAR(MeasurePunchPath(block, PunchOrder::Rows, options).travel, 60 + std::sqrt(1000.0), 1e-9);
+    EXPECT_NEAR(MeasurePunchPath(block, PunchOrder::Serpentine, options).travel, 70, 1e-9);
+    EXPECT_NEAR(MeasurePunchPath(block, PunchOrder::Nearest, options).travel, 70, 1e-9);
+
+    const HoleGrid empty = GridOf({"...", "..."}, 10.0, false, 1);
+    const PunchPath none = MeasurePunchPath(empty, PunchOrder::Nearest, options);
+    EXPECT_EQ(none.travel, 0.0);
+    EXPECT_EQ(none.seconds, 0.0);
+}
+
+}  // namespace
+}  // namespace ombrelo
