@@ -3,11 +3,14 @@
 #include <QLocale>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/main_form.h"
 #include "core/fragments.h"
+#include "core/outputs.h"
+#include "core/settings.h"
+#include "core/sheet.h"
 #include "dialog/conditions_dialog.h"
-#include "engine/dxf.h"
 #include "engine/error.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
@@ -18,25 +21,6 @@
 namespace ombrelo {
 
 namespace {
-
-// The conditions dialog as the writers see it, with the busy cursor switched on once the values
-// have been taken: the engine renders from then on, and the dialog itself must not show it.
-class BusyAfterConfirm final : public ConditionsDialog {
-public:
-    BusyAfterConfirm(ConditionsDialog& dialog, std::optional<BusyCursor>& busy) : dialog_(dialog), busy_(busy) {}
-    int EditPunchConditions(int widthPx, int heightPx) override {
-        return dialog_.EditPunchConditions(widthPx, heightPx);
-    }
-    DialogValues Values() const override {
-        DialogValues values = dialog_.Values();
-        if (!busy_) busy_.emplace();
-        return values;
-    }
-
-private:
-    ConditionsDialog& dialog_;
-    std::optional<BusyCursor>& busy_;
-};
 
 ConditionsDialog& TheConditionsDialog() {
     if (!SpanForm) throw Error("The conditions dialog has not been created");
@@ -57,13 +41,29 @@ std::optional<std::string> AskTarget(QWidget* parent, const char* extension) {
     return chosen->toStdString();
 }
 
-// Writes the blocks; true when done. A failure is told with the file's name and reason, and the
-// old file stays as it was.
-bool WriteOutput(QWidget* parent, const std::string& path, std::initializer_list<std::string_view> blocks) {
+// The options of the settings file's [OPTION] section; the classic behaviour without one.
+SheetOptions CurrentSheetOptions() { return IniFile ? ReadSheetOptions(*IniFile) : SheetOptions{}; }
+
+// The dialog's conditions and the grid built for them, with the busy cursor once the dialog has
+// closed; nullopt when it was closed without OK.
+std::optional<std::pair<PunchConditions, HoleGrid>> ConfirmedSheet(const Raster& picture) {
+    std::optional<PunchConditions> conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
+    if (!conditions) return std::nullopt;
+    BusyCursor busy;
+    HoleGrid grid = BuildSheetGrid(picture, *conditions, CurrentSheetOptions());
+    return std::pair{std::move(*conditions), std::move(grid)};
+}
+
+// Writes the output; true when done. A failure is told with the file's name and reason, and the
+// old file stays as it was; a file system without room for it goes to the general error report.
+template <typename Write>
+bool WriteOutput(QWidget* parent, Write&& write) {
     try {
         BusyCursor busy;
-        WriteFileReplacing(path, blocks);
+        write();
         return true;
+    } catch (const NotEnoughSpace&) {
+        throw;
     } catch (const Error& error) {
         CurrentPrompts().MessageBox(parent, QString::fromUtf8(error.what()), QStringLiteral("Ombrelo"),
                                     MessageIcon::Stop);
@@ -77,37 +77,28 @@ void TMainForm::Button_OutputClick() {
     if (!CheckPictureLoaded()) return;
     std::string start;
     ReadFragmentFile(start, StartFileName.toStdString());
-    std::string body;
-    {
-        const PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
-        std::optional<BusyCursor> busy;
-        BusyAfterConfirm dialog(TheConditionsDialog(), busy);
-        MakePunchData(body, ViewPicture(), dialog, options);
-    }
-    // Read after the dialog has closed: an edit made while it was open counts for this output.
-    std::string stop;
-    ReadFragmentFile(stop, StopFileName.toStdString());
-    if (body.empty()) return;
+    const auto sheet = ConfirmedSheet(ViewPicture());
+    if (!sheet) return;
+    const auto& [conditions, grid] = *sheet;
 
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
-    if (!WriteOutput(this, *path, {start, body, stop})) return;
+    PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
+    options.order = CurrentSheetOptions().analysis.order;
+    // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
+    if (!WriteOutput(this, [&] { WritePunchFile(*path, start, grid, conditions, options, StopFileName.toStdString()); })) return;
     CurrentPrompts().MessageBox(this, QStringLiteral("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
 void TMainForm::Button_dxfClick() {
     if (!CheckPictureLoaded()) return;
-    std::string text;
-    {
-        std::optional<BusyCursor> busy;
-        BusyAfterConfirm dialog(TheConditionsDialog(), busy);
-        MakeDxfData(text, ViewPicture(), dialog);
-    }
-    if (text.empty()) return;
+    const auto sheet = ConfirmedSheet(ViewPicture());
+    if (!sheet) return;
+    const auto& [conditions, grid] = *sheet;
 
     const std::optional<std::string> path = AskTarget(this, "dxf");
     if (!path) return;
-    if (!WriteOutput(this, *path, {text})) return;
+    if (!WriteOutput(this, [&] { WriteDrawingFile(*path, grid, conditions); })) return;
     CurrentPrompts().MessageBox(this, QStringLiteral("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 

@@ -17,6 +17,8 @@
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/options.h"
+#include "core/outputs.h"
+#include "core/sheet.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings.h"
 #include "engine/conditions.h"
@@ -416,24 +418,20 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     for (const std::string& warning : settingWarnings) err << Message(Cp932ToUtf8(warning));
 
     // One grid, with the picture adjusted and the margin kept, serves the output and the report.
-    HoleGrid grid = BuildHoleGrid(picture, conditions, adjustments);
-    ApplyBlankMargin(grid, conditions, analysis.margin);
+    SheetOptions sheet;
+    sheet.analysis = analysis;
+    sheet.adjustments = adjustments;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
-        std::string body;
         PunchDataOptions options;
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
         options.order = analysis.order;
-        MakePunchBody(body, grid, conditions, options);
-        std::string stop;
-        ReadFragmentFile(stop, stopPath);
-        WriteFileReplacing(output, {start, body, stop});
+        WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        std::string text;
-        MakeDxfText(text, grid, conditions);
-        WriteFileReplacing(output, text);
+        WriteDrawingFile(output, grid, conditions);
     }
     if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
     return 0;

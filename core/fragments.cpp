@@ -40,6 +40,12 @@ void ReadFragmentFile(std::string& text, const std::string& path) {
     AppendAsText(text, bytes.data(), bytes.size());
 }
 
+std::size_t FragmentSizeBound(const std::string& path) {
+    const OpenedFile opened = path.empty() ? OpenedFile{} : OpenForReading(path);
+    if (path.empty() || opened.error != 0 || opened.kind != FileKind::Regular) return FragmentPlaceholder.size();
+    return static_cast<std::size_t>(opened.size);
+}
+
 std::string ProposedFileName(std::string_view imageFileName, std::string_view extension) {
     // The last ".", or "/" decides.
     const std::size_t cut = imageFileName.find_last_of("./");

@@ -13,6 +13,9 @@ extern const std::string_view FragmentPlaceholder;
 // replaces the text by the placeholder when the file cannot be opened.
 void ReadFragmentFile(std::string& text, const std::string& path);
 
+// At least the bytes ReadFragmentFile gives for the file as it is now.
+std::size_t FragmentSizeBound(const std::string& path);
+
 // The picture's name with its extension replaced by `extension` (dot included): the last ".", path
 // separator or drive colon decides; a name without extension gets it appended.
 std::string ProposedFileName(std::string_view imageFileName, std::string_view extension);

@@ -126,7 +126,7 @@ void CheckFreeSpace(const std::string& path, long long bytes) {
         const auto tenths = static_cast<unsigned long long>(std::ceil(n / 1e5L));
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     };
-    throw Error(path + ": not enough free space: the file needs about " + megabytes(bytes) + " MB, " +
+    throw NotEnoughSpace(path + ": not enough free space: the file needs about " + megabytes(bytes) + " MB, " +
                 megabytes(free) + " MB are free");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/error.h"
 #include "engine/text_sink.h"
 #include "platform/posix_file.h"
 
@@ -36,9 +37,15 @@ private:
     bool committed_ = false;
 };
 
+// The refusal of the free-space check: the Error says how much is needed and how much is free.
+class NotEnoughSpace : public Error {
+public:
+    using Error::Error;
+};
+
 // Refuses, before anything is written, an output of `bytes` that the file system holding `path`
-// has no room for: the Error says how much is needed and how much is free, in MB. A file system
-// that cannot tell its free space is taken to have room.
+// has no room for, with NotEnoughSpace; sizes in MB. A file system that cannot tell its free
+// space is taken to have room.
 void CheckFreeSpace(const std::string& path, long long bytes);
 
 // Writes the blocks, in order, to a temporary file in the target's folder, checks every write,

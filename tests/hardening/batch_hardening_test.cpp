@@ -395,5 +395,37 @@ TEST_F(BatchHardening, ADiskThatFillsUpLeavesTheOldOutput) {
     ExpectNothingWritten();
 }
 
+// A file system too small for the output: refused before the first byte, with both sizes, and
+// the old output stays as it was. Needs a small tmpfs, which only root may mount.
+TEST_F(BatchHardening, NoRoomForTheOutputIsRefusedBeforeWriting) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string small = dir.File("small");
+    std::filesystem::create_directory(small);
+    names.insert("small");
+    if (std::system(("mount -t tmpfs -o size=256k ombrelo-test '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { [[maybe_unused]] const int ignored = std::system(("umount '" + path + "'").c_str()); }
+    } unmount{small};
+    const std::string picture = dir.File("rose.bmp");
+    WriteBytes(picture, MakeBmp(24, 30, 20));
+    names.insert("rose.bmp");
+    for (const char* target : {"out.nct", "out.dxf"}) {
+        const std::string path = small + "/" + target;
+        WriteBytes(path, OldOutput);
+        const Result r = Run({picture, "--width", "2000", "--pitch", "1", "-o", path});
+        EXPECT_EQ(r.code, 1) << target;
+        EXPECT_THAT(r.err, ::testing::MatchesRegex("ombrelo-batch: .*/" + std::string(target) +
+                                                   ": not enough free space: the file needs about [0-9]+\\.[0-9] MB, "
+                                                   "0\\.[0-9] MB are free\n"))
+            << target;
+        EXPECT_EQ(ReadBytes(path), OldOutput) << target;
+        std::remove(path.c_str());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(small));
+    ExpectNothingWritten();
+}
+
 }  // namespace
 }  // namespace ombrelo::hardening

@@ -1,0 +1,22 @@
+// Writing the two outputs as they are made: the punch data framed by the fragments, and the DXF
+// drawing, each through the safe writer with the free space checked first.
+#pragma once
+
+#include <string>
+
+#include "engine/conditions.h"
+#include "engine/hole_grid.h"
+#include "engine/punch_data.h"
+
+namespace ombrelo {
+
+// `start` framed ahead of the body, which streams from the grid into the file; the stop fragment
+// is read from `stopPath` once the body is made. The target is replaced whole or left as it was;
+// NotEnoughSpace when the file system cannot hold it, before anything is written.
+void WritePunchFile(const std::string& path, const std::string& start, const HoleGrid& grid,
+                    const PunchConditions& conditions, const PunchDataOptions& options, const std::string& stopPath);
+
+// The drawing of the grid, the same way.
+void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);
+
+}  // namespace ombrelo
