@@ -249,7 +249,18 @@ private:
         std::vector<Sum>& sums = Sums<Sum>();
         sums.assign(width, 0);
         Sum* column = sums.data();
-        for (long long y = rows.first; y < rows.end; ++y) {
+        long long y = rows.first;
+        if (picture_.Pixels()) {
+            // Two rows at a time: half the passes over the column sums.
+            const long long stride = picture_.Width();
+            for (; y + 1 < rows.end; y += 2) {
+                const std::uint32_t* upper = RowPixels(y, reach);
+                const std::uint32_t* lower = upper + stride;
+                for (std::size_t x = 0; x < width; ++x)
+                    column[x] += static_cast<Sum>(GrayLevel(upper[x]) + GrayLevel(lower[x]));
+            }
+        }
+        for (; y < rows.end; ++y) {
             const std::uint32_t* pixels = RowPixels(y, reach);
             for (std::size_t x = 0; x < width; ++x) column[x] += static_cast<Sum>(GrayLevel(pixels[x]));
         }
