@@ -133,23 +133,17 @@ public:
                 layout.PixelColumns(IsShiftedRow(geometry_, r)).data(), darkness_.data()};
     }
 
+    // The same into `out`, through Pixel(), for a picture without an array; OffPicture off it.
     void Row(const GridLayout& layout, std::int32_t r, std::int32_t* out) const {
         const auto columns = static_cast<std::size_t>(geometry_.columns);
         const std::vector<long long>& pixelColumns = layout.PixelColumns(IsShiftedRow(geometry_, r));
         const long long row = layout.PixelRow(r);
-        if (row < 0) {
-            std::fill(out, out + columns, OffPicture);
-            return;
-        }
-        const std::uint32_t* pixels = picture_.Pixels();
-        const std::uint32_t* rowPixels = pixels ? pixels + row * static_cast<long long>(picture_.Width()) : nullptr;
         for (std::size_t c = 0; c < columns; ++c) {
-            const long long column = pixelColumns[c];
-            if (column < 0) {
+            if (row < 0 || pixelColumns[c] < 0) {
                 out[c] = OffPicture;
                 continue;
             }
-            const std::uint32_t colour = rowPixels ? rowPixels[column] : picture_.Pixel(column, row);
+            const std::uint32_t colour = picture_.Pixel(pixelColumns[c], row);
             out[c] = darkness_[(colour & 0xFFu) + ((colour >> 8) & 0xFFu) + ((colour >> 16) & 0xFFu)];
         }
     }
