@@ -133,23 +133,17 @@ public:
                 layout.PixelColumns(IsShiftedRow(geometry_, r)).data(), darkness_.data()};
     }
 
+    // The same into `out`, through Pixel(), for a picture without an array; OffPicture off it.
     void Row(const GridLayout& layout, std::int32_t r, std::int32_t* out) const {
         const auto columns = static_cast<std::size_t>(geometry_.columns);
         const std::vector<long long>& pixelColumns = layout.PixelColumns(IsShiftedRow(geometry_, r));
         const long long row = layout.PixelRow(r);
-        if (row < 0) {
-            std::fill(out, out + columns, OffPicture);
-            return;
-        }
-        const std::uint32_t* pixels = picture_.Pixels();
-        const std::uint32_t* rowPixels = pixels ? pixels + row * static_cast<long long>(picture_.Width()) : nullptr;
         for (std::size_t c = 0; c < columns; ++c) {
-            const long long column = pixelColumns[c];
-            if (column < 0) {
+            if (row < 0 || pixelColumns[c] < 0) {
                 out[c] = OffPicture;
                 continue;
             }
-            const std::uint32_t colour = rowPixels ? rowPixels[column] : picture_.Pixel(column, row);
+            const std::uint32_t colour = picture_.Pixel(pixelColumns[c], row);
             out[c] = darkness_[(colour & 0xFFu) + ((colour >> 8) & 0xFFu) + ((colour >> 16) & 0xFFu)];
         }
     }
@@ -249,7 +243,18 @@ private:
         std::vector<Sum>& sums = Sums<Sum>();
         sums.assign(width, 0);
         Sum* column = sums.data();
-        for (long long y = rows.first; y < rows.end; ++y) {
+        long long y = rows.first;
+        if (picture_.Pixels()) {
+            // Two rows at a time: half the passes over the column sums.
+            const long long stride = picture_.Width();
+            for (; y + 1 < rows.end; y += 2) {
+                const std::uint32_t* upper = RowPixels(y, reach);
+                const std::uint32_t* lower = upper + stride;
+                for (std::size_t x = 0; x < width; ++x)
+                    column[x] += static_cast<Sum>(GrayLevel(upper[x]) + GrayLevel(lower[x]));
+            }
+        }
+        for (; y < rows.end; ++y) {
             const std::uint32_t* pixels = RowPixels(y, reach);
             for (std::size_t x = 0; x < width; ++x) column[x] += static_cast<Sum>(GrayLevel(pixels[x]));
         }
