@@ -49,6 +49,8 @@ constexpr std::string_view Usage =
     "  --delimiter TEXT    default: DATA/Delimiter, or \"/\" when absent\n"
     "  --settings FILE     default: ombrelo.ini beside the executable; only read, never written\n"
     "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder\n"
+    "  -h, --help          show this help\n"
+    "  --version           show the version\n"
     "\n"
     "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
     "  --order rows|serpentine|nearest\n"
@@ -64,8 +66,6 @@ constexpr std::string_view Usage =
     "  --report [text|json]\n"
     "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
     "                      warnings) after the output is written; without -o only the report\n"
-    "  -h, --help          show this help\n"
-    "  --version           show the version\n"
     "\n"
     "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n";
 
