@@ -86,7 +86,8 @@ private:
     };
 
     void Walk(PunchOrder order) {
-        VisitHits(grid_, order, [this](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+        VisitHits(grid_, order, [this](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+                                    __attribute__((always_inline)) {
             Die& die = dies_[static_cast<std::size_t>(level)];
             if (die.holes++ == 0) {
                 die.firstRow = r;
