@@ -14,8 +14,10 @@ namespace ombrelo {
 
 namespace {
 
-// The shortest text that reads back as the same double: what JSON readers expect.
+// The shortest text that reads back as the same double: what JSON readers expect. JSON has no
+// infinity, which the area of a die of absurd size may come to.
 std::string Exact(double value) {
+    if (!std::isfinite(value)) return "null";
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);

@@ -199,7 +199,9 @@ private:
             start += RegionSize(level);
             slot[level] = &die;
         }
-        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+        // Inlined into the walk's loops, so that the rows order runs as fast as a loop of its own.
+        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+                                     __attribute__((always_inline)) {
             Die* die = slot[static_cast<std::size_t>(level)];
             if (!die) return;
             if (die->holes++ == 0) {

@@ -36,7 +36,7 @@ std::string Millimetres(double value, Rounding rounding = Rounding::Nearest) {
     // Within a rounding step of the layout's arithmetic, 0.66 is 0.66 and not 0.6599999.
     if (rounding == Rounding::Down) value = std::floor(value * 100.0 + 1e-6) / 100.0;
     if (rounding == Rounding::Up) value = std::ceil(value * 100.0 - 1e-6) / 100.0;
-    char buffer[64];
+    char buffer[400];  // the largest double has 309 whole digits
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     std::string text(buffer, result.ptr);
     if (text.find('.') != std::string::npos) {
