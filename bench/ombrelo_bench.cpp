@@ -345,6 +345,18 @@ int main(int argc, char** argv) {
             for (auto _ : s) benchmark::DoNotOptimize(BodyInOrder(order));
         })->Unit(ms)->Repetitions(5);
     }
+    // The same body from the same grid, into one string and into a sink that drops its blocks.
+    RegisterBenchmark("body/string", [](benchmark::State& s) {
+        for (auto _ : s) benchmark::DoNotOptimize(BodyInOrder(PunchOrder::Rows));
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("body/sink", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) {
+            CountingSink sink;
+            MakePunchBody(sink, NoisyGrid(), c, PunchDataOptions{});
+            benchmark::DoNotOptimize(sink.Bytes());
+        }
+    })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms)->Repetitions(5);
 
@@ -375,6 +387,7 @@ int main(int argc, char** argv) {
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
         {"punch body from the grid, 5 dies: nearest vs rows", "body/nearest", "body/rows", true, 40},
+        {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},
         {"travel, 5 dies: serpentine vs rows", "travel/serpentine", "travel/rows", true, 0.55},
         {"travel, 5 dies: nearest vs rows", "travel/nearest", "travel/rows", true, 0.30},
     };
