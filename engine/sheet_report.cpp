@@ -298,8 +298,16 @@ public:
             };
             std::uint64_t seen = 0, gapOpen = 0;  // dies with a hit in an earlier block; and since, a block without
             for (std::int32_t b = 0; b < blocks; ++b) {
-                std::uint64_t dies = 0;
-                for (std::int32_t c = b * Block, end = std::min(columns, c + Block); c < end; ++c) dies |= bitOf[row[c]];
+                // Two masks in turn, so each OR need not wait for the one before.
+                std::uint64_t even = 0, odd = 0;
+                std::int32_t c = b * Block;
+                const std::int32_t end = std::min(columns, c + Block);
+                for (; c + 1 < end; c += 2) {
+                    even |= bitOf[row[c]];
+                    odd |= bitOf[row[c + 1]];
+                }
+                if (c < end) even |= bitOf[row[c]];
+                const std::uint64_t dies = even | odd;
                 blockDies[static_cast<std::size_t>(b)] = dies;
                 for (std::uint64_t opened = seen & ~dies & ~gapOpen; opened != 0; opened &= opened - 1) {
                     gapFrom[static_cast<std::size_t>(std::countr_zero(opened)) + 1] = b;
