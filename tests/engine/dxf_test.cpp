@@ -295,22 +295,11 @@ TEST(MakeDxfText, EqualsThePlainWayOnSeededSheets) {
     }
 }
 
-// Records the blocks a writer hands over.
-class BlockRecorder final : public TextSink {
-public:
-    void Write(std::string_view block) override {
-        sizes.push_back(block.size());
-        text.append(block);
-    }
-    std::vector<std::size_t> sizes;
-    std::string text;
-};
-
 // A large drawing arrives in blocks of about a megabyte, which together are the drawing.
 TEST(MakeDxfText, ALargeDrawingArrivesInBlocks) {
     const Raster picture = UniformRaster(50, 50, 0);
     const PunchConditions conditions = Conditions(500, 500, 1, true, {"D1=T1", "D2=T2"});
-    BlockRecorder recorder;
+    test::BlockRecorder recorder;
     MakeDxfText(recorder, BuildHoleGrid(picture, conditions), conditions);
     std::string whole;
     MakeDxfText(whole, picture, conditions);

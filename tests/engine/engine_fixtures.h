@@ -9,6 +9,7 @@
 
 #include "engine/conditions.h"
 #include "engine/picture.h"
+#include "engine/text_sink.h"
 
 namespace ombrelo::test {
 
@@ -89,6 +90,17 @@ inline SeededSheet MakeSeededSheet(std::mt19937& random) {
     const bool honeycomb = random() % 2 == 1;
     return {std::move(picture), Conditions(sheet, sheet * height / width, pitch, honeycomb, std::move(dies))};
 }
+
+// A sink that keeps the text and the size of every block it was handed.
+class BlockRecorder final : public TextSink {
+public:
+    void Write(std::string_view block) override {
+        sizes.push_back(block.size());
+        text.append(block);
+    }
+    std::vector<std::size_t> sizes;
+    std::string text;
+};
 
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

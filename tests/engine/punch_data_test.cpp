@@ -308,17 +308,6 @@ Raster NoiseRaster(int width, int height, unsigned seed) {
     return raster;
 }
 
-// Counts the blocks and keeps the text.
-class BlockRecorder final : public TextSink {
-public:
-    void Write(std::string_view block) override {
-        sizes.push_back(block.size());
-        text.append(block);
-    }
-    std::vector<std::size_t> sizes;
-    std::string text;
-};
-
 // Sheets large enough that the dies are written in groups, one die to a group, or straight into
 // the blocks: the body is still the plain way's, and it arrives in blocks of about a megabyte.
 TEST(MakePunchBody, LargeSheetsStreamAsThePlainWayWritesThem) {
@@ -339,7 +328,7 @@ TEST(MakePunchBody, LargeSheetsStreamAsThePlainWayWritesThem) {
         std::vector<DieEntry> dies;
         for (int k = 1; k <= c.dies; ++k) dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
         const PunchConditions conditions = Conditions(c.side, c.side, c.pitch, c.honeycomb, dies);
-        BlockRecorder recorder;
+        test::BlockRecorder recorder;
         MakePunchBody(recorder, BuildHoleGrid(picture, conditions), conditions, PunchDataOptions{});
         EXPECT_TRUE(recorder.text == plain::PlainPunchBody(picture, conditions, "/")) << c.side << ", " << c.dies << " dies";
         ASSERT_GT(recorder.sizes.size(), 4u);
