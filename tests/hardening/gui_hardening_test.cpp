@@ -10,15 +10,18 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
 #include "core/fragments.h"
 #include "core/settings.h"
 #include "dialog/conditions_dialog.h"
+#include "engine/error.h"
 #include "support/scripted_prompts.h"
 #include "tests/hardening/bad_files.h"
 
@@ -61,10 +64,11 @@ protected:
     // Answers the dialog once it is up with these dies and a click on OK, with file sizes limited
     // to `limit` bytes during the click when given; a dialog still open after OK is closed with
     // its close box, which cancels the output.
-    void AnswerDialog(const QStringList& dies, rlim_t limit = 0) {
-        QTimer::singleShot(0, span.get(), [this, dies, limit] {
-            span->Edit_haba->setText(U("30"));
-            span->Edit_Pitch->setText(U("2"));
+    void AnswerDialog(const QStringList& dies, rlim_t limit = 0, const QString& width = U("30"),
+                      const QString& pitch = U("2")) {
+        QTimer::singleShot(0, span.get(), [this, dies, limit, width, pitch] {
+            span->Edit_haba->setText(width);
+            span->Edit_Pitch->setText(pitch);
             span->ToolList->clear();
             span->ToolList->addItems(dies);
             {
@@ -216,6 +220,39 @@ TEST_F(GuiHardening, OutputsThatCannotBeWrittenLeaveNoFileAndTheOldOneAsItWas) {
     EXPECT_EQ(ReadBytes(dir.File("old.dxf")), "old drawing\n");
     EXPECT_EQ(dir.Names("locked"), std::set<std::string>{"old.nct"});
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"locked", "old.dxf", "ombrelo.ini", "rose.bmp"}));
+}
+
+// A file system too small for the output: the space check refuses before the first byte, and the
+// refusal goes on to the general error report (here: out of the handler) with both sizes.
+TEST_F(GuiHardening, NoRoomForTheOutputIsRefusedBeforeWriting) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string small = dir.File("small");
+    std::filesystem::create_directory(small);
+    if (std::system(("mount -t tmpfs -o size=256k ombrelo-test '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { [[maybe_unused]] const int ignored = std::system(("umount '" + path + "'").c_str()); }
+    } unmount{small};
+    Open();
+    for (bool punch : {true, false}) {
+        const std::string target = small + (punch ? "/old.nct" : "/old.dxf");
+        WriteBytes(target, "old\n");
+        prompts.saveAnswers.push_back(QString::fromStdString(target));
+        AnswerDialog({U("D5.0=T50")}, 0, U("2000"), U("1"));
+        try {
+            if (punch) main->Button_OutputClick();
+            else main->Button_dxfClick();
+            ADD_FAILURE() << target << " was written on a 256 KiB file system";
+        } catch (const Error& e) {
+            EXPECT_THAT(std::string(e.what()), ::testing::MatchesRegex(".*/old\\.(nct|dxf): not enough free space: "
+                                                                       "the file needs about [0-9.]+ MB, 0\\.[0-9] MB are free"));
+        }
+        EXPECT_TRUE(Messages().empty()) << target;
+        EXPECT_EQ(ReadBytes(target), "old\n");
+        EXPECT_EQ(test::TempDir::NamesIn(small).size(), punch ? 1u : 2u) << target;
+        prompts.calls.clear();
+    }
 }
 
 }  // namespace
