@@ -44,14 +44,22 @@ std::optional<std::string> AskTarget(QWidget* parent, const char* extension) {
 // The options of the settings file's [OPTION] section; the classic behaviour without one.
 SheetOptions CurrentSheetOptions() { return IniFile ? ReadSheetOptions(*IniFile) : SheetOptions{}; }
 
-// The dialog's conditions and the grid built for them, with the busy cursor once the dialog has
-// closed; nullopt when it was closed without OK.
-std::optional<std::pair<PunchConditions, HoleGrid>> ConfirmedSheet(const Raster& picture) {
+// What the dialog confirmed, with the [OPTION] section as it is then, and the grid built for it.
+struct ConfirmedSheet {
+    PunchConditions conditions;
+    SheetOptions options;
+    HoleGrid grid;
+};
+
+// The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
+// without OK.
+std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
     std::optional<PunchConditions> conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
     if (!conditions) return std::nullopt;
     BusyCursor busy;
-    HoleGrid grid = BuildSheetGrid(picture, *conditions, CurrentSheetOptions());
-    return std::pair{std::move(*conditions), std::move(grid)};
+    SheetOptions options = CurrentSheetOptions();
+    HoleGrid grid = BuildSheetGrid(picture, *conditions, options);
+    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid)};
 }
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
@@ -77,28 +85,27 @@ void TMainForm::Button_OutputClick() {
     if (!CheckPictureLoaded()) return;
     std::string start;
     ReadFragmentFile(start, StartFileName.toStdString());
-    const auto sheet = ConfirmedSheet(ViewPicture());
+    const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
-    const auto& [conditions, grid] = *sheet;
 
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
-    options.order = CurrentSheetOptions().analysis.order;
+    options.order = sheet->options.analysis.order;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
-    if (!WriteOutput(this, [&] { WritePunchFile(*path, start, grid, conditions, options, StopFileName.toStdString()); })) return;
+    const std::string stop = StopFileName.toStdString();
+    if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
     CurrentPrompts().MessageBox(this, QStringLiteral("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
 void TMainForm::Button_dxfClick() {
     if (!CheckPictureLoaded()) return;
-    const auto sheet = ConfirmedSheet(ViewPicture());
+    const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
-    const auto& [conditions, grid] = *sheet;
 
     const std::optional<std::string> path = AskTarget(this, "dxf");
     if (!path) return;
-    if (!WriteOutput(this, [&] { WriteDrawingFile(*path, grid, conditions); })) return;
+    if (!WriteOutput(this, [&] { WriteDrawingFile(*path, sheet->grid, sheet->conditions); })) return;
     CurrentPrompts().MessageBox(this, QStringLiteral("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
