@@ -233,6 +233,26 @@ TEST_F(OutputTest, DxfIsTheBatchCommandsDrawingAndReadsNoFragments) {
     EXPECT_EQ(prompts.busyAtCall, (std::vector<bool>{false, false}));
 }
 
+// The [OPTION] section counts for the window as for the batch command: the same grid, the same
+// order, the same bytes; and they are not the classic ones.
+TEST_F(OutputTest, TheOptionSectionShapesBothOutputsAsInTheBatchCommand) {
+    const Conditions c{"300", "5", true, {U("D3=T50"), U("D4=T51"), U("D5=T52")}};
+    const std::string classicPunch = Batch(c, "classic.nct"), classicDrawing = Batch(c, "classic.dxf");
+    WriteBytes(Path("ombrelo.ini").toStdString(),
+               "[OPTION]\nOrder=serpentine\nMargin=12\nInvert=1\nSampling=area\nDiffusion=1\nGamma=1.5\n");
+    for (const char* name : {"out.nct", "out.dxf"}) {
+        prompts.script.saveAnswers.push_back(Path(name));
+        AnswerDialog(c);
+        if (std::string_view(name).ends_with(".nct")) main->Button_OutputClick();
+        else main->Button_dxfClick();
+        const std::string written = ReadBytes(Path(name).toStdString());
+        const bool punch = std::string_view(name).ends_with(".nct");
+        EXPECT_EQ(written, Batch(c, punch ? "batch.nct" : "batch.dxf")) << name;
+        EXPECT_NE(written, punch ? classicPunch : classicDrawing) << name;
+        prompts.script.calls.clear();
+    }
+}
+
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {
     const std::string target = Path("out.dxf").toStdString();
     WriteBytes(target, std::string(2'000'000, 'x'));
