@@ -50,6 +50,20 @@ public:
             if (size_ >= TextSink::BlockSize) Flush();
         }
     }
+    // Text already made elsewhere goes to the sink as it stands, a block at a time, after what the
+    // buffer holds: no copy of it is made, but for short texts, which are not worth a block.
+    void Pass(std::string_view text) {
+        if (text.size() < 16 * 1024) {
+            Append(text);
+            return;
+        }
+        Flush();
+        while (!text.empty()) {
+            const std::size_t n = std::min(text.size(), TextSink::BlockSize);
+            sink_.Write(text.substr(0, n));
+            text.remove_prefix(n);
+        }
+    }
     void Flush() {
         if (size_ == 0) return;
         sink_.Write(std::string_view(buffer_.get(), size_));
@@ -189,42 +203,57 @@ private:
     // Dies [from, to) in one walk, each into its region, then passed on in list order.
     void WriteGroup(std::size_t from, std::size_t to, std::size_t size) {
         std::unique_ptr<char[]> buffer(new char[size]);
-        std::vector<Die> dies(to - from);
-        std::array<Die*, 256> slot{};
+        std::vector<Die> dies(grid_.counts.size() + 1);  // by level
+        std::array<bool, 256> inGroup{};
+        bool everyDie = true;  // every die with holes is in the group: the walk need not ask
         char* start = buffer.get();
-        for (std::size_t level = from; level < to; ++level) {
+        for (std::size_t level = 1; level < dies.size(); ++level) {
             if (Holes(level) == 0) continue;
-            Die& die = dies[level - from];
-            die.start = die.end = start;
-            start += RegionSize(level);
-            slot[level] = &die;
-        }
-        // Inlined into the walk's loops, so that the rows order runs as fast as a loop of its own.
-        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
-                                     __attribute__((always_inline)) {
-            Die* die = slot[static_cast<std::size_t>(level)];
-            if (!die) return;
-            if (die->holes++ == 0) {
-                die->firstRow = r;
-                die->firstColumn = c;
-                die->lastX = grid_.X(r, c);
-                die->lastY = grid_.Y(r);
-                return;
+            if (level < from || level >= to) {
+                everyDie = false;
+                continue;
             }
-            char* end = words_.WriteWords(die->end, r, c, die->lastX, die->lastY);
-            *end++ = '\n';
-            die->end = end;
-        });
+            dies[level].start = dies[level].end = start;
+            start += RegionSize(level);
+            inGroup[level] = true;
+        }
+        if (everyDie) {
+            WalkGroup<false>(dies, inGroup);
+        } else {
+            WalkGroup<true>(dies, inGroup);
+        }
         for (std::size_t level = from; level < to; ++level) {
-            const Die& die = dies[level - from];
+            const Die& die = dies[level];
             if (die.holes == 0) continue;
             // X and Y words are modal across dies too: the first hole of a die writes only the
             // words whose value changed since the last hole of the die before.
             blocks_.Written(words_.WriteFirstLine(blocks_.Out(), level, die.firstRow, die.firstColumn, lastX_, lastY_));
-            blocks_.Append(std::string_view(die.start, static_cast<std::size_t>(die.end - die.start)));
+            blocks_.Pass(std::string_view(die.start, static_cast<std::size_t>(die.end - die.start)));
             lastX_ = die.lastX;
             lastY_ = die.lastY;
         }
+    }
+
+    template <bool AskGroup>
+    void WalkGroup(std::vector<Die>& dies, const std::array<bool, 256>& inGroup) {
+        // Inlined into the walk's loops, so that the rows order runs as fast as a loop of its own.
+        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+                                     __attribute__((always_inline)) {
+            if constexpr (AskGroup) {
+                if (!inGroup[static_cast<std::size_t>(level)]) return;
+            }
+            Die& die = dies[static_cast<std::size_t>(level)];
+            if (die.holes++ == 0) {
+                die.firstRow = r;
+                die.firstColumn = c;
+                die.lastX = grid_.X(r, c);
+                die.lastY = grid_.Y(r);
+                return;
+            }
+            char* end = words_.WriteWords(die.end, r, c, die.lastX, die.lastY);
+            *end++ = '\n';
+            die.end = end;
+        });
     }
 
     // Dies [from, to), whose hits the walk visits one die after another, straight into the blocks.

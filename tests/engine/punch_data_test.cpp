@@ -309,7 +309,8 @@ Raster NoiseRaster(int width, int height, unsigned seed) {
 }
 
 // Sheets large enough that the dies are written in groups, one die to a group, or straight into
-// the blocks: the body is still the plain way's, and it arrives in blocks of about a megabyte.
+// the blocks: the body is still the plain way's, and it arrives in few blocks of at most about a
+// megabyte (a die's first line may make a short one).
 TEST(MakePunchBody, LargeSheetsStreamAsThePlainWayWritesThem) {
     const struct {
         int pictureSide;
@@ -332,10 +333,8 @@ TEST(MakePunchBody, LargeSheetsStreamAsThePlainWayWritesThem) {
         MakePunchBody(recorder, BuildHoleGrid(picture, conditions), conditions, PunchDataOptions{});
         EXPECT_TRUE(recorder.text == plain::PlainPunchBody(picture, conditions, "/")) << c.side << ", " << c.dies << " dies";
         ASSERT_GT(recorder.sizes.size(), 4u);
-        for (std::size_t i = 0; i + 1 < recorder.sizes.size(); ++i) {
-            EXPECT_GE(recorder.sizes[i], TextSink::BlockSize);
-            EXPECT_LE(recorder.sizes[i], TextSink::BlockSize + 256);
-        }
+        EXPECT_LE(recorder.sizes.size(), recorder.text.size() / TextSink::BlockSize + 2 * dies.size() + 2);
+        for (std::size_t size : recorder.sizes) EXPECT_LE(size, TextSink::BlockSize + 256);
     }
 }
 
