@@ -30,41 +30,53 @@ inline std::uint32_t Blend(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
 }
 
 // The coverage of one hole placed at a fixed offset within its pixel. The hole's centre pixel is
-// (centre, centre); rows keep the span that holds any coverage.
+// (centre, centre); rows keep the span that holds any coverage, and the stamp the rows that do.
 struct Stamp {
     int size = 0;    // square, size x size pixels
     int centre = 0;
+    int firstRow = 0, lastRow = -1;
     std::vector<std::uint8_t> alpha;
     std::vector<int> first, last;  // per row; first > last for an empty row
 };
 
 Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
     Stamp stamp;
-    const double half = std::max(outline.sizeX, outline.sizeY) * scale / 2.0;
-    stamp.centre = static_cast<int>(std::ceil(half)) + 1;
+    // In pixels from here on.
+    const DieShape shape{outline.kind, outline.sizeX * scale, outline.sizeY * scale};
+    const double hx = shape.sizeX / 2.0, hy = shape.sizeY / 2.0;
+    stamp.centre = static_cast<int>(std::ceil(std::max(hx, hy))) + 1;
     stamp.size = 2 * stamp.centre + 1;
-    stamp.alpha.assign(static_cast<std::size_t>(stamp.size) * static_cast<std::size_t>(stamp.size), 0);
-    stamp.first.assign(static_cast<std::size_t>(stamp.size), stamp.size);
-    stamp.last.assign(static_cast<std::size_t>(stamp.size), -1);
+    const auto size = static_cast<std::size_t>(stamp.size);
+    stamp.alpha.assign(size * size, 0);
+    stamp.first.assign(size, stamp.size);
+    stamp.last.assign(size, -1);
+    stamp.firstRow = stamp.size;
     // Small masks get finer samples: a hole of a pixel or less would otherwise flicker in and out.
-    const int samples = half * 2.0 <= 16.0 ? 8 : 4;
+    const int samples = std::max(hx, hy) <= 8.0 ? 8 : 4;
     const double cx = stamp.centre + fx, cy = stamp.centre + fy;
+    auto inside = [&](double x, double y) { return InsideOutline(shape, x - cx, y - cy); };
     for (int j = 0; j < stamp.size; ++j) {
+        if (j + 1 <= cy - hy || j >= cy + hy) continue;
         for (int i = 0; i < stamp.size; ++i) {
-            int inside = 0;
-            for (int sj = 0; sj < samples; ++sj) {
-                const double dy = (j + (sj + 0.5) / samples - cy) / scale;
-                for (int si = 0; si < samples; ++si) {
-                    const double dx = (i + (si + 0.5) / samples - cx) / scale;
-                    inside += InsideOutline(outline, dx, dy) ? 1 : 0;
+            if (i + 1 <= cx - hx || i >= cx + hx) continue;
+            int a = 0;
+            // Every shape is convex: a pixel whose corners are all inside is covered whole.
+            if (inside(i, j) && inside(i + 1, j) && inside(i, j + 1) && inside(i + 1, j + 1)) {
+                a = 255;
+            } else {
+                int hits = 0;
+                for (int sj = 0; sj < samples; ++sj) {
+                    const double y = j + (sj + 0.5) / samples;
+                    for (int si = 0; si < samples; ++si) hits += inside(i + (si + 0.5) / samples, y) ? 1 : 0;
                 }
+                a = (hits * 255 + samples * samples / 2) / (samples * samples);
             }
-            if (inside == 0) continue;
-            const auto a = static_cast<std::uint8_t>((inside * 255 + samples * samples / 2) / (samples * samples));
             if (a == 0) continue;
-            stamp.alpha[static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.size) + static_cast<std::size_t>(i)] = a;
+            stamp.alpha[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a);
             stamp.first[static_cast<std::size_t>(j)] = std::min(stamp.first[static_cast<std::size_t>(j)], i);
             stamp.last[static_cast<std::size_t>(j)] = std::max(stamp.last[static_cast<std::size_t>(j)], i);
+            stamp.firstRow = std::min(stamp.firstRow, j);
+            stamp.lastRow = std::max(stamp.lastRow, j);
         }
     }
     return stamp;
@@ -159,22 +171,30 @@ SheetColours ColoursFor(Lighting lighting) {
 void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
     if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
     const SheetColours colours = ColoursFor(lighting);
-    image.fill(colours.background);
     const double scale = placement.scale;
-    if (!(scale > 0.0) || !(scene.width > 0.0) || !(scene.height > 0.0)) return;
-
+    const bool drawn = scale > 0.0 && scene.width > 0.0 && scene.height > 0.0;
     // The sheet's pixels, cut to the image: holes reaching past an edge show no metal beyond it.
     const double x0 = placement.origin.x(), y0 = placement.origin.y();
     auto pixel = [](double v) { return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9)); };
-    PixelRect sheet{std::max(0, pixel(x0)), std::max(0, pixel(y0)), std::min(image.width(), pixel(x0 + scene.width * scale)),
-                    std::min(image.height(), pixel(y0 + scene.height * scale))};
-    if (sheet.Empty()) return;
-    {
-        const std::uint32_t metal = colours.metal;
-        for (int y = sheet.top; y < sheet.bottom; ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            std::fill(line + sheet.left, line + sheet.right, metal);
+    PixelRect sheet;
+    if (drawn) {
+        sheet = {std::max(0, pixel(x0)), std::max(0, pixel(y0)), std::min(image.width(), pixel(x0 + scene.width * scale)),
+                 std::min(image.height(), pixel(y0 + scene.height * scale))};
+    }
+    if (sheet.Empty()) {
+        image.fill(colours.background);
+        return;
+    }
+    // One pass over the pixels: the background around the sheet, the metal on it.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        if (y < sheet.top || y >= sheet.bottom) {
+            std::fill(line, line + image.width(), colours.background);
+            continue;
         }
+        std::fill(line, line + sheet.left, colours.background);
+        std::fill(line + sheet.left, line + sheet.right, colours.metal);
+        std::fill(line + sheet.right, line + image.width(), colours.background);
     }
 
     const HoleGrid* grid = scene.grid;
@@ -248,7 +268,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 }
                 const Stamp& stamp = level.stamps[which];
                 const int sx = ix - stamp.centre, sy = iy - stamp.centre;
-                const int j0 = std::max(0, sheet.top - sy), j1 = std::min(stamp.size, sheet.bottom - sy);
+                const int j0 = std::max(stamp.firstRow, sheet.top - sy), j1 = std::min(stamp.lastRow + 1, sheet.bottom - sy);
                 const int iMin = sheet.left - sx, iMax = sheet.right - 1 - sx;
                 for (int j = j0; j < j1; ++j) {
                     const int i0 = std::max(stamp.first[static_cast<std::size_t>(j)], iMin);
