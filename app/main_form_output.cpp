@@ -46,8 +46,25 @@ SheetOptions CurrentSheetOptions() { return IniFile ? ReadSheetOptions(*IniFile)
 
 // The dialog's conditions and the grid built for them, with the busy cursor once the dialog has
 // closed; nullopt when it was closed without OK.
+// The conditions dialog's preview punches the picture while the dialog shows, and no longer.
+class PreviewedPicture {
+public:
+    explicit PreviewedPicture(const Picture& picture) {
+        if (SpanForm) SpanForm->SetPreviewPicture(&picture);
+    }
+    ~PreviewedPicture() {
+        if (SpanForm) SpanForm->SetPreviewPicture(nullptr);
+    }
+    PreviewedPicture(const PreviewedPicture&) = delete;
+    PreviewedPicture& operator=(const PreviewedPicture&) = delete;
+};
+
 std::optional<std::pair<PunchConditions, HoleGrid>> ConfirmedSheet(const Raster& picture) {
-    std::optional<PunchConditions> conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
+    std::optional<PunchConditions> conditions;
+    {
+        const PreviewedPicture previewed(picture);
+        conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
+    }
     if (!conditions) return std::nullopt;
     BusyCursor busy;
     HoleGrid grid = BuildSheetGrid(picture, *conditions, CurrentSheetOptions());
