@@ -62,7 +62,9 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     right->addWidget(Options);
     layout->addLayout(right, 11);
 
-    connect(View, &SheetView::HoleHovered, HoleLine, &QLabel::setText);
+    // Over a hole the line names it; elsewhere it says how to move about the sheet.
+    connect(View, &SheetView::HoleHovered, this, [this](const QString& text) { ShowHole(text); });
+    ShowHole({});
     connect(BacklitBox, &QCheckBox::toggled, this,
             [this](bool on) { View->SetLighting(on ? Lighting::Backlit : Lighting::Front); });
     connect(Options, &OptionsPane::Changed, this, &PreviewPane::Changed);
@@ -84,7 +86,15 @@ void PreviewPane::Show(std::shared_ptr<const PreviewSheet> sheet, const QString&
     Report->Show(sheet ? &sheet->report : nullptr);
     View->SetSheet(std::move(sheet));
     View->SetHint(hint);
-    HoleLine->clear();
+    ShowHole({});
+}
+
+void PreviewPane::ShowHole(const QString& text) {
+    HoleLine->setText(text.isEmpty() ? texts::Tr(texts::ViewTip) : text);
+    // The usage hint in the disabled text colour, a hole in the ordinary one.
+    QPalette palette = this->palette();
+    if (text.isEmpty()) palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    HoleLine->setPalette(palette);
 }
 
 void PreviewPane::Update() {

@@ -57,6 +57,7 @@ protected:
 
 private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
+    void ShowHole(const QString& text);
     void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure);
 
     std::function<PreviewInput()> source_;

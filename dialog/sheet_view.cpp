@@ -40,7 +40,6 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SheetView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip(texts::Tr(texts::ViewTip));
     setCursor(Qt::CrossCursor);
 }
 
