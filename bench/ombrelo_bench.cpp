@@ -26,6 +26,7 @@
 #include <QPainter>
 
 #include "platform/qt/picture_file.h"
+#include "core/sheet.h"
 #include "preview/sheet_renderer.h"
 #include "tests/support/straightforward.h"
 #include "engine/dxf.h"
@@ -239,6 +240,23 @@ void PreviewEllipses(benchmark::State& state) {
     }
 }
 
+// What the dialog does on a change of a field for a sheet of 100 000 points, the most it makes on
+// the GUI thread: the grid with the options, the report, and the view drawn. Its goal is the
+// 150 ms in which the preview follows a field; it is printed, not a ratio.
+void PreviewUpdate(benchmark::State& state) {
+    PunchConditions conditions = Conditions(5, false);
+    conditions.Pitch = 1000.0 / 316.0;  // 316 x 316 points
+    const SheetOptions options;
+    QImage image(QSize(560, 340), QImage::Format_RGB32);
+    for (auto _ : state) {
+        const HoleGrid grid = BuildSheetGrid(NoisyPicture(), conditions, options);
+        benchmark::DoNotOptimize(MakeSheetReport(grid, conditions, options.analysis));
+        const SheetScene scene = MakeSheetScene(grid, conditions, 0.0);
+        DrawSheet(image, scene, FitSheet(conditions.Width, conditions.Height, image.size()), Lighting::Front);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // --- JPEG ---------------------------------------------------------------------------------
 
 std::filesystem::path JpegPath() {
@@ -420,6 +438,7 @@ int main(int argc, char** argv) {
     RegisterBenchmark("preview/fit/ours", [](benchmark::State& s) { PreviewOurs(s, 1.0); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/quarter/ours", [](benchmark::State& s) { PreviewOurs(s, 4.0); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/fit/drawEllipse", PreviewEllipses)->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("preview/update/100000", PreviewUpdate)->Unit(ms)->Repetitions(3);
     RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms)->Repetitions(5);
 
