@@ -45,12 +45,12 @@ inline constexpr const char* Square = QT_TRANSLATE_NOOP("Preview", "角 %1");
 inline constexpr const char* Rectangle = QT_TRANSLATE_NOOP("Preview", "長角 %1×%2");
 inline constexpr const char* Obround = QT_TRANSLATE_NOOP("Preview", "長円 %1×%2");
 inline constexpr const char* SizeUnknown = QT_TRANSLATE_NOOP("Preview", "不明");
-// Warnings: %1 the dies concerned, %2 how many places, holes or hits.
+// Warnings: %1 the dies concerned, %2 how many places or holes; for too many hits %1 the hits.
 inline constexpr const char* WarnWeb = QT_TRANSLATE_NOOP("Preview", "ブリッジ不足 %1（%2か所）");
 inline constexpr const char* WarnOverlap = QT_TRANSLATE_NOOP("Preview", "穴が重なる %1（%2か所）");
 inline constexpr const char* WarnEdge = QT_TRANSLATE_NOOP("Preview", "板端にかかる %1（%2か所）");
 inline constexpr const char* WarnSmallHole = QT_TRANSLATE_NOOP("Preview", "最小穴径未満 %1（%2個）");
-inline constexpr const char* WarnTooManyHits = QT_TRANSLATE_NOOP("Preview", "打数が最大打数を超える（%2打）");
+inline constexpr const char* WarnTooManyHits = QT_TRANSLATE_NOOP("Preview", "打数が最大打数を超える（%1打）");
 inline constexpr const char* WarnSetting = QT_TRANSLATE_NOOP("Preview", "設定 %1");
 
 // The options pane.

@@ -131,7 +131,8 @@ QString ReportPane::WarningText(const SheetWarning& warning) {
         case WarningKind::Overlap: text = texts::WarnOverlap; break;
         case WarningKind::Edge: text = texts::WarnEdge; break;
         case WarningKind::SmallHole: text = texts::WarnSmallHole; break;
-        case WarningKind::TooManyHits: text = texts::WarnTooManyHits; break;
+        case WarningKind::TooManyHits:
+            return texts::Tr(texts::WarnTooManyHits).arg(Whole(static_cast<double>(warning.places)));
         case WarningKind::Setting: return texts::Tr(texts::WarnSetting).arg(Utf8(warning.message));
     }
     return texts::Tr(text).arg(dies.join(QStringLiteral("・")), Whole(static_cast<double>(warning.places)));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/sheet.h"
 #include "dialog/options_pane.h"
@@ -262,6 +263,56 @@ TEST_F(PreviewTest, TheReportShowsTheEnginesFigures) {
         for (const std::string& die : warning.dies) EXPECT_TRUE(item->text().contains(QString::fromStdString(die))) << die;
     }
     EXPECT_EQ(pane.Warnings->item(0)->text().left(6), U("ブリッジ不足"));
+}
+
+TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
+    const struct {
+        SheetWarning warning;
+        const char* text;
+    } cases[] = {
+        {{WarningKind::Web, "web ...", {"D3", "D5"}, 12}, "ブリッジ不足 D3・D5（12か所）"},
+        {{WarningKind::Overlap, "overlap ...", {"D6"}, 1234}, "穴が重なる D6（1234か所）"},
+        {{WarningKind::Edge, "edge ...", {"SQ9"}, 40}, "板端にかかる SQ9（40か所）"},
+        {{WarningKind::SmallHole, "small ...", {"D0.5"}, 7}, "最小穴径未満 D0.5（7個）"},
+        {{WarningKind::TooManyHits, "hits ...", {}, 5001}, "打数が最大打数を超える（5001打）"},
+        {{WarningKind::Setting, "[OPTION] MinWeb=x: ...", {}, 0}, "設定 [OPTION] MinWeb=x: ..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReportPane::WarningText(c.warning), U(c.text));
+    EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Rectangle, 3, 8.5}), U("長角 3×8.5"));
+    EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Obround, 10, 4}), U("長円 10×4"));
+    EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Square, 12.25, 12.25}), U("角 12.25"));
+    EXPECT_EQ(ReportPane::TimeText(3725.4), U("1:02:05"));
+    EXPECT_EQ(ReportPane::TravelText(23398.9), U("23.4 m"));
+}
+
+TEST_F(PreviewTest, TheWheelZoomsAboutThePointerDraggingPansADoubleClickFits) {
+    TSpanForm& f = Opened();
+    ASSERT_TRUE(ViewShowsAt(f, 10.0));
+    SheetView& view = *f.Preview->View;
+    const SheetPlacement fitted = view.Placement();
+    auto sheetPoint = [&](QPointF at) { return (at - view.Placement().origin) / view.Placement().scale; };
+
+    const QPointF pointer(view.width() * 0.7, view.height() * 0.4);
+    const QPointF before = sheetPoint(pointer);
+    QWheelEvent wheel(pointer, view.mapToGlobal(pointer), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    EXPECT_NEAR(view.Placement().scale, fitted.scale * 1.5625, 1e-9);  // two steps of 1.25
+    EXPECT_NEAR(sheetPoint(pointer).x(), before.x(), 1e-9);
+    EXPECT_NEAR(sheetPoint(pointer).y(), before.y(), 1e-9);
+
+    const QPointF origin = view.Placement().origin;
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&view, QPoint(130, 90));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(130, 90));
+    EXPECT_EQ(view.Placement().origin, origin + QPointF(30, -10));
+
+    // A sheet of the same size keeps the zoom; a double-click fits it again.
+    Type(f.Edit_Pitch, "8");
+    ASSERT_TRUE(ViewShowsAt(f, 8.0));
+    EXPECT_EQ(view.Placement().origin, origin + QPointF(30, -10));
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(view.Placement().scale, fitted.scale);
+    EXPECT_EQ(view.Placement().origin, fitted.origin);
 }
 
 TEST_F(PreviewTest, EveryFieldUpdatesTheViewTheReportAndTheHoleLine) {
