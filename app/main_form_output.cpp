@@ -44,6 +44,19 @@ std::optional<std::string> AskTarget(QWidget* parent, const char* extension) {
 // The options of the settings file's [OPTION] section; the classic behaviour without one.
 SheetOptions CurrentSheetOptions() { return IniFile ? ReadSheetOptions(*IniFile) : SheetOptions{}; }
 
+// The conditions dialog's preview punches the picture while the dialog shows, and no longer.
+class PreviewedPicture {
+public:
+    explicit PreviewedPicture(const Picture& picture) {
+        if (SpanForm) SpanForm->SetPreviewPicture(&picture);
+    }
+    ~PreviewedPicture() {
+        if (SpanForm) SpanForm->SetPreviewPicture(nullptr);
+    }
+    PreviewedPicture(const PreviewedPicture&) = delete;
+    PreviewedPicture& operator=(const PreviewedPicture&) = delete;
+};
+
 // What the dialog confirmed, with the [OPTION] section as it is then, and the grid built for it.
 struct ConfirmedSheet {
     PunchConditions conditions;
@@ -54,7 +67,11 @@ struct ConfirmedSheet {
 // The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
 // without OK.
 std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
-    std::optional<PunchConditions> conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
+    std::optional<PunchConditions> conditions;
+    {
+        const PreviewedPicture previewed(picture);
+        conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
+    }
     if (!conditions) return std::nullopt;
     BusyCursor busy;
     SheetOptions options = CurrentSheetOptions();

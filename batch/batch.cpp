@@ -2,6 +2,7 @@
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "batch/preview_output.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/options.h"
@@ -89,6 +91,12 @@ constexpr std::string_view Usage =
     "  --tone RULE         bands: equal gray bands from white (default); area: the die whose open\n"
     "                      area is nearest the darkness (needs every die's size: D5.0, SQ4, RE3x8)\n"
     "\n"
+    "Preview picture (the sheet as the conditions dialog's preview draws it):\n"
+    "  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone\n"
+    "  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the\n"
+    "                      sheet and nothing else, its top edge the picture's top row\n"
+    "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
+    "\n"
     "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n";
 
 constexpr int ExitFailure = 1;
@@ -109,6 +117,14 @@ struct AdjustmentArguments {
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
 };
 
+// The preview picture as given on the command line.
+struct PreviewArguments {
+    std::optional<std::string> file;
+    std::optional<std::string> size;
+    bool backlit = false;
+    int width = DefaultPreviewWidth, height = DefaultPreviewHeight;  // once checked
+};
+
 struct Arguments {
     std::optional<std::string> picture;
     std::optional<std::string> output;
@@ -127,6 +143,7 @@ struct Arguments {
     std::optional<std::string> order;
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
+    PreviewArguments preview;
 };
 
 std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
@@ -200,6 +217,46 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     return options;
 }
 
+// Takes args[i] (and its value) when it is an option of the preview picture.
+bool TakePreviewOption(const std::vector<std::string>& args, std::size_t& i, PreviewArguments& preview) {
+    const std::string& arg = args[i];
+    if (arg == "--backlit") return preview.backlit = true;
+    std::optional<std::string>* slot = arg == "--preview" ? &preview.file : arg == "--preview-size" ? &preview.size : nullptr;
+    if (!slot) return false;
+    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+    *slot = args[++i];
+    return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b);
+
+// The preview's file and size checked before any work is done.
+void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& output) {
+    if (!preview.file) {
+        if (preview.size) throw UsageError("--preview-size needs --preview FILE.png");
+        if (preview.backlit) throw UsageError("--backlit needs --preview FILE.png");
+        return;
+    }
+    if (LowerCaseExtension(*preview.file) != ".png")
+        throw UsageError("the preview file must end in .png: " + *preview.file);
+    if (output && SameFile(*output, *preview.file))
+        throw UsageError("the preview would replace the output file: " + *preview.file);
+    if (!preview.size) return;
+    const std::string& size = *preview.size;
+    const UsageError refused("--preview-size needs WxH, each 1 to " + std::to_string(MaxPreviewSide) + " pixels: " + size);
+    auto side = [&](std::string_view digits) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value < 1 || value > MaxPreviewSide)
+            throw refused;
+        return value;
+    };
+    const std::size_t x = size.find_first_of("xX");
+    if (x == std::string::npos) throw refused;
+    preview.width = side(std::string_view(size).substr(0, x));
+    preview.height = side(std::string_view(size).substr(x + 1));
+}
+
 // Stops at --help or --version, as the rest no longer matters then.
 Arguments ParseArguments(const std::vector<std::string>& args) {
     Arguments arguments;
@@ -230,6 +287,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         }
         if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
         if (TakeAnalysisArgument(args, i, arguments)) continue;
+        if (TakePreviewOption(args, i, arguments.preview)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError("unknown option " + arg);
         if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
@@ -241,7 +299,8 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         }
     }
     if (!arguments.picture) throw UsageError("no picture given");
-    if (!arguments.output && !arguments.report) throw UsageError("no output file given (-o FILE)");
+    if (!arguments.output && !arguments.report && !arguments.preview.file)
+        throw UsageError("no output file given (-o FILE)");
     return arguments;
 }
 
@@ -331,7 +390,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 int Run(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err) {
-    const Arguments arguments = ParseArguments(args);
+    Arguments arguments = ParseArguments(args);
     if (arguments.help) {
         out << Usage;
         return 0;
@@ -341,6 +400,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         return 0;
     }
     const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    CheckPreview(arguments.preview, arguments.output);
     const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
     // Installed, the settings and fragments live in the user's settings folder, not in PREFIX/bin.
@@ -432,6 +492,10 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
         WriteDrawingFile(output, grid, conditions);
+    }
+    if (arguments.preview.file) {
+        WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
+                            arguments.preview.height, arguments.preview.backlit);
     }
     if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
     return 0;

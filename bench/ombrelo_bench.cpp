@@ -22,7 +22,12 @@
 
 #include <unistd.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "platform/qt/picture_file.h"
+#include "core/sheet.h"
+#include "preview/sheet_renderer.h"
 #include "tests/support/straightforward.h"
 #include "engine/dxf.h"
 #include "engine/hole_grid.h"
@@ -165,6 +170,91 @@ PictureAdjustments Adjusted(void (*change)(PictureAdjustments&)) {
     PictureAdjustments adjustments;
     change(adjustments);
     return adjustments;
+}
+
+// --- The sheet preview ---------------------------------------------------------------------------
+
+// A million holes of five sizes by the drawing's rule (dies of no known shape), as the view shows
+// a sheet whose dies it cannot measure.
+struct PreviewSheet {
+    PunchConditions conditions;
+    HoleGrid grid;
+    SheetScene scene;
+    PreviewSheet() {
+        conditions = Conditions(5, false);
+        for (int k = 1; k <= 5; ++k) conditions.Dies[static_cast<std::size_t>(k - 1)] = "P" + std::to_string(k) + "=T" + std::to_string(100 + k);
+        grid = BuildHoleGrid(NoisyPicture(), conditions);
+        scene = MakeSheetScene(grid, conditions, 0.0);
+    }
+};
+
+const PreviewSheet& ThePreviewSheet() {
+    static const PreviewSheet sheet;
+    return sheet;
+}
+
+const QSize PreviewArea(1600, 1200);
+
+void PreviewOurs(benchmark::State& state, double zoom) {
+    const PreviewSheet& sheet = ThePreviewSheet();
+    SheetPlacement placement = FitSheet(sheet.conditions.Width, sheet.conditions.Height, PreviewArea);
+    if (zoom != 1.0) {
+        // A quarter of the sheet's width across the view, about its middle.
+        placement.scale *= zoom;
+        placement.origin = QPointF(PreviewArea.width() / 2.0 - sheet.conditions.Width / 2.0 * placement.scale,
+                                   PreviewArea.height() / 2.0 - sheet.conditions.Height / 2.0 * placement.scale);
+    }
+    QImage image(PreviewArea, QImage::Format_RGB32);
+    for (auto _ : state) {
+        DrawSheet(image, sheet.scene, placement, Lighting::Front);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The straightforward way: the sheet filled, then every hole an antialiased QPainter ellipse.
+void PreviewEllipses(benchmark::State& state) {
+    const PreviewSheet& sheet = ThePreviewSheet();
+    const SheetPlacement placement = FitSheet(sheet.conditions.Width, sheet.conditions.Height, PreviewArea);
+    const SheetColours colours = ColoursFor(Lighting::Front);
+    QImage image(PreviewArea, QImage::Format_RGB32);
+    const HoleGrid& grid = sheet.grid;
+    for (auto _ : state) {
+        image.fill(colours.background);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRectF(placement.origin, QSizeF(sheet.conditions.Width, sheet.conditions.Height) * placement.scale),
+                         QColor::fromRgb(colours.metal));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgb(colours.hole));
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            for (std::int32_t c = 0; c < grid.columns; ++c) {
+                const HolePoint p = grid.Point(r, c);
+                if (p.Level == 0) continue;
+                const double radius = sheet.scene.outlines[static_cast<std::size_t>(p.Level)].sizeX / 2.0 * placement.scale;
+                painter.drawEllipse(QPointF(placement.origin.x() + p.X * placement.scale, placement.origin.y() + p.Y * placement.scale),
+                                    radius, radius);
+            }
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// What the dialog does on a change of a field for a sheet of 100 000 points, the most it makes on
+// the GUI thread: the grid with the options, the report, and the view drawn. Its goal is the
+// 150 ms in which the preview follows a field; it is printed, not a ratio.
+void PreviewUpdate(benchmark::State& state) {
+    PunchConditions conditions = Conditions(5, false);
+    conditions.Pitch = 1000.0 / 316.0;  // 316 x 316 points
+    const SheetOptions options;
+    QImage image(QSize(560, 340), QImage::Format_RGB32);
+    for (auto _ : state) {
+        const HoleGrid grid = BuildSheetGrid(NoisyPicture(), conditions, options);
+        benchmark::DoNotOptimize(MakeSheetReport(grid, conditions, options.analysis));
+        const SheetScene scene = MakeSheetScene(grid, conditions, 0.0);
+        DrawSheet(image, scene, FitSheet(conditions.Width, conditions.Height, image.size()), Lighting::Front);
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 // --- JPEG ---------------------------------------------------------------------------------
@@ -357,6 +447,10 @@ int main(int argc, char** argv) {
             benchmark::DoNotOptimize(sink.Bytes());
         }
     })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("preview/fit/ours", [](benchmark::State& s) { PreviewOurs(s, 1.0); })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("preview/quarter/ours", [](benchmark::State& s) { PreviewOurs(s, 4.0); })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("preview/fit/drawEllipse", PreviewEllipses)->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("preview/update/100000", PreviewUpdate)->Unit(ms)->Repetitions(3);
     RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms)->Repetitions(5);
 
@@ -390,6 +484,8 @@ int main(int argc, char** argv) {
         {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},
         {"travel, 5 dies: serpentine vs rows", "travel/serpentine", "travel/rows", true, 0.55},
         {"travel, 5 dies: nearest vs rows", "travel/nearest", "travel/rows", true, 0.30},
+        {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
+        {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
     };
     auto measure = [&](const std::string& name) -> std::optional<double> {
         if (collector.seconds.count(name)) return collector.seconds[name];

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/options.h"
 #include "core/settings.h"
 #include "core/conditions_rules.h"
 #include "engine/error.h"
@@ -27,6 +28,9 @@
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"
 #include "dialog/dimension_drawing.h"
+#include "dialog/options_pane.h"
+#include "dialog/preview_pane.h"
+#include "dialog/preview_texts.h"
 
 namespace ombrelo {
 
@@ -39,6 +43,8 @@ namespace {
 constexpr int ClientWidth = 282;
 constexpr int ClientHeight = 399;
 constexpr int ListRowHeight = 12;
+constexpr int PreviewWidth = 860;  // what the open preview adds to the right
+constexpr std::string_view PreviewKey = "Preview";
 
 // Qt names no desktop colour, and most Linux desktops draw a wallpaper; this is the classic one.
 const QColor DesktopColour(0x00, 0x80, 0x80);
@@ -189,6 +195,45 @@ TSpanForm::TSpanForm(QWidget* parent)
     }
     Edit_Pitch->setText(Q(Cp932ToUtf8(pitch)));
     move(left, top);
+
+    // The preview: the button in the free space beside OK, last in the tab order; the panes beside
+    // the form, following every field.
+    Button_Detail = MakeButton(this, "Button_Detail", texts::Tr(texts::DetailClosed), {201, 360, 72, 26});
+    Preview = new PreviewPane([this] { return PreviewInput{Values(), AspectRatio}; }, this);
+    Preview->setGeometry(ClientWidth, 0, PreviewWidth, ClientHeight);
+    Preview->hide();
+    QWidget* previous = Button_Detail;
+    setTabOrder(hachinosu, Button_Detail);
+    for (QWidget* child : Preview->findChildren<QWidget*>()) {
+        if (!(child->focusPolicy() & Qt::TabFocus)) continue;
+        setTabOrder(previous, child);
+        previous = child;
+    }
+    connect(Button_Detail, &QPushButton::clicked, this, &TSpanForm::Button_DetailClick);
+    for (QLineEdit* edit : {Edit_haba, Edit_tate, Edit_Pitch}) connect(edit, &QLineEdit::textChanged, Preview, &PreviewPane::Changed);
+    connect(hachinosu, &QCheckBox::toggled, Preview, &PreviewPane::Changed);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(ToolList->model(), signal, Preview, &PreviewPane::Changed);
+    }
+    if (IniFile) {
+        Preview->Options->Load(*IniFile);
+        std::vector<std::string> refused;
+        previewUsed_ = !IniFile->ReadString(OptionSection, PreviewKey, "").empty();
+        if (ReadOptionFlag(*IniFile, PreviewKey, false, refused)) ShowPreview(true);
+    }
+}
+
+void TSpanForm::SetPreviewPicture(const Picture* picture) { Preview->SetPicture(picture); }
+
+void TSpanForm::Button_DetailClick() { ShowPreview(!previewOpen_); }
+
+void TSpanForm::ShowPreview(bool open) {
+    previewOpen_ = open;
+    if (open) previewUsed_ = true;
+    Button_Detail->setText(texts::Tr(open ? texts::DetailOpen : texts::DetailClosed));
+    // The form keeps its place; the dialog grows to the right of it.
+    setFixedSize(open ? ClientWidth + PreviewWidth : ClientWidth, ClientHeight);
+    Preview->setVisible(open);
 }
 
 void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
@@ -218,6 +263,8 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     }
     if (ToolList->count() == 0) ToolList->addItem(Q(DefaultDieEntry));
     SetCountLabel();
+    // The options as the file holds them: a dialog closed without OK leaves no edit behind.
+    if (IniFile) Preview->Options->Load(*IniFile);
 }
 
 TSpanForm::~TSpanForm() {
@@ -292,6 +339,12 @@ void TSpanForm::Button1Click() {
         CurrentPrompts().MessageBox(this, Q(*message), Q(InputErrorTitle));
         return;
     }
+    if (previewUsed_) {
+        if (const std::optional<QString> field = Preview->Options->FirstRefused()) {
+            CurrentPrompts().MessageBox(this, texts::Tr(texts::WrongOption).arg(*field), Q(InputErrorTitle));
+            return;
+        }
+    }
 
     // Convert everything before the first write, so a text the file cannot hold stores nothing.
     const std::string pitch = Utf8ToCp932(Edit_Pitch->text().toStdString());
@@ -303,6 +356,10 @@ void TSpanForm::Button1Click() {
     ini.WriteInteger("WINDOW", "DATA-TOP", pos().y());
     ini.WriteInteger("WINDOW", "DATA-LEFT", pos().x());
     SaveDieList(ini, dies);
+    if (previewUsed_) {
+        Preview->Options->Store(ini);
+        ini.WriteString(OptionSection, PreviewKey, previewOpen_ ? "1" : "0");
+    }
     ini.UpdateFile();
     done(ModalResultOk);
 }

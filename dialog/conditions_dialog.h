@@ -9,6 +9,7 @@
 
 #include "core/conditions_rules.h"
 #include "engine/conditions.h"
+#include "engine/picture.h"
 
 class QLabel;
 class QPixmap;
@@ -22,6 +23,8 @@ class QCloseEvent;
 class QEvent;
 
 namespace ombrelo {
+
+class PreviewPane;
 
 class TSpanForm : public QDialog, public ConditionsDialog {
     Q_OBJECT
@@ -58,6 +61,14 @@ public:
     QLabel* Image1 = nullptr;
     QPushButton* Button1 = nullptr;
 
+    // The preview beside the form, opened and closed by Button_Detail; closed, the form is as it
+    // always was. Whether it was open is kept in [OPTION] Preview at OK, with its options.
+    QPushButton* Button_Detail = nullptr;
+    PreviewPane* Preview = nullptr;
+    // The picture the preview punches, kept by the caller while the dialog shows; nullptr: none.
+    void SetPreviewPicture(const Picture* picture);
+    bool PreviewOpen() const { return previewOpen_; }
+
 public slots:
     void Button1Click();
     void Edit_habaChange();
@@ -65,6 +76,7 @@ public slots:
     void DieAddClick();
     void DieInsClick();
     void DieDelClick();
+    void Button_DetailClick();
 
 protected:
     // Neither Enter in a field nor Escape ends the dialog; only OK and the close box do.
@@ -87,6 +99,12 @@ private:
     std::optional<QString> AskText(const QString& caption, const QString& prompt, QString start,
                                    bool refuseEquals);
     void InsertDie(int row, const QString& caption);
+    void ShowPreview(bool open);
+
+    bool previewOpen_ = false;
+    // The preview has been opened in this run, or the settings file remembers it: from then on OK
+    // keeps [OPTION] up to date. Before, OK stores what it always stored, and nothing more.
+    bool previewUsed_ = false;
 };
 
 extern TSpanForm* SpanForm;

@@ -23,7 +23,10 @@
 #include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
+#include "preview/sheet_renderer.h"
 #include "support/files.h"
+
+#include <QImage>
 
 namespace ombrelo {
 namespace {
@@ -754,6 +757,106 @@ TEST_F(BatchAnalysisTest, HelpNamesTheNewOptions) {
     for (const char* option : {"--order rows|serpentine|nearest", "--margin MM", "--min-web MM", "--min-hole MM",
                                "--hits-per-minute N", "--axis-speed M_PER_MIN", "--die-change S", "--max-hits N",
                                "--report [text|json]"}) {
+        EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;
+    }
+}
+
+// --- the preview picture ---------------------------------------------------------------------------
+
+using BatchPreviewTest = BatchAnalysisTest;
+
+TEST_F(BatchPreviewTest, ThePictureIsTheSheetScaledToFitWithItsTopEdgeAtTheTop) {
+    // The gradient is white at the top left and black at the bottom right: holes only below.
+    const PunchConditions conditions = Conditions(400, 300, 15, {"D5.0=T50", "D8.0=T51"}, true);
+    const HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions);
+    const struct {
+        std::vector<std::string> size;
+        QSize expected;
+    } cases[] = {
+        {{}, {1600, 1200}},
+        {{"--preview-size", "100x100"}, {100, 75}},
+        {{"--preview-size", "1000X333"}, {444, 333}},  // 400 x 333 / 300 = 444.0
+        {{"--preview-size", "801x1200"}, {801, 601}},  // 300 x 801 / 400 = 600.75
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {picture, "--width", "400", "--pitch", "15", "--honeycomb", "--die", "D5.0=T50",
+                                         "--die", "D8.0=T51", "--preview", dir.File("sheet.png")};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        const QImage image(QString::fromStdString(dir.File("sheet.png")));
+        ASSERT_EQ(image.size(), c.expected);
+        EXPECT_FALSE(std::filesystem::exists(output));  // without -o the picture alone
+        if (c.expected.width() < 400) continue;
+        const double scale = image.width() / 400.0;
+        int holes = 0;
+        for (std::int32_t row = 0; row < grid.rows; ++row) {
+            for (std::int32_t column = 0; column < grid.columns; ++column) {
+                const HolePoint p = grid.Point(row, column);
+                const QPoint at(static_cast<int>(p.X * scale), static_cast<int>(p.Y * scale));
+                if (!image.rect().contains(at)) continue;
+                const int gray = qGray(image.pixel(at));
+                if (p.Level > 0) {
+                    ++holes;
+                    EXPECT_LT(gray, 80) << row << ", " << column;
+                } else {
+                    EXPECT_GT(gray, 180) << row << ", " << column;
+                }
+            }
+        }
+        EXPECT_GT(holes, 50);
+    }
+}
+
+TEST_F(BatchPreviewTest, TheSameDrawingAsTheWindowsBesideTheOutput) {
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nMargin=20\n");
+    const PunchConditions conditions = Conditions(400, 300, 15, {"SQ9=T50", "OB12x6=T51"});
+    const Result r = Run({picture, "--width", "400", "--pitch", "15", "--die", "SQ9=T50", "--die", "OB12x6=T51", "-o", output,
+                          "--preview", dir.File("sheet.png"), "--preview-size", "640x480", "--backlit"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(output), PunchFileFromGrid(conditions, PunchOrder::Rows, 20));
+    HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions);
+    ApplyBlankMargin(grid, conditions, 20);
+    const QImage expected = SheetPicture(MakeSheetScene(grid, conditions, 20), {640, 480}, Lighting::Backlit);
+    const QImage written = QImage(QString::fromStdString(dir.File("sheet.png"))).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.pixel(320, 32), ColoursFor(Lighting::Backlit).margin);  // 20 mm at 1.6 pixels per mm
+}
+
+TEST_F(BatchPreviewTest, WrongPreviewArgumentsExitWithTwo) {
+    const std::string p = picture;
+    const std::string png = dir.File("sheet.png");
+    const std::string size = "--preview-size needs WxH, each 1 to 16384 pixels: ";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{p, "--preview"}, "option --preview needs a value"},
+        {{p, "--preview", png, "--preview-size"}, "option --preview-size needs a value"},
+        {{p, "--preview", dir.File("sheet.jpg")}, "the preview file must end in .png: " + dir.File("sheet.jpg")},
+        {{p, "--preview", png, "--preview-size", "800"}, size + "800"},
+        {{p, "--preview", png, "--preview-size", "0x600"}, size + "0x600"},
+        {{p, "--preview", png, "--preview-size", "800x"}, size + "800x"},
+        {{p, "--preview", png, "--preview-size", "800x-6"}, size + "800x-6"},
+        {{p, "--preview", png, "--preview-size", "20000x600"}, size + "20000x600"},
+        {{p, "--preview", png, "--preview-size", "8 x 6"}, size + "8 x 6"},
+        {{p, "-o", output, "--preview-size", "800x600"}, "--preview-size needs --preview FILE.png"},
+        {{p, "-o", output, "--backlit"}, "--backlit needs --preview FILE.png"},
+        {{p, "--backlit"}, "no output file given (-o FILE)"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_EQ(r.err, "ombrelo-batch: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(output)) << c.message;
+    }
+}
+
+TEST_F(BatchPreviewTest, HelpNamesThePreviewOptions) {
+    const Result r = Run({"--help"});
+    for (const char* option : {"--preview FILE.png", "--preview-size WxH", "--backlit"}) {
         EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;
     }
 }

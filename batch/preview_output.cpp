@@ -1,0 +1,26 @@
+// Drawing the preview picture offscreen and writing it whole.
+#include "batch/preview_output.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include "engine/error.h"
+#include "platform/safe_file.h"
+#include "preview/sheet_renderer.h"
+
+namespace ombrelo {
+
+void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
+                         int fitWidth, int fitHeight, bool backlit) {
+    const SheetScene scene = MakeSheetScene(grid, conditions, margin);
+    const QImage image = SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front);
+    if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw Error("The preview picture " + path + " could not be encoded as PNG.");
+    WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace ombrelo

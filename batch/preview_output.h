@@ -1,0 +1,19 @@
+// The batch command's preview picture: the punched sheet drawn by the window's renderer, as PNG.
+#pragma once
+
+#include <string>
+
+#include "engine/conditions.h"
+#include "engine/hole_grid.h"
+
+namespace ombrelo {
+
+inline constexpr int DefaultPreviewWidth = 1600, DefaultPreviewHeight = 1200;
+inline constexpr int MaxPreviewSide = 16384;
+
+// The sheet and nothing else, fitted into fitWidth x fitHeight: its size is the sheet's times
+// the smaller of the two scales, rounded. Written through the safe writer; Error names the file.
+void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
+                         int fitWidth, int fitHeight, bool backlit);
+
+}  // namespace ombrelo

@@ -1,0 +1,256 @@
+// The options pane: fields for every [OPTION] key of the sheet analysis and the adjustments.
+#include "dialog/options_pane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <charconv>
+#include <cmath>
+
+#include "core/adjustment_options.h"
+#include "core/analysis_options.h"
+#include "core/options.h"
+#include "dialog/preview_texts.h"
+
+namespace ombrelo {
+
+namespace {
+
+// The shortest plain form: 1, 0.1, 1000000.
+std::string Plain(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+struct FieldText {
+    std::string_view key;
+    const char* label;
+    const char* unit;
+    const char* tip;
+};
+
+const FieldText AnalysisTexts[] = {
+    {"Margin", texts::Margin, texts::UnitMm, texts::MarginTip},
+    {"MinWeb", texts::MinWeb, texts::UnitMm, texts::MinWebTip},
+    {"MinHole", texts::MinHole, texts::UnitMm, texts::MinHoleTip},
+    {"HitsPerMinute", texts::HitsPerMinute, texts::UnitHitsPerMinute, texts::HitsPerMinuteTip},
+    {"AxisSpeed", texts::AxisSpeed, texts::UnitMetresPerMinute, texts::AxisSpeedTip},
+    {"DieChange", texts::DieChange, texts::UnitSeconds, texts::DieChangeTip},
+    {"MaxHits", texts::MaxHits, texts::UnitHits, texts::MaxHitsTip},
+};
+
+const PunchOrder Orders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest};
+
+QString Trimmed(const QString& text) {
+    QString t = text;
+    while (!t.isEmpty() && (t.front() == QLatin1Char(' ') || t.front() == QLatin1Char('\t'))) t.remove(0, 1);
+    while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t'))) t.chop(1);
+    return t;
+}
+
+}  // namespace
+
+OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("OptionsPane"));
+    const AnalysisOptions analysisDefaults;
+    for (const AnalysisNumber& number : AnalysisNumbers) {
+        const FieldText* text = nullptr;
+        for (const FieldText& candidate : AnalysisTexts) {
+            if (candidate.key == number.key) text = &candidate;
+        }
+        if (!text) continue;
+        const AnalysisNumber* n = &number;
+        numbers_.push_back({number.key, text->label, text->unit, text->tip, number.min, number.max,
+                            number.get(analysisDefaults), number.whole,
+                            [n](SheetOptions& o, double v) { n->set(o.analysis, v); }});
+    }
+    const PictureAdjustments adjustmentDefaults;
+    numbers_.push_back({"Brightness", texts::Brightness, "", texts::BrightnessTip, MinBrightness, MaxBrightness,
+                        adjustmentDefaults.brightness, false, [](SheetOptions& o, double v) { o.adjustments.brightness = v; }});
+    numbers_.push_back({"Contrast", texts::Contrast, "", texts::ContrastTip, MinContrast, MaxContrast,
+                        adjustmentDefaults.contrast, false, [](SheetOptions& o, double v) { o.adjustments.contrast = v; }});
+    numbers_.push_back({"Gamma", texts::Gamma, "", texts::GammaTip, MinGamma, MaxGamma, adjustmentDefaults.gamma, false,
+                        [](SheetOptions& o, double v) { o.adjustments.gamma = v; }});
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* punching = new QGroupBox(texts::Tr(texts::PunchingGroup), this);
+    auto* picture = new QGroupBox(texts::Tr(texts::PictureGroup), this);
+    layout->addWidget(punching);
+    layout->addWidget(picture);
+    QGridLayout* grids[] = {new QGridLayout(punching), new QGridLayout(picture)};
+    for (QGridLayout* grid : grids) {
+        grid->setContentsMargins(6, 4, 6, 4);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(2);
+        grid->setColumnStretch(1, 1);
+    }
+    const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
+
+    auto tip = [](const NumberField& field) {
+        const QString unit = texts::Tr(field.unit);
+        return texts::Tr(field.whole ? texts::WholeRangeTip : texts::RangeTip)
+            .arg(texts::Tr(field.tip), Q(Plain(field.min)), Q(Plain(field.max)), unit)
+            .trimmed();
+    };
+    // rowCount() is 1 for an empty grid.
+    auto nextRow = [](QGridLayout* grid) { return grid->count() == 0 ? 0 : grid->rowCount(); };
+    // A choice spans the unit's and the mark's columns too.
+    auto addRow = [nextRow](QGridLayout* grid, const QString& label, QWidget* field, const QString& tooltip, int span = 1) {
+        const int row = nextRow(grid);
+        auto* caption = new QLabel(label, grid->parentWidget());
+        caption->setBuddy(field);
+        caption->setToolTip(tooltip);
+        field->setToolTip(tooltip);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(field, row, 1, 1, span);
+        return row;
+    };
+    auto addNumber = [&](QGridLayout* grid, std::string_view key) {
+        for (NumberField& field : numbers_) {
+            if (field.key != key) continue;
+            field.edit = new QLineEdit(grid->parentWidget());
+            field.edit->setObjectName(QLatin1String(key.data(), static_cast<qsizetype>(key.size())));
+            field.edit->setMinimumWidth(fieldWidth / 2);
+            field.edit->setMaximumWidth(fieldWidth);
+            field.edit->setText(Q(Plain(field.defaultValue)));
+            const int row = addRow(grid, texts::Tr(field.label), field.edit, tip(field));
+            if (field.unit[0] != '\0') grid->addWidget(new QLabel(texts::Tr(field.unit), grid->parentWidget()), row, 2);
+            field.mark = new QLabel(texts::Tr(texts::Refused), grid->parentWidget());
+            field.mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+            field.mark->setToolTip(texts::Tr(texts::RefusedTip).arg(Q(Plain(field.min)), Q(Plain(field.max))));
+            // The column keeps its width while the mark is hidden, so nothing moves when it shows.
+            QSizePolicy keep = field.mark->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            field.mark->setSizePolicy(keep);
+            field.mark->hide();
+            grid->addWidget(field.mark, row, 3);
+            connect(field.edit, &QLineEdit::textChanged, this, [this] {
+                MarkRefused();
+                emit Changed();
+            });
+        }
+    };
+    auto addCheck = [&](QGridLayout* grid, const char* label, const char* tooltip) {
+        auto* box = new QCheckBox(texts::Tr(label), grid->parentWidget());
+        box->setToolTip(texts::Tr(tooltip));
+        grid->addWidget(box, nextRow(grid), 0, 1, 4);
+        connect(box, &QCheckBox::toggled, this, &OptionsPane::Changed);
+        return box;
+    };
+
+    Order = new QComboBox(punching);
+    Order->setObjectName(QStringLiteral("Order"));
+    Order->addItems({texts::Tr(texts::OrderRows), texts::Tr(texts::OrderSerpentine), texts::Tr(texts::OrderNearest)});
+    addRow(grids[0], texts::Tr(texts::Order), Order, texts::Tr(texts::OrderTip), 3);
+    connect(Order, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    for (const FieldText& text : AnalysisTexts) addNumber(grids[0], text.key);
+
+    Invert = addCheck(grids[1], texts::Invert, texts::InvertTip);
+    for (std::string_view key : {"Brightness", "Contrast", "Gamma"}) addNumber(grids[1], key);
+    Sampling = new QComboBox(picture);
+    Sampling->setObjectName(QStringLiteral("Sampling"));
+    Sampling->addItems({texts::Tr(texts::SamplingPoint), texts::Tr(texts::SamplingArea)});
+    addRow(grids[1], texts::Tr(texts::Sampling), Sampling, texts::Tr(texts::SamplingTip), 3);
+    connect(Sampling, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    Diffusion = addCheck(grids[1], texts::Diffusion, texts::DiffusionTip);
+    ToneByArea = addCheck(grids[1], texts::ToneByArea, texts::ToneByAreaTip);
+    for (QGridLayout* grid : grids) grid->setRowStretch(grid->rowCount(), 1);
+}
+
+const OptionsPane::NumberField* OptionsPane::Find(std::string_view key) const {
+    for (const NumberField& field : numbers_) {
+        if (field.key == key) return &field;
+    }
+    return nullptr;
+}
+
+QLineEdit* OptionsPane::Field(std::string_view key) const {
+    const NumberField* field = Find(key);
+    return field ? field->edit : nullptr;
+}
+
+QLabel* OptionsPane::RefusedMark(std::string_view key) const {
+    const NumberField* field = Find(key);
+    return field ? field->mark : nullptr;
+}
+
+std::optional<double> OptionsPane::Read(const NumberField& field) {
+    const QString text = Trimmed(field.edit->text());
+    if (text.isEmpty()) return field.defaultValue;
+    const std::optional<double> value = CleanNumber(text.toStdString());
+    if (!value || *value < field.min || *value > field.max || (field.whole && *value != std::floor(*value)))
+        return std::nullopt;
+    return value;
+}
+
+void OptionsPane::MarkRefused() {
+    for (const NumberField& field : numbers_) field.mark->setVisible(!Read(field));
+}
+
+void OptionsPane::Load(const ProfileFile& ini) {
+    // The pane marks the numbers it refuses itself; the reader's warnings are not needed.
+    const SheetOptions stored = ReadSheetOptions(ini);
+    const QSignalBlocker blockOrder(Order), blockSampling(Sampling);
+    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea);
+    for (NumberField& field : numbers_) {
+        const QSignalBlocker block(field.edit);
+        const QString text = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, field.key, "")));
+        field.edit->setText(text.isEmpty() ? Q(Plain(field.defaultValue)) : text);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (Orders[i] == stored.analysis.order) Order->setCurrentIndex(i);
+    }
+    Invert->setChecked(stored.adjustments.invert);
+    Sampling->setCurrentIndex(stored.adjustments.sampling == ombrelo::Sampling::Area ? 1 : 0);
+    Diffusion->setChecked(stored.adjustments.diffusion);
+    ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
+    MarkRefused();
+    emit Changed();
+}
+
+SheetOptions OptionsPane::Options() const {
+    SheetOptions options;
+    options.analysis.order = Orders[std::clamp(Order->currentIndex(), 0, 2)];
+    for (const NumberField& field : numbers_) field.set(options, Read(field).value_or(field.defaultValue));
+    options.adjustments.invert = Invert->isChecked();
+    options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
+    options.adjustments.diffusion = Diffusion->isChecked();
+    options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
+    return options;
+}
+
+std::optional<QString> OptionsPane::FirstRefused() const {
+    for (const NumberField& field : numbers_) {
+        if (!Read(field)) return texts::Tr(field.label);
+    }
+    return std::nullopt;
+}
+
+void OptionsPane::Store(ProfileFile& ini) const {
+    const SheetOptions options = Options();
+    auto number = [&](std::string_view key) {
+        const NumberField& field = *Find(key);
+        const QString text = Trimmed(field.edit->text());
+        // Only a clean ASCII number gets here, which the file holds as it was typed.
+        ini.WriteString(OptionSection, key, text.isEmpty() ? Plain(field.defaultValue) : text.toStdString());
+    };
+    ini.WriteString(OptionSection, OrderKey, PunchOrderName(options.analysis.order));
+    for (const FieldText& text : AnalysisTexts) number(text.key);
+    ini.WriteString(OptionSection, "Invert", options.adjustments.invert ? "1" : "0");
+    number("Brightness");
+    number("Contrast");
+    number("Gamma");
+    ini.WriteString(OptionSection, "Sampling", SamplingName(options.adjustments.sampling));
+    ini.WriteString(OptionSection, "Diffusion", options.adjustments.diffusion ? "1" : "0");
+    ini.WriteString(OptionSection, "Tone", ToneRuleName(options.adjustments.tone));
+}
+
+}  // namespace ombrelo

@@ -1,0 +1,72 @@
+// The options pane of the preview: the [OPTION] settings of the sheet analysis and the picture
+// adjustments, each with its unit, range and tooltip; a value that does not read is marked.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/sheet.h"
+#include "platform/profile.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace ombrelo {
+
+class OptionsPane final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OptionsPane(QWidget* parent = nullptr);
+
+    // The fields from the settings file's [OPTION] section: a number as it stands there, a
+    // missing or empty key as its default. A choice or flag the reader refuses shows its default.
+    void Load(const ProfileFile& ini);
+    // What the fields stand for; a refused number counts as its default, as the reader has it.
+    SheetOptions Options() const;
+    // The label of the first field whose value is refused, in the pane's order.
+    std::optional<QString> FirstRefused() const;
+    // Every key, defaults too, so the file shows what is in force. Only for fields that read.
+    void Store(ProfileFile& ini) const;
+
+    // A number field: its key in [OPTION], its label, its range.
+    struct NumberField {
+        std::string_view key;
+        const char* label;
+        const char* unit;
+        const char* tip;
+        double min, max, defaultValue;
+        bool whole;
+        std::function<void(SheetOptions&, double)> set;
+        QLineEdit* edit = nullptr;
+        QLabel* mark = nullptr;  // shown while the value is refused
+    };
+    // The field of a key, for those who type into it.
+    QLineEdit* Field(std::string_view key) const;
+    QLabel* RefusedMark(std::string_view key) const;
+
+    QComboBox* Order = nullptr;
+    QCheckBox* Invert = nullptr;
+    QComboBox* Sampling = nullptr;
+    QCheckBox* Diffusion = nullptr;
+    QCheckBox* ToneByArea = nullptr;
+
+signals:
+    void Changed();
+
+private:
+    const NumberField* Find(std::string_view key) const;
+    // The field's value when it reads cleanly and lies in its range; an empty field is its default.
+    static std::optional<double> Read(const NumberField& field);
+    void MarkRefused();
+
+    std::vector<NumberField> numbers_;
+};
+
+}  // namespace ombrelo

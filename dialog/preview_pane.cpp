@@ -1,0 +1,177 @@
+// The preview beside the conditions dialog: the same conditions, options and grid as OK's, made
+// at once for small sheets and on a worker thread for large ones, the newest change winning.
+#include "dialog/preview_pane.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <new>
+
+#include "core/conditions_rules.h"
+#include "dialog/options_pane.h"
+#include "dialog/preview_texts.h"
+#include "dialog/report_pane.h"
+#include "engine/error.h"
+
+namespace ombrelo {
+
+namespace {
+
+// Long enough to gather the keystrokes of a typed number, short enough to feel immediate.
+constexpr int SettleMs = 40;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)) {
+    setObjectName(QStringLiteral("PreviewPane"));
+    worker_.setMaxThreadCount(1);
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setInterval(SettleMs);
+    connect(timer_, &QTimer::timeout, this, &PreviewPane::Update);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 8, 8, 8);
+    layout->setSpacing(8);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(3);
+    View = new SheetView(this);
+    View->setMinimumSize(300, 300);
+    left->addWidget(View, 1);
+    HoleLine = new QLabel(this);
+    HoleLine->setObjectName(QStringLiteral("HoleLine"));
+    HoleLine->setMinimumHeight(fontMetrics().height() + 2);
+    left->addWidget(HoleLine);
+    BacklitBox = new QCheckBox(texts::Tr(texts::Backlit), this);
+    BacklitBox->setObjectName(QStringLiteral("Backlit"));
+    BacklitBox->setToolTip(texts::Tr(texts::BacklitTip));
+    left->addWidget(BacklitBox);
+    layout->addLayout(left, 9);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    Report = new ReportPane(this);
+    right->addWidget(Report, 1);
+    Options = new OptionsPane(this);
+    right->addWidget(Options);
+    layout->addLayout(right, 11);
+
+    // Over a hole the line names it; elsewhere it says how to move about the sheet.
+    connect(View, &SheetView::HoleHovered, this, [this](const QString& text) { ShowHole(text); });
+    ShowHole({});
+    connect(BacklitBox, &QCheckBox::toggled, this,
+            [this](bool on) { View->SetLighting(on ? Lighting::Backlit : Lighting::Front); });
+    connect(Options, &OptionsPane::Changed, this, &PreviewPane::Changed);
+}
+
+PreviewPane::~PreviewPane() { worker_.waitForDone(); }
+
+void PreviewPane::SetPicture(const Picture* picture) {
+    worker_.waitForDone();
+    picture_ = picture;
+    Changed();
+}
+
+void PreviewPane::Changed() { timer_->start(); }
+
+void PreviewPane::showEvent(QShowEvent*) { Update(); }
+
+void PreviewPane::Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint) {
+    Report->Show(sheet ? &sheet->report : nullptr);
+    View->SetSheet(std::move(sheet));
+    View->SetHint(hint);
+    ShowHole({});
+}
+
+void PreviewPane::ShowHole(const QString& text) {
+    HoleLine->setText(text.isEmpty() ? texts::Tr(texts::ViewTip) : text);
+    // The usage hint in the disabled text colour, a hole in the ordinary one.
+    QPalette palette = this->palette();
+    if (text.isEmpty()) palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    HoleLine->setPalette(palette);
+}
+
+void PreviewPane::Update() {
+    timer_->stop();
+    if (isHidden()) return;
+    if (busy_) {
+        pending_ = true;
+        return;
+    }
+    if (!picture_) {
+        Show(nullptr, texts::Tr(texts::NoPicture));
+        return;
+    }
+    const PreviewInput input = source_();
+    // What OK would say of these fields, the fill of empty ones counted as OK counts it.
+    ConditionFields fields{input.values.width, input.values.height, input.values.centerX, input.values.centerY,
+                           input.values.pitch};
+    OkCheck check;
+    check.filledFields = FillEmptyFields(fields, input.aspectRatio);
+    check.width = FieldValue(fields.width);
+    check.height = FieldValue(fields.height);
+    check.pitch = FieldValue(fields.pitch);
+    check.dieCount = input.values.dies.size();
+    if (const auto message = CheckConditions(check)) {
+        Show(nullptr, QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
+        return;
+    }
+    PunchConditions conditions;
+    GetPunchConditions(input.values, conditions);
+    const SheetOptions options = Options->Options();
+    long long points = 0;
+    try {
+        const GridGeometry geometry = ComputeGridGeometry(*picture_, conditions);
+        points = static_cast<long long>(geometry.rows) * geometry.columns;
+    } catch (const Error& error) {
+        Show(nullptr, texts::Tr(texts::CannotShow) + QStringLiteral(": ") + Utf8(error.what()));
+        return;
+    }
+    if (points <= ImmediatePoints) {
+        try {
+            Show(MakePreviewSheet(*picture_, conditions, options), {});
+        } catch (const Error& error) {
+            Show(nullptr, texts::Tr(texts::CannotShow) + QStringLiteral(": ") + Utf8(error.what()));
+        }
+        return;
+    }
+    // The last sheet stays in view under the hint until the new one is there.
+    busy_ = true;
+    View->SetHint(texts::Tr(texts::Computing));
+    const Picture* picture = picture_;
+    worker_.start([this, picture, conditions, options] {
+        std::shared_ptr<const PreviewSheet> sheet;
+        QString failure;
+        try {
+            sheet = MakePreviewSheet(*picture, conditions, options);
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("Not enough memory for the preview.");
+        } catch (const std::exception& error) {
+            failure = Utf8(error.what());
+        }
+        QMetaObject::invokeMethod(this, [this, sheet, failure] { Finished(sheet, failure); }, Qt::QueuedConnection);
+    });
+}
+
+void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure) {
+    busy_ = false;
+    if (pending_) {
+        // The sheet is already out of date: make the newest instead.
+        pending_ = false;
+        Update();
+        return;
+    }
+    if (sheet) {
+        Show(std::move(sheet), {});
+    } else {
+        Show(nullptr, texts::Tr(texts::CannotShow) + QStringLiteral(": ") + failure);
+    }
+}
+
+}  // namespace ombrelo

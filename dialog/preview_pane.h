@@ -1,0 +1,71 @@
+// The preview beside the conditions dialog: the sheet view with the hole line under it, the
+// report and the options, brought up to date on every change of a field.
+#pragma once
+
+#include <QThreadPool>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "dialog/sheet_view.h"
+#include "engine/conditions.h"
+#include "engine/picture.h"
+
+class QCheckBox;
+class QLabel;
+class QTimer;
+
+namespace ombrelo {
+
+class OptionsPane;
+class ReportPane;
+
+// What the dialog holds at the moment: its fields, its dies and the picture's aspect ratio.
+struct PreviewInput {
+    DialogValues values;
+    double aspectRatio = 0.0;
+};
+
+class PreviewPane final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreviewPane(std::function<PreviewInput()> source, QWidget* parent = nullptr);
+    ~PreviewPane() override;  // waits for a sheet still being computed
+
+    // The picture to punch; nullptr: none. Waits for a sheet still being computed from the last.
+    void SetPicture(const Picture* picture);
+    // Sheets with up to this many grid points are made at once; larger ones on a worker thread.
+    static constexpr long long ImmediatePoints = 100'000;
+    // Whether a sheet is being computed on the worker thread.
+    bool Busy() const { return busy_; }
+
+    SheetView* View = nullptr;
+    QLabel* HoleLine = nullptr;
+    QCheckBox* BacklitBox = nullptr;
+    ReportPane* Report = nullptr;
+    OptionsPane* Options = nullptr;
+
+public slots:
+    // A field changed: the sheet is made again shortly, once for a burst of changes.
+    void Changed();
+    // Makes the sheet now (on the worker thread when it is large). Nothing while hidden.
+    void Update();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
+    void ShowHole(const QString& text);
+    void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure);
+
+    std::function<PreviewInput()> source_;
+    const Picture* picture_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QThreadPool worker_;
+    bool busy_ = false;
+    bool pending_ = false;  // a change came while the worker was busy: the newest wins
+};
+
+}  // namespace ombrelo

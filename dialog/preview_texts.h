@@ -1,0 +1,107 @@
+// Every text of the preview panes, in one place and in one translation context ("Preview"), so
+// an English translation can follow. Japanese source texts, short, in the style of the dialog.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace ombrelo::texts {
+
+// The context of every text below.
+inline constexpr char Context[] = "Preview";
+
+inline QString Tr(const char* text) { return QCoreApplication::translate(Context, text); }
+
+// The toggle beside OK.
+inline constexpr const char* DetailClosed = QT_TRANSLATE_NOOP("Preview", "詳細(&D) >>");
+inline constexpr const char* DetailOpen = QT_TRANSLATE_NOOP("Preview", "<< 詳細(&D)");
+
+// The sheet view.
+inline constexpr const char* Backlit = QT_TRANSLATE_NOOP("Preview", "透過光で見る");
+inline constexpr const char* BacklitTip = QT_TRANSLATE_NOOP("Preview", "板を光にかざしたときの見え方（穴が明るく）");
+inline constexpr const char* ViewTip = QT_TRANSLATE_NOOP("Preview", "ホイールで拡大縮小、ドラッグで移動、ダブルクリックで全体");
+inline constexpr const char* Computing = QT_TRANSLATE_NOOP("Preview", "計算中…");
+inline constexpr const char* NoPicture = QT_TRANSLATE_NOOP("Preview", "画像がありません");
+inline constexpr const char* CannotShow = QT_TRANSLATE_NOOP("Preview", "表示できません");
+// X and Y as the punch data writes them, the die's description and its command.
+inline constexpr const char* HoleLine = QT_TRANSLATE_NOOP("Preview", "X%1 Y%2  %3  %4");
+
+// The report pane.
+inline constexpr const char* ReportTitle = QT_TRANSLATE_NOOP("Preview", "仕上がり");
+inline constexpr const char* ColumnDie = QT_TRANSLATE_NOOP("Preview", "ダイ");
+inline constexpr const char* ColumnCommand = QT_TRANSLATE_NOOP("Preview", "指令");
+inline constexpr const char* ColumnSize = QT_TRANSLATE_NOOP("Preview", "寸法");
+inline constexpr const char* ColumnHoles = QT_TRANSLATE_NOOP("Preview", "穴数");
+inline constexpr const char* ColumnShare = QT_TRANSLATE_NOOP("Preview", "割合");
+inline constexpr const char* Hits = QT_TRANSLATE_NOOP("Preview", "打数");
+inline constexpr const char* OpenArea = QT_TRANSLATE_NOOP("Preview", "開口率");
+inline constexpr const char* HolesPerSquareMetre = QT_TRANSLATE_NOOP("Preview", "穴数/m²");
+inline constexpr const char* Travel = QT_TRANSLATE_NOOP("Preview", "移動距離");
+inline constexpr const char* Time = QT_TRANSLATE_NOOP("Preview", "加工時間（目安）");
+inline constexpr const char* OpenAreaPartial = QT_TRANSLATE_NOOP("Preview", "%1（寸法不明のダイを除く）");
+inline constexpr const char* TravelValue = QT_TRANSLATE_NOOP("Preview", "%1 m");
+inline constexpr const char* Round = QT_TRANSLATE_NOOP("Preview", "丸 %1");
+inline constexpr const char* Square = QT_TRANSLATE_NOOP("Preview", "角 %1");
+inline constexpr const char* Rectangle = QT_TRANSLATE_NOOP("Preview", "長角 %1×%2");
+inline constexpr const char* Obround = QT_TRANSLATE_NOOP("Preview", "長円 %1×%2");
+inline constexpr const char* SizeUnknown = QT_TRANSLATE_NOOP("Preview", "不明");
+// Warnings: %1 the dies concerned, %2 how many places or holes; for too many hits %1 the hits.
+inline constexpr const char* WarnWeb = QT_TRANSLATE_NOOP("Preview", "ブリッジ不足 %1（%2か所）");
+inline constexpr const char* WarnOverlap = QT_TRANSLATE_NOOP("Preview", "穴が重なる %1（%2か所）");
+inline constexpr const char* WarnEdge = QT_TRANSLATE_NOOP("Preview", "板端にかかる %1（%2か所）");
+inline constexpr const char* WarnSmallHole = QT_TRANSLATE_NOOP("Preview", "最小穴径未満 %1（%2個）");
+inline constexpr const char* WarnTooManyHits = QT_TRANSLATE_NOOP("Preview", "打数が最大打数を超える（%1打）");
+inline constexpr const char* WarnSetting = QT_TRANSLATE_NOOP("Preview", "設定 %1");
+
+// The options pane.
+inline constexpr const char* PunchingGroup = QT_TRANSLATE_NOOP("Preview", "加工");
+inline constexpr const char* PictureGroup = QT_TRANSLATE_NOOP("Preview", "画像");
+inline constexpr const char* Order = QT_TRANSLATE_NOOP("Preview", "打ち抜き順");
+inline constexpr const char* OrderRows = QT_TRANSLATE_NOOP("Preview", "行ごと");
+inline constexpr const char* OrderSerpentine = QT_TRANSLATE_NOOP("Preview", "往復");
+inline constexpr const char* OrderNearest = QT_TRANSLATE_NOOP("Preview", "近い順");
+inline constexpr const char* OrderTip = QT_TRANSLATE_NOOP("Preview", "ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から");
+inline constexpr const char* Margin = QT_TRANSLATE_NOOP("Preview", "余白");
+inline constexpr const char* MarginTip = QT_TRANSLATE_NOOP("Preview", "板端からこの距離には穴をあけない（0 で無し）");
+inline constexpr const char* MinWeb = QT_TRANSLATE_NOOP("Preview", "最小ブリッジ");
+inline constexpr const char* MinWebTip = QT_TRANSLATE_NOOP("Preview", "穴と穴の間に残す板の幅、これより狭いと警告");
+inline constexpr const char* MinHole = QT_TRANSLATE_NOOP("Preview", "最小穴径");
+inline constexpr const char* MinHoleTip = QT_TRANSLATE_NOOP("Preview", "これより小さいダイは警告");
+inline constexpr const char* HitsPerMinute = QT_TRANSLATE_NOOP("Preview", "毎分打数");
+inline constexpr const char* HitsPerMinuteTip = QT_TRANSLATE_NOOP("Preview", "プレスの打ち抜き速度（加工時間の目安に使う）");
+inline constexpr const char* AxisSpeed = QT_TRANSLATE_NOOP("Preview", "軸速度");
+inline constexpr const char* AxisSpeedTip = QT_TRANSLATE_NOOP("Preview", "X・Y 軸の送り速度（加工時間の目安に使う）");
+inline constexpr const char* DieChange = QT_TRANSLATE_NOOP("Preview", "ダイ交換");
+inline constexpr const char* DieChangeTip = QT_TRANSLATE_NOOP("Preview", "使うダイ 1 本ごとの交換時間（加工時間の目安に使う）");
+inline constexpr const char* MaxHits = QT_TRANSLATE_NOOP("Preview", "最大打数");
+inline constexpr const char* MaxHitsTip = QT_TRANSLATE_NOOP("Preview", "これより打数が多いと警告（NC の容量）");
+inline constexpr const char* Invert = QT_TRANSLATE_NOOP("Preview", "白黒反転");
+inline constexpr const char* InvertTip = QT_TRANSLATE_NOOP("Preview", "画像の明暗を反転する");
+inline constexpr const char* Brightness = QT_TRANSLATE_NOOP("Preview", "明るさ");
+inline constexpr const char* BrightnessTip = QT_TRANSLATE_NOOP("Preview", "灰色の値に白の百分率で加える");
+inline constexpr const char* Contrast = QT_TRANSLATE_NOOP("Preview", "コントラスト");
+inline constexpr const char* ContrastTip = QT_TRANSLATE_NOOP("Preview", "中間の灰色から明暗を広げる（正）・縮める（負）");
+inline constexpr const char* Gamma = QT_TRANSLATE_NOOP("Preview", "ガンマ");
+inline constexpr const char* GammaTip = QT_TRANSLATE_NOOP("Preview", "1 より大きいと中間調が明るく、小さいと暗く");
+inline constexpr const char* Sampling = QT_TRANSLATE_NOOP("Preview", "濃さの取り方");
+inline constexpr const char* SamplingPoint = QT_TRANSLATE_NOOP("Preview", "穴の中心");
+inline constexpr const char* SamplingArea = QT_TRANSLATE_NOOP("Preview", "範囲の平均");
+inline constexpr const char* SamplingTip = QT_TRANSLATE_NOOP("Preview", "穴の中心の画素か、穴 1 つ分の範囲の平均か");
+inline constexpr const char* Diffusion = QT_TRANSLATE_NOOP("Preview", "誤差拡散");
+inline constexpr const char* DiffusionTip = QT_TRANSLATE_NOOP("Preview", "選べなかった濃さを隣の穴へ回す");
+inline constexpr const char* ToneByArea = QT_TRANSLATE_NOOP("Preview", "穴の面積で階調");
+inline constexpr const char* ToneByAreaTip = QT_TRANSLATE_NOOP("Preview", "濃さに開口率が最も近いダイを選ぶ（全ダイの寸法が必要）");
+inline constexpr const char* UnitMm = QT_TRANSLATE_NOOP("Preview", "mm");
+inline constexpr const char* UnitHitsPerMinute = QT_TRANSLATE_NOOP("Preview", "打/分");
+inline constexpr const char* UnitMetresPerMinute = QT_TRANSLATE_NOOP("Preview", "m/分");
+inline constexpr const char* UnitSeconds = QT_TRANSLATE_NOOP("Preview", "秒");
+inline constexpr const char* UnitHits = QT_TRANSLATE_NOOP("Preview", "打");
+// A field's tooltip: its meaning, then its range; %2 and %3 the bounds, %4 the unit.
+inline constexpr const char* RangeTip = QT_TRANSLATE_NOOP("Preview", "%1\n範囲 %2 〜 %3 %4");
+inline constexpr const char* WholeRangeTip = QT_TRANSLATE_NOOP("Preview", "%1\n範囲 %2 〜 %3 %4（整数）");
+inline constexpr const char* Refused = QT_TRANSLATE_NOOP("Preview", "×");
+inline constexpr const char* RefusedTip = QT_TRANSLATE_NOOP("Preview", "この値は使えません（範囲 %1 〜 %2）");
+// OK with a refused option, in the dialog's input error box.
+inline constexpr const char* WrongOption = QT_TRANSLATE_NOOP("Preview", "%1の値が間違っています");
+
+}  // namespace ombrelo::texts

@@ -1,0 +1,170 @@
+// The report pane: the engine's sheet report in a small table, its totals and its warnings.
+#include "dialog/report_pane.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "dialog/preview_texts.h"
+#include "platform/codepage.h"
+
+namespace ombrelo {
+
+namespace {
+
+QString Utf8(std::string_view cp932) {
+    const std::string utf8 = Cp932ToUtf8(cp932);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Sizes as the dies name them: 5, 0.5, 12.25.
+QString Size(double mm) { return QString::number(mm, 'g', 6); }
+
+QString Whole(double value) { return QLocale::c().toString(static_cast<qlonglong>(std::llround(value))); }
+
+QLabel* Value(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ReportPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+
+    auto* title = new QLabel(texts::Tr(texts::ReportTitle), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    Dies = new QTableWidget(0, 5, this);
+    Dies->setObjectName(QStringLiteral("ReportDies"));
+    Dies->setHorizontalHeaderLabels({texts::Tr(texts::ColumnDie), texts::Tr(texts::ColumnCommand), texts::Tr(texts::ColumnSize),
+                                     texts::Tr(texts::ColumnHoles), texts::Tr(texts::ColumnShare)});
+    Dies->verticalHeader()->hide();
+    Dies->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    Dies->verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
+    Dies->horizontalHeader()->setFixedHeight(fontMetrics().height() + 4);
+    Dies->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Dies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Dies->setSelectionMode(QAbstractItemView::NoSelection);
+    Dies->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(Dies, 1);
+
+    auto* totals = new QGridLayout;
+    totals->setHorizontalSpacing(8);
+    totals->setVerticalSpacing(1);
+    HitsValue = Value(this, "HitsValue");
+    OpenAreaValue = Value(this, "OpenAreaValue");
+    DensityValue = Value(this, "DensityValue");
+    TravelValue = Value(this, "TravelValue");
+    TimeValue = Value(this, "TimeValue");
+    const std::pair<const char*, QLabel*> rows[] = {{texts::Hits, HitsValue},     {texts::OpenArea, OpenAreaValue},
+                                                    {texts::HolesPerSquareMetre, DensityValue},
+                                                    {texts::Travel, TravelValue}, {texts::Time, TimeValue}};
+    int row = 0;
+    for (const auto& [text, value] : rows) {
+        // Two columns of label and value: hits, open area, density left; travel and time right.
+        const int column = row < 3 ? 0 : 2;
+        totals->addWidget(new QLabel(texts::Tr(text), this), row % 3, column);
+        totals->addWidget(value, row % 3, column + 1);
+        ++row;
+    }
+    totals->setColumnStretch(1, 1);
+    totals->setColumnStretch(3, 1);
+    layout->addLayout(totals);
+
+    Warnings = new QListWidget(this);
+    Warnings->setObjectName(QStringLiteral("ReportWarnings"));
+    Warnings->setFocusPolicy(Qt::NoFocus);
+    Warnings->setSelectionMode(QAbstractItemView::NoSelection);
+    // Room for three warnings; more scroll.
+    Warnings->setFixedHeight(3 * (fontMetrics().height() + 2) + 6);
+    layout->addWidget(Warnings);
+    Show(nullptr);
+}
+
+QString ReportPane::SizeText(const DieShape& shape) {
+    switch (shape.kind) {
+        case DieShapeKind::Round: return texts::Tr(texts::Round).arg(Size(shape.sizeX));
+        case DieShapeKind::Square: return texts::Tr(texts::Square).arg(Size(shape.sizeX));
+        case DieShapeKind::Rectangle: return texts::Tr(texts::Rectangle).arg(Size(shape.sizeX), Size(shape.sizeY));
+        case DieShapeKind::Obround: return texts::Tr(texts::Obround).arg(Size(shape.sizeX), Size(shape.sizeY));
+        case DieShapeKind::Unknown: break;
+    }
+    return texts::Tr(texts::SizeUnknown);
+}
+
+QString ReportPane::ShareText(double share) { return QString::number(share * 100.0, 'f', 1) + QLatin1Char('%'); }
+
+QString ReportPane::OpenAreaText(const SheetReport& report) {
+    const QString percent = QString::number(report.openAreaPercent, 'f', 1) + QLatin1Char('%');
+    return report.openAreaPartial ? texts::Tr(texts::OpenAreaPartial).arg(percent) : percent;
+}
+
+QString ReportPane::TravelText(double mm) { return texts::Tr(texts::TravelValue).arg(QString::number(mm / 1000.0, 'f', 1)); }
+
+QString ReportPane::TimeText(double seconds) {
+    const long long whole = std::llround(seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(whole / 3600)
+        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ReportPane::WarningText(const SheetWarning& warning) {
+    QStringList dies;
+    for (const std::string& die : warning.dies) dies.append(Utf8(die));
+    const char* text = texts::WarnSetting;
+    switch (warning.kind) {
+        case WarningKind::Web: text = texts::WarnWeb; break;
+        case WarningKind::Overlap: text = texts::WarnOverlap; break;
+        case WarningKind::Edge: text = texts::WarnEdge; break;
+        case WarningKind::SmallHole: text = texts::WarnSmallHole; break;
+        case WarningKind::TooManyHits:
+            return texts::Tr(texts::WarnTooManyHits).arg(Whole(static_cast<double>(warning.places)));
+        case WarningKind::Setting: return texts::Tr(texts::WarnSetting).arg(Utf8(warning.message));
+    }
+    return texts::Tr(text).arg(dies.join(QStringLiteral("・")), Whole(static_cast<double>(warning.places)));
+}
+
+void ReportPane::Show(const SheetReport* report) {
+    Dies->setRowCount(0);
+    Warnings->clear();
+    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue}) value->clear();
+    if (!report) return;
+    Dies->setRowCount(static_cast<int>(report->dies.size()));
+    int row = 0;
+    for (const DieUse& die : report->dies) {
+        const QString cells[] = {Utf8(die.description), Utf8(die.command), SizeText(die.shape),
+                                 Whole(static_cast<double>(die.holes)), ShareText(die.share)};
+        for (int column = 0; column < 5; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column >= 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Dies->setItem(row, column, item);
+        }
+        ++row;
+    }
+    HitsValue->setText(Whole(static_cast<double>(report->hits)));
+    OpenAreaValue->setText(OpenAreaText(*report));
+    DensityValue->setText(Whole(report->holesPerSquareMetre));
+    TravelValue->setText(TravelText(report->path.travel));
+    TimeValue->setText(TimeText(report->path.seconds));
+    for (const SheetWarning& warning : report->warnings) {
+        auto* item = new QListWidgetItem(WarningText(warning), Warnings);
+        item->setForeground(Qt::red);
+        item->setToolTip(Utf8(warning.message));
+    }
+}
+
+}  // namespace ombrelo

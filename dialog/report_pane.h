@@ -1,0 +1,42 @@
+// The report pane of the preview: per die its description, command, size, holes and share; the
+// totals; the warnings in red, each naming its dies.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "engine/sheet_report.h"
+
+class QLabel;
+class QListWidget;
+class QTableWidget;
+
+namespace ombrelo {
+
+class ReportPane final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReportPane(QWidget* parent = nullptr);
+
+    // nullptr empties the pane.
+    void Show(const SheetReport* report);
+
+    // The texts the pane shows for these figures (the tests hold the pane to the engine's).
+    static QString SizeText(const DieShape& shape);
+    static QString ShareText(double share);
+    static QString OpenAreaText(const SheetReport& report);
+    static QString TravelText(double mm);
+    static QString TimeText(double seconds);
+    static QString WarningText(const SheetWarning& warning);
+
+    QTableWidget* Dies = nullptr;  // columns: die, command, size, holes, share
+    QLabel* HitsValue = nullptr;
+    QLabel* OpenAreaValue = nullptr;
+    QLabel* DensityValue = nullptr;
+    QLabel* TravelValue = nullptr;
+    QLabel* TimeValue = nullptr;
+    QListWidget* Warnings = nullptr;
+};
+
+}  // namespace ombrelo

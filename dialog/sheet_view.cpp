@@ -1,0 +1,157 @@
+// The sheet view: a cached picture of the sheet, drawn again when the sheet or the view changes.
+#include "dialog/sheet_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "dialog/preview_texts.h"
+#include "engine/number_format.h"
+#include "platform/codepage.h"
+
+namespace ombrelo {
+
+namespace {
+
+constexpr int Border = 6;  // pixels around the fitted sheet
+constexpr double MaxPixelsPerMm = 200.0;
+
+QString Utf8(std::string_view cp932) {
+    const std::string utf8 = Cp932ToUtf8(cp932);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
+                                                     const SheetOptions& options) {
+    auto sheet = std::make_shared<PreviewSheet>();
+    sheet->conditions = conditions;
+    sheet->options = options;
+    sheet->grid = BuildSheetGrid(picture, conditions, options);
+    sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis);
+    sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
+    return sheet;
+}
+
+SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SheetView"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+}
+
+void SheetView::SetSheet(std::shared_ptr<const PreviewSheet> sheet) {
+    const bool sameSize = sheet && sheet_ && sheet->conditions.Width == sheet_->conditions.Width &&
+                          sheet->conditions.Height == sheet_->conditions.Height;
+    sheet_ = std::move(sheet);
+    if (!sameSize) fitted_ = true;
+    Changed();
+}
+
+void SheetView::SetLighting(Lighting lighting) {
+    lighting_ = lighting;
+    Changed();
+}
+
+void SheetView::SetHint(const QString& hint) {
+    if (hint_ == hint) return;
+    hint_ = hint;
+    update();
+}
+
+void SheetView::Fit() {
+    fitted_ = true;
+    Changed();
+}
+
+void SheetView::Changed() {
+    if (fitted_ && sheet_) placement_ = FitSheet(sheet_->conditions.Width, sheet_->conditions.Height, size(), Border);
+    stale_ = true;
+    update();
+}
+
+QString SheetView::HoleText(QPointF point) const {
+    if (!sheet_) return {};
+    const std::optional<HoleRef> hole = HoleAt(sheet_->scene, placement_, point);
+    if (!hole) return {};
+    const HoleGrid& grid = sheet_->grid;
+    const HolePoint p = grid.Point(hole->row, hole->column);
+    const DieEntry& die = sheet_->conditions.Dies[static_cast<std::size_t>(p.Level - 1)];
+    return texts::Tr(texts::HoleLine)
+        .arg(QString::fromStdString(OneDecimal(p.X)), QString::fromStdString(OneDecimal(sheet_->conditions.Height - p.Y)),
+             Utf8(DieDescription(die)), Utf8(SelectionCommand(die)));
+}
+
+void SheetView::paintEvent(QPaintEvent*) {
+    if (stale_ || image_.size() != size()) {
+        image_ = QImage(size(), QImage::Format_RGB32);
+        if (sheet_) {
+            DrawSheet(image_, sheet_->scene, placement_, lighting_);
+        } else {
+            image_.fill(ColoursFor(lighting_).background);
+        }
+        stale_ = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, image_);
+    if (!hint_.isEmpty()) {
+        // The hint on a band across the top, readable over metal and holes alike.
+        const QFontMetrics metrics(font());
+        const QRect band(0, 0, width(), metrics.height() + 8);
+        painter.fillRect(band, QColor(255, 255, 255, 210));
+        painter.setPen(Qt::black);
+        painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         metrics.elidedText(hint_, Qt::ElideRight, band.width() - 12));
+    }
+}
+
+void SheetView::resizeEvent(QResizeEvent*) { Changed(); }
+
+void SheetView::wheelEvent(QWheelEvent* event) {
+    if (!sheet_) return;
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0.0) return;
+    const double fit = FitSheet(sheet_->conditions.Width, sheet_->conditions.Height, size(), Border).scale;
+    const double scale = std::clamp(placement_.scale * std::pow(1.25, steps), fit / 4.0, std::max(fit, MaxPixelsPerMm));
+    // The point under the pointer stays where it is.
+    const QPointF at = event->position();
+    const QPointF sheetPoint = (at - placement_.origin) / placement_.scale;
+    placement_.scale = scale;
+    placement_.origin = at - sheetPoint * scale;
+    fitted_ = false;
+    Changed();
+    event->accept();
+}
+
+void SheetView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    dragFrom_ = event->position().toPoint();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (dragging_) {
+        placement_.origin += QPointF(at - dragFrom_);
+        dragFrom_ = at;
+        fitted_ = false;
+        Changed();
+    }
+    emit HoleHovered(HoleText(event->position()));
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    setCursor(Qt::CrossCursor);
+}
+
+void SheetView::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
+
+void SheetView::leaveEvent(QEvent*) { emit HoleHovered({}); }
+
+}  // namespace ombrelo

@@ -1,0 +1,79 @@
+// The sheet view of the preview: the punched sheet to scale, zoomed with the wheel about the
+// pointer, panned by dragging, fitted by a double-click; the hole under the pointer named.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "core/sheet.h"
+#include "engine/conditions.h"
+#include "engine/hole_grid.h"
+#include "engine/sheet_report.h"
+#include "preview/sheet_renderer.h"
+
+namespace ombrelo {
+
+// One sheet as OK would make it: its conditions and options, the grid built by BuildSheetGrid,
+// its report, and what the view draws of it. Made whole, then shared read-only.
+struct PreviewSheet {
+    PunchConditions conditions;
+    SheetOptions options;
+    HoleGrid grid;
+    SheetReport report;
+    SheetScene scene;  // points into grid
+};
+
+// Builds the grid and the report exactly as the outputs do; throws Error as BuildSheetGrid does.
+std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
+                                                     const SheetOptions& options);
+
+class SheetView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SheetView(QWidget* parent = nullptr);
+
+    // A sheet of another size is fitted to the view; one of the same size keeps the zoom.
+    void SetSheet(std::shared_ptr<const PreviewSheet> sheet);
+    const PreviewSheet* Sheet() const { return sheet_.get(); }
+    void SetLighting(Lighting lighting);
+    // A line over the view: what it is waiting for, or why it shows no sheet. Empty: none.
+    void SetHint(const QString& hint);
+    QString Hint() const { return hint_; }
+    // The whole sheet in the view.
+    void Fit();
+    const SheetPlacement& Placement() const { return placement_; }
+    // "X12.0 Y34.0  D5.0  T50" for the hole under the point (view pixels), else empty.
+    QString HoleText(QPointF point) const;
+
+signals:
+    void HoleHovered(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void Changed();  // the picture must be drawn again
+
+    std::shared_ptr<const PreviewSheet> sheet_;
+    SheetPlacement placement_;
+    bool fitted_ = true;  // follows the view's size until the user zooms or pans
+    Lighting lighting_ = Lighting::Front;
+    QString hint_;
+    QImage image_;
+    bool stale_ = true;
+    bool dragging_ = false;
+    QPoint dragFrom_;
+};
+
+}  // namespace ombrelo

@@ -1,0 +1,360 @@
+// The sheet drawn into pixels: small holes stamped from coverage masks, large ones as paths.
+#include "preview/sheet_renderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace ombrelo {
+
+namespace {
+
+// Holes up to this many pixels across are stamped; beyond it few are visible at once, and a path
+// draws them as well.
+constexpr double StampLimit = 96.0;
+// Below this size a hole's place within its pixel shows, so its mask comes in 4 x 4 offsets.
+constexpr double PhasedLimit = 24.0;
+constexpr int Phases = 4;
+
+// Packed 0xAARRGGBB: s over d with coverage a (0 to 255), two channels at a time.
+inline std::uint32_t Blend(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
+    const std::uint32_t ia = 255u - a;
+    std::uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * ia;
+    rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    std::uint32_t g = (s & 0xFF00u) * a + (d & 0xFF00u) * ia;
+    g = ((g + 0x8000u + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    return 0xFF000000u | rb | g;
+}
+
+// The coverage of one hole placed at a fixed offset within its pixel. The hole's centre pixel is
+// (centre, centre); rows keep the span that holds any coverage, and the stamp the rows that do.
+struct Stamp {
+    int size = 0;    // square, size x size pixels
+    int centre = 0;
+    int firstRow = 0, lastRow = -1;
+    std::vector<std::uint8_t> alpha;
+    std::vector<int> first, last;  // per row; first > last for an empty row
+};
+
+Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
+    Stamp stamp;
+    // In pixels from here on.
+    const DieShape shape{outline.kind, outline.sizeX * scale, outline.sizeY * scale};
+    const double hx = shape.sizeX / 2.0, hy = shape.sizeY / 2.0;
+    stamp.centre = static_cast<int>(std::ceil(std::max(hx, hy))) + 1;
+    stamp.size = 2 * stamp.centre + 1;
+    const auto size = static_cast<std::size_t>(stamp.size);
+    stamp.alpha.assign(size * size, 0);
+    stamp.first.assign(size, stamp.size);
+    stamp.last.assign(size, -1);
+    stamp.firstRow = stamp.size;
+    // Small masks get finer samples: a hole of a pixel or less would otherwise flicker in and out.
+    const int samples = std::max(hx, hy) <= 8.0 ? 8 : 4;
+    const double cx = stamp.centre + fx, cy = stamp.centre + fy;
+    auto inside = [&](double x, double y) { return InsideOutline(shape, x - cx, y - cy); };
+    for (int j = 0; j < stamp.size; ++j) {
+        if (j + 1 <= cy - hy || j >= cy + hy) continue;
+        for (int i = 0; i < stamp.size; ++i) {
+            if (i + 1 <= cx - hx || i >= cx + hx) continue;
+            int a = 0;
+            // Every shape is convex: a pixel whose corners are all inside is covered whole.
+            if (inside(i, j) && inside(i + 1, j) && inside(i, j + 1) && inside(i + 1, j + 1)) {
+                a = 255;
+            } else {
+                int hits = 0;
+                for (int sj = 0; sj < samples; ++sj) {
+                    const double y = j + (sj + 0.5) / samples;
+                    for (int si = 0; si < samples; ++si) hits += inside(i + (si + 0.5) / samples, y) ? 1 : 0;
+                }
+                a = (hits * 255 + samples * samples / 2) / (samples * samples);
+            }
+            if (a == 0) continue;
+            stamp.alpha[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a);
+            stamp.first[static_cast<std::size_t>(j)] = std::min(stamp.first[static_cast<std::size_t>(j)], i);
+            stamp.last[static_cast<std::size_t>(j)] = std::max(stamp.last[static_cast<std::size_t>(j)], i);
+            stamp.firstRow = std::min(stamp.firstRow, j);
+            stamp.lastRow = std::max(stamp.lastRow, j);
+        }
+    }
+    return stamp;
+}
+
+// The stamps of one level: one, or Phases x Phases for small holes.
+struct LevelStamps {
+    bool used = false;
+    bool asPath = false;
+    int phases = 1;
+    std::vector<Stamp> stamps;
+};
+
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+QPainterPath OutlinePath(const DieShape& outline, double scale, QPointF centre) {
+    const double w = outline.sizeX * scale, h = outline.sizeY * scale;
+    const QRectF box(centre.x() - w / 2.0, centre.y() - h / 2.0, w, h);
+    QPainterPath path;
+    switch (outline.kind) {
+        case DieShapeKind::Round: path.addEllipse(box); break;
+        case DieShapeKind::Square:
+        case DieShapeKind::Rectangle: path.addRect(box); break;
+        case DieShapeKind::Obround: {
+            const double r = std::min(w, h) / 2.0;
+            path.addRoundedRect(box, r, r);
+            break;
+        }
+        case DieShapeKind::Unknown: break;
+    }
+    return path;
+}
+
+}  // namespace
+
+bool InsideOutline(const DieShape& outline, double dx, double dy) {
+    const double hx = outline.sizeX / 2.0, hy = outline.sizeY / 2.0;
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    switch (outline.kind) {
+        case DieShapeKind::Round: return dx * dx + dy * dy <= hx * hx;
+        case DieShapeKind::Square:
+        case DieShapeKind::Rectangle: return dx <= hx && dy <= hy;
+        case DieShapeKind::Obround: {
+            // Round ends on the shorter sides: a rectangle between two half circles.
+            const double r = std::min(hx, hy);
+            const double ax = hx - r, ay = hy - r;
+            const double ex = std::max(dx - ax, 0.0), ey = std::max(dy - ay, 0.0);
+            return ex * ex + ey * ey <= r * r;
+        }
+        case DieShapeKind::Unknown: break;
+    }
+    return false;
+}
+
+std::vector<DieShape> HoleOutlines(const HoleGrid& grid, const PunchConditions& conditions) {
+    std::vector<DieShape> outlines(conditions.Dies.size() + 1);
+    const double n = static_cast<double>(conditions.Dies.size());
+    for (std::size_t k = 1; k < outlines.size(); ++k) {
+        const DieShape shape = ParseDieShape(DieDescription(conditions.Dies[k - 1]));
+        if (shape.Known()) {
+            outlines[k] = shape;
+        } else {
+            const double r = (static_cast<double>(k) / n) * (grid.geometry.pitchPx * grid.geometry.scale * 0.4);
+            outlines[k] = {DieShapeKind::Round, 2.0 * r, 2.0 * r};
+        }
+    }
+    return outlines;
+}
+
+SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin) {
+    return {&grid, conditions.Width, conditions.Height, margin, HoleOutlines(grid, conditions)};
+}
+
+SheetPlacement FitSheet(double width, double height, QSize area, int border) {
+    SheetPlacement placement;
+    const double w = area.width() - 2.0 * border, h = area.height() - 2.0 * border;
+    if (!(width > 0.0) || !(height > 0.0) || w <= 0.0 || h <= 0.0) return placement;
+    placement.scale = std::min(w / width, h / height);
+    placement.origin = QPointF((area.width() - width * placement.scale) / 2.0, (area.height() - height * placement.scale) / 2.0);
+    return placement;
+}
+
+SheetColours ColoursFor(Lighting lighting) {
+    if (lighting == Lighting::Backlit) return {qRgb(0x2A, 0x2D, 0x31), qRgb(0xFF, 0xF6, 0xDC), qRgb(0x6E, 0x74, 0x7A), qRgb(0x4A, 0x90, 0xE0)};
+    return {qRgb(0xD6, 0xDA, 0xDE), qRgb(0x1C, 0x1F, 0x23), qRgb(0x6E, 0x74, 0x7A), qRgb(0x20, 0x60, 0xC0)};
+}
+
+void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
+    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+    const SheetColours colours = ColoursFor(lighting);
+    const double scale = placement.scale;
+    const bool drawn = scale > 0.0 && scene.width > 0.0 && scene.height > 0.0;
+    // The sheet's pixels, cut to the image: holes reaching past an edge show no metal beyond it.
+    const double x0 = placement.origin.x(), y0 = placement.origin.y();
+    auto pixel = [](double v) { return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9)); };
+    PixelRect sheet;
+    if (drawn) {
+        sheet = {std::max(0, pixel(x0)), std::max(0, pixel(y0)), std::min(image.width(), pixel(x0 + scene.width * scale)),
+                 std::min(image.height(), pixel(y0 + scene.height * scale))};
+    }
+    if (sheet.Empty()) {
+        image.fill(colours.background);
+        return;
+    }
+    // One pass over the pixels: the background around the sheet, the metal on it.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        if (y < sheet.top || y >= sheet.bottom) {
+            std::fill(line, line + image.width(), colours.background);
+            continue;
+        }
+        std::fill(line, line + sheet.left, colours.background);
+        std::fill(line + sheet.left, line + sheet.right, colours.metal);
+        std::fill(line + sheet.right, line + image.width(), colours.background);
+    }
+
+    const HoleGrid* grid = scene.grid;
+    if (grid && grid->size() > 0) {
+        const std::size_t levels = std::min(scene.outlines.size(), grid->counts.size() + 1);
+        std::vector<LevelStamps> stamps(levels);
+        double reachX = 0.0, reachY = 0.0;  // mm: how far any hole reaches from its centre
+        for (std::size_t k = 1; k < levels; ++k) {
+            const DieShape& outline = scene.outlines[k];
+            if (grid->counts[k - 1] <= 0 || !outline.Known()) continue;
+            LevelStamps& level = stamps[k];
+            level.used = true;
+            reachX = std::max(reachX, outline.sizeX / 2.0);
+            reachY = std::max(reachY, outline.sizeY / 2.0);
+            const double across = std::max(outline.sizeX, outline.sizeY) * scale;
+            if (across > StampLimit) {
+                level.asPath = true;
+                continue;
+            }
+            level.phases = across <= PhasedLimit ? Phases : 1;
+            for (int py = 0; py < level.phases; ++py) {
+                for (int px = 0; px < level.phases; ++px) {
+                    const double off = level.phases == 1 ? 0.5 : 1.0 / (2.0 * level.phases);
+                    level.stamps.push_back(MakeStamp(outline, scale, px / double(level.phases) + off, py / double(level.phases) + off));
+                }
+            }
+        }
+
+        // Only the rows and columns whose holes can reach into the sheet's visible pixels.
+        const double top = (sheet.top - y0) / scale - reachY, bottom = (sheet.bottom - y0) / scale + reachY;
+        const double left = (sheet.left - x0) / scale - reachX, right = (sheet.right - x0) / scale + reachX;
+        const auto r0 = static_cast<std::int32_t>(std::lower_bound(grid->rowY.begin(), grid->rowY.end(), top) - grid->rowY.begin());
+        const auto r1 = static_cast<std::int32_t>(std::upper_bound(grid->rowY.begin(), grid->rowY.end(), bottom) - grid->rowY.begin());
+        std::array<std::int32_t, 2> c0{}, c1{};
+        for (int shifted = 0; shifted < 2; ++shifted) {
+            const std::vector<double>& xs = shifted ? grid->oddRowX : grid->evenRowX;
+            c0[shifted] = static_cast<std::int32_t>(std::lower_bound(xs.begin(), xs.end(), left) - xs.begin());
+            c1[shifted] = static_cast<std::int32_t>(std::upper_bound(xs.begin(), xs.end(), right) - xs.begin());
+        }
+
+        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+        const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
+        const std::uint32_t holeColour = colours.hole;
+        std::vector<std::pair<std::int32_t, std::int32_t>> large;  // holes drawn as paths
+        const std::uint8_t* levelBytes = grid->levels.data();
+        const auto columns = static_cast<std::size_t>(grid->columns);
+        for (std::int32_t r = r0; r < r1; ++r) {
+            const int shifted = IsShiftedRow(grid->geometry, r) ? 1 : 0;
+            const double* xs = (shifted ? grid->oddRowX : grid->evenRowX).data();
+            const double cy = y0 + grid->rowY[static_cast<std::size_t>(r)] * scale;
+            const double fy = std::floor(cy);
+            const int iy = static_cast<int>(fy);
+            const std::uint8_t* row = levelBytes + static_cast<std::size_t>(r) * columns;
+            for (std::int32_t c = c0[shifted]; c < c1[shifted]; ++c) {
+                const std::uint8_t k = row[c];
+                if (k == 0 || k >= levels) continue;
+                const LevelStamps& level = stamps[k];
+                if (!level.used) continue;
+                if (level.asPath) {
+                    large.emplace_back(r, c);
+                    continue;
+                }
+                const double cx = x0 + xs[c] * scale;
+                const double fx = std::floor(cx);
+                const int ix = static_cast<int>(fx);
+                std::size_t which = 0;
+                if (level.phases > 1) {
+                    const int px = std::min(level.phases - 1, static_cast<int>((cx - fx) * level.phases));
+                    const int py = std::min(level.phases - 1, static_cast<int>((cy - fy) * level.phases));
+                    which = static_cast<std::size_t>(py * level.phases + px);
+                }
+                const Stamp& stamp = level.stamps[which];
+                const int sx = ix - stamp.centre, sy = iy - stamp.centre;
+                const int j0 = std::max(stamp.firstRow, sheet.top - sy), j1 = std::min(stamp.lastRow + 1, sheet.bottom - sy);
+                const int iMin = sheet.left - sx, iMax = sheet.right - 1 - sx;
+                for (int j = j0; j < j1; ++j) {
+                    const int i0 = std::max(stamp.first[static_cast<std::size_t>(j)], iMin);
+                    const int i1 = std::min(stamp.last[static_cast<std::size_t>(j)], iMax);
+                    if (i0 > i1) continue;
+                    std::uint32_t* line = bits + static_cast<std::size_t>(sy + j) * stride;
+                    const std::uint8_t* alpha = stamp.alpha.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.size);
+                    for (int i = i0; i <= i1; ++i) {
+                        const std::uint32_t a = alpha[i];
+                        std::uint32_t& to = line[sx + i];
+                        if (a == 255u) to = holeColour;
+                        else if (a != 0u) to = Blend(to, holeColour, a);
+                    }
+                }
+            }
+        }
+        if (!large.empty()) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(QRect(sheet.left, sheet.top, sheet.right - sheet.left, sheet.bottom - sheet.top));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgb(holeColour));
+            for (const auto& [r, c] : large) {
+                const std::uint8_t k = grid->levels[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c)];
+                painter.drawPath(OutlinePath(scene.outlines[k], scale, QPointF(x0 + grid->X(r, c) * scale, y0 + grid->Y(r) * scale)));
+            }
+        }
+    }
+
+    if (scene.margin > 0.0 && 2.0 * scene.margin < std::min(scene.width, scene.height)) {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor::fromRgb(colours.margin), 0));
+        painter.setBrush(Qt::NoBrush);
+        const double m = scene.margin * scale;
+        painter.drawRect(QRectF(x0 + m, y0 + m, (scene.width - 2.0 * scene.margin) * scale, (scene.height - 2.0 * scene.margin) * scale));
+    }
+}
+
+QSize SheetPictureSize(double width, double height, QSize fit) {
+    if (!(width > 0.0) || !(height > 0.0) || fit.isEmpty()) return {};
+    const double scale = std::min(fit.width() / width, fit.height() / height);
+    return {std::max(1, static_cast<int>(std::lround(width * scale))), std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+QImage SheetPicture(const SheetScene& scene, QSize fit, Lighting lighting) {
+    const QSize size = SheetPictureSize(scene.width, scene.height, fit);
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    SheetPlacement placement;
+    placement.scale = std::min(fit.width() / scene.width, fit.height() / scene.height);
+    DrawSheet(image, scene, placement, lighting);
+    return image;
+}
+
+std::optional<HoleRef> HoleAt(const SheetScene& scene, const SheetPlacement& placement, QPointF point) {
+    const HoleGrid* grid = scene.grid;
+    if (!grid || grid->size() == 0 || !(placement.scale > 0.0)) return std::nullopt;
+    const double x = (point.x() - placement.origin.x()) / placement.scale;
+    const double y = (point.y() - placement.origin.y()) / placement.scale;
+    if (x < 0.0 || y < 0.0 || x > scene.width || y > scene.height) return std::nullopt;
+    const double slack = 2.0 / placement.scale;  // mm: tiny holes are hard to point at
+    std::optional<HoleRef> best;
+    double bestDistance = 0.0;
+    // The holes whose centres lie near: a hole reaches at most its own size, and a pitch or so
+    // separates centres, so the two rows and columns on either side are enough.
+    const auto near = std::lower_bound(grid->rowY.begin(), grid->rowY.end(), y) - grid->rowY.begin();
+    for (auto r = std::max<std::ptrdiff_t>(0, near - 2); r < std::min<std::ptrdiff_t>(grid->rows, near + 2); ++r) {
+        const auto row = static_cast<std::int32_t>(r);
+        const std::vector<double>& xs = IsShiftedRow(grid->geometry, row) ? grid->oddRowX : grid->evenRowX;
+        const auto nearC = std::lower_bound(xs.begin(), xs.end(), x) - xs.begin();
+        for (auto c = std::max<std::ptrdiff_t>(0, nearC - 2); c < std::min<std::ptrdiff_t>(grid->columns, nearC + 2); ++c) {
+            const auto column = static_cast<std::int32_t>(c);
+            const std::uint8_t k = grid->levels[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid->columns) + static_cast<std::size_t>(column)];
+            if (k == 0 || k >= scene.outlines.size()) continue;
+            const DieShape& outline = scene.outlines[k];
+            const double dx = x - grid->X(row, column), dy = y - grid->Y(row);
+            const double distance = std::hypot(dx, dy);
+            const bool small = std::max(outline.sizeX, outline.sizeY) * placement.scale < 4.0;
+            if (!(InsideOutline(outline, dx, dy) || (small && distance <= slack))) continue;
+            if (!best || distance < bestDistance) {
+                best = HoleRef{row, column};
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace ombrelo

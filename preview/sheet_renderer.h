@@ -1,0 +1,71 @@
+// Drawing the perforated sheet into an image: light metal with every hole dark, or the other way
+// round against the light, each hole in its die's outline. Qt Gui only, for the window and the
+// batch command alike.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <optional>
+#include <vector>
+
+#include "engine/conditions.h"
+#include "engine/die_shape.h"
+#include "engine/hole_grid.h"
+
+namespace ombrelo {
+
+// What is drawn: the grid, the sheet's size and, by level, the outline each hole gets.
+struct SheetScene {
+    const HoleGrid* grid = nullptr;
+    double width = 0.0, height = 0.0;  // mm
+    double margin = 0.0;               // mm: the blank margin, drawn as a thin line; 0: none
+    std::vector<DieShape> outlines;    // [level]; [0] stands for "no hole"
+};
+
+// The outline of each level: a known die shape at its real size; for any other die the DXF
+// drawing's circle, radius level / N x 0.4 x pitch, worked out as that writer does.
+std::vector<DieShape> HoleOutlines(const HoleGrid& grid, const PunchConditions& conditions);
+SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin);
+
+// Where the sheet lies in an image: pixels per mm, and the image point of its top-left corner.
+// X runs to the right, Y (the grid's, from the top edge) downwards.
+struct SheetPlacement {
+    double scale = 1.0;
+    QPointF origin;
+};
+
+// The whole sheet as large as fits in `area`, centred, `border` pixels kept free around it.
+SheetPlacement FitSheet(double width, double height, QSize area, int border = 0);
+
+enum class Lighting { Front, Backlit };
+
+// The colours, for those who look at the pixels.
+struct SheetColours {
+    QRgb metal, hole, background, margin;
+};
+SheetColours ColoursFor(Lighting lighting);
+
+// Draws the sheet into the image (any format; it is drawn in Format_RGB32). Only the rows and
+// columns that reach into the image are looked at; holes a few pixels across are stamped into the
+// pixels from masks made once per die, larger ones drawn as paths.
+void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting);
+
+// The picture of the batch command: the sheet and nothing else, scaled by the smaller of
+// fit.width / width and fit.height / height; its size is the sheet's times that scale, rounded.
+QSize SheetPictureSize(double width, double height, QSize fit);
+QImage SheetPicture(const SheetScene& scene, QSize fit, Lighting lighting);
+
+struct HoleRef {
+    std::int32_t row = 0, column = 0;
+};
+
+// The hole under an image point: inside its outline, or within two pixels of a hole smaller than
+// that. nullopt over metal.
+std::optional<HoleRef> HoleAt(const SheetScene& scene, const SheetPlacement& placement, QPointF point);
+
+// Whether a point dx, dy (mm) from a hole's centre lies inside the outline.
+bool InsideOutline(const DieShape& outline, double dx, double dy);
+
+}  // namespace ombrelo

@@ -1,0 +1,397 @@
+// The preview beside the conditions dialog: the toggle and its remembered state, the options kept
+// at OK only, a refused option, the report equal to the engine's, the view following the fields.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/sheet.h"
+#include "dialog/options_pane.h"
+#include "dialog/preview_pane.h"
+#include "dialog/report_pane.h"
+#include "engine/hole_grid.h"
+#include "engine/number_format.h"
+#include "tests/dialog/fixture.h"
+
+namespace ombrelo::testing {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// 80 x 60 pixels, white at the top left and black at the bottom right.
+Raster GradientPicture(int width = 80, int height = 60) {
+    Raster picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto gray = static_cast<std::uint8_t>(255 - (x + y) * 255 / (width + height - 2));
+            picture.SetPixel(x, y, gray, gray, gray);
+        }
+    return picture;
+}
+
+// Every [OPTION] key at its default, in the order OK writes them.
+const std::string DefaultOptions =
+    "[OPTION]\nOrder=rows\nMargin=0\nMinWeb=1\nMinHole=1\nHitsPerMinute=300\nAxisSpeed=60\nDieChange=2\n"
+    "MaxHits=1000000\nInvert=0\nBrightness=0\nContrast=0\nGamma=1\nSampling=point\nDiffusion=0\nTone=bands\n";
+
+class PreviewTest : public DialogTest {
+protected:
+    // A dialog prepared for the picture with these dies, its preview open.
+    TSpanForm& Opened(const std::string& ini = "[DIE]\nD3.0=T50\nD6.0=T51\n") {
+        TSpanForm& f = Create(ini);
+        f.SetPreviewPicture(&picture);
+        f.PreparePunchConditions(picture.Width(), picture.Height());
+        if (!f.PreviewOpen()) f.Button_Detail->click();
+        f.show();  // the view takes its size
+        f.Preview->Update();
+        return f;
+    }
+    // As the user types: the old text selected and replaced key by key.
+    static void Type(QLineEdit* edit, const char* text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    // Waits for the sheet the view shows to satisfy `done`, computed at once or on the worker.
+    template <typename Done>
+    static bool ViewShows(TSpanForm& f, Done done) {
+        return QTest::qWaitFor([&] {
+            const PreviewSheet* sheet = f.Preview->View->Sheet();
+            return !f.Preview->Busy() && sheet && done(*sheet);
+        }, 10000);
+    }
+    static bool ViewShowsAt(TSpanForm& f, double pitch) {
+        return ViewShows(f, [pitch](const PreviewSheet& sheet) { return sheet.conditions.Pitch == pitch; });
+    }
+    void TearDown() override {
+        if (form) form->SetPreviewPicture(nullptr);
+        DialogTest::TearDown();
+    }
+
+    Raster picture = GradientPicture();
+};
+
+TEST_F(PreviewTest, TheToggleGrowsTheDialogToTheRightAndBack) {
+    TSpanForm& f = Create();
+    EXPECT_EQ(f.Button_Detail->text(), U("詳細(&D) >>"));
+    EXPECT_EQ(f.Button_Detail->geometry(), QRect(201, 360, 72, 26));
+    EXPECT_FALSE(f.Button_Detail->autoDefault());
+    // Beside OK and inside the form.
+    EXPECT_GT(f.Button_Detail->geometry().left(), f.Button1->geometry().right());
+    EXPECT_LE(f.Button_Detail->geometry().right(), 282);
+    // Last of the form's tab order: right after the check box.
+    QWidget* next = f.hachinosu->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, f.Button_Detail);
+    EXPECT_TRUE(f.Preview->isHidden());
+    f.move(50, 60);
+    const QRect form = f.Button1->geometry();
+
+    f.Button_Detail->click();
+    EXPECT_TRUE(f.PreviewOpen());
+    EXPECT_EQ(f.Button_Detail->text(), U("<< 詳細(&D)"));
+    EXPECT_EQ(f.height(), 399);
+    EXPECT_GT(f.width(), 282 + 600);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_EQ(f.pos(), QPoint(50, 60));
+    EXPECT_EQ(f.Button1->geometry(), form);
+    EXPECT_FALSE(f.Preview->isHidden());
+    EXPECT_GE(f.Preview->geometry().left(), 282);
+
+    f.Button_Detail->click();
+    EXPECT_FALSE(f.PreviewOpen());
+    EXPECT_EQ(f.size(), QSize(282, 399));
+    EXPECT_EQ(f.Button_Detail->text(), U("詳細(&D) >>"));
+    EXPECT_TRUE(f.Preview->isHidden());
+}
+
+TEST_F(PreviewTest, OkRemembersWhetherThePreviewWasOpen) {
+    TSpanForm& f = Opened();
+    f.Button1Click();
+    ASSERT_EQ(f.result(), ModalResultOk);
+    EXPECT_EQ(ReadLines(iniPath), "[DIE]\nD3.0=T50\nD6.0=T51\n[DATA]\nPitch=10.0\n[WINDOW]\nDATA-TOP=80\nDATA-LEFT=80\n" +
+                                      DefaultOptions + "Preview=1\n");
+
+    // The next start opens it again; closed at OK, it stays closed.
+    form.reset();
+    TSpanForm& next = Create();
+    EXPECT_TRUE(next.PreviewOpen());
+    EXPECT_GT(next.width(), 282);
+    next.PreparePunchConditions(640, 480);
+    next.Button_Detail->click();
+    next.Button1Click();
+    EXPECT_EQ(IniFile->ReadString("OPTION", "Preview", ""), "0");
+    form.reset();
+    EXPECT_FALSE(Create().PreviewOpen());
+    EXPECT_EQ(form->size(), QSize(282, 399));
+}
+
+TEST_F(PreviewTest, OkStoresTheOptionsAfterTheClassicValuesClosingStoresNothing) {
+    TSpanForm& f = Opened("[DIE]\nD3.0=T50\n");
+    Type(f.Preview->Options->Field("Margin"), "2.5");
+    Type(f.Preview->Options->Field("MaxHits"), " 5000 ");
+    Type(f.Preview->Options->Field("Gamma"), "1.8");
+    f.Preview->Options->Order->setCurrentIndex(2);
+    f.Preview->Options->Sampling->setCurrentIndex(1);
+    f.Preview->Options->Invert->setChecked(true);
+
+    // Closed with the close box: the file is as it was, and the next preparation forgets the edits.
+    const std::string before = ReadBytes(iniPath);
+    f.close();
+    EXPECT_EQ(f.result(), ModalResultClosed);
+    EXPECT_EQ(ReadBytes(iniPath), before);
+    f.PreparePunchConditions(picture.Width(), picture.Height());
+    EXPECT_EQ(f.Preview->Options->Field("Margin")->text(), U("0"));
+    EXPECT_EQ(f.Preview->Options->Order->currentIndex(), 0);
+
+    Type(f.Preview->Options->Field("Margin"), "2.5");
+    Type(f.Preview->Options->Field("MaxHits"), " 5000 ");
+    Type(f.Preview->Options->Field("Gamma"), "1.8");
+    f.Preview->Options->Order->setCurrentIndex(2);
+    f.Preview->Options->Sampling->setCurrentIndex(1);
+    f.Preview->Options->Invert->setChecked(true);
+    f.Button1Click();
+    ASSERT_EQ(f.result(), ModalResultOk);
+    EXPECT_EQ(ReadLines(iniPath),
+              "[DIE]\nD3.0=T50\n[DATA]\nPitch=10.0\n[WINDOW]\nDATA-TOP=80\nDATA-LEFT=80\n"
+              "[OPTION]\nOrder=nearest\nMargin=2.5\nMinWeb=1\nMinHole=1\nHitsPerMinute=300\nAxisSpeed=60\nDieChange=2\n"
+              "MaxHits=5000\nInvert=1\nBrightness=0\nContrast=0\nGamma=1.8\nSampling=area\nDiffusion=0\nTone=bands\nPreview=1\n");
+    // What the outputs will read is what the pane showed.
+    const SheetOptions stored = ReadSheetOptions(*IniFile);
+    EXPECT_EQ(stored.analysis.order, PunchOrder::Nearest);
+    EXPECT_EQ(stored.analysis.margin, 2.5);
+    EXPECT_EQ(stored.analysis.maxHits, 5000);
+    EXPECT_TRUE(stored.adjustments == f.Preview->Options->Options().adjustments);
+    EXPECT_TRUE(stored.warnings.empty());
+}
+
+TEST_F(PreviewTest, ADialogWhosePreviewWasNeverOpenedStoresWhatItAlwaysDid) {
+    TSpanForm& f = Create("[OPTION]\nMargin=3\n");
+    f.PreparePunchConditions(640, 480);
+    f.Button1Click();
+    ASSERT_EQ(f.result(), ModalResultOk);
+    EXPECT_EQ(ReadLines(iniPath), "[OPTION]\nMargin=3\n[DATA]\nPitch=10.0\n[WINDOW]\nDATA-TOP=80\nDATA-LEFT=80\n[DIE]\nD5.0=T50\n");
+}
+
+TEST_F(PreviewTest, ARefusedOptionIsMarkedAndOkNamesItAndStoresNothing) {
+    TSpanForm& f = Opened("[OPTION]\nMinWeb=0,8\nHitsPerMinute=0\n");
+    OptionsPane& options = *f.Preview->Options;
+    EXPECT_EQ(options.Field("MinWeb")->text(), U("0,8"));
+    EXPECT_FALSE(options.RefusedMark("MinWeb")->isHidden());
+    EXPECT_FALSE(options.RefusedMark("HitsPerMinute")->isHidden());  // 1 to 100000
+    EXPECT_TRUE(options.RefusedMark("Margin")->isHidden());
+    EXPECT_EQ(options.Options().analysis.minWeb, 1.0);  // the view meanwhile goes by the default
+
+    const std::string before = ReadBytes(iniPath);
+    f.Button1Click();
+    EXPECT_NE(f.result(), ModalResultOk);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text, U("最小ブリッジの値が間違っています"));
+    EXPECT_EQ(prompts.Messages()[0].title, U("vodaded"));
+    EXPECT_EQ(ReadBytes(iniPath), before);
+
+    const struct {
+        const char* key;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"MinWeb", "0.8", false}, {"MinWeb", "", false},       {"MinWeb", "1e-1", false},  {"MinWeb", "-1", true},
+        {"MinWeb", "1001", true}, {"MinWeb", "abc", true},     {"MaxHits", "10.5", true},  {"MaxHits", "10", false},
+        {"Gamma", "0.05", true},  {"Brightness", "-100", false}, {"Contrast", "+101", true}, {"Gamma", "inf", true},
+    };
+    for (const auto& c : cases) {
+        Type(options.Field(c.key), c.text);
+        EXPECT_EQ(!options.RefusedMark(c.key)->isHidden(), c.refused) << c.key << "=" << c.text;
+    }
+    Type(options.Field("HitsPerMinute"), "250");
+    Type(options.Field("MaxHits"), "10");
+    Type(options.Field("Gamma"), "2");
+    Type(options.Field("Contrast"), "10");
+    Type(options.Field("MinWeb"), "");
+    prompts.calls.clear();
+    f.Button1Click();
+    EXPECT_EQ(f.result(), ModalResultOk);
+    EXPECT_TRUE(prompts.calls.empty());
+    EXPECT_EQ(IniFile->ReadString("OPTION", "MinWeb", ""), "1");  // an empty field stores its default
+    EXPECT_EQ(IniFile->ReadString("OPTION", "HitsPerMinute", ""), "250");
+}
+
+TEST_F(PreviewTest, TheReportShowsTheEnginesFigures) {
+    // Dies close enough to overlap, so the report has warnings too.
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD3.0=T50\nD5.5=T51\nP1=T52\n");
+    PunchConditions conditions;
+    GetPunchConditions(f.Values(), conditions);
+    ASSERT_EQ(conditions.Pitch, 5.0);
+    const SheetOptions options;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, options);
+    const SheetReport report = MakeSheetReport(grid, conditions, options.analysis);
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+
+    const ReportPane& pane = *f.Preview->Report;
+    ASSERT_EQ(pane.Dies->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const DieUse& die = report.dies[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(die.description);
+        EXPECT_EQ(pane.Dies->item(row, 0)->text(), QString::fromStdString(die.description));
+        EXPECT_EQ(pane.Dies->item(row, 1)->text(), QString::fromStdString(die.command));
+        EXPECT_EQ(pane.Dies->item(row, 3)->text(), QString::number(die.holes));
+        EXPECT_EQ(pane.Dies->item(row, 4)->text(), QString::number(die.share * 100, 'f', 1) + U("%"));
+    }
+    EXPECT_EQ(pane.Dies->item(0, 2)->text(), U("丸 3"));
+    EXPECT_EQ(pane.Dies->item(1, 2)->text(), U("丸 5.5"));
+    EXPECT_EQ(pane.Dies->item(2, 2)->text(), U("不明"));
+    EXPECT_EQ(pane.HitsValue->text(), QString::number(report.hits));
+    EXPECT_EQ(report.hits, grid.counts[0] + grid.counts[1] + grid.counts[2]);
+    EXPECT_EQ(pane.OpenAreaValue->text(), QString::number(report.openAreaPercent, 'f', 1) + U("%（寸法不明のダイを除く）"));
+    EXPECT_EQ(pane.DensityValue->text(), QString::number(std::llround(report.holesPerSquareMetre)));
+    EXPECT_EQ(pane.TravelValue->text(), QString::number(report.path.travel / 1000, 'f', 1) + U(" m"));
+    const long long seconds = std::llround(report.path.seconds);
+    EXPECT_EQ(pane.TimeValue->text(), QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0')));
+
+    ASSERT_FALSE(report.warnings.empty());
+    ASSERT_EQ(pane.Warnings->count(), static_cast<int>(report.warnings.size()));
+    for (int i = 0; i < pane.Warnings->count(); ++i) {
+        const SheetWarning& warning = report.warnings[static_cast<std::size_t>(i)];
+        QListWidgetItem* item = pane.Warnings->item(i);
+        EXPECT_EQ(item->foreground().color(), QColor(Qt::red));
+        EXPECT_EQ(item->toolTip(), QString::fromStdString(warning.message));
+        for (const std::string& die : warning.dies) EXPECT_TRUE(item->text().contains(QString::fromStdString(die))) << die;
+    }
+    EXPECT_EQ(pane.Warnings->item(0)->text().left(6), U("ブリッジ不足"));
+}
+
+TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
+    const struct {
+        SheetWarning warning;
+        const char* text;
+    } cases[] = {
+        {{WarningKind::Web, "web ...", {"D3", "D5"}, 12}, "ブリッジ不足 D3・D5（12か所）"},
+        {{WarningKind::Overlap, "overlap ...", {"D6"}, 1234}, "穴が重なる D6（1234か所）"},
+        {{WarningKind::Edge, "edge ...", {"SQ9"}, 40}, "板端にかかる SQ9（40か所）"},
+        {{WarningKind::SmallHole, "small ...", {"D0.5"}, 7}, "最小穴径未満 D0.5（7個）"},
+        {{WarningKind::TooManyHits, "hits ...", {}, 5001}, "打数が最大打数を超える（5001打）"},
+        {{WarningKind::Setting, "[OPTION] MinWeb=x: ...", {}, 0}, "設定 [OPTION] MinWeb=x: ..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReportPane::WarningText(c.warning), U(c.text));
+    EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Rectangle, 3, 8.5}), U("長角 3×8.5"));
+    EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Obround, 10, 4}), U("長円 10×4"));
+    EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Square, 12.25, 12.25}), U("角 12.25"));
+    EXPECT_EQ(ReportPane::TimeText(3725.4), U("1:02:05"));
+    EXPECT_EQ(ReportPane::TravelText(23398.9), U("23.4 m"));
+}
+
+TEST_F(PreviewTest, TheWheelZoomsAboutThePointerDraggingPansADoubleClickFits) {
+    TSpanForm& f = Opened();
+    ASSERT_TRUE(ViewShowsAt(f, 10.0));
+    SheetView& view = *f.Preview->View;
+    const SheetPlacement fitted = view.Placement();
+    auto sheetPoint = [&](QPointF at) { return (at - view.Placement().origin) / view.Placement().scale; };
+
+    const QPointF pointer(view.width() * 0.7, view.height() * 0.4);
+    const QPointF before = sheetPoint(pointer);
+    QWheelEvent wheel(pointer, view.mapToGlobal(pointer), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    EXPECT_NEAR(view.Placement().scale, fitted.scale * 1.5625, 1e-9);  // two steps of 1.25
+    EXPECT_NEAR(sheetPoint(pointer).x(), before.x(), 1e-9);
+    EXPECT_NEAR(sheetPoint(pointer).y(), before.y(), 1e-9);
+
+    const QPointF origin = view.Placement().origin;
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&view, QPoint(130, 90));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(130, 90));
+    EXPECT_EQ(view.Placement().origin, origin + QPointF(30, -10));
+
+    // A sheet of the same size keeps the zoom; a double-click fits it again.
+    Type(f.Edit_Pitch, "8");
+    ASSERT_TRUE(ViewShowsAt(f, 8.0));
+    EXPECT_EQ(view.Placement().origin, origin + QPointF(30, -10));
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(view.Placement().scale, fitted.scale);
+    EXPECT_EQ(view.Placement().origin, fitted.origin);
+}
+
+TEST_F(PreviewTest, EveryFieldUpdatesTheViewTheReportAndTheHoleLine) {
+    TSpanForm& f = Opened();
+    ASSERT_TRUE(ViewShowsAt(f, 10.0));
+    const QImage before = f.Preview->View->grab().toImage();
+    const std::int64_t hitsBefore = f.Preview->View->Sheet()->report.hits;
+
+    Type(f.Edit_Pitch, "4");
+    ASSERT_TRUE(ViewShowsAt(f, 4.0));
+    EXPECT_EQ(f.Preview->View->Sheet()->grid.columns, 20);
+    EXPECT_GT(f.Preview->View->Sheet()->report.hits, hitsBefore);
+    EXPECT_EQ(f.Preview->Report->HitsValue->text(), QString::number(f.Preview->View->Sheet()->report.hits));
+    EXPECT_NE(f.Preview->View->grab().toImage(), before);
+
+    f.hachinosu->setChecked(true);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return s.conditions.Honeycomb; }));
+    f.ToolList->addItem(U("SQ2=T60"));
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return s.conditions.Dies.size() == 3; }));
+    Type(f.Preview->Options->Field("Margin"), "12");
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return s.options.analysis.margin == 12.0; }));
+    // The margin is the outputs' own: what the view shows is the grid OK would write.
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    EXPECT_EQ(sheet.grid.levels, BuildSheetGrid(picture, sheet.conditions, sheet.options).levels);
+
+    // The line under the view names the hole under the pointer as the punch data writes it.
+    const HoleGrid& grid = sheet.grid;
+    const std::int32_t row = 10, column = 14;  // dark, and well inside the margin
+    ASSERT_GT(grid.Point(row, column).Level, 0);
+    const SheetPlacement& placement = f.Preview->View->Placement();
+    const QPointF at = placement.origin + QPointF(grid.X(row, column), grid.Y(row)) * placement.scale;
+    const DieEntry die = sheet.conditions.Dies[static_cast<std::size_t>(grid.Point(row, column).Level - 1)];
+    EXPECT_EQ(f.Preview->View->HoleText(at),
+              QString::fromStdString("X" + OneDecimal(grid.X(row, column)) + " Y" + OneDecimal(60 - grid.Y(row)) + "  " +
+                                     std::string(DieDescription(die)) + "  " + std::string(SelectionCommand(die))));
+    EXPECT_EQ(f.Preview->View->HoleText(placement.origin + QPointF(1, 1)), QString());  // metal at the top left
+
+    // Fields OK would refuse show OK's message instead of a sheet.
+    Type(f.Edit_Pitch, "30");  // not below a third of the width
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Preview->View->Hint() == U("Pitchが間違っています"); }, 10000));
+    EXPECT_EQ(f.Preview->View->Sheet(), nullptr);
+    EXPECT_EQ(f.Preview->Report->Dies->rowCount(), 0);
+}
+
+TEST_F(PreviewTest, LargeSheetsAreMadeOffTheGuiThreadAndTheNewestChangeWins) {
+    picture = GradientPicture(400, 300);
+    TSpanForm& f = Opened();
+    Type(f.Edit_haba, "2000");
+    Type(f.Edit_Pitch, "3");  // 666 x 500 points
+    f.Preview->Update();
+    EXPECT_TRUE(f.Preview->Busy());
+    EXPECT_EQ(f.Preview->View->Hint(), U("計算中…"));
+    Type(f.Edit_Pitch, "4");
+    f.Preview->Update();
+    Type(f.Edit_Pitch, "2.5");
+    f.Preview->Update();
+    ASSERT_TRUE(ViewShowsAt(f, 2.5));
+    EXPECT_EQ(f.Preview->View->Hint(), QString());
+    EXPECT_EQ(f.Preview->View->Sheet()->grid.columns, 800);
+    // It stays at the newest: no older result arrives after it.
+    QTest::qWait(50);
+    EXPECT_EQ(f.Preview->View->Sheet()->conditions.Pitch, 2.5);
+}
+
+TEST_F(PreviewTest, TheBacklitSwitchDrawsTheHolesLight) {
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD4=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    const std::int32_t row = sheet.grid.rows - 1, column = sheet.grid.columns - 1;
+    ASSERT_GT(sheet.grid.Point(row, column).Level, 0);
+    auto centre = [&] {
+        const SheetPlacement& placement = f.Preview->View->Placement();
+        const QPointF at = placement.origin + QPointF(sheet.grid.X(row, column), sheet.grid.Y(row)) * placement.scale;
+        return qGray(f.Preview->View->grab().toImage().pixel(at.toPoint()));
+    };
+    EXPECT_LT(centre(), 80);
+    f.Preview->BacklitBox->setChecked(true);
+    EXPECT_GT(centre(), 180);
+}
+
+}  // namespace
+}  // namespace ombrelo::testing
