@@ -12,6 +12,7 @@
 #include "core/sheet.h"
 #include "dialog/conditions_dialog.h"
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
 #include "platform/qt/busy_cursor.h"
@@ -23,7 +24,7 @@ namespace ombrelo {
 namespace {
 
 ConditionsDialog& TheConditionsDialog() {
-    if (!SpanForm) throw Error("The conditions dialog has not been created");
+    if (!SpanForm) throw Error(Message::Tr("The conditions dialog has not been created"));
     return *SpanForm;
 }
 
@@ -87,7 +88,7 @@ void TMainForm::Button_OutputClick() {
     options.order = CurrentSheetOptions().analysis.order;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, grid, conditions, options, StopFileName.toStdString()); })) return;
-    CurrentPrompts().MessageBox(this, QStringLiteral("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
 void TMainForm::Button_dxfClick() {
@@ -99,7 +100,7 @@ void TMainForm::Button_dxfClick() {
     const std::optional<std::string> path = AskTarget(this, "dxf");
     if (!path) return;
     if (!WriteOutput(this, [&] { WriteDrawingFile(*path, grid, conditions); })) return;
-    CurrentPrompts().MessageBox(this, QStringLiteral("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
 }  // namespace ombrelo
