@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>②縦</source>
-        <translation>② Height</translation>
+        <translation>② H</translation>
     </message>
 </context>
 <context>
