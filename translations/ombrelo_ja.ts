@@ -459,5 +459,85 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>not a picture this program reads (the name must end in .bmp, .jpg or .jpeg)</source>
         <translation>このプログラムが読める画像ではありません (名前は .bmp、.jpg、.jpeg のどれかで終わる必要があります)</translation>
     </message>
+    <message>
+        <source>size unknown</source>
+        <translation>寸法不明</translation>
+    </message>
+    <message>
+        <source>Sheet: %1 x %2 mm, pitch %3 mm, %4, %5</source>
+        <translation>シート: %1 x %2 mm、ピッチ %3 mm、%4、%5</translation>
+    </message>
+    <message>
+        <source>honeycomb layout</source>
+        <translation>ハチの巣配置</translation>
+    </message>
+    <message>
+        <source>square layout</source>
+        <translation>格子配置</translation>
+    </message>
+    <message>
+        <source>margin %1 mm</source>
+        <translation>余白 %1 mm</translation>
+    </message>
+    <message>
+        <source>no margin</source>
+        <translation>余白なし</translation>
+    </message>
+    <message>
+        <source>Picture:</source>
+        <translation>画像:</translation>
+    </message>
+    <message>
+        <source>Dies:</source>
+        <translation>ダイ:</translation>
+    </message>
+    <message>
+        <source>%1 hole</source>
+        <translation>%1 穴</translation>
+    </message>
+    <message>
+        <source>%1 holes</source>
+        <translation>%1 穴</translation>
+    </message>
+    <message>
+        <source>%1 % of the hits</source>
+        <translation>打数の %1 %</translation>
+    </message>
+    <message>
+        <source>Hits: %1 with %2 die</source>
+        <translation>打数: %1 (ダイ %2 本)</translation>
+    </message>
+    <message>
+        <source>Hits: %1 with %2 dies</source>
+        <translation>打数: %1 (ダイ %2 本)</translation>
+    </message>
+    <message>
+        <source>Open area: %1 % of the sheet (partial: a die used has no known size)</source>
+        <translation>開口率: シートの %1 % (一部のみ: 寸法のわからないダイがあります)</translation>
+    </message>
+    <message>
+        <source>Open area: %1 % of the sheet</source>
+        <translation>開口率: シートの %1 %</translation>
+    </message>
+    <message>
+        <source>Holes per m²: %1</source>
+        <translation>1 m² あたりの穴数: %1</translation>
+    </message>
+    <message>
+        <source>Order: %1, travel %2 mm</source>
+        <translation>順序: %1、移動距離 %2 mm</translation>
+    </message>
+    <message>
+        <source>Time: %1 (an estimate: %2 s)</source>
+        <translation>所要時間: %1 (見積もり: %2 s)</translation>
+    </message>
+    <message>
+        <source>Warnings: none</source>
+        <translation>警告: なし</translation>
+    </message>
+    <message>
+        <source>Warnings:</source>
+        <translation>警告:</translation>
+    </message>
 </context>
 </TS>

@@ -156,6 +156,22 @@ TEST_F(BatchLanguageTest, TheLocaleDecidesUnlessLangIsGiven) {
     EXPECT_EQ(Run({picture, "-o", output, "--lang"}).err, "ombrelo-batch: option --lang needs a value\n");
 }
 
+TEST_F(BatchLanguageTest, TextReportInJapaneseKeepsTheNamesOfTheOptions) {
+    const Result r = Run({"--lang", "ja", "--width", "100", "--height", "100", "--pitch", "10", "--die", "D12=T1", "--report",
+                          picture});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, StartsWith("シート: 100 x 100 mm、ピッチ 10 mm、格子配置、余白なし\n"
+                                  "画像: invert: off, brightness: 0, contrast: 0, gamma: 1, sampling: point, diffusion: off, tone: bands\n"
+                                  "ダイ:\n"
+                                  "  D12 (T1): round 12 mm, 0 穴\n"
+                                  "打数: 0 (ダイ 0 本)\n"));
+    EXPECT_THAT(r.out, HasSubstr("順序: rows、移動距離 0.0 mm\n"));
+    EXPECT_THAT(r.out, HasSubstr("警告: なし\n"));
+    // JSON is for programs: the same keys in both languages.
+    const Result json = Run({"--lang", "ja", "--width", "100", "--height", "100", "--die", "D12=T1", "--report", "json", picture});
+    EXPECT_EQ(json.out, Run({"--width", "100", "--height", "100", "--die", "D12=T1", "--report", "json", picture}).out);
+}
+
 TEST_F(BatchLanguageTest, HelpInBothLanguages) {
     const Result english = Run({"--help"});
     EXPECT_EQ(english.code, 0);
