@@ -4,10 +4,11 @@
 // Every such text is a call `Message::Tr("English text with %1", {argument})`. The English is the
 // source: without a translator installed (the engine's own tests, the batch command in English)
 // it is shown as written. The window and the batch command install one backed by Qt's translation
-// files (platform/qt/language.h), so these layers stay free of Qt. lupdate finds the calls
-// through `-tr-function-alias tr+=Tr` and files them under the context "Message", which the
-// declaration below (never compiled) tells it; `cmake --build build --target update_translations`
-// brings new texts into translations/ombrelo_ja.ts.
+// files (platform/qt/language.h), so these layers stay free of Qt. lupdate finds the calls by
+// taking Tr and TrCodePage for its tr (platform/qt/CMakeLists.txt) and files them under the
+// context "Message", which the declaration below (read by lupdate, never compiled) tells it;
+// `cmake --build build --target update_translations` brings new texts into
+// translations/ombrelo_ja.ts.
 #pragma once
 
 #include <functional>
