@@ -26,10 +26,14 @@ constexpr std::int32_t FullDark = 255 * Unit;
 // Marks a point off the picture: it gets no hole and takes no part in the diffusion.
 constexpr std::int32_t OffPicture = std::numeric_limits<std::int32_t>::min();
 
-// `refusal` is the translated message, with %1 for the value and %2, %3 for the range.
-void CheckRange(double value, double min, double max, const char* refusal) {
-    if (!(value >= min && value <= max))
-        throw Error(Substitute(refusal, {std::to_string(value), std::to_string(min), std::to_string(max)}));
+// A value outside its range, with the range, as a refusal names them.
+struct OutOfRange {
+    std::string value, min, max;
+};
+
+std::optional<OutOfRange> Outside(double value, double min, double max) {
+    if (value >= min && value <= max) return std::nullopt;
+    return OutOfRange{std::to_string(value), std::to_string(min), std::to_string(max)};
 }
 
 bool PrintableAscii(std::string_view text) {
@@ -436,11 +440,12 @@ const char* SamplingName(Sampling sampling) { return sampling == Sampling::Area 
 const char* ToneRuleName(ToneRule tone) { return tone == ToneRule::Area ? "area" : "bands"; }
 
 ToneTable MakeToneTable(const PictureAdjustments& adjustments) {
-    CheckRange(adjustments.brightness, MinBrightness, MaxBrightness,
-               Message::Tr("The picture's brightness is out of range: %1 (%2 to %3).").c_str());
-    CheckRange(adjustments.contrast, MinContrast, MaxContrast,
-               Message::Tr("The picture's contrast is out of range: %1 (%2 to %3).").c_str());
-    CheckRange(adjustments.gamma, MinGamma, MaxGamma, Message::Tr("The picture's gamma is out of range: %1 (%2 to %3).").c_str());
+    if (const auto r = Outside(adjustments.brightness, MinBrightness, MaxBrightness))
+        throw Error(Message::Tr("The picture's brightness is out of range: %1 (%2 to %3).", {r->value, r->min, r->max}));
+    if (const auto r = Outside(adjustments.contrast, MinContrast, MaxContrast))
+        throw Error(Message::Tr("The picture's contrast is out of range: %1 (%2 to %3).", {r->value, r->min, r->max}));
+    if (const auto r = Outside(adjustments.gamma, MinGamma, MaxGamma))
+        throw Error(Message::Tr("The picture's gamma is out of range: %1 (%2 to %3).", {r->value, r->min, r->max}));
     ToneTable table{};
     for (std::size_t g = 0; g < table.size(); ++g) table[g] = static_cast<std::uint8_t>(g);
     if (adjustments.ToneIsIdentity()) return table;
