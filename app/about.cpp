@@ -44,7 +44,7 @@ void FitToText(QLabel* label, QRect place) {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     AboutBox = this;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
     setFont(WindowFont(15));
     setFixedSize(340, 374);
 

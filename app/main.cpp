@@ -10,6 +10,7 @@
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/language.h"
 
 int main(int argc, char** argv) {
     using namespace ombrelo;
@@ -19,8 +20,11 @@ int main(int argc, char** argv) {
         std::unique_ptr<TAboutBox> aboutBox;
         std::unique_ptr<TSpanForm> spanForm;
         try {
-            SetApplicationTitle(QStringLiteral("Ombrelo 画像打ち抜き"));
-            SetHelpFile(ProgramHelpFile());
+            // The language first: every window takes its texts in it as it is made.
+            const Language language = StartUpLanguage();
+            InstallWindowLanguage(language);
+            SetApplicationTitle(ApplicationTitleText());
+            SetHelpFile(ProgramHelpFile(language));
             // Each constructor sets its window's global reference before anything else runs.
             mainForm = std::make_unique<TMainForm>();
             aboutBox = std::make_unique<TAboutBox>();

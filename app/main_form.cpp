@@ -33,6 +33,7 @@
 #include "core/install_paths.h"
 #include "core/settings.h"
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/posix_file.h"
 #include "platform/qt/busy_cursor.h"
 #include "platform/qt/error_report.h"
@@ -157,17 +158,17 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateMenus() {
     menuBar()->setNativeMenuBar(false);
 
-    FileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    FileOpenItem = FileMenu->addAction(QStringLiteral("イメージを開く(&O)..."));
-    FileOpenItem->setStatusTip(QStringLiteral("画像ファイルを開きます"));
+    FileMenu = menuBar()->addMenu(tr("ファイル(&F)"));
+    FileOpenItem = FileMenu->addAction(tr("イメージを開く(&O)..."));
+    FileOpenItem->setStatusTip(tr("画像ファイルを開きます"));
     N4 = FileMenu->addSeparator();
-    FileExitItem = FileMenu->addAction(QStringLiteral("終了(&X)"));
-    FileExitItem->setStatusTip(QStringLiteral("このアプリケーションを終了します"));
+    FileExitItem = FileMenu->addAction(tr("終了(&X)"));
+    FileExitItem->setStatusTip(tr("このアプリケーションを終了します"));
 
-    Help1 = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    Contents1 = Help1->addAction(QStringLiteral("目次(&C)"));
-    SearchforHelpOn1 = Help1->addAction(QStringLiteral("トピックの検索(&S)..."));
-    About1 = Help1->addAction(QStringLiteral("バージョン情報(&A)..."));
+    Help1 = menuBar()->addMenu(tr("ヘルプ(&H)"));
+    Contents1 = Help1->addAction(tr("目次(&C)"));
+    SearchforHelpOn1 = Help1->addAction(tr("トピックの検索(&S)..."));
+    About1 = Help1->addAction(tr("バージョン情報(&A)..."));
 
     connect(FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpenItemClick);
     connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
@@ -185,10 +186,10 @@ void TMainForm::CreateControls() {
     auto* speedBar = new QFrame(client_);
     speedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SpeedBar = speedBar;
-    Speed_Open = MakeToolButton(SpeedBar, QRect(8, 5, 31, 31), OpenFilePicture(), QStringLiteral("画像ファイルのオープン"));
-    SpeedButton2 = MakeToolButton(SpeedBar, QRect(128, 5, 31, 31), ExitPicture(), QStringLiteral("終了"));
+    Speed_Open = MakeToolButton(SpeedBar, QRect(8, 5, 31, 31), OpenFilePicture(), tr("画像ファイルのオープン"));
+    SpeedButton2 = MakeToolButton(SpeedBar, QRect(128, 5, 31, 31), ExitPicture(), tr("終了"));
     Speed_About = MakeToolButton(SpeedBar, QRect(168, 5, 30, 31), InformationPicture(),
-                                 QStringLiteral("バージョン情報|バージョン情報"));
+                                 tr("バージョン情報|バージョン情報"));
     SpeedButton1 = MakeToolButton(SpeedBar, QRect(208, 5, 30, 31), QuestionPicture(), QStringLiteral("help topics"));
     connect(Speed_Open, &QToolButton::clicked, this, &TMainForm::FileOpenItemClick);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::FileExit);
@@ -201,7 +202,7 @@ void TMainForm::CreateControls() {
     ScrollBox->setFocusPolicy(Qt::NoFocus);
     Original_View = new QLabel;
     Original_View->setAlignment(Qt::AlignCenter);
-    SetHint(Original_View, QStringLiteral("画像の表示領域"));
+    SetHint(Original_View, tr("画像の表示領域"));
     ScrollBox->setWidget(Original_View);
     // The view covers the larger of the picture and the visible area, so a smaller picture
     // sits in the middle and a larger one scrolls.
@@ -209,13 +210,13 @@ void TMainForm::CreateControls() {
 
     QFont buttonFont = WindowFont(18);
     // Made in their tab order, Button_Output first: the focus chain follows creation.
-    Button_Output = new QPushButton(QStringLiteral("パンチデータ出力"), client_);
+    Button_Output = new QPushButton(tr("パンチデータ出力"), client_);
     Button_Output->setFont(buttonFont);
-    SetHint(Button_Output, QStringLiteral("パンチファイル作成の実行"));
+    SetHint(Button_Output, tr("パンチファイル作成の実行"));
     Button_Output->setEnabled(false);
-    Button_dxf = new QPushButton(QStringLiteral("ＤＸＦ出力"), client_);
+    Button_dxf = new QPushButton(tr("ＤＸＦ出力"), client_);
     Button_dxf->setFont(buttonFont);
-    SetHint(Button_dxf, QStringLiteral("DXFファイル作成の実行"));
+    SetHint(Button_dxf, tr("DXFファイル作成の実行"));
     Button_dxf->setEnabled(false);
     connect(Button_Output, &QPushButton::clicked, this, &TMainForm::Button_OutputClick);
     connect(Button_dxf, &QPushButton::clicked, this, &TMainForm::Button_dxfClick);
@@ -351,7 +352,7 @@ void TMainForm::EnableOutputs() {
 
 bool TMainForm::CheckPictureLoaded() {
     if (viewPicture_.Width() > 0 && viewPicture_.Height() > 0) return true;
-    CurrentPrompts().MessageBox(this, QStringLiteral("画像が読み込まれていません"), MessageTitle);
+    CurrentPrompts().MessageBox(this, tr("画像が読み込まれていません"), MessageTitle);
     return false;
 }
 
@@ -364,7 +365,7 @@ void TMainForm::LoadIntoView(const QString& fileName) {
                            static_cast<qsizetype>(raster.Width()) * 4, QImage::Format_RGBX8888);
         pixmap = QPixmap::fromImage(image.copy());
         if (pixmap.isNull())
-            throw Error(fileName.toStdString() + ": the picture is too large to be shown");
+            throw Error(fileName.toStdString() + ": " + Message::Tr("the picture is too large to be shown"));
     }
     viewPicture_ = std::move(raster);
     Original_View->setPixmap(pixmap);

@@ -12,6 +12,7 @@
 #include "core/sheet.h"
 #include "dialog/conditions_dialog.h"
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
 #include "platform/qt/busy_cursor.h"
@@ -23,7 +24,7 @@ namespace ombrelo {
 namespace {
 
 ConditionsDialog& TheConditionsDialog() {
-    if (!SpanForm) throw Error("The conditions dialog has not been created");
+    if (!SpanForm) throw Error(Message::Tr("The conditions dialog has not been created"));
     return *SpanForm;
 }
 
@@ -112,7 +113,7 @@ void TMainForm::Button_OutputClick() {
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, QStringLiteral("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
 void TMainForm::Button_dxfClick() {
@@ -123,7 +124,7 @@ void TMainForm::Button_dxfClick() {
     const std::optional<std::string> path = AskTarget(this, "dxf");
     if (!path) return;
     if (!WriteOutput(this, [&] { WriteDrawingFile(*path, sheet->grid, sheet->conditions); })) return;
-    CurrentPrompts().MessageBox(this, QStringLiteral("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
 }  // namespace ombrelo

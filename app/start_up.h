@@ -5,14 +5,28 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
+
+#include "engine/message.h"
 
 namespace ombrelo {
 
 class TMainForm;
 
-// The application's help file: the bare name, found beside the executable, in a build or
-// portable folder; PREFIX/share/ombrelo/Ombrelo.hlp in full when installed.
-QString ProgramHelpFile();
+// The application's help file in `language` (Ombrelo.hlp, Ombrelo.en.hlp): the bare name, found
+// beside the executable, in a build or portable folder; PREFIX/share/ombrelo/NAME in full when
+// installed.
+QString ProgramHelpFile(Language language = Language::Japanese);
+
+// The settings file the main window opens: beside the executable, or the user's when installed.
+std::string ProgramSettingsFile();
+
+// The language of the settings file's [OPTION] Language, read once at start-up: the windows are
+// made in it, so a change takes effect at the next start. Japanese when the file cannot be read.
+Language StartUpLanguage();
+
+// The application's title in the current language.
+QString ApplicationTitleText();
 
 // The picture named on the command line (the first argument after the program's name, Qt's own
 // options already taken out) as a full path, as the open dialog hands it over; nullopt without.

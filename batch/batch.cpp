@@ -16,17 +16,20 @@
 #include "core/fragments.h"
 #include "core/install_paths.h"
 #include "batch/preview_output.h"
+#include "core/language.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/sheet.h"
+#include "platform/qt/language.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings.h"
 #include "engine/conditions.h"
 #include "engine/blank_margin.h"
 #include "engine/dxf.h"
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/hole_grid.h"
 #include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
@@ -41,63 +44,69 @@ namespace {
 
 constexpr std::string_view Version = "ombrelo-batch 1.03\n";
 
-constexpr std::string_view Usage =
-    "Usage: ombrelo-batch [OPTIONS] PICTURE\n"
-    "Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).\n"
-    "\n"
-    "  -o, --output FILE   \".nct\" writes punch data framed by the fragments, \".dxf\" a drawing\n"
-    "                      (letter case ignored)\n"
-    "  --width TEXT        sheet width; default: with --height alone, the width the dialog couples\n"
-    "                      to it (whole number, from the picture's aspect ratio); else the picture's\n"
-    "                      width in pixels\n"
-    "  --height TEXT       default: with --width alone, the height the dialog couples to it; else the\n"
-    "                      picture's height in pixels\n"
-    "  --pitch TEXT        default: DATA/Pitch of the settings file, or \"10.0\" when absent or empty\n"
-    "  --honeycomb         staggered layout\n"
-    "  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50\n"
-    "                      when empty\n"
-    "  --delimiter TEXT    default: DATA/Delimiter, or \"/\" when absent\n"
-    "  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in\n"
-    "                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written\n"
-    "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder or,\n"
-    "                      when installed, that settings folder, where the sample fragments are\n"
-    "                      copied when missing\n"
-    "  -h, --help          show this help\n"
-    "  --version           show the version\n"
-    "\n"
-    "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
-    "  --order rows|serpentine|nearest\n"
-    "                      how each die's hits follow each other; default rows, the classic order\n"
-    "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
-    "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
-    "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
-    "  --hits-per-minute N the press's hit rate, for the time estimate; default 300\n"
-    "  --axis-speed M_PER_MIN\n"
-    "                      axis speed, for the time estimate; default 60\n"
-    "  --die-change S      seconds per die used, for the time estimate; default 2\n"
-    "  --max-hits N        warn about programs with more hits; default 1000000\n"
-    "  --report [text|json]\n"
-    "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
-    "                      warnings) after the output is written; without -o only the report\n"
-    "\n"
-    "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
-    "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
-    "  --invert            the picture's negative\n"
-    "  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white\n"
-    "  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in\n"
-    "  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them\n"
-    "  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell\n"
-    "  --diffusion         error diffusion across the die levels\n"
-    "  --tone RULE         bands: equal gray bands from white (default); area: the die whose open\n"
-    "                      area is nearest the darkness (needs every die's size: D5.0, SQ4, RE3x8)\n"
-    "\n"
-    "Preview picture (the sheet as the conditions dialog's preview draws it):\n"
-    "  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone\n"
-    "  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the\n"
-    "                      sheet and nothing else, its top edge the picture's top row\n"
-    "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
-    "\n"
-    "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n";
+// The help, one text, so that a translation can lay its lines out as its language needs.
+std::string Usage() {
+    return Message::Tr(
+        "Usage: ombrelo-batch [OPTIONS] PICTURE\n"
+        "Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).\n"
+        "\n"
+        "  -o, --output FILE   \".nct\" writes punch data framed by the fragments, \".dxf\" a drawing\n"
+        "                      (letter case ignored)\n"
+        "  --width TEXT        sheet width; default: with --height alone, the width the dialog couples\n"
+        "                      to it (whole number, from the picture's aspect ratio); else the picture's\n"
+        "                      width in pixels\n"
+        "  --height TEXT       default: with --width alone, the height the dialog couples to it; else the\n"
+        "                      picture's height in pixels\n"
+        "  --pitch TEXT        default: DATA/Pitch of the settings file, or \"10.0\" when absent or empty\n"
+        "  --honeycomb         staggered layout\n"
+        "  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50\n"
+        "                      when empty\n"
+        "  --delimiter TEXT    default: DATA/Delimiter, or \"/\" when absent\n"
+        "  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in\n"
+        "                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written\n"
+        "  --fragments DIR     folder of start.nct and stop.nct; default: the executable's folder or,\n"
+        "                      when installed, that settings folder, where the sample fragments are\n"
+        "                      copied when missing\n"
+        "  --lang en|ja        the language of the messages and of this help; default: Japanese when\n"
+        "                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with\n"
+        "                      \"ja\", else English\n"
+        "  -h, --help          show this help\n"
+        "  --version           show the version\n"
+        "\n"
+        "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
+        "  --order rows|serpentine|nearest\n"
+        "                      how each die's hits follow each other; default rows, the classic order\n"
+        "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
+        "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
+        "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
+        "  --hits-per-minute N the press's hit rate, for the time estimate; default 300\n"
+        "  --axis-speed M_PER_MIN\n"
+        "                      axis speed, for the time estimate; default 60\n"
+        "  --die-change S      seconds per die used, for the time estimate; default 2\n"
+        "  --max-hits N        warn about programs with more hits; default 1000000\n"
+        "  --report [text|json]\n"
+        "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
+        "                      warnings) after the output is written; without -o only the report\n"
+        "\n"
+        "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
+        "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
+        "  --invert            the picture's negative\n"
+        "  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white\n"
+        "  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in\n"
+        "  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them\n"
+        "  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell\n"
+        "  --diffusion         error diffusion across the die levels\n"
+        "  --tone RULE         bands: equal gray bands from white (default); area: the die whose open\n"
+        "                      area is nearest the darkness (needs every die's size: D5.0, SQ4, RE3x8)\n"
+        "\n"
+        "Preview picture (the sheet as the conditions dialog's preview draws it):\n"
+        "  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone\n"
+        "  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the\n"
+        "                      sheet and nothing else, its top edge the picture's top row\n"
+        "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
+        "\n"
+        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n");
+}
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -169,7 +178,7 @@ bool TakeAdjustmentOption(const std::vector<std::string>& args, std::size_t& i, 
                                        : arg == "--tone"     ? &adjustments.tone
                                                              : nullptr;
     if (!slot) return false;
-    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
     *slot = args[++i];
     return true;
 }
@@ -190,7 +199,7 @@ bool TakeAnalysisArgument(const std::vector<std::string>& args, std::size_t& i, 
         if (arg == candidate.option) number = &candidate;
     }
     if (!number && arg != OrderOption) return false;
-    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
     if (number) {
         arguments.numbers.emplace_back(number, args[++i]);
     } else {
@@ -205,13 +214,13 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     AnalysisOptions options = ReadAnalysisOptions(ini, warnings);
     if (arguments.order) {
         const std::optional<PunchOrder> order = PunchOrderNamed(*arguments.order);
-        if (!order) throw UsageError(std::string(OrderOption) + ": not one of rows, serpentine, nearest: " + *arguments.order);
+        if (!order) throw UsageError(Message::Tr("%1: not one of rows, serpentine, nearest: %2", {OrderOption, *arguments.order}));
         options.order = *order;
     }
     for (const auto& [number, text] : arguments.numbers) {
         const std::optional<double> value = CleanNumber(text);
         if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
-            throw UsageError(std::string(number->option) + ": not " + AllowedValues(*number) + ": " + text);
+            throw UsageError(Message::Tr("%1: not %2: %3", {number->option, AllowedValues(*number), text}));
         number->set(options, *value);
     }
     return options;
@@ -269,7 +278,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         }
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             if (arguments.picture)
-                throw UsageError("more than one picture given: " + *arguments.picture + ", " + arg);
+                throw UsageError(Message::Tr("more than one picture given: %1, %2", {*arguments.picture, arg}));
             arguments.picture = arg;
             continue;
         }
@@ -285,12 +294,18 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             arguments.honeycomb = true;
             continue;
         }
+        if (arg == LanguageOption) {
+            // Read before everything else (LanguageArgument); here only its value is passed over.
+            if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
+            ++i;
+            continue;
+        }
         if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
         if (TakeAnalysisArgument(args, i, arguments)) continue;
         if (TakePreviewOption(args, i, arguments.preview)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
-        if (!slot && arg != "--die") throw UsageError("unknown option " + arg);
-        if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+        if (!slot && arg != "--die") throw UsageError(Message::Tr("unknown option %1", {arg}));
+        if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
         const std::string& value = args[++i];
         if (slot) {
             *slot = value;
@@ -298,9 +313,9 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             arguments.dies.push_back(value);
         }
     }
-    if (!arguments.picture) throw UsageError("no picture given");
+    if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
     if (!arguments.output && !arguments.report && !arguments.preview.file)
-        throw UsageError("no output file given (-o FILE)");
+        throw UsageError(Message::Tr("no output file given (-o FILE)"));
     return arguments;
 }
 
@@ -308,7 +323,7 @@ OutputKind OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
-    throw UsageError("the output file must end in .nct or .dxf: " + output);
+    throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
 }
 
 // Texts that go into the files are code page 932 there.
@@ -320,7 +335,7 @@ std::string ToCodePage(std::string_view option, const std::string& utf8) {
     }
 }
 
-std::string Message(std::string_view text) { return "ombrelo-batch: " + std::string(text) + "\n"; }
+std::string Line(std::string_view text) { return "ombrelo-batch: " + std::string(text) + "\n"; }
 
 // The dies given as arguments, checked and warned about as the die list editor would do on
 // adding them one by one.
@@ -328,13 +343,13 @@ std::vector<DieEntry> DiesFromArguments(const std::vector<std::string>& dies, st
     std::vector<DieEntry> entries;
     for (const std::string& die : dies) {
         const std::size_t equals = die.find('=');
-        if (equals == std::string::npos) throw UsageError("--die needs DESC=CMD: " + die);
+        if (equals == std::string::npos) throw UsageError(Message::Tr("--die needs DESC=CMD: %1", {die}));
         if (equals == 0 || equals + 1 == die.size())
-            throw UsageError("--die needs a description and a command: " + die);
+            throw UsageError(Message::Tr("--die needs a description and a command: %1", {die}));
         const DieEntry entry = ToCodePage("--die", die);
         const std::string_view command = SelectionCommand(entry);
-        if (!StartsWithT(command)) err << Message(std::string(NoLetterTText) + ": " + die);
-        if (SameCommandListed(entries, command)) err << Message(std::string(SameCommandText) + ": " + die);
+        if (!StartsWithT(command)) err << Line(std::string(NoLetterTText) + ": " + die);
+        if (SameCommandListed(entries, command)) err << Line(std::string(SameCommandText) + ": " + die);
         entries.push_back(entry);
     }
     return entries;
@@ -348,9 +363,10 @@ std::filesystem::path ExecutableFolder(const std::string& executablePath) {
 double NumberOption(std::string_view option, const std::string& text, double min, double max) {
     const std::optional<double> value = CleanNumber(text);
     if (!value || *value < min || *value > max) {
-        char range[64];
-        std::snprintf(range, sizeof range, "%g to %g", min, max);
-        throw UsageError(std::string(option) + " needs a number from " + range + ": " + text);
+        char low[32], high[32];
+        std::snprintf(low, sizeof low, "%g", min);
+        std::snprintf(high, sizeof high, "%g", max);
+        throw UsageError(Message::Tr("%1 needs a number from %2 to %3: %4", {option, low, high, text}));
     }
     return *value;
 }
@@ -367,20 +383,30 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     if (given.gamma) adjustments.gamma = NumberOption("--gamma", *given.gamma, MinGamma, MaxGamma);
     if (given.sampling) {
         if (*given.sampling != "point" && *given.sampling != "area")
-            throw UsageError("--sampling needs point or area: " + *given.sampling);
+            throw UsageError(Message::Tr("--sampling needs point or area: %1", {*given.sampling}));
         adjustments.sampling = *given.sampling == "area" ? Sampling::Area : Sampling::Point;
     }
     if (given.tone) {
-        if (*given.tone != "bands" && *given.tone != "area") throw UsageError("--tone needs bands or area: " + *given.tone);
+        if (*given.tone != "bands" && *given.tone != "area") throw UsageError(Message::Tr("--tone needs bands or area: %1", {*given.tone}));
         adjustments.tone = *given.tone == "area" ? ToneRule::Area : ToneRule::Bands;
     }
     if (adjustments.tone == ToneRule::Area) {
         if (const auto k = FirstDieWithoutSize(dies)) {
-            throw UsageError("tone by hole area needs the size of every die: die " + std::to_string(*k + 1) + " (" +
-                             Cp932ToUtf8(DieDescription(dies[*k])) + ") names no known shape and size");
+            throw UsageError(Message::Tr("tone by hole area needs the size of every die: die %1 (%2) names no known shape and size",
+                                         {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(dies[*k]))}));
         }
     }
     return adjustments;
+}
+
+// The value of the last --lang before "--", looked for ahead of the other arguments so that
+// every message, those about the arguments included, is in the language asked for.
+std::optional<std::string> LanguageArgument(const std::vector<std::string>& args) {
+    std::optional<std::string> code;
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == LanguageOption && i + 1 < args.size()) code = args[++i];
+    }
+    return code;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -392,7 +418,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         std::ostream& err) {
     Arguments arguments = ParseArguments(args);
     if (arguments.help) {
-        out << Usage;
+        out << Usage();
         return 0;
     }
     if (arguments.version) {
@@ -417,7 +443,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     const std::string stopPath = (fragmentFolder / "stop.nct").string();
     // The fragment would come back inside the next output, set-up code and all.
     if (kind == OutputKind::PunchData && (SameFile(output, startPath) || SameFile(output, stopPath)))
-        throw UsageError("the output file would replace a fragment file: " + output);
+        throw UsageError(Message::Tr("the output file would replace a fragment file: %1", {output}));
 
     const ProfileFile ini(settingsPath);
     std::vector<std::string> settingWarnings;
@@ -448,11 +474,11 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     const double h = FieldValue(fields.height);
     if (width && !height) {
         const auto v = CoupledValue(ChangedField::Width, w, h, aspectRatio);
-        if (!v) throw UsageError("the height that the width " + *arguments.width + " gives is out of range");
+        if (!v) throw UsageError(Message::Tr("the height that the width %1 gives is out of range", {*arguments.width}));
         fields.height = WholeWithOneDecimal(*v);
     } else if (height && !width) {
         const auto v = CoupledValue(ChangedField::Height, w, h, aspectRatio);
-        if (!v) throw UsageError("the width that the height " + *arguments.height + " gives is out of range");
+        if (!v) throw UsageError(Message::Tr("the width that the height %1 gives is out of range", {*arguments.height}));
         fields.width = WholeWithOneDecimal(*v);
     }
 
@@ -475,7 +501,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
-    for (const std::string& warning : settingWarnings) err << Message(Cp932ToUtf8(warning));
+    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     // One grid, with the picture adjusted and the margin kept, serves the output and the report.
     SheetOptions sheet;
@@ -505,16 +531,28 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
 
 int RunBatch(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err) {
+    return RunBatch(executablePath, args, out, err, ProcessLocale());
+}
+
+int RunBatch(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
+             std::ostream& err, const LocaleEnvironment& locale) {
+    const std::optional<std::string> code = LanguageArgument(args);
+    const std::optional<Language> asked = code ? LanguageNamed(*code) : std::nullopt;
+    InstallMessageLanguage(asked.value_or(LocaleLanguage(locale)));
+    if (code && !asked) {
+        err << Line(Message::Tr("%1 needs en or ja: %2", {LanguageOption, *code}));
+        return ExitUsage;
+    }
     try {
         return Run(executablePath, args, out, err);
     } catch (const UsageError& e) {
-        err << Message(e.what());
+        err << Line(e.what());
         return ExitUsage;
     } catch (const std::bad_alloc&) {
-        err << Message("out of memory");
+        err << Line(Message::Tr("out of memory"));
         return ExitFailure;
     } catch (const std::exception& e) {
-        err << Message(e.what());
+        err << Line(e.what());
         return ExitFailure;
     }
 }

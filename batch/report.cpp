@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/message.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {
@@ -60,7 +61,7 @@ std::string ShapeText(const DieShape& shape) {
             return std::string(DieShapeName(shape.kind)) + " " + Size(shape.sizeX) + " x " + Size(shape.sizeY) + " mm";
         case DieShapeKind::Unknown: break;
     }
-    return "size unknown";
+    return Message::Tr("size unknown");
 }
 
 std::string JsonString(std::string_view cp932) {
@@ -83,32 +84,43 @@ std::string JsonString(std::string_view cp932) {
     return text + "\"";
 }
 
+// Shape, order, warning and adjustment names stay as the options and the JSON spell them, in
+// either language; the words around them are translated.
 void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
-    out << "Sheet: " << Size(report.width) << " x " << Size(report.height) << " mm, pitch " << Size(report.pitch)
-        << " mm, " << (report.honeycomb ? "honeycomb" : "square") << " layout, "
-        << (report.margin > 0 ? "margin " + Size(report.margin) + " mm" : std::string("no margin")) << "\n";
-    out << "Picture:";
+    out << Message::Tr("Sheet: %1 x %2 mm, pitch %3 mm, %4, %5",
+                       {Size(report.width), Size(report.height), Size(report.pitch),
+                        report.honeycomb ? Message::Tr("honeycomb layout") : Message::Tr("square layout"),
+                        report.margin > 0 ? Message::Tr("margin %1 mm", {Size(report.margin)}) : Message::Tr("no margin")})
+        << "\n";
+    out << Message::Tr("Picture:");
     const std::vector<std::string> lines = AdjustmentLines(adjustments);
     for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : " ") << lines[i];
     out << "\n";
-    out << "Dies:\n";
+    out << Message::Tr("Dies:") << "\n";
     for (const DieUse& die : report.dies) {
-        out << "  " << Cp932ToUtf8(die.description) << " (" << Cp932ToUtf8(die.command) << "): " << ShapeText(die.shape)
-            << ", " << die.holes << (die.holes == 1 ? " hole" : " holes");
-        if (die.holes > 0) out << ", " << Fixed(die.share * 100.0, 1) << " % of the hits";
+        const std::string shape = die.shape.Known() ? ShapeText(die.shape) : Message::Tr("size unknown");
+        const std::string holes = std::to_string(die.holes);
+        out << "  " << Cp932ToUtf8(die.description) << " (" << Cp932ToUtf8(die.command) << "): " << shape << ", "
+            << (die.holes == 1 ? Message::Tr("%1 hole", {holes}) : Message::Tr("%1 holes", {holes}));
+        if (die.holes > 0) out << ", " << Message::Tr("%1 % of the hits", {Fixed(die.share * 100.0, 1)});
         out << "\n";
     }
-    out << "Hits: " << report.hits << " with " << report.diesUsed << (report.diesUsed == 1 ? " die" : " dies") << "\n";
-    out << "Open area: " << Fixed(report.openAreaPercent, 2) << " % of the sheet"
-        << (report.openAreaPartial ? " (partial: a die used has no known size)" : "") << "\n";
-    out << "Holes per m²: " << Fixed(report.holesPerSquareMetre, 0) << "\n";
-    out << "Order: " << PunchOrderName(report.order) << ", travel " << Fixed(report.path.travel, 1) << " mm\n";
-    out << "Time: " << Duration(report.path.seconds) << " (an estimate: " << Fixed(report.path.seconds, 1) << " s)\n";
+    const std::string hits = std::to_string(report.hits);
+    const std::string dies = std::to_string(report.diesUsed);
+    out << (report.diesUsed == 1 ? Message::Tr("Hits: %1 with %2 die", {hits, dies}) : Message::Tr("Hits: %1 with %2 dies", {hits, dies}))
+        << "\n";
+    out << (report.openAreaPartial ? Message::Tr("Open area: %1 % of the sheet (partial: a die used has no known size)",
+                                                 {Fixed(report.openAreaPercent, 2)})
+                                   : Message::Tr("Open area: %1 % of the sheet", {Fixed(report.openAreaPercent, 2)}))
+        << "\n";
+    out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
+    out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
+    out << Message::Tr("Time: %1 (an estimate: %2 s)", {Duration(report.path.seconds), Fixed(report.path.seconds, 1)}) << "\n";
     if (report.warnings.empty()) {
-        out << "Warnings: none\n";
+        out << Message::Tr("Warnings: none") << "\n";
         return;
     }
-    out << "Warnings:\n";
+    out << Message::Tr("Warnings:") << "\n";
     for (const SheetWarning& warning : report.warnings) {
         out << "  " << WarningKindName(warning.kind) << ": " << Cp932ToUtf8(warning.message) << "\n";
     }

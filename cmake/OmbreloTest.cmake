@@ -17,6 +17,8 @@ set(OMBRELO_QT_TEST_ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+# The batch command speaks Japanese in a Japanese locale; its tests expect English unless they ask.
+list(APPEND OMBRELO_TEST_ENVIRONMENT "LC_ALL=C.UTF-8")
 
 function(ombrelo_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})

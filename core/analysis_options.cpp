@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/options.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 
@@ -35,8 +36,8 @@ std::string Plain(double value) {
 }  // namespace
 
 std::string AllowedValues(const AnalysisNumber& number) {
-    return std::string(number.whole ? "a whole number" : "a number") + " from " + Plain(number.min) + " to " +
-           Plain(number.max);
+    return number.whole ? Message::Tr("a whole number from %1 to %2", {Plain(number.min), Plain(number.max)})
+                        : Message::Tr("a number from %1 to %2", {Plain(number.min), Plain(number.max)});
 }
 
 AnalysisOptions ReadAnalysisOptions(const ProfileFile& ini, std::vector<std::string>& warnings) {

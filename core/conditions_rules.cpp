@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/message.h"
+
 namespace ombrelo {
 
 std::string WholeWithOneDecimal(long long n) {
@@ -73,11 +75,11 @@ bool SameCommandListed(const std::vector<DieEntry>& entries, std::string_view co
 
 std::string Delimiter{DefaultDelimiter};
 
-std::string DieCountLabel(std::size_t count) { return std::to_string(count) + "本"; }
+std::string DieCountLabel(std::size_t count) { return Substitute(DieCountFormat, {std::to_string(count)}); }
 
 std::string NotInCodePageMessage(std::string_view text) {
-    return "\"" + std::string(text) +
-           "\" holds characters that code page 932 cannot store; the die list is kept in that code page.";
+    return Message::Tr("\"%1\" holds characters that code page 932 cannot store; the die list is kept in that code page.",
+                       {text});
 }
 
 }  // namespace ombrelo

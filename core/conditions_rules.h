@@ -11,24 +11,27 @@
 #include <vector>
 
 #include "engine/conditions.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 
-// Texts of the OK checks and of the die list editor's warnings, UTF-8.
-inline constexpr std::string_view IncompleteInputText = "入力が不完全です";
-inline constexpr std::string_view WidthTooNarrowText = "幅が狭すぎです";
-inline constexpr std::string_view HeightTooNarrowText = "縦が狭すぎです";
-inline constexpr std::string_view WrongPitchText = "Pitchが間違っています";
-inline constexpr std::string_view NoDiesText = "使用ダイを指定して下さい";
-inline constexpr std::string_view NoLetterTText = "(警告)ダイ選択指令にT文字がありません";
-inline constexpr std::string_view SameCommandText = "(警告)同じダイ選択指令が有ります";
+// Texts of the OK checks and of the die list editor's warnings, UTF-8. The window shows them in
+// its language through WindowText (dialog/); the batch command prints them as they stand.
+inline constexpr const char* WindowTextContext = "ConditionsRules";
+inline constexpr std::string_view IncompleteInputText = OMBRELO_WINDOW_TEXT("ConditionsRules", "入力が不完全です");
+inline constexpr std::string_view WidthTooNarrowText = OMBRELO_WINDOW_TEXT("ConditionsRules", "幅が狭すぎです");
+inline constexpr std::string_view HeightTooNarrowText = OMBRELO_WINDOW_TEXT("ConditionsRules", "縦が狭すぎです");
+inline constexpr std::string_view WrongPitchText = OMBRELO_WINDOW_TEXT("ConditionsRules", "Pitchが間違っています");
+inline constexpr std::string_view NoDiesText = OMBRELO_WINDOW_TEXT("ConditionsRules", "使用ダイを指定して下さい");
+inline constexpr std::string_view NoLetterTText = OMBRELO_WINDOW_TEXT("ConditionsRules", "(警告)ダイ選択指令にT文字がありません");
+inline constexpr std::string_view SameCommandText = OMBRELO_WINDOW_TEXT("ConditionsRules", "(警告)同じダイ選択指令が有ります");
 
 // Titles of the dialog's message boxes: its input errors, and everything else.
 inline constexpr std::string_view InputErrorTitle = "vodaded";
 inline constexpr std::string_view MessageTitle = "Ombrelo";
 
-inline constexpr std::string_view SelectInsertPositionMessage = "挿入位置を選択して下さい";
-inline constexpr std::string_view SelectDeletePositionMessage = "削除位置を選択して下さい";
+inline constexpr std::string_view SelectInsertPositionMessage = OMBRELO_WINDOW_TEXT("ConditionsRules", "挿入位置を選択して下さい");
+inline constexpr std::string_view SelectDeletePositionMessage = OMBRELO_WINDOW_TEXT("ConditionsRules", "削除位置を選択して下さい");
 
 inline constexpr std::string_view EmptyCenterAtPreparation = "0.0";
 inline constexpr std::string_view EmptyPitchAtPreparation = "10.0";
@@ -37,7 +40,8 @@ inline constexpr std::string_view EmptyPitchAtPreparation = "10.0";
 // the conditions dialog is created. Code page 932 bytes.
 extern std::string Delimiter;
 
-// The count label: "2本".
+// The count label: "2本"; %1 is the count.
+inline constexpr const char* DieCountFormat = OMBRELO_WINDOW_TEXT("ConditionsRules", "%1本");
 std::string DieCountLabel(std::size_t count);
 
 // Why a die description or selection command is refused: code page 932 cannot hold it, and the

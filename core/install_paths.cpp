@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
@@ -59,7 +60,7 @@ std::string ConfigFolder(const PlaceEnvironment& environment) {
     // happened to be started.
     if (IsAbsolute(environment.xdgConfigHome)) return (fs::path(environment.xdgConfigHome) / "ombrelo").string();
     if (IsAbsolute(environment.home)) return (fs::path(environment.home) / ".config" / "ombrelo").string();
-    throw Error("No folder for the settings: neither XDG_CONFIG_HOME nor HOME names an absolute folder");
+    throw Error(Message::Tr("No folder for the settings: neither XDG_CONFIG_HOME nor HOME names an absolute folder"));
 }
 
 std::optional<InstalledPlaces> InstalledPlacesFor(std::string_view executablePath,

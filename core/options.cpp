@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/message.h"
+
 namespace ombrelo {
 
 namespace {
@@ -15,9 +17,9 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// Warnings are code page 932, as the value they quote.
 std::string Refused(std::string_view key, std::string_view value, std::string_view wanted) {
-    return "[OPTION] " + std::string(key) + "=" + std::string(value) + ": " + std::string(wanted) +
-           "; the default is used";
+    return Message::TrCodePage("[OPTION] %1=%2: %3; the default is used", {key, value, wanted});
 }
 
 // The shortest form that reads back, whatever the locale: 0.1, 1000, 1000000; 1e-06 and 1e+20
@@ -52,7 +54,7 @@ double ReadOptionNumber(const ProfileFile& ini, std::string_view key, double def
     if (Trimmed(text).empty()) return defaultValue;
     const std::optional<double> value = CleanNumber(text);
     if (!value || *value < min || *value > max) {
-        warnings.push_back(Refused(key, text, "not a number from " + Shortest(min) + " to " + Shortest(max)));
+        warnings.push_back(Refused(key, text, Message::TrCodePage("not a number from %1 to %2", {Shortest(min), Shortest(max)})));
         return defaultValue;
     }
     return *value;
@@ -64,7 +66,7 @@ double ReadOptionWholeNumber(const ProfileFile& ini, std::string_view key, doubl
     if (Trimmed(text).empty()) return defaultValue;
     const std::optional<double> value = CleanNumber(text);
     if (!value || *value < min || *value > max || *value != std::floor(*value)) {
-        warnings.push_back(Refused(key, text, "not a whole number from " + Shortest(min) + " to " + Shortest(max)));
+        warnings.push_back(Refused(key, text, Message::TrCodePage("not a whole number from %1 to %2", {Shortest(min), Shortest(max)})));
         return defaultValue;
     }
     return *value;
@@ -80,7 +82,7 @@ std::string ReadOptionChoice(const ProfileFile& ini, std::string_view key, std::
     }
     std::string names;
     for (std::string_view choice : choices) names += (names.empty() ? "" : ", ") + std::string(choice);
-    warnings.push_back(Refused(key, text, "not one of " + names));
+    warnings.push_back(Refused(key, text, Message::TrCodePage("not one of %1", {names})));
     return std::string(defaultValue);
 }
 
@@ -91,7 +93,7 @@ bool ReadOptionFlag(const ProfileFile& ini, std::string_view key, bool defaultVa
     if (value.empty()) return defaultValue;
     if (value == "0") return false;
     if (value == "1") return true;
-    warnings.push_back(Refused(key, text, "not 0 or 1"));
+    warnings.push_back(Refused(key, text, Message::TrCodePage("not 0 or 1")));
     return defaultValue;
 }
 

@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "core/conditions_rules.h"
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/codepage.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"
@@ -51,8 +52,13 @@ const QColor DesktopColour(0x00, 0x80, 0x80);
 
 QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// A text of the dialog kept in core/ (conditions_rules.h), in the window's language.
+QString WindowText(std::string_view text) {
+    return QCoreApplication::translate(WindowTextContext, std::string(text).c_str());
+}
+
 TIniFile& Settings() {
-    if (!IniFile) throw Error("The settings file is not open");
+    if (!IniFile) throw Error(Message::Tr("The settings file is not open"));
     return *IniFile;
 }
 
@@ -105,14 +111,14 @@ TSpanForm::TSpanForm(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     SpanForm = this;  // reachable while its own creation runs, as the other windows are
     setObjectName(QStringLiteral("SpanForm"));
-    setWindowTitle(QStringLiteral("パンチ加工条件"));
+    setWindowTitle(tr("パンチ加工条件"));
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont(12));
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("①巾寸法"), {9, 13, 48, 12});
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("②縦寸法"), {9, 32, 48, 12});
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("③中心（原点）X"), {9, 51, 79, 12});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("④中心（原点）Y"), {9, 70, 79, 12});
+    Label1 = MakeLabel(this, "Label1", tr("①巾寸法"), {9, 13, 48, 12});
+    Label2 = MakeLabel(this, "Label2", tr("②縦寸法"), {9, 32, 48, 12});
+    Label3 = MakeLabel(this, "Label3", tr("③中心（原点）X"), {9, 51, 79, 12});
+    Label4 = MakeLabel(this, "Label4", tr("④中心（原点）Y"), {9, 70, 79, 12});
     Label5 = MakeLabel(this, "Label5", QStringLiteral("⑤Pitch"), {9, 92, 38, 12});
     Label3->setEnabled(false);
     Label4->setEnabled(false);
@@ -125,11 +131,11 @@ TSpanForm::TSpanForm(QWidget* parent)
     Edit_ctrX->setEnabled(false);
     Edit_ctrY->setEnabled(false);
 
-    hachinosu = new QCheckBox(QStringLiteral("ハチの巣配置"), this);
+    hachinosu = new QCheckBox(tr("ハチの巣配置"), this);
     hachinosu->setObjectName(QStringLiteral("hachinosu"));
     hachinosu->setGeometry(8, 120, 161, 17);
 
-    Label9 = MakeLabel(this, "Label9", QStringLiteral("使用本数"), {9, 156, 48, 12});
+    Label9 = MakeLabel(this, "Label9", tr("使用本数"), {9, 156, 48, 12});
 
     Edit_Tnum = MakeEdit(this, "Edit_Tnum", {96, 155, 72, 14});
     Edit_Tnum->setFrame(false);
@@ -145,8 +151,8 @@ TSpanForm::TSpanForm(QWidget* parent)
         }
         Edit_Tnum->setPalette(palette);
     }
-    Edit_Tnum->setText(QStringLiteral("本"));
-    Edit_Tnum->setStatusTip(QStringLiteral("使用するパンチの本数"));
+    Edit_Tnum->setText(tr("本"));
+    Edit_Tnum->setStatusTip(tr("使用するパンチの本数"));
 
     ToolList = new QListWidget(this);
     ToolList->setObjectName(QStringLiteral("ToolList"));
@@ -155,7 +161,7 @@ TSpanForm::TSpanForm(QWidget* parent)
     ToolList->setSortingEnabled(false);
     ToolList->setUniformItemSizes(true);
     ToolList->setItemDelegate(new FixedRowDelegate(ToolList));
-    ToolList->setStatusTip(QStringLiteral("使用するパンチのリスト"));
+    ToolList->setStatusTip(tr("使用するパンチのリスト"));
 
     DieAdd = MakeButton(this, "DieAdd", QStringLiteral("Die Add"), {176, 8, 97, 17});
     DieIns = MakeButton(this, "DieIns", QStringLiteral("Die Insert"), {176, 32, 97, 17});
@@ -238,8 +244,8 @@ void TSpanForm::ShowPreview(bool open) {
 
 void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     if (widthPx < 1 || heightPx < 1) {
-        throw Error("The picture has no pixels (" + std::to_string(widthPx) + " x " +
-                    std::to_string(heightPx) + "): there is no sheet to lay out");
+        throw Error(Message::Tr("The picture has no pixels (%1 x %2): there is no sheet to lay out",
+                                {std::to_string(widthPx), std::to_string(heightPx)}));
     }
     AspectRatio = static_cast<double>(widthPx) / static_cast<double>(heightPx);
     const QString width = FormatOneDecimal(widthPx);
@@ -336,7 +342,7 @@ void TSpanForm::Button1Click() {
     check.pitch = FieldValue(fields.pitch);
     check.dieCount = static_cast<std::size_t>(ToolList->count());
     if (const auto message = CheckConditions(check)) {
-        CurrentPrompts().MessageBox(this, Q(*message), Q(InputErrorTitle));
+        CurrentPrompts().MessageBox(this, WindowText(*message), Q(InputErrorTitle));
         return;
     }
     if (previewUsed_) {
@@ -380,19 +386,19 @@ std::optional<QString> TSpanForm::AskText(const QString& caption, const QString&
 }
 
 std::optional<QString> TSpanForm::AskDieEntry(const QString& caption) {
-    const std::optional<QString> description = AskText(caption, QStringLiteral("ダイ説明文"), {}, true);
+    const std::optional<QString> description = AskText(caption, tr("ダイ説明文"), {}, true);
     if (!description) return std::nullopt;
-    const std::optional<QString> command = AskText(caption, QStringLiteral("選択指令"), {}, false);
+    const std::optional<QString> command = AskText(caption, tr("選択指令"), {}, false);
     if (!command) return std::nullopt;
 
     const std::string commandText = command->toStdString();
-    if (!StartsWithT(commandText)) CurrentPrompts().MessageBox(this, Q(NoLetterTText), Q(MessageTitle));
+    if (!StartsWithT(commandText)) CurrentPrompts().MessageBox(this, WindowText(NoLetterTText), Q(MessageTitle));
     // Compared in UTF-8: a byte tail equal to a whole UTF-8 text starts on a character, so this is
     // the comparison of characters.
     std::vector<DieEntry> entries;
     for (const QString& entry : DieEntries()) entries.push_back(entry.toStdString());
     if (SameCommandListed(entries, commandText)) {
-        CurrentPrompts().MessageBox(this, Q(SameCommandText), Q(MessageTitle));
+        CurrentPrompts().MessageBox(this, WindowText(SameCommandText), Q(MessageTitle));
     }
     return *description + QLatin1Char('=') + *command;
 }
@@ -409,7 +415,7 @@ void TSpanForm::DieAddClick() { InsertDie(ToolList->count(), QStringLiteral("Die
 void TSpanForm::DieInsClick() {
     const QList<QListWidgetItem*> selected = ToolList->selectedItems();
     if (selected.isEmpty()) {
-        CurrentPrompts().MessageBox(this, Q(SelectInsertPositionMessage), Q(MessageTitle));
+        CurrentPrompts().MessageBox(this, WindowText(SelectInsertPositionMessage), Q(MessageTitle));
         return;
     }
     InsertDie(ToolList->row(selected.first()), QStringLiteral("Die Insert"));
@@ -418,7 +424,7 @@ void TSpanForm::DieInsClick() {
 void TSpanForm::DieDelClick() {
     const QList<QListWidgetItem*> selected = ToolList->selectedItems();
     if (selected.isEmpty()) {
-        CurrentPrompts().MessageBox(this, Q(SelectDeletePositionMessage), Q(MessageTitle));
+        CurrentPrompts().MessageBox(this, WindowText(SelectDeletePositionMessage), Q(MessageTitle));
         return;
     }
     delete ToolList->takeItem(ToolList->row(selected.first()));
@@ -428,7 +434,8 @@ void TSpanForm::DieDelClick() {
 }
 
 void TSpanForm::SetCountLabel() {
-    Edit_Tnum->setText(Q(DieCountLabel(static_cast<std::size_t>(ToolList->count()))));
+    // DieCountLabel in the window's language.
+    Edit_Tnum->setText(WindowText(DieCountFormat).arg(ToolList->count()));
 }
 
 void TSpanForm::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 // The dimension diagram of the conditions dialog: the sheet, its size arrows and the hole pitch.
 #include "dialog/dimension_drawing.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -62,14 +63,14 @@ QPixmap DimensionDiagram(const QFont& font) {
     painter.drawLine(QPointF(sheet.right(), sheet.top() - 2), QPointF(sheet.right(), widthLine - 3));
     Arrow(painter, {sheet.left(), widthLine}, {sheet.right(), widthLine});
     painter.drawText(QRectF(sheet.left(), 0, sheet.width(), widthLine - 1),
-                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("①巾"));
+                     Qt::AlignHCenter | Qt::AlignBottom, QCoreApplication::translate("DimensionDrawing", "①巾"));
     // ② along the height, at the right of the sheet.
     const double heightLine = sheet.right() + 12;
     painter.drawLine(QPointF(sheet.right() + 2, sheet.top()), QPointF(heightLine + 3, sheet.top()));
     painter.drawLine(QPointF(sheet.right() + 2, sheet.bottom()), QPointF(heightLine + 3, sheet.bottom()));
     Arrow(painter, {heightLine, sheet.top()}, {heightLine, sheet.bottom()});
     painter.drawText(QRectF(heightLine + 4, sheet.top(), DiagramWidth - heightLine - 4, sheet.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("②縦"));
+                     Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("DimensionDrawing", "②縦"));
     // ⑤ between the two holes of the bottom row, below them.
     const double bottomRow = first.y() + 2 * pitch;
     const double pitchLine = bottomRow + 16;

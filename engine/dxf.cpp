@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/grid_walk.h"
 #include "engine/hole_grid.h"
 #include "engine/number_format.h"
@@ -243,7 +244,7 @@ void WriteDrawing(TextSink& sink, const GridGeometry& geometry, const std::vecto
                 }
             }
         } catch (const std::bad_alloc&) {
-            throw Error("Not enough memory for the DXF drawing.");
+            throw Error(Message::Tr("Not enough memory for the DXF drawing."));
         }
     }
     Group(block, 0, "ENDSEC");
@@ -266,7 +267,7 @@ void MakeDxfText(TextSink& sink, const Picture& picture, const PunchConditions& 
         layout.emplace(geometry, picture);
         levelOf.emplace(geometry);
     } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for the DXF drawing.");
+        throw Error(Message::Tr("Not enough memory for the DXF drawing."));
     }
     WriteDrawing(sink, geometry, layout->X(false), layout->X(true), layout->Y(), conditions,
                  [&](std::int32_t r, std::uint8_t* levels) {

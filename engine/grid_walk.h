@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/message.h"
 
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
@@ -163,7 +164,7 @@ HoleGrid FillHoleGrid(const GridGeometry& geometry, const Picture& picture, Fill
         grid.oddRowX = geometry.honeycomb && geometry.rows > 1 ? layout.TakeX(true) : grid.evenRowX;
         grid.rowY = layout.TakeY();
     } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for a hole grid of " + std::to_string(size) + " points.");
+        throw Error(Message::Tr("Not enough memory for a hole grid of %1 points.", {std::to_string(size)}));
     }
     grid.rows = geometry.rows;
     grid.columns = geometry.columns;

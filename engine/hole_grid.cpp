@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/grid_walk.h"
 #include "engine/number_format.h"
 
@@ -13,11 +14,10 @@ namespace ombrelo {
 namespace {
 
 // Cuts toward zero, refusing what a 32-bit whole number cannot hold.
-std::int32_t CutToInt32(double value, const char* what, const char* quotient) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) {
-        throw Error(std::string("The hole grid cannot be laid out: its ") + what + " (" + quotient + " = " +
-                    (std::isnan(value) ? std::string("nan") : General(value, ".")) + ") are not a number in the 32-bit range.");
-    }
+// `refusal` is the translated message, with %1 for the value.
+std::int32_t CutToInt32(double value, std::string (*refusal)(std::string_view)) {
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        throw Error(refusal(std::isnan(value) ? std::string("nan") : General(value, ".")));
     return static_cast<std::int32_t>(value);
 }
 
@@ -31,20 +31,24 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
     geometry.honeycomb = conditions.Honeycomb;
 
     if (pitch == 0.0) {
-        throw Error("The pitch is zero: the hole grid cannot be laid out (division by zero).");
+        throw Error(Message::Tr("The pitch is zero: the hole grid cannot be laid out (division by zero)."));
     }
     if (conditions.Dies.size() > 255) {
-        throw Error("Too many dies: " + std::to_string(conditions.Dies.size()) +
-                    " are listed, at most 255 can be told apart.");
+        throw Error(Message::Tr("Too many dies: %1 are listed, at most 255 can be told apart.",
+                                {std::to_string(conditions.Dies.size())}));
     }
     geometry.dieCount = static_cast<std::int32_t>(conditions.Dies.size());
 
     geometry.rowPitch = conditions.Honeycomb ? pitch * 0.866 : pitch * 1.0;
     geometry.band = 256 / (geometry.dieCount + 1);
-    geometry.columns = CutToInt32(width / pitch, "columns", "width / pitch");
-    geometry.rows = CutToInt32(height / geometry.rowPitch, "rows", "height / row pitch");
+    geometry.columns = CutToInt32(width / pitch, [](std::string_view value) {
+        return Message::Tr("The hole grid cannot be laid out: its columns (width / pitch = %1) are not a number in the 32-bit range.", {value});
+    });
+    geometry.rows = CutToInt32(height / geometry.rowPitch, [](std::string_view value) {
+        return Message::Tr("The hole grid cannot be laid out: its rows (height / row pitch = %1) are not a number in the 32-bit range.", {value});
+    });
     if (picture.Width() <= 0) {
-        throw Error("The picture has no width: the hole grid cannot be scaled to it.");
+        throw Error(Message::Tr("The picture has no width: the hole grid cannot be scaled to it."));
     }
     geometry.scale = width / picture.Width();
     geometry.pitchPx = pitch / geometry.scale;
@@ -53,9 +57,9 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
     if (geometry.rows > 0 && geometry.columns > 0) {
         const long long points = static_cast<long long>(geometry.rows) * geometry.columns;
         if (points > MaxGridPoints) {
-            throw Error("The hole grid is too large: " + std::to_string(geometry.rows) + " rows of " +
-                        std::to_string(geometry.columns) + " points make " + std::to_string(points) +
-                        " points, at most " + std::to_string(MaxGridPoints) + " are allowed.");
+            throw Error(Message::Tr("The hole grid is too large: %1 rows of %2 points make %3 points, at most %4 are allowed.",
+                                    {std::to_string(geometry.rows), std::to_string(geometry.columns),
+                                     std::to_string(points), std::to_string(MaxGridPoints)}));
         }
     }
     return geometry;

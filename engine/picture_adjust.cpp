@@ -12,6 +12,7 @@
 
 #include "engine/die_shape.h"
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/grid_walk.h"
 
 namespace ombrelo {
@@ -25,11 +26,14 @@ constexpr std::int32_t FullDark = 255 * Unit;
 // Marks a point off the picture: it gets no hole and takes no part in the diffusion.
 constexpr std::int32_t OffPicture = std::numeric_limits<std::int32_t>::min();
 
-void CheckRange(double value, double min, double max, const char* what) {
-    if (!(value >= min && value <= max)) {
-        throw Error(std::string("The picture's ") + what + " is out of range: " + std::to_string(value) + " (" +
-                    std::to_string(min) + " to " + std::to_string(max) + ").");
-    }
+// A value outside its range, with the range, as a refusal names them.
+struct OutOfRange {
+    std::string value, min, max;
+};
+
+std::optional<OutOfRange> Outside(double value, double min, double max) {
+    if (value >= min && value <= max) return std::nullopt;
+    return OutOfRange{std::to_string(value), std::to_string(min), std::to_string(max)};
 }
 
 bool PrintableAscii(std::string_view text) {
@@ -436,9 +440,12 @@ const char* SamplingName(Sampling sampling) { return sampling == Sampling::Area 
 const char* ToneRuleName(ToneRule tone) { return tone == ToneRule::Area ? "area" : "bands"; }
 
 ToneTable MakeToneTable(const PictureAdjustments& adjustments) {
-    CheckRange(adjustments.brightness, MinBrightness, MaxBrightness, "brightness");
-    CheckRange(adjustments.contrast, MinContrast, MaxContrast, "contrast");
-    CheckRange(adjustments.gamma, MinGamma, MaxGamma, "gamma");
+    if (const auto r = Outside(adjustments.brightness, MinBrightness, MaxBrightness))
+        throw Error(Message::Tr("The picture's brightness is out of range: %1 (%2 to %3).", {r->value, r->min, r->max}));
+    if (const auto r = Outside(adjustments.contrast, MinContrast, MaxContrast))
+        throw Error(Message::Tr("The picture's contrast is out of range: %1 (%2 to %3).", {r->value, r->min, r->max}));
+    if (const auto r = Outside(adjustments.gamma, MinGamma, MaxGamma))
+        throw Error(Message::Tr("The picture's gamma is out of range: %1 (%2 to %3).", {r->value, r->min, r->max}));
     ToneTable table{};
     for (std::size_t g = 0; g < table.size(); ++g) table[g] = static_cast<std::uint8_t>(g);
     if (adjustments.ToneIsIdentity()) return table;
@@ -469,9 +476,11 @@ std::optional<std::size_t> FirstDieWithoutSize(const std::vector<DieEntry>& dies
 std::vector<double> OpenFractions(const std::vector<DieEntry>& dies, double cellArea) {
     if (const auto k = FirstDieWithoutSize(dies)) {
         const std::string_view description = DieDescription(dies[*k]);
-        throw Error("Tone by hole area needs the size of every die: die " + std::to_string(*k + 1) +
-                    (PrintableAscii(description) ? " (" + std::string(description) + ")" : std::string()) +
-                    " names no known shape and size.");
+        if (!PrintableAscii(description))
+            throw Error(Message::Tr("Tone by hole area needs the size of every die: die %1 names no known shape and size.",
+                                    {std::to_string(*k + 1)}));
+        throw Error(Message::Tr("Tone by hole area needs the size of every die: die %1 (%2) names no known shape and size.",
+                                {std::to_string(*k + 1), description}));
     }
     std::vector<double> fractions;
     for (const DieEntry& die : dies) fractions.push_back(HoleArea(ParseDieShape(DieDescription(die))) / cellArea);

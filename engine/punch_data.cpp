@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "engine/hole_grid.h"
 #include "engine/number_format.h"
 #include "engine/word_table.h"
@@ -324,7 +325,7 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
         HoleLines(grid, conditions, options.order, blocks).Write();
         blocks.Flush();
     } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for the punch data.");
+        throw Error(Message::Tr("Not enough memory for the punch data."));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/error.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 
@@ -198,7 +199,7 @@ private:
                 searchCell(cr, cellColumn + ring);
             }
         }
-        if (bestIndex == std::numeric_limits<std::size_t>::max()) throw Error("The nearest punch order lost a hit.");
+        if (bestIndex == std::numeric_limits<std::size_t>::max()) throw Error(Message::Tr("The nearest punch order lost a hit."));
         return bestIndex;
     }
 
@@ -218,7 +219,7 @@ std::vector<std::uint32_t> NearestOrder(const HoleGrid& grid) {
     try {
         return NearestSearch(grid).Run();
     } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for the nearest punch order.");
+        throw Error(Message::Tr("Not enough memory for the nearest punch order."));
     }
 }
 

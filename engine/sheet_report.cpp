@@ -12,6 +12,7 @@
 
 #include "engine/blank_margin.h"
 #include "engine/error.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 
@@ -194,18 +195,29 @@ void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const PunchCondit
             const std::string& second = report.dies[b - 1].description;
             std::vector<std::string> dies = {first};
             if (a != b) dies.push_back(second);
-            const std::string between = a == b ? "neighbouring " + first + " holes" : first + " and " + second;
+            // Descriptions are code page 932 bytes, and so the messages around them.
             if (overlap.places > 0) {
-                overlaps.push_back({WarningKind::Overlap,
-                                    between + " overlap by up to " + Millimetres(-overlap.web, Rounding::Up) + " at " +
-                                        std::to_string(overlap.places) + " places: the sheet would fall apart there",
-                                    dies, overlap.places});
+                const std::string by = Millimetres(-overlap.web, Rounding::Up);
+                const std::string places = std::to_string(overlap.places);
+                overlaps.push_back(
+                    {WarningKind::Overlap,
+                     a == b ? Message::TrCodePage("neighbouring %1 holes overlap by up to %2 at %3 places: the sheet would fall apart there",
+                                                  {first, by, places})
+                            : Message::TrCodePage("%1 and %2 overlap by up to %3 at %4 places: the sheet would fall apart there",
+                                                  {first, second, by, places}),
+                     dies, overlap.places});
             }
             if (thin.places > 0) {
-                webs.push_back({WarningKind::Web,
-                                "web of " + Millimetres(thin.web, Rounding::Down) + " between " + between + ", less than the minimum " +
-                                    Millimetres(options.minWeb) + ", at " + std::to_string(thin.places) + " places",
-                                dies, thin.places});
+                const std::string web = Millimetres(thin.web, Rounding::Down);
+                const std::string minimum = Millimetres(options.minWeb);
+                const std::string places = std::to_string(thin.places);
+                webs.push_back(
+                    {WarningKind::Web,
+                     a == b ? Message::TrCodePage("web of %1 between neighbouring %2 holes, less than the minimum %3, at %4 places",
+                                                  {web, first, minimum, places})
+                            : Message::TrCodePage("web of %1 between %2 and %3, less than the minimum %4, at %5 places",
+                                                  {web, first, second, minimum, places}),
+                     dies, thin.places});
             }
         }
     }
@@ -222,7 +234,7 @@ void AddEdgeWarnings(SheetReport& report, const HoleGrid& grid, const PunchCondi
         if (places[k] == 0) continue;
         const std::string& die = report.dies[k - 1].description;
         report.warnings.push_back({WarningKind::Edge,
-                                   die + " reaches past a sheet edge at " + std::to_string(places[k]) + " places",
+                                   Message::TrCodePage("%1 reaches past a sheet edge at %2 places", {die, std::to_string(places[k])}),
                                    {die}, places[k]});
     }
 }
@@ -473,21 +485,20 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             const double smallest = std::min(use.shape.sizeX, use.shape.sizeY);
             if (!(smallest < options.minHole - EdgeTolerance)) continue;
             report.warnings.push_back({WarningKind::SmallHole,
-                                       use.description + " (" + Millimetres(smallest) +
-                                           ") is smaller than the minimum hole size " + Millimetres(options.minHole) +
-                                           ": " + std::to_string(use.holes) + " holes",
+                                       Message::TrCodePage("%1 (%2) is smaller than the minimum hole size %3: %4 holes",
+                                                           {use.description, Millimetres(smallest), Millimetres(options.minHole),
+                                                            std::to_string(use.holes)}),
                                        {use.description}, use.holes});
         }
         if (report.hits > options.maxHits) {
             report.warnings.push_back({WarningKind::TooManyHits,
-                                       std::to_string(report.hits) + " hits, more than the " +
-                                           std::to_string(options.maxHits) +
-                                           " allowed (MaxHits): the program may be too long for the control",
+                                       Message::TrCodePage("%1 hits, more than the %2 allowed (MaxHits): the program may be too long for the control",
+                                                           {std::to_string(report.hits), std::to_string(options.maxHits)}),
                                        {}, report.hits});
         }
         for (const std::string& warning : settingWarnings) report.warnings.push_back({WarningKind::Setting, warning, {}, 0});
     } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory for the sheet report.");
+        throw Error(Message::Tr("Not enough memory for the sheet report."));
     }
     return report;
 }

@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include "engine/error.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 namespace {
@@ -25,7 +26,7 @@ public:
     // Converts as far as it can. Gives the errno that stopped it (0 when all went through) and
     // leaves in holding what is left.
     int Convert(std::string_view& in, std::string& out) {
-        if (!Open()) throw Error(std::string("The conversion from ") + from_ + " to " + to_ + " is not available");
+        if (!Open()) throw Error(Message::Tr("The conversion from %1 to %2 is not available", {from_, to_}));
         ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in.data());
         std::size_t inLeft = in.size();
@@ -72,7 +73,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
     out.reserve(utf8.size());
     std::string_view rest = utf8;
     if (FromUtf8().Convert(rest, out) != 0) {
-        throw Error("\"" + std::string(utf8) + "\" cannot be written in code page 932");
+        throw Error(Message::Tr("\"%1\" cannot be written in code page 932", {utf8}));
     }
     return out;
 }

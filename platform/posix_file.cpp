@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/error.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 
@@ -34,7 +35,24 @@ int FileDescriptor::Close() noexcept {
     return result == 0 ? 0 : errno;
 }
 
-void ThrowFileError(const std::string& path, int error) { throw Error(path + ": " + std::strerror(error)); }
+std::string SystemReason(int error) {
+    // The English texts are the C library's own, so an English message reads as it always did.
+    switch (error) {
+        case ENOENT: return Message::Tr("No such file or directory");
+        case EACCES: return Message::Tr("Permission denied");
+        case EPERM: return Message::Tr("Operation not permitted");
+        case ENOSPC: return Message::Tr("No space left on device");
+        case EROFS: return Message::Tr("Read-only file system");
+        case EISDIR: return Message::Tr("Is a directory");
+        default: return std::strerror(error);
+    }
+}
+
+std::string NotRegularFileReason() { return Message::Tr("is not a regular file"); }
+
+std::string FolderNotFileReason() { return Message::Tr("is a folder, not a file"); }
+
+void ThrowFileError(const std::string& path, int error) { throw Error(path + ": " + SystemReason(error)); }
 
 OpenedFile OpenForReading(const std::string& path) noexcept {
     OpenedFile opened;
@@ -62,7 +80,7 @@ FileDescriptor OpenRegularFile(const std::string& path, const std::string& folde
     OpenedFile opened = OpenForReading(path);
     if (opened.error != 0) ThrowFileError(path, opened.error);
     if (opened.kind == FileKind::Folder) throw Error(path + ": " + folderReason);
-    if (opened.kind == FileKind::Other) throw Error(path + ": is not a regular file");
+    if (opened.kind == FileKind::Other) throw Error(path + ": " + NotRegularFileReason());
     return std::move(opened.file);
 }
 

@@ -30,6 +30,14 @@ private:
     int fd_ = -1;
 };
 
+// The system's reason for an errno, in the user's language: a short text of ours for the common
+// ones (no such file, permission denied, no space, read-only file system, is a folder), the C
+// library's own text for the rest.
+std::string SystemReason(int error);
+// The reasons of ours that are no errno, for a name that is not a regular file.
+std::string NotRegularFileReason();  // "is not a regular file"
+std::string FolderNotFileReason();   // "is a folder, not a file"
+
 // Throws Error "path: the system's reason for `error`".
 [[noreturn]] void ThrowFileError(const std::string& path, int error);
 

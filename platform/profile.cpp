@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
 #include "platform/safe_file.h"
@@ -124,8 +125,8 @@ std::string LoadFile(const std::string& path) {
     OpenedFile opened = OpenForReading(path);
     if (opened.error == ENOENT || opened.error == ENOTDIR) return {};
     if (opened.error != 0) ThrowFileError(path, opened.error);
-    if (opened.kind == FileKind::Folder) throw Error(path + ": is a folder, not a file");
-    if (opened.kind == FileKind::Other) throw Error(path + ": is not a regular file");
+    if (opened.kind == FileKind::Folder) throw Error(path + ": " + FolderNotFileReason());
+    if (opened.kind == FileKind::Other) throw Error(path + ": " + NotRegularFileReason());
     return ReadWhole(opened.file.Get(), path, opened.size);
 }
 
@@ -163,15 +164,16 @@ void Store(const std::string& path, std::string_view bytes) {
 
 // Names and values are single lines of the file; a line break would make new lines of its own.
 void CheckStorable(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
-    auto refuse = [&](std::string_view what, std::string_view text, std::string_view problem) {
-        throw Error(path + ": the " + std::string(what) + " \"" + Cp932ToUtf8(text) + "\" " + std::string(problem));
+    // `refusal` is the translated message, with %1 for the text.
+    auto refuse = [&](const std::string& refusal, std::string_view text) {
+        throw Error(path + ": " + Substitute(refusal, {Cp932ToUtf8(text)}));
     };
     auto hasBreak = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
-    if (hasBreak(section)) refuse("section name", section, "cannot hold a line break");
-    if (section.find('=') != std::string_view::npos) refuse("section name", section, "cannot hold \"=\"");
-    if (hasBreak(key)) refuse("key", key, "cannot hold a line break");
-    if (key.find('=') != std::string_view::npos) refuse("key", key, "cannot hold \"=\"");
-    if (hasBreak(value)) refuse("value", value, "cannot hold a line break");
+    if (hasBreak(section)) refuse(Message::Tr("the section name \"%1\" cannot hold a line break"), section);
+    if (section.find('=') != std::string_view::npos) refuse(Message::Tr("the section name \"%1\" cannot hold \"=\""), section);
+    if (hasBreak(key)) refuse(Message::Tr("the key \"%1\" cannot hold a line break"), key);
+    if (key.find('=') != std::string_view::npos) refuse(Message::Tr("the key \"%1\" cannot hold \"=\""), key);
+    if (hasBreak(value)) refuse(Message::Tr("the value \"%1\" cannot hold a line break"), value);
 }
 
 // A whole number in decimal or, after "0x", hexadecimal, with an optional sign, within int.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/posix_file.h"
 
 namespace ombrelo {
@@ -66,7 +67,7 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::string& path, long long expectedBytes) : path_(path) {
-    if (path.empty()) throw Error("No file name was given to write");
+    if (path.empty()) throw Error(Message::Tr("No file name was given to write"));
     target_ = ResolvedTarget(path);
     folder_ = FolderOf(target_);
     const std::string name = target_.substr(target_.rfind('/') + 1);
@@ -75,9 +76,9 @@ ReplacingFile::ReplacingFile(const std::string& path, long long expectedBytes) :
     const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) ThrowFileError(path, errno);
     if (name.empty() || name == "." || name == ".." || (exists && S_ISDIR(old.st_mode))) {
-        throw Error(path + ": is a folder, not a file");
+        throw Error(path + ": " + FolderNotFileReason());
     }
-    if (exists && !S_ISREG(old.st_mode)) throw Error(path + ": is not a regular file");
+    if (exists && !S_ISREG(old.st_mode)) throw Error(path + ": " + NotRegularFileReason());
     if (expectedBytes >= 0) CheckFreeSpace(path, expectedBytes);
 
     std::string pattern = folder_ + "/." + name + ".XXXXXX";
@@ -103,12 +104,12 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Write(std::string_view block) {
-    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": the file is already complete");
+    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
     if (const int error = WriteAll(file_.Get(), block)) ThrowFileError(path_, error);
 }
 
 void ReplacingFile::Commit() {
-    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": the file is already complete");
+    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
     if (::fsync(file_.Get()) != 0) ThrowFileError(path_, errno);
     if (const int error = file_.Close()) ThrowFileError(path_, error);
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowFileError(path_, errno);
@@ -126,8 +127,8 @@ void CheckFreeSpace(const std::string& path, long long bytes) {
         const auto tenths = static_cast<unsigned long long>(std::ceil(n / 1e5L));
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     };
-    throw NotEnoughSpace(path + ": not enough free space: the file needs about " + megabytes(bytes) + " MB, " +
-                megabytes(free) + " MB are free");
+    throw NotEnoughSpace(path + ": " + Message::Tr("not enough free space: the file needs about %1 MB, %2 MB are free",
+                                                   {megabytes(bytes), megabytes(free)}));
 }
 
 void WriteFileReplacing(const std::string& path, std::initializer_list<std::string_view> blocks) {
@@ -139,7 +140,7 @@ void WriteFileReplacing(const std::string& path, std::initializer_list<std::stri
 }
 
 bool WriteFileIfAbsent(const std::string& path, std::string_view bytes) {
-    if (path.empty()) throw Error("No file name was given to write");
+    if (path.empty()) throw Error(Message::Tr("No file name was given to write"));
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) return false;
     const std::string folder = FolderOf(path);
@@ -183,8 +184,8 @@ void WriteFileInPlace(const std::string& path, std::string_view bytes) {
     const int fd = file.Get();
     struct stat st;
     if (::fstat(fd, &st) != 0) ThrowFileError(path, errno);
-    if (S_ISDIR(st.st_mode)) throw Error(path + ": is a folder, not a file");
-    if (!S_ISREG(st.st_mode)) throw Error(path + ": is not a regular file");
+    if (S_ISDIR(st.st_mode)) throw Error(path + ": " + FolderNotFileReason());
+    if (!S_ISREG(st.st_mode)) throw Error(path + ": " + NotRegularFileReason());
     const off_t size = static_cast<off_t>(bytes.size());
     // Reserving the space first lets a full disk refuse the write before a byte has changed.
     if (size > 0) {

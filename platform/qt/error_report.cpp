@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/qt/prompts.h"
 
 namespace ombrelo {
@@ -39,9 +40,9 @@ void ReportCurrentException() {
         // ombrelo::Error lands here too; every message of ours is UTF-8.
         text = QString::fromUtf8(error.what());
     } catch (...) {
-        text = QStringLiteral("An unknown error occurred.");
+        text = QString::fromStdString(Message::Tr("An unknown error occurred."));
     }
-    if (text.isEmpty()) text = QStringLiteral("An unknown error occurred.");
+    if (text.isEmpty()) text = QString::fromStdString(Message::Tr("An unknown error occurred."));
     ReportError(text);
 }
 

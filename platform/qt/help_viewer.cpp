@@ -86,7 +86,7 @@ QString HelpFilePath() {
 }
 
 THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
-    setWindowTitle(QStringLiteral("Ombrelo ヘルプ"));
+    setWindowTitle(tr("Ombrelo ヘルプ"));
     // A help window left open must not keep the program running after the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(760, 520);
@@ -95,29 +95,29 @@ THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     Tabs = new QTabWidget(splitter);
 
     ContentsList = new QListWidget;
-    Tabs->addTab(ContentsList, QStringLiteral("目次"));
+    Tabs->addTab(ContentsList, tr("目次"));
 
     auto* indexPage = new QWidget;
     auto* indexLayout = new QVBoxLayout(indexPage);
-    indexLayout->addWidget(new QLabel(QStringLiteral("キーワードを入力してください:")));
+    indexLayout->addWidget(new QLabel(tr("キーワードを入力してください:")));
     IndexEdit = new QLineEdit;
     IndexList = new QListWidget;
     indexLayout->addWidget(IndexEdit);
     indexLayout->addWidget(IndexList);
-    Tabs->addTab(indexPage, QStringLiteral("キーワード"));
+    Tabs->addTab(indexPage, tr("キーワード"));
 
     auto* searchPage = new QWidget;
     auto* searchLayout = new QVBoxLayout(searchPage);
-    searchLayout->addWidget(new QLabel(QStringLiteral("検索する語を入力してください:")));
+    searchLayout->addWidget(new QLabel(tr("検索する語を入力してください:")));
     auto* searchRow = new QHBoxLayout;
     SearchEdit = new QLineEdit;
-    auto* searchButton = new QPushButton(QStringLiteral("検索"));
+    auto* searchButton = new QPushButton(tr("検索"));
     searchRow->addWidget(SearchEdit);
     searchRow->addWidget(searchButton);
     searchLayout->addLayout(searchRow);
     SearchList = new QListWidget;
     searchLayout->addWidget(SearchList);
-    Tabs->addTab(searchPage, QStringLiteral("検索"));
+    Tabs->addTab(searchPage, tr("検索"));
 
     TopicText = new QTextBrowser(splitter);
     TopicText->setOpenLinks(false);
@@ -154,7 +154,7 @@ THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
         bool ok = false;
         const int context = url.fragment().toInt(&ok);
         if (ok && url.path().isEmpty() && !ShowTopic(context))
-            CurrentPrompts().MessageBox(this, QStringLiteral("トピックが見つかりません。"), MessageTitle);
+            CurrentPrompts().MessageBox(this, tr("トピックが見つかりません。"), MessageTitle);
     });
 }
 
@@ -244,12 +244,12 @@ THelpViewer* OpenViewer(QWidget* owner) {
     const QString path = HelpFilePath();
     QFile file(path);
     if (!file.exists()) {
-        CurrentPrompts().MessageBox(owner, QStringLiteral("ヘルプファイル \"%1\" が見つかりません。").arg(path), MessageTitle);
+        CurrentPrompts().MessageBox(owner, THelpViewer::tr("ヘルプファイル \"%1\" が見つかりません。").arg(path), MessageTitle);
         return nullptr;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         CurrentPrompts().MessageBox(
-            owner, QStringLiteral("ヘルプファイル \"%1\" を開けません: %2").arg(path, file.errorString()), MessageTitle);
+            owner, THelpViewer::tr("ヘルプファイル \"%1\" を開けません: %2").arg(path, file.errorString()), MessageTitle);
         return nullptr;
     }
     std::vector<HelpTopic> topics = ParseHelpFile(QString::fromUtf8(file.readAll()));
@@ -276,7 +276,7 @@ void ShowHelpContext(QWidget* owner, int context) {
     if (!viewer->ShowTopic(context)) {
         CurrentPrompts().MessageBox(
             owner,
-            QStringLiteral("ヘルプファイル \"%1\" にコンテキスト番号 %2 のトピックがありません。").arg(HelpFilePath()).arg(context),
+            THelpViewer::tr("ヘルプファイル \"%1\" にコンテキスト番号 %2 のトピックがありません。").arg(HelpFilePath()).arg(context),
             MessageTitle);
         return;
     }

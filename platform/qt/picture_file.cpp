@@ -21,6 +21,7 @@
 #include <jerror.h>
 
 #include "engine/error.h"
+#include "engine/message.h"
 #include "platform/posix_file.h"
 
 namespace ombrelo {
@@ -36,16 +37,15 @@ constexpr int QtAllocationLimitMiB = static_cast<int>(MaxPicturePixels * 4 / (10
 
 // A folder opens for reading on this system and fails only at the first read; a FIFO or a device
 // could keep the program waiting for ever. Both are refused before anything is read.
-FileDescriptor OpenPictureFile(const std::string& path) { return OpenRegularFile(path, std::strerror(EISDIR)); }
+FileDescriptor OpenPictureFile(const std::string& path) { return OpenRegularFile(path, SystemReason(EISDIR)); }
 
 void CheckPictureSize(const std::string& path, long long width, long long height) {
     if (width <= 0 || height <= 0) {
-        Fail(path, "the picture is empty (" + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels)");
+        Fail(path, Message::Tr("the picture is empty (%1 x %2 pixels)", {std::to_string(width), std::to_string(height)}));
     }
     if (width * height > MaxPicturePixels) {
-        Fail(path, "the picture has " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels, more than the " + std::to_string(MaxPicturePixels) + " this program reads");
+        Fail(path, Message::Tr("the picture has %1 x %2 pixels, more than the %3 this program reads",
+                               {std::to_string(width), std::to_string(height), std::to_string(MaxPicturePixels)}));
     }
 }
 
@@ -59,8 +59,8 @@ void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
     unsigned char header[14 + 40] = {};
     const ssize_t got = ::pread(fd, header, sizeof header, 0);
     if (got < 0) ThrowFileError(path, errno);
-    if (got < 2 || header[0] != 'B' || header[1] != 'M') Fail(path, "not a BMP file");
-    if (got < 14 + 16) Fail(path, "the BMP header is truncated");
+    if (got < 2 || header[0] != 'B' || header[1] != 'M') Fail(path, Message::Tr("not a BMP file"));
+    if (got < 14 + 16) Fail(path, Message::Tr("the BMP header is truncated"));
     const std::uint32_t offBits = Le32(header + 10);
     const std::uint32_t infoSize = Le32(header + 14);
     long long width = 0;
@@ -73,28 +73,26 @@ void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
         bits = Le16(header + 24);
     } else if (infoSize == 16 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
                infoSize == 108 || infoSize == 124) {
-        if (infoSize > 16 && got < 14 + 40) Fail(path, "the BMP header is truncated");
+        if (infoSize > 16 && got < 14 + 40) Fail(path, Message::Tr("the BMP header is truncated"));
         width = static_cast<std::int32_t>(Le32(header + 18));
         height = static_cast<std::int32_t>(Le32(header + 22));
         bits = Le16(header + 28);
         if (infoSize > 16) compression = Le32(header + 30);
     } else {
-        Fail(path, "the BMP header is corrupt (its information block has " + std::to_string(infoSize) +
-                       " bytes)");
+        Fail(path, Message::Tr("the BMP header is corrupt (its information block has %1 bytes)", {std::to_string(infoSize)}));
     }
-    if (14 + static_cast<long long>(infoSize) > fileSize) Fail(path, "the BMP header is truncated");
+    if (14 + static_cast<long long>(infoSize) > fileSize) Fail(path, Message::Tr("the BMP header is truncated"));
     if (height < 0) height = -height;  // rows stored top-down
     CheckPictureSize(path, width, height);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        Fail(path, "the BMP header is corrupt (" + std::to_string(bits) + " bits per pixel)");
+        Fail(path, Message::Tr("the BMP header is corrupt (%1 bits per pixel)", {std::to_string(bits)}));
 
     constexpr std::uint32_t BiRgb = 0, BiBitfields = 3, BiAlphaBitfields = 6;
     if (compression == BiRgb || compression == BiBitfields || compression == BiAlphaBitfields) {
         const long long stride = (width * bits + 31) / 32 * 4;
         const long long needed = static_cast<long long>(offBits) + stride * height;
         if (fileSize < needed) {
-            Fail(path, "the BMP file is truncated (" + std::to_string(fileSize) + " of " + std::to_string(needed) +
-                           " bytes)");
+            Fail(path, Message::Tr("the BMP file is truncated (%1 of %2 bytes)", {std::to_string(fileSize), std::to_string(needed)}));
         }
     }
 }
@@ -111,9 +109,9 @@ Raster ReadBmp(const std::string& path) {
     QImageReader::setAllocationLimit(QtAllocationLimitMiB);
     QImageReader reader(&file, "bmp");
     QImage image = reader.read();
-    if (image.isNull()) Fail(path, "not a valid BMP file (" + reader.errorString().toStdString() + ")");
+    if (image.isNull()) Fail(path, Message::Tr("not a valid BMP file (%1)", {reader.errorString().toStdString()}));
     image.convertTo(QImage::Format_RGBX8888);
-    if (image.isNull() || image.format() != QImage::Format_RGBX8888) Fail(path, "the picture cannot be converted");
+    if (image.isNull() || image.format() != QImage::Format_RGBX8888) Fail(path, Message::Tr("the picture cannot be converted"));
 
     Raster raster(image.width(), image.height(), Raster::Unfilled{});
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
@@ -191,7 +189,8 @@ bool JpegReadRows(JpegDecoder& decoder, Raster& raster, unsigned char* cmykRow) 
         auto* row = reinterpret_cast<unsigned char*>(raster.Row(y));
         JSAMPROW target = cmykRow ? cmykRow : row;
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
-            std::snprintf(decoder.error.message, sizeof decoder.error.message, "libjpeg stopped at row %d", y);
+            const std::string stopped = Message::Tr("libjpeg stopped at row %1", {std::to_string(y)});
+            std::snprintf(decoder.error.message, sizeof decoder.error.message, "%s", stopped.c_str());
             return false;
         }
         if (!cmykRow) continue;
@@ -232,7 +231,7 @@ Raster ReadJpeg(const std::string& path) {
     if (!JpegStart(decoder)) Fail(path, decoder.error.message);
     if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height ||
         cinfo.output_components != 4) {
-        Fail(path, "libjpeg did not decode the picture at its own size and 4 bytes per pixel");
+        Fail(path, Message::Tr("libjpeg did not decode the picture at its own size and 4 bytes per pixel"));
     }
 
     Raster raster(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), Raster::Unfilled{});
@@ -247,7 +246,7 @@ Raster ReadPictureFile(const std::string& path) {
     const std::string extension = LowerCaseExtension(path);
     if (extension == ".bmp") return ReadBmp(path);
     if (extension == ".jpg" || extension == ".jpeg") return ReadJpeg(path);
-    Fail(path, "not a picture this program reads (the name must end in .bmp, .jpg or .jpeg)");
+    Fail(path, Message::Tr("not a picture this program reads (the name must end in .bmp, .jpg or .jpeg)"));
 }
 
 }  // namespace ombrelo

@@ -1,6 +1,7 @@
 // The Qt prompts (message box, input query, file dialogs) and the scripted ones the tests use.
 #include "platform/qt/prompts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -23,8 +24,8 @@ QStringList OpenPictureFilters() {
     // The dialog shows each label as it stands; Qt reads the patterns from the last bracketed
     // group, separated by blanks, so the label's own "(*.bmp;*.jpg)" is only text.
     return {
-        QStringLiteral("すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)"),
-        QStringLiteral("ビットマップ (*.bmp) (*.bmp)"),
+        QCoreApplication::translate("OpenPictureDialog", "すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)"),
+        QCoreApplication::translate("OpenPictureDialog", "ビットマップ (*.bmp) (*.bmp)"),
         QStringLiteral("JPEG (*.jpg) (*.jpg)"),
     };
 }

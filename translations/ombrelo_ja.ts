@@ -1,0 +1,543 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name>Message</name>
+    <message>
+        <source>a whole number from %1 to %2</source>
+        <translation>%1 から %2 までの整数</translation>
+    </message>
+    <message>
+        <source>a number from %1 to %2</source>
+        <translation>%1 から %2 までの数</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds characters that code page 932 cannot store; the die list is kept in that code page.</source>
+        <translation>「%1」にはコードページ932で保存できない文字があります。ダイリストはこのコードページで保存されます。</translation>
+    </message>
+    <message>
+        <source>No folder for the settings: neither XDG_CONFIG_HOME nor HOME names an absolute folder</source>
+        <translation>設定フォルダがありません: XDG_CONFIG_HOME も HOME も絶対パスのフォルダを指していません</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the DXF drawing.</source>
+        <translation>DXF図面を作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a hole grid of %1 points.</source>
+        <translation>%1 点の穴グリッドを作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>The pitch is zero: the hole grid cannot be laid out (division by zero).</source>
+        <translation>ピッチが 0 です: 穴グリッドを配置できません (0 による除算)。</translation>
+    </message>
+    <message>
+        <source>Too many dies: %1 are listed, at most 255 can be told apart.</source>
+        <translation>ダイが多すぎます: %1 本ありますが、区別できるのは 255 本までです。</translation>
+    </message>
+    <message>
+        <source>The hole grid cannot be laid out: its columns (width / pitch = %1) are not a number in the 32-bit range.</source>
+        <translation>穴グリッドを配置できません: 列数 (巾 / ピッチ = %1) が32ビットの範囲の数ではありません。</translation>
+    </message>
+    <message>
+        <source>The hole grid cannot be laid out: its rows (height / row pitch = %1) are not a number in the 32-bit range.</source>
+        <translation>穴グリッドを配置できません: 行数 (縦 / 行ピッチ = %1) が32ビットの範囲の数ではありません。</translation>
+    </message>
+    <message>
+        <source>The picture has no width: the hole grid cannot be scaled to it.</source>
+        <translation>画像の幅がありません: 穴グリッドを画像に合わせられません。</translation>
+    </message>
+    <message>
+        <source>The hole grid is too large: %1 rows of %2 points make %3 points, at most %4 are allowed.</source>
+        <translation>穴グリッドが大きすぎます: %1 行 × %2 点で %3 点になりますが、上限は %4 点です。</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s brightness is out of range: %1 (%2 to %3).</source>
+        <translation>画像の明るさが範囲外です: %1 (%2 から %3)。</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s contrast is out of range: %1 (%2 to %3).</source>
+        <translation>画像のコントラストが範囲外です: %1 (%2 から %3)。</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s gamma is out of range: %1 (%2 to %3).</source>
+        <translation>画像のガンマが範囲外です: %1 (%2 から %3)。</translation>
+    </message>
+    <message>
+        <source>Tone by hole area needs the size of every die: die %1 names no known shape and size.</source>
+        <translation>穴面積による階調にはすべてのダイの寸法が必要です: ダイ %1 の形と寸法がわかりません。</translation>
+    </message>
+    <message>
+        <source>Tone by hole area needs the size of every die: die %1 (%2) names no known shape and size.</source>
+        <translation>穴面積による階調にはすべてのダイの寸法が必要です: ダイ %1 (%2) の形と寸法がわかりません。</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the punch data.</source>
+        <translation>パンチデータを作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>The nearest punch order lost a hit.</source>
+        <translation>最近傍のパンチ順で穴が一つ失われました。</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the nearest punch order.</source>
+        <translation>最近傍のパンチ順を作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the sheet report.</source>
+        <translation>シートレポートを作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>The conversion from %1 to %2 is not available</source>
+        <translation>%1 から %2 への変換が使えません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written in code page 932</source>
+        <translation>「%1」はコードページ932で書けません</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>ファイルまたはフォルダがありません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>アクセス権がありません</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作が許可されていません</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>ディスクに空きがありません</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>フォルダです</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>is a folder, not a file</source>
+        <translation>ファイルではなくフォルダです</translation>
+    </message>
+    <message>
+        <source>the section name &quot;%1&quot; cannot hold a line break</source>
+        <translation>セクション名「%1」に改行は使えません</translation>
+    </message>
+    <message>
+        <source>the section name &quot;%1&quot; cannot hold &quot;=&quot;</source>
+        <translation>セクション名「%1」に「=」は使えません</translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; cannot hold a line break</source>
+        <translation>キー「%1」に改行は使えません</translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; cannot hold &quot;=&quot;</source>
+        <translation>キー「%1」に「=」は使えません</translation>
+    </message>
+    <message>
+        <source>the value &quot;%1&quot; cannot hold a line break</source>
+        <translation>値「%1」に改行は使えません</translation>
+    </message>
+    <message>
+        <source>No file name was given to write</source>
+        <translation>書き込むファイル名がありません</translation>
+    </message>
+    <message>
+        <source>the file is already complete</source>
+        <translation>ファイルはすでに書き終わっています</translation>
+    </message>
+    <message>
+        <source>not enough free space: the file needs about %1 MB, %2 MB are free</source>
+        <translation>空き容量が足りません: ファイルには約 %1 MB 必要ですが、空きは %2 MB です</translation>
+    </message>
+    <message>
+        <source>the picture is too large to be shown</source>
+        <translation>画像が大きすぎて表示できません</translation>
+    </message>
+    <message>
+        <source>The conditions dialog has not been created</source>
+        <translation>加工条件ダイアログがまだ作られていません</translation>
+    </message>
+    <message>
+        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
+Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
+
+  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
+                      (letter case ignored)
+  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
+                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
+                      width in pixels
+  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
+                      picture&apos;s height in pixels
+  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
+  --honeycomb         staggered layout
+  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
+                      when empty
+  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
+  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
+  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
+                      when installed, that settings folder, where the sample fragments are
+                      copied when missing
+  --lang en|ja        the language of the messages and of this help; default: Japanese when
+                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
+                      &quot;ja&quot;, else English
+  -h, --help          show this help
+  --version           show the version
+
+Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
+  --order rows|serpentine|nearest
+                      how each die&apos;s hits follow each other; default rows, the classic order
+  --margin MM         keep holes this far from every sheet edge; default 0, none
+  --min-web MM        warn where less sheet than this stays between holes; default 1.0
+  --min-hole MM       warn about dies smaller than this; default 1.0
+  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
+  --axis-speed M_PER_MIN
+                      axis speed, for the time estimate; default 60
+  --die-change S      seconds per die used, for the time estimate; default 2
+  --max-hits N        warn about programs with more hits; default 1000000
+  --report [text|json]
+                      print the sheet report (dies, hits, open area, travel, estimated time,
+                      warnings) after the output is written; without -o only the report
+
+Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
+Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
+  --invert            the picture&apos;s negative
+  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
+  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
+  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
+  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
+  --diffusion         error diffusion across the die levels
+  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
+                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
+
+Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
+</source>
+        <translation>使い方: ombrelo-batch [オプション] 画像
+BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
+
+  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
+                      (大文字小文字は区別しません)
+  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
+                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
+  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
+                      それ以外は画像の高さ (画素数)
+  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
+  --honeycomb         ハチの巣配置
+  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
+                      空のときは D5.0=T50
+  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
+  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
+  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
+                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
+  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
+                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
+                      それ以外は英語
+  -h, --help          このヘルプを表示します
+  --version           バージョンを表示します
+
+シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
+  --order rows|serpentine|nearest
+                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)
+  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
+  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
+  --min-hole MM       これより小さいダイを警告します。既定値 1.0
+  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
+  --axis-speed M_PER_MIN
+                      軸の速度 (所要時間の見積もり用)。既定値 60
+  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
+  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --report [text|json]
+                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
+                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
+
+画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
+Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
+  --invert            画像を反転します
+  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
+  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
+  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
+  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
+  --diffusion         ダイのレベルにわたる誤差拡散
+  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
+                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
+
+終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
+</translation>
+    </message>
+    <message>
+        <source>option %1 needs a value</source>
+        <translation>オプション %1 には値が必要です</translation>
+    </message>
+    <message>
+        <source>%1: not one of rows, serpentine, nearest: %2</source>
+        <translation>%1: rows、serpentine、nearest のどれでもありません: %2</translation>
+    </message>
+    <message>
+        <source>%1: not %2: %3</source>
+        <translation>%1: %2 ではありません: %3</translation>
+    </message>
+    <message>
+        <source>more than one picture given: %1, %2</source>
+        <translation>画像が二つ以上指定されています: %1、%2</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>不明なオプション %1</translation>
+    </message>
+    <message>
+        <source>no picture given</source>
+        <translation>画像が指定されていません</translation>
+    </message>
+    <message>
+        <source>no output file given (-o FILE)</source>
+        <translation>出力ファイルが指定されていません (-o ファイル)</translation>
+    </message>
+    <message>
+        <source>the output file must end in .nct or .dxf: %1</source>
+        <translation>出力ファイル名は .nct か .dxf で終わる必要があります: %1</translation>
+    </message>
+    <message>
+        <source>--die needs DESC=CMD: %1</source>
+        <translation>--die には 説明=指令 が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--die needs a description and a command: %1</source>
+        <translation>--die には説明文と選択指令が必要です: %1</translation>
+    </message>
+    <message>
+        <source>%1 needs a number from %2 to %3: %4</source>
+        <translation>%1 には %2 から %3 までの数が必要です: %4</translation>
+    </message>
+    <message>
+        <source>--sampling needs point or area: %1</source>
+        <translation>--sampling には point か area が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--tone needs bands or area: %1</source>
+        <translation>--tone には bands か area が必要です: %1</translation>
+    </message>
+    <message>
+        <source>tone by hole area needs the size of every die: die %1 (%2) names no known shape and size</source>
+        <translation>穴面積による階調にはすべてのダイの寸法が必要です: ダイ %1 (%2) の形と寸法がわかりません</translation>
+    </message>
+    <message>
+        <source>the output file would replace a fragment file: %1</source>
+        <translation>出力ファイルがフラグメントファイルを置き換えてしまいます: %1</translation>
+    </message>
+    <message>
+        <source>the height that the width %1 gives is out of range</source>
+        <translation>巾 %1 から決まる縦寸法が範囲外です</translation>
+    </message>
+    <message>
+        <source>the width that the height %1 gives is out of range</source>
+        <translation>縦 %1 から決まる巾寸法が範囲外です</translation>
+    </message>
+    <message>
+        <source>%1 needs en or ja: %2</source>
+        <translation>%1 には en か ja が必要です: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>メモリが足りません</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: %3; the default is used</source>
+        <translation>[OPTION] %1=%2: %3。既定値を使います</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2</source>
+        <translation>%1 から %2 までの数ではありません</translation>
+    </message>
+    <message>
+        <source>not a whole number from %1 to %2</source>
+        <translation>%1 から %2 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not one of %1</source>
+        <translation>%1 のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not 0 or 1</source>
+        <translation>0 でも 1 でもありません</translation>
+    </message>
+    <message>
+        <source>The settings file is not open</source>
+        <translation>設定ファイルが開かれていません</translation>
+    </message>
+    <message>
+        <source>The picture has no pixels (%1 x %2): there is no sheet to lay out</source>
+        <translation>画像に画素がありません (%1 x %2): 配置するシートがありません</translation>
+    </message>
+    <message>
+        <source>neighbouring %1 holes overlap by up to %2 at %3 places: the sheet would fall apart there</source>
+        <translation>隣り合う %1 の穴が最大 %2 重なっています (%3 か所): そこでシートがばらばらになります</translation>
+    </message>
+    <message>
+        <source>%1 and %2 overlap by up to %3 at %4 places: the sheet would fall apart there</source>
+        <translation>%1 と %2 が最大 %3 重なっています (%4 か所): そこでシートがばらばらになります</translation>
+    </message>
+    <message>
+        <source>web of %1 between neighbouring %2 holes, less than the minimum %3, at %4 places</source>
+        <translation>隣り合う %2 の穴の間の桟が %1 で、最小値 %3 より細くなっています (%4 か所)</translation>
+    </message>
+    <message>
+        <source>web of %1 between %2 and %3, less than the minimum %4, at %5 places</source>
+        <translation>%2 と %3 の間の桟が %1 で、最小値 %4 より細くなっています (%5 か所)</translation>
+    </message>
+    <message>
+        <source>%1 reaches past a sheet edge at %2 places</source>
+        <translation>%1 がシートの端からはみ出しています (%2 か所)</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is smaller than the minimum hole size %3: %4 holes</source>
+        <translation>%1 (%2) は最小の穴寸法 %3 より小さいです: %4 穴</translation>
+    </message>
+    <message>
+        <source>%1 hits, more than the %2 allowed (MaxHits): the program may be too long for the control</source>
+        <translation>%1 打で、許される %2 打 (MaxHits) を超えています: NC装置には長すぎるかもしれません</translation>
+    </message>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation>不明なエラーが起きました。</translation>
+    </message>
+    <message>
+        <source>the picture is empty (%1 x %2 pixels)</source>
+        <translation>画像が空です (%1 x %2 画素)</translation>
+    </message>
+    <message>
+        <source>the picture has %1 x %2 pixels, more than the %3 this program reads</source>
+        <translation>画像は %1 x %2 画素で、このプログラムが読める %3 画素を超えています</translation>
+    </message>
+    <message>
+        <source>not a BMP file</source>
+        <translation>BMPファイルではありません</translation>
+    </message>
+    <message>
+        <source>the BMP header is truncated</source>
+        <translation>BMPのヘッダが途中で切れています</translation>
+    </message>
+    <message>
+        <source>the BMP header is corrupt (its information block has %1 bytes)</source>
+        <translation>BMPのヘッダが壊れています (情報ブロックが %1 バイト)</translation>
+    </message>
+    <message>
+        <source>the BMP header is corrupt (%1 bits per pixel)</source>
+        <translation>BMPのヘッダが壊れています (1画素 %1 ビット)</translation>
+    </message>
+    <message>
+        <source>the BMP file is truncated (%1 of %2 bytes)</source>
+        <translation>BMPファイルが途中で切れています (%2 バイト中 %1 バイト)</translation>
+    </message>
+    <message>
+        <source>not a valid BMP file (%1)</source>
+        <translation>正しいBMPファイルではありません (%1)</translation>
+    </message>
+    <message>
+        <source>the picture cannot be converted</source>
+        <translation>画像を変換できません</translation>
+    </message>
+    <message>
+        <source>libjpeg stopped at row %1</source>
+        <translation>libjpeg が %1 行目で止まりました</translation>
+    </message>
+    <message>
+        <source>libjpeg did not decode the picture at its own size and 4 bytes per pixel</source>
+        <translation>libjpeg が画像を元の大きさ、1画素4バイトで復号しませんでした</translation>
+    </message>
+    <message>
+        <source>not a picture this program reads (the name must end in .bmp, .jpg or .jpeg)</source>
+        <translation>このプログラムが読める画像ではありません (名前は .bmp、.jpg、.jpeg のどれかで終わる必要があります)</translation>
+    </message>
+    <message>
+        <source>size unknown</source>
+        <translation>寸法不明</translation>
+    </message>
+    <message>
+        <source>Sheet: %1 x %2 mm, pitch %3 mm, %4, %5</source>
+        <translation>シート: %1 x %2 mm、ピッチ %3 mm、%4、%5</translation>
+    </message>
+    <message>
+        <source>honeycomb layout</source>
+        <translation>ハチの巣配置</translation>
+    </message>
+    <message>
+        <source>square layout</source>
+        <translation>格子配置</translation>
+    </message>
+    <message>
+        <source>margin %1 mm</source>
+        <translation>余白 %1 mm</translation>
+    </message>
+    <message>
+        <source>no margin</source>
+        <translation>余白なし</translation>
+    </message>
+    <message>
+        <source>Picture:</source>
+        <translation>画像:</translation>
+    </message>
+    <message>
+        <source>Dies:</source>
+        <translation>ダイ:</translation>
+    </message>
+    <message>
+        <source>%1 hole</source>
+        <translation>%1 穴</translation>
+    </message>
+    <message>
+        <source>%1 holes</source>
+        <translation>%1 穴</translation>
+    </message>
+    <message>
+        <source>%1 % of the hits</source>
+        <translation>打数の %1 %</translation>
+    </message>
+    <message>
+        <source>Hits: %1 with %2 die</source>
+        <translation>打数: %1 (ダイ %2 本)</translation>
+    </message>
+    <message>
+        <source>Hits: %1 with %2 dies</source>
+        <translation>打数: %1 (ダイ %2 本)</translation>
+    </message>
+    <message>
+        <source>Open area: %1 % of the sheet (partial: a die used has no known size)</source>
+        <translation>開口率: シートの %1 % (一部のみ: 寸法のわからないダイがあります)</translation>
+    </message>
+    <message>
+        <source>Open area: %1 % of the sheet</source>
+        <translation>開口率: シートの %1 %</translation>
+    </message>
+    <message>
+        <source>Holes per m²: %1</source>
+        <translation>1 m² あたりの穴数: %1</translation>
+    </message>
+    <message>
+        <source>Order: %1, travel %2 mm</source>
+        <translation>順序: %1、移動距離 %2 mm</translation>
+    </message>
+    <message>
+        <source>Time: %1 (an estimate: %2 s)</source>
+        <translation>所要時間: %1 (見積もり: %2 s)</translation>
+    </message>
+    <message>
+        <source>Warnings: none</source>
+        <translation>警告: なし</translation>
+    </message>
+    <message>
+        <source>Warnings:</source>
+        <translation>警告:</translation>
+    </message>
+</context>
+</TS>
