@@ -67,6 +67,333 @@
     </message>
 </context>
 <context>
+    <name>Preview</name>
+    <message>
+        <source>詳細(&amp;D) &gt;&gt;</source>
+        <translation>Details(&amp;D) &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; 詳細(&amp;D)</source>
+        <translation>&lt;&lt; Details(&amp;D)</translation>
+    </message>
+    <message>
+        <source>透過光で見る</source>
+        <translation>Backlit</translation>
+    </message>
+    <message>
+        <source>板を光にかざしたときの見え方（穴が明るく）</source>
+        <translation>The sheet as it looks against the light (holes bright)</translation>
+    </message>
+    <message>
+        <source>ホイールで拡大縮小、ドラッグで移動、ダブルクリックで全体</source>
+        <translation>Wheel: zoom, drag: move, double-click: whole sheet</translation>
+    </message>
+    <message>
+        <source>計算中…</source>
+        <translation>Computing…</translation>
+    </message>
+    <message>
+        <source>画像がありません</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>表示できません</source>
+        <translation>Cannot show</translation>
+    </message>
+    <message>
+        <source>X%1 Y%2  %3  %4</source>
+        <translation>X%1 Y%2  %3  %4</translation>
+    </message>
+    <message>
+        <source>仕上がり</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>ダイ</source>
+        <translation>Die</translation>
+    </message>
+    <message>
+        <source>指令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>寸法</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>穴数</source>
+        <translation>Holes</translation>
+    </message>
+    <message>
+        <source>割合</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>打数</source>
+        <translation>Hits</translation>
+    </message>
+    <message>
+        <source>開口率</source>
+        <translation>Open area</translation>
+    </message>
+    <message>
+        <source>穴数/m²</source>
+        <translation>Holes/m²</translation>
+    </message>
+    <message>
+        <source>移動距離</source>
+        <translation>Travel</translation>
+    </message>
+    <message>
+        <source>加工時間（目安）</source>
+        <translation>Time (estimate)</translation>
+    </message>
+    <message>
+        <source>%1（寸法不明のダイを除く）</source>
+        <translation>%1 (dies of unknown size left out)</translation>
+    </message>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
+    </message>
+    <message>
+        <source>丸 %1</source>
+        <translation>round %1</translation>
+    </message>
+    <message>
+        <source>角 %1</source>
+        <translation>square %1</translation>
+    </message>
+    <message>
+        <source>長角 %1×%2</source>
+        <translation>rect. %1×%2</translation>
+    </message>
+    <message>
+        <source>長円 %1×%2</source>
+        <translation>obround %1×%2</translation>
+    </message>
+    <message>
+        <source>不明</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>ブリッジ不足 %1（%2か所）</source>
+        <translation>Thin web %1 (%2 places)</translation>
+    </message>
+    <message>
+        <source>穴が重なる %1（%2か所）</source>
+        <translation>Holes overlap %1 (%2 places)</translation>
+    </message>
+    <message>
+        <source>板端にかかる %1（%2か所）</source>
+        <translation>Past the edge %1 (%2 places)</translation>
+    </message>
+    <message>
+        <source>最小穴径未満 %1（%2個）</source>
+        <translation>Below the minimum hole %1 (%2 holes)</translation>
+    </message>
+    <message>
+        <source>打数が最大打数を超える（%1打）</source>
+        <translation>More hits than the maximum (%1 hits)</translation>
+    </message>
+    <message>
+        <source>設定 %1</source>
+        <translation>Setting %1</translation>
+    </message>
+    <message>
+        <source>加工</source>
+        <translation>Punching</translation>
+    </message>
+    <message>
+        <source>画像</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>打ち抜き順</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>行ごと</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>往復</source>
+        <translation>Serpentine</translation>
+    </message>
+    <message>
+        <source>近い順</source>
+        <translation>Nearest</translation>
+    </message>
+    <message>
+        <source>ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から</source>
+        <translation>How each die&apos;s holes follow each other: rows from the left, rows back and forth, or the nearest hole next</translation>
+    </message>
+    <message>
+        <source>余白</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>板端からこの距離には穴をあけない（0 で無し）</source>
+        <translation>No hole closer than this to a sheet edge (0: none)</translation>
+    </message>
+    <message>
+        <source>最小ブリッジ</source>
+        <translation>Min. web</translation>
+    </message>
+    <message>
+        <source>穴と穴の間に残す板の幅、これより狭いと警告</source>
+        <translation>Sheet left between holes; narrower webs are warned about</translation>
+    </message>
+    <message>
+        <source>最小穴径</source>
+        <translation>Min. hole</translation>
+    </message>
+    <message>
+        <source>これより小さいダイは警告</source>
+        <translation>Smaller dies are warned about</translation>
+    </message>
+    <message>
+        <source>毎分打数</source>
+        <translation>Hits/min</translation>
+    </message>
+    <message>
+        <source>プレスの打ち抜き速度（加工時間の目安に使う）</source>
+        <translation>The press&apos;s hit rate (for the time estimate)</translation>
+    </message>
+    <message>
+        <source>軸速度</source>
+        <translation>Axis speed</translation>
+    </message>
+    <message>
+        <source>X・Y 軸の送り速度（加工時間の目安に使う）</source>
+        <translation>Feed rate of the X and Y axes (for the time estimate)</translation>
+    </message>
+    <message>
+        <source>ダイ交換</source>
+        <translation>Die change</translation>
+    </message>
+    <message>
+        <source>使うダイ 1 本ごとの交換時間（加工時間の目安に使う）</source>
+        <translation>Change time for each die used (for the time estimate)</translation>
+    </message>
+    <message>
+        <source>最大打数</source>
+        <translation>Max. hits</translation>
+    </message>
+    <message>
+        <source>これより打数が多いと警告（NC の容量）</source>
+        <translation>More hits are warned about (the control&apos;s capacity)</translation>
+    </message>
+    <message>
+        <source>白黒反転</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>画像の明暗を反転する</source>
+        <translation>The picture&apos;s negative</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>灰色の値に白の百分率で加える</source>
+        <translation>Added to the gray level, in percent of white</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>中間の灰色から明暗を広げる（正）・縮める（負）</source>
+        <translation>Spreads the grays from mid-gray (positive) or draws them in (negative)</translation>
+    </message>
+    <message>
+        <source>ガンマ</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>1 より大きいと中間調が明るく、小さいと暗く</source>
+        <translation>Above 1 lightens the middle tones, below 1 darkens them</translation>
+    </message>
+    <message>
+        <source>濃さの取り方</source>
+        <translation>Sampling</translation>
+    </message>
+    <message>
+        <source>穴の中心</source>
+        <translation>Hole centre</translation>
+    </message>
+    <message>
+        <source>範囲の平均</source>
+        <translation>Cell mean</translation>
+    </message>
+    <message>
+        <source>穴の中心の画素か、穴 1 つ分の範囲の平均か</source>
+        <translation>The pixel under the hole&apos;s centre, or the mean of its cell</translation>
+    </message>
+    <message>
+        <source>誤差拡散</source>
+        <translation>Error diffusion</translation>
+    </message>
+    <message>
+        <source>選べなかった濃さを隣の穴へ回す</source>
+        <translation>Passes the darkness no die could give on to the next holes</translation>
+    </message>
+    <message>
+        <source>穴の面積で階調</source>
+        <translation>Tone by hole area</translation>
+    </message>
+    <message>
+        <source>濃さに開口率が最も近いダイを選ぶ（全ダイの寸法が必要）</source>
+        <translation>Picks the die whose open area is nearest the darkness (needs every die&apos;s size)</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>打/分</source>
+        <translation>hits/min</translation>
+    </message>
+    <message>
+        <source>m/分</source>
+        <translation>m/min</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>打</source>
+        <translation>hits</translation>
+    </message>
+    <message>
+        <source>%1
+範囲 %2 〜 %3 %4</source>
+        <translation>%1
+Range %2 to %3 %4</translation>
+    </message>
+    <message>
+        <source>%1
+範囲 %2 〜 %3 %4（整数）</source>
+        <translation>%1
+Range %2 to %3 %4 (whole numbers)</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>この値は使えません（範囲 %1 〜 %2）</source>
+        <translation>This value cannot be used (range %1 to %2)</translation>
+    </message>
+    <message>
+        <source>%1の値が間違っています</source>
+        <translation>The value of %1 is wrong</translation>
+    </message>
+</context>
+<context>
     <name>StartUp</name>
     <message>
         <source>Ombrelo 画像打ち抜き</source>
