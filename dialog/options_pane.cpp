@@ -13,6 +13,7 @@
 
 #include "core/adjustment_options.h"
 #include "core/analysis_options.h"
+#include "core/language.h"
 #include "core/options.h"
 #include "dialog/preview_texts.h"
 
@@ -162,6 +163,12 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     connect(Sampling, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
     Diffusion = addCheck(grids[1], texts::Diffusion, texts::DiffusionTip);
     ToneByArea = addCheck(grids[1], texts::ToneByArea, texts::ToneByAreaTip);
+    Language = new QComboBox(picture);
+    Language->setObjectName(QStringLiteral("Language"));
+    // The names of the languages are those languages' own.
+    Language->addItems({texts::Tr(texts::LanguageJapanese), QStringLiteral("English")});
+    const int languageRow = addRow(grids[1], texts::Tr(texts::Language), Language, texts::Tr(texts::LanguageTip));
+    grids[1]->addWidget(new QLabel(texts::Tr(texts::LanguageNextStart), picture), languageRow, 2, 1, 2);
     for (QGridLayout* grid : grids) grid->setRowStretch(grid->rowCount(), 1);
 }
 
@@ -212,6 +219,8 @@ void OptionsPane::Load(const ProfileFile& ini) {
     Sampling->setCurrentIndex(stored.adjustments.sampling == ombrelo::Sampling::Area ? 1 : 0);
     Diffusion->setChecked(stored.adjustments.diffusion);
     ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
+    std::vector<std::string> ignored;
+    Language->setCurrentIndex(ReadLanguageOption(ini, ignored) == ombrelo::Language::English ? 1 : 0);
     MarkRefused();
     emit Changed();
 }
@@ -251,6 +260,7 @@ void OptionsPane::Store(ProfileFile& ini) const {
     ini.WriteString(OptionSection, "Sampling", SamplingName(options.adjustments.sampling));
     ini.WriteString(OptionSection, "Diffusion", options.adjustments.diffusion ? "1" : "0");
     ini.WriteString(OptionSection, "Tone", ToneRuleName(options.adjustments.tone));
+    WriteLanguageOption(ini, Language->currentIndex() == 1 ? ombrelo::Language::English : ombrelo::Language::Japanese);
 }
 
 }  // namespace ombrelo

@@ -56,6 +56,7 @@ public:
     QComboBox* Sampling = nullptr;
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;
+    QComboBox* Language = nullptr;  // [OPTION] Language: takes effect at the next start
 
 signals:
     void Changed();

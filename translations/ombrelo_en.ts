@@ -392,6 +392,22 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>%1の値が間違っています</source>
         <translation>The value of %1 is wrong</translation>
     </message>
+    <message>
+        <source>表示言語 / Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>次回の起動から</source>
+        <translation>from the next start</translation>
+    </message>
+    <message>
+        <source>画面の言語。次にプログラムを起動したときから変わる</source>
+        <translation>The windows&apos; language; it changes at the program&apos;s next start</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -37,7 +37,7 @@ Raster GradientPicture(int width = 80, int height = 60) {
 // Every [OPTION] key at its default, in the order OK writes them.
 const std::string DefaultOptions =
     "[OPTION]\nOrder=rows\nMargin=0\nMinWeb=1\nMinHole=1\nHitsPerMinute=300\nAxisSpeed=60\nDieChange=2\n"
-    "MaxHits=1000000\nInvert=0\nBrightness=0\nContrast=0\nGamma=1\nSampling=point\nDiffusion=0\nTone=bands\n";
+    "MaxHits=1000000\nInvert=0\nBrightness=0\nContrast=0\nGamma=1\nSampling=point\nDiffusion=0\nTone=bands\nLanguage=ja\n";
 
 class PreviewTest : public DialogTest {
 protected:
@@ -155,12 +155,13 @@ TEST_F(PreviewTest, OkStoresTheOptionsAfterTheClassicValuesClosingStoresNothing)
     f.Preview->Options->Order->setCurrentIndex(2);
     f.Preview->Options->Sampling->setCurrentIndex(1);
     f.Preview->Options->Invert->setChecked(true);
+    f.Preview->Options->Language->setCurrentIndex(1);
     f.Button1Click();
     ASSERT_EQ(f.result(), ModalResultOk);
     EXPECT_EQ(ReadLines(iniPath),
               "[DIE]\nD3.0=T50\n[DATA]\nPitch=10.0\n[WINDOW]\nDATA-TOP=80\nDATA-LEFT=80\n"
               "[OPTION]\nOrder=nearest\nMargin=2.5\nMinWeb=1\nMinHole=1\nHitsPerMinute=300\nAxisSpeed=60\nDieChange=2\n"
-              "MaxHits=5000\nInvert=1\nBrightness=0\nContrast=0\nGamma=1.8\nSampling=area\nDiffusion=0\nTone=bands\nPreview=1\n");
+              "MaxHits=5000\nInvert=1\nBrightness=0\nContrast=0\nGamma=1.8\nSampling=area\nDiffusion=0\nTone=bands\nLanguage=en\nPreview=1\n");
     // What the outputs will read is what the pane showed.
     const SheetOptions stored = ReadSheetOptions(*IniFile);
     EXPECT_EQ(stored.analysis.order, PunchOrder::Nearest);
