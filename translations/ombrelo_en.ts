@@ -70,11 +70,11 @@
     <name>Preview</name>
     <message>
         <source>詳細(&amp;D) &gt;&gt;</source>
-        <translation>Details(&amp;D) &gt;&gt;</translation>
+        <translation>More(&amp;D) &gt;&gt;</translation>
     </message>
     <message>
         <source>&lt;&lt; 詳細(&amp;D)</source>
-        <translation>&lt;&lt; Details(&amp;D)</translation>
+        <translation>&lt;&lt; Less(&amp;D)</translation>
     </message>
     <message>
         <source>透過光で見る</source>
@@ -342,7 +342,7 @@
     </message>
     <message>
         <source>穴の面積で階調</source>
-        <translation>Tone by hole area</translation>
+        <translation>Tone by area</translation>
     </message>
     <message>
         <source>濃さに開口率が最も近いダイを選ぶ（全ダイの寸法が必要）</source>
@@ -354,7 +354,7 @@
     </message>
     <message>
         <source>打/分</source>
-        <translation>hits/min</translation>
+        <translation>/min</translation>
     </message>
     <message>
         <source>m/分</source>
@@ -402,7 +402,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>次回の起動から</source>
-        <translation>from the next start</translation>
+        <translation>next start</translation>
     </message>
     <message>
         <source>画面の言語。次にプログラムを起動したときから変わる</source>

@@ -7,6 +7,8 @@
 #include "support/qt_printers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -227,6 +229,25 @@ TEST_F(LanguageTest, ConditionsDialogInEnglishClosedAndOpen) {
         EXPECT_EQ(form.ToolList->statusTip(), QStringLiteral("The list of punches in use"));
         EXPECT_EQ(form.size(), QSize(282, 399));
     }
+    // Open, with the preview: every caption and every value of the panes fits its control.
+    EXPECT_EQ(form.Button_Detail->text(), QStringLiteral("More(&D) >>"));
+    form.Button_DetailClick();
+    ASSERT_TRUE(form.PreviewOpen());
+    EXPECT_EQ(form.Button_Detail->text(), QStringLiteral("<< Less(&D)"));
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&form) || qobject_cast<QComboBox*>(widget->parentWidget())) continue;
+        const bool fixedText = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                               (qobject_cast<QLabel*>(widget) && !qobject_cast<QLabel*>(widget)->wordWrap() &&
+                                qobject_cast<QLabel*>(widget)->pixmap().isNull());
+        const QString text = TextOf(widget);
+        if (!fixedText || text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+        EXPECT_LE(Advance(widget, text), Room(widget))
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " \""
+            << text.toStdString() << "\" is wider than its control";
+    }
+    form.Button_DetailClick();
+    EXPECT_EQ(form.size(), QSize(282, 399));
+
     // The dialog's messages in English, their titles as they are.
     form.Edit_haba->setText(QStringLiteral("1"));
     form.Button1Click();
