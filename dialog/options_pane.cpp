@@ -163,12 +163,22 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     connect(Sampling, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
     Diffusion = addCheck(grids[1], texts::Diffusion, texts::DiffusionTip);
     ToneByArea = addCheck(grids[1], texts::ToneByArea, texts::ToneByAreaTip);
-    Language = new QComboBox(picture);
+    // The language row spans the group, so that its long caption does not widen the fields' column.
+    auto* languageRow = new QWidget(picture);
+    auto* languageLayout = new QHBoxLayout(languageRow);
+    languageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* languageCaption = new QLabel(texts::Tr(texts::Language), languageRow);
+    Language = new QComboBox(languageRow);
     Language->setObjectName(QStringLiteral("Language"));
     // The names of the languages are those languages' own.
     Language->addItems({texts::Tr(texts::LanguageJapanese), QStringLiteral("English")});
-    const int languageRow = addRow(grids[1], texts::Tr(texts::Language), Language, texts::Tr(texts::LanguageTip));
-    grids[1]->addWidget(new QLabel(texts::Tr(texts::LanguageNextStart), picture), languageRow, 2, 1, 2);
+    for (QWidget* widget : {static_cast<QWidget*>(languageCaption), static_cast<QWidget*>(Language)})
+        widget->setToolTip(texts::Tr(texts::LanguageTip));
+    languageLayout->addWidget(languageCaption);
+    languageLayout->addWidget(Language);
+    languageLayout->addWidget(new QLabel(texts::Tr(texts::LanguageNextStart), languageRow));
+    languageLayout->addStretch(1);
+    grids[1]->addWidget(languageRow, nextRow(grids[1]), 0, 1, 4);
     for (QGridLayout* grid : grids) grid->setRowStretch(grid->rowCount(), 1);
 }
 

@@ -401,7 +401,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>日本語</translation>
     </message>
     <message>
-        <source>次回の起動から</source>
+        <source>次回から</source>
         <translation>next start</translation>
     </message>
     <message>

@@ -95,6 +95,24 @@ void ExpectCaptions(const std::vector<Caption>& captions) {
     }
 }
 
+// Every caption and value that a control shows in one line fits the control.
+void ExpectEveryTextFits(QWidget& top) {
+    // Laid out as the user sees it: the layouts settle when the window shows.
+    top.show();
+    QApplication::processEvents();
+    for (QWidget* widget : top.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&top) || qobject_cast<QComboBox*>(widget->parentWidget())) continue;
+        const bool fixedText = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                               (qobject_cast<QLabel*>(widget) && !qobject_cast<QLabel*>(widget)->wordWrap() &&
+                                qobject_cast<QLabel*>(widget)->pixmap().isNull());
+        const QString text = TextOf(widget);
+        if (!fixedText || text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+        EXPECT_LE(Advance(widget, text), Room(widget))
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " \""
+            << text.toStdString() << "\" is wider than its control";
+    }
+}
+
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -234,18 +252,9 @@ TEST_F(LanguageTest, ConditionsDialogInEnglishClosedAndOpen) {
     form.Button_DetailClick();
     ASSERT_TRUE(form.PreviewOpen());
     EXPECT_EQ(form.Button_Detail->text(), QStringLiteral("<< Less(&D)"));
-    for (QWidget* widget : form.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&form) || qobject_cast<QComboBox*>(widget->parentWidget())) continue;
-        const bool fixedText = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                               (qobject_cast<QLabel*>(widget) && !qobject_cast<QLabel*>(widget)->wordWrap() &&
-                                qobject_cast<QLabel*>(widget)->pixmap().isNull());
-        const QString text = TextOf(widget);
-        if (!fixedText || text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
-        EXPECT_LE(Advance(widget, text), Room(widget))
-            << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " \""
-            << text.toStdString() << "\" is wider than its control";
-    }
+    ExpectEveryTextFits(form);
     form.Button_DetailClick();
+    form.hide();
     EXPECT_EQ(form.size(), QSize(282, 399));
 
     // The dialog's messages in English, their titles as they are.
@@ -257,6 +266,18 @@ TEST_F(LanguageTest, ConditionsDialogInEnglishClosedAndOpen) {
     form.DieDelClick();
     EXPECT_EQ(prompts.Messages().back().text, QStringLiteral("Please select the entry to delete"));
     EXPECT_EQ(prompts.Messages().back().title, QStringLiteral("Ombrelo"));
+}
+
+// The open dialog in Japanese: its panes leave every field its room too.
+TEST_F(LanguageTest, OpenDialogInJapaneseFits) {
+    WriteSettings("[DIE]\nD5.0=T50\nD8.0=T51\n");
+    StartUp();
+    TSpanForm& form = *spanForm;
+    form.PreparePunchConditions(640, 480);
+    form.Button_DetailClick();
+    ASSERT_TRUE(form.PreviewOpen());
+    EXPECT_EQ(form.Button_Detail->text(), QStringLiteral("<< 詳細(&D)"));
+    ExpectEveryTextFits(form);
 }
 
 TEST_F(LanguageTest, AboutBoxInEnglish) {
