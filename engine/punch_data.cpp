@@ -281,6 +281,18 @@ private:
     double lastX_ = NoPosition, lastY_ = NoPosition;
 };
 
+// At least the bytes of every die's hole lines in the rows orders: each die's first line at its
+// longest, then its other lines as LinesBound has them.
+std::size_t HoleLinesBound(const HoleGrid& grid, const LineWords& words, PunchOrder order) {
+    std::size_t bound = 0;
+    for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
+        const auto holes = static_cast<std::size_t>(grid.counts[level - 1]);
+        if (holes == 0) continue;
+        bound += 3 + words.LongestX() + words.LongestY() + words.Command(level).size() + words.LinesBound(holes, order);
+    }
+    return bound;
+}
+
 std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
     std::string text = "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
@@ -319,7 +331,7 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
             return;
         }
         const LineWords words(grid, conditions);
-        if (options.order != PunchOrder::Nearest) sink.Expect(PunchBodySizeBound(grid, conditions, options));
+        if (options.order != PunchOrder::Nearest) sink.Expect(head.size() + HoleLinesBound(grid, words, options.order));
         Blocks blocks(sink, words.LineRoom());
         blocks.Append(head);
         HoleLines(grid, conditions, options.order, blocks).Write();
@@ -343,15 +355,9 @@ std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& cond
         MakePunchBody(count, grid, conditions, options);
         return count.Bytes();
     }
-    std::size_t bound = BodyHead(grid, conditions, options).size();
-    if (grid.size() == 0) return bound;
-    const LineWords words(grid, conditions);
-    for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
-        const auto holes = static_cast<std::size_t>(grid.counts[level - 1]);
-        if (holes == 0) continue;
-        bound += 3 + words.LongestX() + words.LongestY() + words.Command(level).size() + words.LinesBound(holes, options.order);
-    }
-    return bound;
+    const std::size_t head = BodyHead(grid, conditions, options).size();
+    if (grid.size() == 0) return head;
+    return head + HoleLinesBound(grid, LineWords(grid, conditions), options.order);
 }
 
 void MakePunchData(std::string& text, const Picture& picture, ConditionsDialog& dialog,
