@@ -157,7 +157,7 @@ private:
 // the first line of a die depends on the die before.
 class HoleLines {
 public:
-    static constexpr std::size_t RegionBudget = std::size_t{8} << 20;
+    static constexpr std::size_t RegionBudget = std::size_t{12} << 20;
 
     HoleLines(const HoleGrid& grid, const PunchConditions& conditions, PunchOrder order, Blocks& blocks)
         : grid_(grid), words_(grid, conditions), order_(order), blocks_(blocks) {}
