@@ -9,8 +9,6 @@
 #include "app/start_up.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
-#include "platform/qt/help_viewer.h"
-#include "platform/qt/language.h"
 
 int main(int argc, char** argv) {
     using namespace ombrelo;
@@ -21,10 +19,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<TSpanForm> spanForm;
         try {
             // The language first: every window takes its texts in it as it is made.
-            const Language language = StartUpLanguage();
-            InstallWindowLanguage(language);
-            SetApplicationTitle(ApplicationTitleText());
-            SetHelpFile(ProgramHelpFile(language));
+            SetUpLanguage();
             // Each constructor sets its window's global reference before anything else runs.
             mainForm = std::make_unique<TMainForm>();
             aboutBox = std::make_unique<TAboutBox>();

@@ -14,6 +14,9 @@
 #include "core/settings.h"
 #include "engine/error.h"
 #include "platform/qt/prompts.h"
+#include "platform/qt/language.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/error_report.h"
 
 namespace ombrelo {
 
@@ -48,6 +51,14 @@ QString ApplicationTitleText() { return QCoreApplication::translate("StartUp", "
 std::optional<QString> PictureArgument(const QStringList& arguments) {
     if (arguments.size() < 2 || arguments.at(1).isEmpty()) return std::nullopt;
     return QFileInfo(arguments.at(1)).absoluteFilePath();
+}
+
+Language SetUpLanguage() {
+    const Language language = StartUpLanguage();
+    InstallWindowLanguage(language);
+    SetApplicationTitle(ApplicationTitleText());
+    SetHelpFile(ProgramHelpFile(language));
+    return language;
 }
 
 void OpenAtStartUp(TMainForm& form, const QString& picture) {

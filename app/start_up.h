@@ -28,6 +28,10 @@ Language StartUpLanguage();
 // The application's title in the current language.
 QString ApplicationTitleText();
 
+// What start-up does before the first window: the language of the settings file installed, the
+// application's title and the help file in it. Returns the language.
+Language SetUpLanguage();
+
 // The picture named on the command line (the first argument after the program's name, Qt's own
 // options already taken out) as a full path, as the open dialog hands it over; nullopt without.
 std::optional<QString> PictureArgument(const QStringList& arguments);

@@ -139,10 +139,7 @@ protected:
 
     // The windows as start-up makes them, in the settings file's language.
     void StartUp() {
-        const Language language = StartUpLanguage();
-        InstallWindowLanguage(language);
-        SetApplicationTitle(ApplicationTitleText());
-        SetHelpFile(ProgramHelpFile(language));
+        SetUpLanguage();
         mainForm = std::make_unique<TMainForm>();
         aboutBox = std::make_unique<TAboutBox>();
         spanForm = std::make_unique<TSpanForm>();
