@@ -159,8 +159,8 @@ class HoleLines {
 public:
     static constexpr std::size_t RegionBudget = std::size_t{12} << 20;
 
-    HoleLines(const HoleGrid& grid, const PunchConditions& conditions, PunchOrder order, Blocks& blocks)
-        : grid_(grid), words_(grid, conditions), order_(order), blocks_(blocks) {}
+    HoleLines(const HoleGrid& grid, const LineWords& words, PunchOrder order, Blocks& blocks)
+        : grid_(grid), words_(words), order_(order), blocks_(blocks) {}
 
     void Write() {
         const std::size_t dieCount = grid_.counts.size();
@@ -275,7 +275,7 @@ private:
     }
 
     const HoleGrid& grid_;
-    LineWords words_;
+    const LineWords& words_;
     PunchOrder order_;
     Blocks& blocks_;
     double lastX_ = NoPosition, lastY_ = NoPosition;
@@ -334,7 +334,7 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
         if (options.order != PunchOrder::Nearest) sink.Expect(head.size() + HoleLinesBound(grid, words, options.order));
         Blocks blocks(sink, words.LineRoom());
         blocks.Append(head);
-        HoleLines(grid, conditions, options.order, blocks).Write();
+        HoleLines(grid, words, options.order, blocks).Write();
         blocks.Flush();
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the punch data."));
