@@ -356,7 +356,7 @@ std::vector<DieEntry> DiesFromArguments(const std::vector<std::string>& dies, st
 }
 
 std::filesystem::path ExecutableFolder(const std::string& executablePath) {
-    std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    std::filesystem::path folder = PathFromUtf8(executablePath).parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
@@ -411,7 +411,7 @@ std::optional<std::string> LanguageArgument(const std::vector<std::string>& args
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
-    return std::filesystem::equivalent(a, b, ignored);
+    return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
 }
 
 int Run(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
@@ -434,13 +434,13 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     if (!arguments.settings || !arguments.fragments)
         installed = InstalledPlacesFor(executablePath, ProcessEnvironment());
     const std::string settingsPath =
-        arguments.settings.value_or(installed ? installed->settingsFile : (folder / "ombrelo.ini").string());
-    const std::filesystem::path fragmentFolder = arguments.fragments ? std::filesystem::path(*arguments.fragments)
-                                                 : installed ? std::filesystem::path(installed->configFolder)
+        arguments.settings.value_or(installed ? installed->settingsFile : Utf8Of(folder / "ombrelo.ini"));
+    const std::filesystem::path fragmentFolder = arguments.fragments ? PathFromUtf8(*arguments.fragments)
+                                                 : installed ? PathFromUtf8(installed->configFolder)
                                                              : folder;
     if (installed && !arguments.fragments) ProvideSampleFragments(*installed);
-    const std::string startPath = (fragmentFolder / "start.nct").string();
-    const std::string stopPath = (fragmentFolder / "stop.nct").string();
+    const std::string startPath = Utf8Of(fragmentFolder / "start.nct");
+    const std::string stopPath = Utf8Of(fragmentFolder / "stop.nct");
     // The fragment would come back inside the next output, set-up code and all.
     if (kind == OutputKind::PunchData && (SameFile(output, startPath) || SameFile(output, stopPath)))
         throw UsageError(Message::Tr("the output file would replace a fragment file: %1", {output}));
