@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "core/sheet.h"
 #include "engine/error.h"
 #include "support/files.h"
 
@@ -161,6 +162,39 @@ TEST_F(MachineProfileTest, TheFolderListsItsProfilesByName) {
     EXPECT_EQ(found[1].name, "b-large");
     EXPECT_EQ(found[1].title, "Large press");
     EXPECT_EQ(found[1].path, folder.File("machines/b-large.ini"));
+}
+
+TEST_F(MachineProfileTest, TheSheetIsBuiltForTheChosenMachine) {
+    const std::string settings = folder.File("ombrelo.ini");
+    std::filesystem::create_directory(folder.File("machines"));
+    test::WriteBytes(folder.File("machines/small.ini"), "[MACHINE]\nTravelX=200\nClamps=50\nClampWidth=20\nClampDepth=10\nClampClear=0\n");
+    Raster picture(100, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x) picture.SetPixel(x, y, 0, 0, 0);
+    PunchConditions conditions;
+    conditions.Width = 300.0;
+    conditions.Height = 150.0;
+    conditions.Pitch = 10.0;
+    conditions.Dies = {"D4=T1"};
+    // Without a machine: one zone of every hit, the grid as it always was.
+    test::WriteBytes(settings, "[OPTION]\n");
+    ZonePlan zones;
+    HoleGrid grid = BuildSheetGrid(picture, conditions, ReadSheetOptions(ProfileFile(settings)), zones);
+    EXPECT_EQ(grid.counts[0], 30 * 15);
+    ASSERT_EQ(zones.zones.size(), 1u);
+    EXPECT_EQ(zones.zones[0].hits, 30 * 15);
+    // With one: the holes beyond 200 mm and the two beside the clamp (45 and 55 at y 5) are gone.
+    test::WriteBytes(settings, "[OPTION]\nMachine=small\n");
+    grid = BuildSheetGrid(picture, conditions, ReadSheetOptions(ProfileFile(settings)), zones);
+    EXPECT_EQ(grid.counts[0], 20 * 15 - 2);
+    ASSERT_EQ(zones.zones.size(), 1u);
+    EXPECT_EQ(zones.zones[0].clampLost, 2);
+    EXPECT_EQ(zones.zones[0].reachLost, 10 * 15);
+    // A profile that is not there stops the sheet with the reason.
+    test::WriteBytes(settings, "[OPTION]\nMachine=gone\n");
+    const SheetOptions gone = ReadSheetOptions(ProfileFile(settings));
+    EXPECT_FALSE(gone.machine.machine);
+    EXPECT_THROW(BuildSheetGrid(picture, conditions, gone, zones), Error);
 }
 
 }  // namespace
