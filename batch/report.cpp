@@ -116,6 +116,21 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
     out << Message::Tr("Time: %1 (an estimate: %2 s)", {Duration(report.path.seconds), Fixed(report.path.seconds, 1)}) << "\n";
+    if (report.dieOrder == DieOrder::Turret) out << Message::Tr("Dies in turret order (by the number of their command)") << "\n";
+    if (report.order == PunchOrder::Spread || !report.orders.empty())
+        out << Message::Tr("Hits right after a neighbour: %1", {std::to_string(report.path.neighbourFollows)}) << "\n";
+    if (!report.orders.empty()) {
+        out << Message::Tr("Orders compared:") << "\n";
+        for (const OrderPath& order : report.orders) {
+            std::string name = PunchOrderName(order.order);
+            name.resize(std::max<std::size_t>(name.size(), 11), ' ');
+            out << "  " << name
+                << Message::Tr("travel %1 mm, time %2 (%3 s), %4 hits right after a neighbour",
+                               {Fixed(order.path.travel, 1), Duration(order.path.seconds), Fixed(order.path.seconds, 1),
+                                std::to_string(order.path.neighbourFollows)})
+                << "\n";
+        }
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -155,6 +170,19 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
     out << "  \"order\": \"" << PunchOrderName(report.order) << "\",\n";
     out << "  \"travel_mm\": " << Exact(report.path.travel) << ",\n";
     out << "  \"estimated_seconds\": " << Exact(report.path.seconds) << ",\n";
+    if (report.dieOrder != DieOrder::List) out << "  \"die_order\": \"" << DieOrderName(report.dieOrder) << "\",\n";
+    if (report.order == PunchOrder::Spread || !report.orders.empty())
+        out << "  \"neighbour_follows\": " << report.path.neighbourFollows << ",\n";
+    if (!report.orders.empty()) {
+        out << "  \"orders\": [";
+        for (std::size_t i = 0; i < report.orders.size(); ++i) {
+            const OrderPath& order = report.orders[i];
+            out << (i ? ",\n    " : "\n    ") << "{\"order\": \"" << PunchOrderName(order.order)
+                << "\", \"travel_mm\": " << Exact(order.path.travel) << ", \"estimated_seconds\": " << Exact(order.path.seconds)
+                << ", \"neighbour_follows\": " << order.path.neighbourFollows << "}";
+        }
+        out << "\n  ],\n";
+    }
     out << "  \"warnings\": [";
     for (std::size_t i = 0; i < report.warnings.size(); ++i) {
         const SheetWarning& warning = report.warnings[i];

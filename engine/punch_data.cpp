@@ -320,7 +320,7 @@ std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, co
 }  // namespace
 
 PunchPlan PlanOf(const PunchDataOptions& options, const PunchConditions& conditions) {
-    return MakePunchPlan(options.order, options.dieOrder, conditions.Dies, options.orderBudget, options.motion);
+    return MakePunchPlan(options.order, options.dieOrder, conditions.Dies, options.orderBudget, options.machine);
 }
 
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,

@@ -19,7 +19,7 @@ struct PunchDataOptions {
     PunchOrder order = PunchOrder::Rows;      // how each die's hits follow each other
     DieOrder dieOrder = DieOrder::List;       // the order of the dies
     double orderBudget = DefaultOrderBudget;  // what the shortest order may spend
-    std::optional<PressMotion> motion;        // the press whose move time the shortest order weighs
+    const Machine* machine = nullptr;         // the press whose time the shortest order weighs
 };
 
 // The walk these options ask for on these conditions.

@@ -68,30 +68,13 @@ std::vector<std::uint8_t> DieSequence(const std::vector<DieEntry>& dies, DieOrde
     return levels;
 }
 
-namespace {
-
-double AxisSeconds(double distance, double speed, double accel) {
-    distance = std::abs(distance);
-    if (distance == 0.0) return 0.0;
-    if (!(accel > 0.0)) return distance / speed;
-    // Up to speed and down again within the move, or not reaching it.
-    const double ramps = speed * speed / accel;
-    return distance >= ramps ? distance / speed + speed / accel : 2.0 * std::sqrt(distance / accel);
-}
-
-}  // namespace
-
-double PressMotion::Seconds(double dx, double dy) const {
-    return std::max(cycle, std::max(AxisSeconds(dx, speedX, accelX), AxisSeconds(dy, speedY, accelY)));
-}
-
 PunchPlan MakePunchPlan(PunchOrder order, DieOrder dieOrder, const std::vector<DieEntry>& dies, double budget,
-                        std::optional<PressMotion> motion) {
+                        const Machine* machine) {
     PunchPlan plan;
     plan.order = order;
     if (dieOrder != DieOrder::List) plan.dies = DieSequence(dies, dieOrder);
     plan.budget = budget;
-    plan.motion = motion;
+    plan.machine = machine;
     return plan;
 }
 
@@ -369,7 +352,18 @@ std::vector<std::uint32_t> ListedOrder(const HoleGrid& grid, const PunchPlan& pl
     try {
         if (plan.order == PunchOrder::Spread) return SpreadOrder(grid, dies);
         std::vector<std::uint32_t> order = NearestSearch(grid).Run(dies);
-        if (plan.order == PunchOrder::Shortest) ShortenPath(grid, plan, order);
+        if (plan.order == PunchOrder::Shortest) {
+            // By length first, then with a press by its time from there: the path is then never
+            // slower than the shortest one.
+            PunchPlan byLength = plan;
+            byLength.machine = nullptr;
+            const ShortenCount spent = ShortenPath(grid, byLength, order);
+            if (plan.machine && spent.work < spent.budget) {
+                PunchPlan byTime = plan;
+                byTime.budget = plan.budget * (1.0 - static_cast<double>(spent.work) / static_cast<double>(spent.budget));
+                ShortenPath(grid, byTime, order);
+            }
+        }
         return order;
     } catch (const std::bad_alloc&) {
         throw Error(plan.order == PunchOrder::Nearest ? Message::Tr("Not enough memory for the nearest punch order.")

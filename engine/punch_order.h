@@ -10,6 +10,7 @@
 
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
 
 namespace ombrelo {
 
@@ -47,16 +48,6 @@ std::optional<std::uint64_t> CommandNumber(std::string_view command);
 // The levels 1 to dies.size() in the order the dies are punched.
 std::vector<std::uint8_t> DieSequence(const std::vector<DieEntry>& dies, DieOrder order);
 
-// A press's moves for the shortest order's time cost: each axis speeds up at its acceleration to
-// its speed and slows down again, both at once; a move takes its slower axis' time, and never
-// less than one hit cycle.
-struct PressMotion {
-    double speedX = 0.0, speedY = 0.0;  // mm/s
-    double accelX = 0.0, accelY = 0.0;  // mm/s², 0: at full speed at once
-    double cycle = 0.0;                 // s of one hit
-    double Seconds(double dx, double dy) const;  // |dx|, |dy| in mm
-};
-
 // The default OrderBudget: what the shortest order may spend on a sheet, in seconds of a
 // nominal machine. The budget counts work, not time, so the path is the same on every machine.
 inline constexpr double DefaultOrderBudget = 2.0;
@@ -68,12 +59,12 @@ struct PunchPlan {
     PunchOrder order = PunchOrder::Rows;
     std::vector<std::uint8_t> dies;  // levels in the order they are punched; empty: list order
     double budget = DefaultOrderBudget;
-    std::optional<PressMotion> motion;  // the shortest order weighs moves by time; none: by length
+    const Machine* machine = nullptr;  // the shortest order weighs moves by its time; none: by length
 };
 
 // The plan for these dies.
 PunchPlan MakePunchPlan(PunchOrder order, DieOrder dieOrder, const std::vector<DieEntry>& dies,
-                        double budget = DefaultOrderBudget, std::optional<PressMotion> motion = std::nullopt);
+                        double budget = DefaultOrderBudget, const Machine* machine = nullptr);
 
 // The levels in the plan's order, every die of the grid once.
 std::vector<std::uint8_t> PlannedDies(const HoleGrid& grid, const PunchPlan& plan);

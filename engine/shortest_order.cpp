@@ -20,17 +20,16 @@ struct Point {
 // The cost of a move: its length, or with a press its time.
 class MoveCost {
 public:
-    explicit MoveCost(const std::optional<PressMotion>& motion) : motion_(motion.value_or(PressMotion{})), timed_(motion.has_value()) {}
+    explicit MoveCost(const Machine* machine) : machine_(machine) {}
     double operator()(const Point& a, const Point& b) const {
         const double dx = a.x - b.x, dy = a.y - b.y;
-        return timed_ ? motion_.Seconds(dx, dy) : std::sqrt(dx * dx + dy * dy);
+        return machine_ ? HitSeconds(*machine_, dx, dy) : std::sqrt(dx * dx + dy * dy);
     }
     // Gains below this are rounding, not gains.
-    double Tolerance() const { return timed_ ? 1e-9 : 1e-7; }
+    double Tolerance() const { return machine_ ? 1e-9 : 1e-7; }
 
 private:
-    PressMotion motion_;
-    bool timed_;
+    const Machine* machine_;
 };
 
 constexpr std::size_t Neighbours = 8;    // per hit
@@ -424,7 +423,7 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
         const double u = honeycomb ? static_cast<double>(2 * c + (r & 1)) : static_cast<double>(c);
         return Point{u * step, static_cast<double>(r) * rowStep};
     };
-    const MoveCost cost(plan.motion);
+    const MoveCost cost(plan.machine);
 
     // The dies' stretches of the path.
     std::vector<std::size_t> dieStart;
