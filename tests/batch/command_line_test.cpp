@@ -130,10 +130,14 @@ TEST_F(CommandLineTest, LinesTaken) {
         EXPECT_EQ(r.code, 0) << joined << r.err;
         EXPECT_EQ(r.err, "") << joined;
         EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << joined;
-        if (c.outStart.empty()) EXPECT_EQ(r.out, "") << joined;
+        if (c.outStart.empty()) {
+            EXPECT_EQ(r.out, "") << joined;
+        }
         const std::optional<std::string> written = Written(o);
         EXPECT_EQ(written.has_value(), c.writes) << joined;
-        if (c.args[0] == p && c.args.size() > 1 && c.args[1] == "--preview") EXPECT_TRUE(Written(png)) << joined;
+        if (c.args[0] == p && c.args.size() > 1 && c.args[1] == "--preview") {
+            EXPECT_TRUE(Written(png)) << joined;
+        }
         if (!c.sameAs.empty() && written) {
             ASSERT_EQ(Run(c.sameAs).code, 0);
             EXPECT_EQ(written, Written(o)) << joined;
@@ -191,6 +195,34 @@ TEST_F(CommandLineTest, LinesRefused) {
     EXPECT_EQ(japanese.code, 2);
     EXPECT_EQ(japanese.err, "ombrelo-batch: 不明なオプション --bogus\n");
     EXPECT_EQ(Run({p, "-o", o, "--lang", "ja", "--die"}).err, "ombrelo-batch: オプション --die には値が必要です\n");
+}
+
+// The forms that come with the library's reading: "--name=value" and "-oFILE" mean what the two
+// arguments mean, and --help wins wherever it stands.
+TEST_F(CommandLineTest, TheLibrarysFormsMeanTheSame) {
+    struct Case {
+        std::vector<std::string> args, sameAs;
+    };
+    const std::vector<Case> cases = {
+        {{p, "--output=" + o, "--width=40", "--pitch=5"}, {p, "-o", o, "--width", "40", "--pitch", "5"}},
+        {{p, "-o" + o}, {p, "-o", o}},
+        {{p, "-o", o, "--die=D5.0=T50", "--die=D2.0=T51"}, {p, "-o", o, "--die", "D5.0=T50", "--die", "D2.0=T51"}},
+        {{p, "-o", o, "--brightness=-20", "--lang=en"}, {p, "-o", o, "--brightness", "-20"}},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        ASSERT_EQ(r.code, 0) << c.args[1] << r.err;
+        const std::optional<std::string> written = Written(o);
+        ASSERT_EQ(Run(c.sameAs).code, 0);
+        EXPECT_EQ(written, Written(o)) << c.args[1];
+    }
+    EXPECT_EQ(Run({p, "--report=json"}).out.substr(0, 1), "{");
+    EXPECT_EQ(Run({p, "-o", o, "--width="}).err, "ombrelo-batch: 入力が不完全です\n");
+    EXPECT_EQ(Run({p, "-o", o, "--report=xml"}).err, "ombrelo-batch: unknown option --report=xml\n");
+    EXPECT_EQ(Run({"--lang=ja", p}).err, "ombrelo-batch: 出力ファイルが指定されていません (-o ファイル)\n");
+    const Result help = Run({"--bogus", p, "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.substr(0, 6), "Usage:");
 }
 
 }  // namespace
