@@ -3,6 +3,7 @@
 #include "dialog/preview_pane.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -119,7 +120,8 @@ void PreviewPane::Update() {
     check.pitch = FieldValue(fields.pitch);
     check.dieCount = input.values.dies.size();
     if (const auto message = CheckConditions(check)) {
-        Show(nullptr, QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
+        // The same text as OK's box, in the window's language.
+        Show(nullptr, QCoreApplication::translate(WindowTextContext, std::string(*message).c_str()));
         return;
     }
     PunchConditions conditions;

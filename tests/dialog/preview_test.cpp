@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -16,6 +17,7 @@
 #include "dialog/report_pane.h"
 #include "engine/hole_grid.h"
 #include "engine/number_format.h"
+#include "platform/qt/language.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {
@@ -356,6 +358,18 @@ TEST_F(PreviewTest, EveryFieldUpdatesTheViewTheReportAndTheHoleLine) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.Preview->View->Hint() == U("Pitchが間違っています"); }, 10000));
     EXPECT_EQ(f.Preview->View->Sheet(), nullptr);
     EXPECT_EQ(f.Preview->Report->Dies->rowCount(), 0);
+}
+
+TEST_F(PreviewTest, InEnglishTheViewShowsOksEnglishTextOfAFieldItRefuses) {
+    InstallWindowLanguage(Language::English);
+    TSpanForm& f = Opened();
+    Type(f.Edit_Pitch, "30");
+    const bool shown = QTest::qWaitFor([&] { return f.Preview->View->Hint() == U("The pitch is wrong"); }, 10000);
+    // Back to what the other tests expect: the window's own Japanese, our messages as written.
+    const QTemporaryDir noQtTranslations;
+    InstallWindowLanguage(Language::Japanese, noQtTranslations.path());
+    InstallMessageLanguage(Language::English);
+    EXPECT_TRUE(shown) << f.Preview->View->Hint().toStdString();
 }
 
 TEST_F(PreviewTest, LargeSheetsAreMadeOffTheGuiThreadAndTheNewestChangeWins) {
