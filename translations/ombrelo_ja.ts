@@ -596,8 +596,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>JPEG ファイルを読むためのメモリが足りません</translation>
     </message>
     <message>
-        <source>the JPEG data is corrupt (libjpeg error %1)</source>
-        <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
         <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
         <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
     </message>
@@ -620,6 +618,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>Not enough memory for the zones of the sheet.</source>
         <translation>シートのゾーンを作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>the JPEG data is corrupt (libjpeg error %1)</source>
+        <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
     </message>
 </context>
 </TS>
