@@ -410,6 +410,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     check.pitch = FieldValue(fields.pitch);
     check.dieCount = dies.size();
     if (const auto message = CheckConditions(check)) throw UsageError(std::string(*message));
+    // The dialog's checks let a pitch of 0 or below through (a text that is no number reads as 0);
+    // no grid can be laid out at it, so it is refused before anything is written.
+    if (!(check.pitch > 0.0) || !std::isfinite(check.pitch)) {
+        if (arguments.pitch) throw UsageError(Message::Tr("--pitch must be above 0: %1", {*arguments.pitch}));
+        throw UsageError(Message::Tr("%1: the pitch (Pitch in [DATA]) must be above 0: %2", {settingsPath, Cp932ToUtf8(pitch)}));
+    }
 
     DialogValues values;
     values.width = fields.width;
