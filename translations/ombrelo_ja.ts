@@ -591,6 +591,50 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1: %2 のどれでもありません: %3</translation>
     </message>
     <message>
+        <source>--pitch must be above 0: %1</source>
+        <translation>--pitch には 0 より大きい値が必要です: %1</translation>
+    </message>
+    <message>
+        <source>%1: the pitch (Pitch in [DATA]) must be above 0: %2</source>
+        <translation>%1: ピッチ ([DATA] の Pitch) には 0 より大きい値が必要です: %2</translation>
+    </message>
+    <message>
+        <source>the JPEG file is empty</source>
+        <translation>JPEG ファイルが空です</translation>
+    </message>
+    <message>
+        <source>the JPEG file is cut short</source>
+        <translation>JPEG ファイルが途中で切れています</translation>
+    </message>
+    <message>
+        <source>not a JPEG file</source>
+        <translation>JPEG ファイルではありません</translation>
+    </message>
+    <message>
+        <source>the JPEG file&apos;s colour space is not one this program reads</source>
+        <translation>この JPEG ファイルの色空間は読めません</translation>
+    </message>
+    <message>
+        <source>the JPEG file has %1 bits per sample; this program reads 8</source>
+        <translation>この JPEG ファイルは 1 サンプル %1 ビットです (読めるのは 8 ビットだけです)</translation>
+    </message>
+    <message>
+        <source>the JPEG file is coded in a way this program does not read</source>
+        <translation>この JPEG ファイルの符号化方式は読めません</translation>
+    </message>
+    <message>
+        <source>the JPEG file gives its picture no height</source>
+        <translation>JPEG ファイルの画像の高さが 0 です</translation>
+    </message>
+    <message>
+        <source>the JPEG picture is too large to be read</source>
+        <translation>JPEG 画像が大きすぎて読めません</translation>
+    </message>
+    <message>
+        <source>not enough memory to read the JPEG file</source>
+        <translation>JPEG ファイルを読むためのメモリが足りません</translation>
+    </message>
+    <message>
         <source>%1: not one of list, turret: %2</source>
         <translation>%1: list、turret のどれでもありません: %2</translation>
     </message>
@@ -617,6 +661,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>Not enough memory for the %1 punch order.</source>
         <translation>%1 の打ち抜き順序を求めるためのメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>the JPEG data is corrupt (libjpeg error %1)</source>
+        <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
     </message>
 </context>
 </TS>
