@@ -19,6 +19,7 @@
 #include "core/language.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
+#include "core/drawing_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/sheet.h"
@@ -43,6 +44,15 @@ namespace ombrelo {
 namespace {
 
 constexpr std::string_view Version = "ombrelo-batch 1.03\n";
+
+// The help of the drawings of the dies and the cutting programs, after the rest.
+std::string DrawingUsage() {
+    return Message::Tr(
+        "Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):\n"
+        "  --dxf-holes levels|dies\n"
+        "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+}
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
 std::string Usage() {
@@ -105,7 +115,8 @@ std::string Usage() {
         "                      sheet and nothing else, its top edge the picture's top row\n"
         "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
         "\n"
-        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n");
+        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n") +
+           "\n" + DrawingUsage();
 }
 
 constexpr int ExitFailure = 1;
@@ -124,6 +135,11 @@ struct AdjustmentArguments {
     bool invert = false;
     bool diffusion = false;
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
+};
+
+// The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
+struct DrawingArguments {
+    std::optional<std::string> dxfHoles;
 };
 
 // The preview picture as given on the command line.
@@ -146,6 +162,7 @@ struct Arguments {
     std::vector<std::string> dies;
     bool honeycomb = false;
     AdjustmentArguments adjustments;
+    DrawingArguments drawing;
     bool help = false;
     bool version = false;
     // The sheet analysis: each value as given, checked when the settings are known.
@@ -222,6 +239,27 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
         if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
             throw UsageError(Message::Tr("%1: not %2: %3", {number->option, AllowedValues(*number), text}));
         number->set(options, *value);
+    }
+    return options;
+}
+
+// Takes args[i] (and its value) when it is an option of the drawing and cutting outputs.
+bool TakeDrawingOption(const std::vector<std::string>& args, std::size_t& i, DrawingArguments& drawing) {
+    const std::string& arg = args[i];
+    std::optional<std::string>* slot = arg == "--dxf-holes" ? &drawing.dxfHoles : nullptr;
+    if (!slot) return false;
+    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
+    *slot = args[++i];
+    return true;
+}
+
+// The settings' drawing options with the arguments' in their place.
+DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
+    DrawingOptions options = ReadDrawingOptions(ini, warnings);
+    if (given.dxfHoles) {
+        const std::optional<DxfHoles> holes = DxfHolesNamed(*given.dxfHoles);
+        if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
+        options.dxfHoles = *holes;
     }
     return options;
 }
@@ -303,6 +341,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
         if (TakeAnalysisArgument(args, i, arguments)) continue;
         if (TakePreviewOption(args, i, arguments.preview)) continue;
+        if (TakeDrawingOption(args, i, arguments.drawing)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError(Message::Tr("unknown option %1", {arg}));
         if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
@@ -454,6 +493,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -517,7 +557,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         options.order = analysis.order;
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        WriteDrawingFile(output, grid, conditions);
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
+        else WriteDrawingFile(output, grid, conditions);
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,

@@ -2,6 +2,7 @@
 #include "core/outputs.h"
 
 #include "core/fragments.h"
+#include "engine/dies_dxf.h"
 #include "engine/dxf.h"
 #include "platform/safe_file.h"
 
@@ -24,5 +25,13 @@ void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const Punch
     MakeDxfText(file, grid, conditions);
     file.Commit();
 }
+
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
+    MakeDiesDxfText(file, grid, conditions, place);
+    file.Commit();
+}
+
 
 }  // namespace ombrelo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/conditions.h"
+#include "engine/cut_geometry.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 
@@ -18,5 +19,8 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);
+// The drawing of the dies' real outlines (engine/dies_dxf.h), the same way.
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place = {});
 
 }  // namespace ombrelo

@@ -11,6 +11,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     SheetOptions options;
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
+    options.drawing = ReadDrawingOptions(ini, options.warnings);
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drawing_options.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
@@ -17,6 +18,7 @@ namespace ombrelo {
 struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
+    DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     std::vector<std::string> warnings;  // the settings that did not read cleanly
 };
 

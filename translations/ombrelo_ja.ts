@@ -551,5 +551,21 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
+  --dxf-holes levels|dies
+                      the holes of a .dxf drawing: circles sized by level (default), or each
+                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+</source>
+        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
+  --dxf-holes levels|dies
+                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
+                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+</translation>
+    </message>
+    <message>
+        <source>%1: not one of levels, dies: %2</source>
+        <translation>%1: levels、dies のどちらでもありません: %2</translation>
+    </message>
 </context>
 </TS>
