@@ -49,6 +49,7 @@ constexpr std::string_view Version = "ombrelo-batch 1.03\n";
 std::string DrawingUsage() {
     return Message::Tr(
         "Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):\n"
+        "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
         "  --dxf-holes levels|dies\n"
         "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
         "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
@@ -128,7 +129,7 @@ public:
     using Error::Error;
 };
 
-enum class OutputKind { PunchData, Drawing, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
@@ -362,6 +363,8 @@ OutputKind OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
+    if (extension == ".svg") return OutputKind::Svg;
+    // The text names the classic two, as it always has; the help names the others.
     throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
 }
 
@@ -559,6 +562,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     } else if (kind == OutputKind::Drawing) {
         if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
         else WriteDrawingFile(output, grid, conditions);
+    } else if (kind == OutputKind::Svg) {
+        WriteSvgFile(output, grid, conditions);
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,

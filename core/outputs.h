@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/conditions.h"
 #include "engine/cut_geometry.h"
@@ -22,5 +23,12 @@ void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const Punch
 // The drawing of the dies' real outlines (engine/dies_dxf.h), the same way.
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                           const DrawingPlace& place = {});
+
+// The SVG drawing of the dies (engine/svg.h), each die's group labelled with its command and
+// description in UTF-8, the same way.
+void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                  const DrawingPlace& place = {});
+// The labels the SVG groups get: "T50 D5.0".
+std::vector<std::string> SvgLabels(const PunchConditions& conditions);
 
 }  // namespace ombrelo

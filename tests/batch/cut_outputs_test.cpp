@@ -13,6 +13,7 @@
 #include "batch/batch.h"
 #include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/svg.h"
 #include "engine/hole_grid.h"
 #include "platform/qt/picture_file.h"
 #include "support/files.h"
@@ -91,6 +92,17 @@ TEST_F(CutOutputsTest, TheDiesDrawingFromTheOptionOrTheSetting) {
     ASSERT_EQ(refused.code, 0);
     EXPECT_THAT(refused.err, HasSubstr("[OPTION] DxfHoles=outlines: not one of levels, dies"));
     EXPECT_EQ(ReadBytes(drawing), levels);
+}
+
+TEST_F(CutOutputsTest, AnSvgFileIsTheEnginesWithTheDiesTextsAsLabels) {
+    const std::string drawing = dir.File("wave.SVG");
+    ASSERT_EQ(Run(Sheet({"-o", drawing, "--die", "\xE4\xB8\xB8" "4=T53"})).code, 0);
+    PunchConditions conditions = Conditions();
+    conditions.Dies.push_back("\x8A\xDB" "4=T53");
+    std::string svg;
+    MakeSvgText(svg, BuildHoleGrid(ReadPictureFile(picture), conditions), conditions, {},
+                {"T50 D5.0", "T51 SQ8", "T52 OB6x12", "T53 \xE4\xB8\xB8" "4"});
+    EXPECT_EQ(ReadBytes(drawing), svg);
 }
 
 TEST_F(CutOutputsTest, WrongValuesExitWithTwoAndWriteNothing) {

@@ -192,8 +192,12 @@ TEST(DiesDxf, AtAnOriginWithClamps) {
     std::vector<std::vector<std::pair<double, double>>> clamps;
     for (const DxfEntity& e : drawing.entities) {
         if (e.layer == "CLAMPS") clamps.push_back(e.points);
-        if (e.layer == "SHEET") EXPECT_EQ(e.points.at(2), (std::pair<double, double>{1600, 250}));
-        if (e.type == "CIRCLE") EXPECT_EQ(e.points.at(0), (std::pair<double, double>{1005, 245}));
+        if (e.layer == "SHEET") {
+            EXPECT_EQ(e.points.at(2), (std::pair<double, double>{1600, 250}));
+        }
+        if (e.type == "CIRCLE") {
+            EXPECT_EQ(e.points.at(0), (std::pair<double, double>{1005, 245}));
+        }
     }
     ASSERT_EQ(clamps.size(), 2u);
     EXPECT_EQ(clamps[1].at(0), (std::pair<double, double>{1400, -60}));
