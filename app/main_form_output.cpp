@@ -63,6 +63,7 @@ struct ConfirmedSheet {
     PunchConditions conditions;
     SheetOptions options;
     HoleGrid grid;
+    ZonePlan zones;  // of the press chosen; one zone without one
 };
 
 // The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
@@ -76,8 +77,9 @@ std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
     if (!conditions) return std::nullopt;
     BusyCursor busy;
     SheetOptions options = CurrentSheetOptions();
-    HoleGrid grid = BuildSheetGrid(picture, *conditions, options);
-    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid)};
+    ZonePlan zones;
+    HoleGrid grid = BuildSheetGrid(picture, *conditions, options, zones);
+    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
 }
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
@@ -105,6 +107,8 @@ void TMainForm::Button_OutputClick() {
     ReadFragmentFile(start, StartFileName.toStdString());
     const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
+    // Refused before the save dialog asks where to put what cannot be written.
+    if (sheet->options.machine.machine) RefuseRepositions(sheet->zones, *sheet->options.machine.machine);
 
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;

@@ -17,6 +17,7 @@
 #include "core/install_paths.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
+#include "core/machine_profile.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/options.h"
@@ -501,13 +502,19 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
-    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
-
-    // One grid, with the picture adjusted and the margin kept, serves the output and the report.
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet);
+    sheet.machine = ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
+
+    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
+
+    // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
+    // the output and the report.
+    ZonePlan zones;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    if (kind == OutputKind::PunchData && machine) RefuseRepositions(zones, *machine);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
@@ -523,7 +530,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit);
     }
-    if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
+    if (arguments.report)
+        WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones), adjustments, *arguments.report);
     return 0;
 }
 

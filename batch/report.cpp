@@ -103,6 +103,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         out << "  " << Cp932ToUtf8(die.description) << " (" << Cp932ToUtf8(die.command) << "): " << shape << ", "
             << (die.holes == 1 ? Message::Tr("%1 hole", {holes}) : Message::Tr("%1 holes", {holes}));
         if (die.holes > 0) out << ", " << Message::Tr("%1 % of the hits", {Fixed(die.share * 100.0, 1)});
+        if (report.machine && die.holes > 0) out << ", " << Message::Tr("%1 s", {Fixed(die.seconds, 1)});
         out << "\n";
     }
     const std::string hits = std::to_string(report.hits);
@@ -115,7 +116,30 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         << "\n";
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
+    if (report.machine) {
+        const MachineReport& machine = *report.machine;
+        const std::string zones = std::to_string(machine.zones.size());
+        out << (machine.zones.size() == 1 ? Message::Tr("Machine: %1, %2 zone", {Cp932ToUtf8(machine.name), zones})
+                                          : Message::Tr("Machine: %1, %2 zones", {Cp932ToUtf8(machine.name), zones}))
+            << "\n";
+        for (std::size_t z = 0; z < machine.zones.size(); ++z) {
+            const Zone& zone = machine.zones[z];
+            const std::string number = std::to_string(z + 1), hits = std::to_string(zone.hits);
+            out << "  "
+                << (z == 0 ? Message::Tr("zone %1: %2 hits", {number, hits})
+                           : Message::Tr("zone %1, after a reposition of %2 mm: %3 hits", {number, Size(zone.reposition), hits}))
+                << "\n";
+        }
+    }
     out << Message::Tr("Time: %1 (an estimate: %2 s)", {Duration(report.path.seconds), Fixed(report.path.seconds, 1)}) << "\n";
+    if (report.machine) {
+        const CycleTime& time = report.machine->time;
+        out << "  "
+            << Message::Tr("hits %1 s, tool changes %2 s (%3), repositions %4 s (%5), sheet load %6 s",
+                           {Fixed(time.hits, 1), Fixed(time.toolChanges, 1), std::to_string(time.changes), Fixed(time.repositions, 1),
+                            std::to_string(time.repositionCount), Fixed(time.load, 1)})
+            << "\n";
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -145,7 +169,9 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
                 out << ", " << Exact(die.shape.sizeY);
             out << "]";
         }
-        out << ", \"holes\": " << die.holes << "}";
+        out << ", \"holes\": " << die.holes;
+        if (report.machine) out << ", \"seconds\": " << Exact(die.seconds);
+        out << "}";
     }
     out << (report.dies.empty() ? "],\n" : "\n  ],\n");
     out << "  \"hits\": " << report.hits << ",\n";
@@ -155,6 +181,17 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
     out << "  \"order\": \"" << PunchOrderName(report.order) << "\",\n";
     out << "  \"travel_mm\": " << Exact(report.path.travel) << ",\n";
     out << "  \"estimated_seconds\": " << Exact(report.path.seconds) << ",\n";
+    if (report.machine) {
+        const MachineReport& machine = *report.machine;
+        out << "  \"machine\": " << JsonString(machine.name) << ",\n";
+        out << "  \"zones\": [";
+        for (std::size_t z = 0; z < machine.zones.size(); ++z) {
+            out << (z ? ", " : "") << "{\"offset_x\": " << Exact(machine.zones[z].offsetX) << ", \"hits\": " << machine.zones[z].hits << "}";
+        }
+        out << "],\n";
+        out << "  \"time_parts\": {\"hits\": " << Exact(machine.time.hits) << ", \"tool_changes\": " << Exact(machine.time.toolChanges)
+            << ", \"repositions\": " << Exact(machine.time.repositions) << ", \"load\": " << Exact(machine.time.load) << "},\n";
+    }
     out << "  \"warnings\": [";
     for (std::size_t i = 0; i < report.warnings.size(); ++i) {
         const SheetWarning& warning = report.warnings[i];

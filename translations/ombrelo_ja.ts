@@ -575,5 +575,45 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>Not enough memory for the zones of the sheet.</source>
         <translation>シートのゾーンを作るメモリが足りません。</translation>
     </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zone</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zones</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>zone %1: %2 hits</source>
+        <translation>ゾーン %1: %2 打</translation>
+    </message>
+    <message>
+        <source>zone %1, after a reposition of %2 mm: %3 hits</source>
+        <translation>ゾーン %1 (%2 mm の持ち替えの後): %3 打</translation>
+    </message>
+    <message>
+        <source>hits %1 s, tool changes %2 s (%3), repositions %4 s (%5), sheet load %6 s</source>
+        <translation>打ち抜き %1 秒、ダイ交換 %2 秒 (%3 回)、持ち替え %4 秒 (%5 回)、材料の段取り %6 秒</translation>
+    </message>
+    <message>
+        <source>The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the start and stop fragments cannot hold one, so nothing was written.</source>
+        <translation>シート全体を抜くには %2 で %1 の持ち替えが必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the start and stop fragments cannot hold them, so nothing was written.</source>
+        <translation>シート全体を抜くには %3 で %1 回の持ち替え (%2) が必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: they would strike a clamp</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: クランプに当たります</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: beyond the reach of the table (TravelX %3, TravelY %4, Repositions %5)</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: テーブルの届く範囲の外です (TravelX %3、TravelY %4、Repositions %5)</translation>
+    </message>
 </context>
 </TS>
