@@ -469,6 +469,10 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       axis speed, for the time estimate; default 60
   --die-change S      seconds per die used, for the time estimate; default 2
   --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -527,6 +531,10 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       軸の速度 (所要時間の見積もり用)。既定値 60
   --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
   --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -550,6 +558,50 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
+    </message>
+    <message>
+        <source>--pitch must be above 0: %1</source>
+        <translation>--pitch には 0 より大きい値が必要です: %1</translation>
+    </message>
+    <message>
+        <source>%1: the pitch (Pitch in [DATA]) must be above 0: %2</source>
+        <translation>%1: ピッチ ([DATA] の Pitch) には 0 より大きい値が必要です: %2</translation>
+    </message>
+    <message>
+        <source>the JPEG file is empty</source>
+        <translation>JPEG ファイルが空です</translation>
+    </message>
+    <message>
+        <source>the JPEG file is cut short</source>
+        <translation>JPEG ファイルが途中で切れています</translation>
+    </message>
+    <message>
+        <source>not a JPEG file</source>
+        <translation>JPEG ファイルではありません</translation>
+    </message>
+    <message>
+        <source>the JPEG file&apos;s colour space is not one this program reads</source>
+        <translation>この JPEG ファイルの色空間は読めません</translation>
+    </message>
+    <message>
+        <source>the JPEG file has %1 bits per sample; this program reads 8</source>
+        <translation>この JPEG ファイルは 1 サンプル %1 ビットです (読めるのは 8 ビットだけです)</translation>
+    </message>
+    <message>
+        <source>the JPEG file is coded in a way this program does not read</source>
+        <translation>この JPEG ファイルの符号化方式は読めません</translation>
+    </message>
+    <message>
+        <source>the JPEG file gives its picture no height</source>
+        <translation>JPEG ファイルの画像の高さが 0 です</translation>
+    </message>
+    <message>
+        <source>the JPEG picture is too large to be read</source>
+        <translation>JPEG 画像が大きすぎて読めません</translation>
+    </message>
+    <message>
+        <source>not enough memory to read the JPEG file</source>
+        <translation>JPEG ファイルを読むためのメモリが足りません</translation>
     </message>
     <message>
         <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
@@ -614,6 +666,14 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>%1 holes left out in zone %2: beyond the reach of the table (TravelX %3, TravelY %4, Repositions %5)</source>
         <translation>ゾーン %2 で %1 個の穴を抜きません: テーブルの届く範囲の外です (TravelX %3、TravelY %4、Repositions %5)</translation>
+    </message>
+    <message>
+        <source>the JPEG data is corrupt (libjpeg error %1)</source>
+        <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
+    </message>
+    <message>
+        <source>%1 needs the name of a profile in the machines folder or a profile&apos;s path: %2</source>
+        <translation>%1 には machines フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
     </message>
 </context>
 </TS>

@@ -189,6 +189,33 @@ TEST_F(BatchTest, WrongArgumentsAndConditionsExitWithTwo) {
     EXPECT_EQ(ReadBytes(dir.File("bin/start.nct")), "%\r\nO0100\r\n");
 }
 
+// The dialog's checks let these through; no grid can be laid out at them.
+TEST_F(BatchTest, APitchOfZeroOrBelowIsRefusedAndWritesNothing) {
+    WriteBytes(output, "old content\n");
+    const std::string preview = dir.File("rose.png");
+    for (const char* pitch : {"abc", "0", "-1", "nan", "inf", "-0.5mm", "0.0"}) {
+        const Result r = Run({picture, "-o", output, "--pitch", pitch, "--preview", preview, "--report"});
+        EXPECT_EQ(r.code, 2) << pitch;
+        EXPECT_EQ(r.err, "ombrelo-batch: --pitch must be above 0: " + std::string(pitch) + "\n") << pitch;
+        EXPECT_EQ(r.out, "") << pitch;
+        EXPECT_EQ(ReadBytes(output), "old content\n") << pitch;
+        EXPECT_FALSE(std::filesystem::exists(preview)) << pitch;
+    }
+    // From the settings file, the file is named.
+    const std::string settings = dir.File("zero.ini");
+    WriteBytes(settings, "[DATA]\r\nPitch=0.0\r\n");
+    const Result r = Run({picture, "-o", output, "--settings", settings});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "ombrelo-batch: " + settings + ": the pitch (Pitch in [DATA]) must be above 0: 0.0\n");
+    EXPECT_EQ(ReadBytes(output), "old content\n");
+    // A leading number still reads as the dialog reads its field.
+    for (const auto& [text, pitch] : std::vector<std::pair<std::string, double>>{{"120.5mm", 120.5}, {" 7", 7.0}}) {
+        const std::string out = dir.File("read.nct");
+        ASSERT_EQ(Run({picture, "-o", out, "--width", "400", "--height", "300", "--pitch", text, "--die", "D5=T5"}).code, 0) << text;
+        EXPECT_EQ(ReadBytes(out), ExpectedPunchFile(Conditions(400, 300, pitch, {"D5=T5"}))) << text;
+    }
+}
+
 TEST_F(BatchTest, TextOutsideCodePage932IsAnArgumentError) {
     for (const char* option : {"--die", "--delimiter", "--width", "--pitch"}) {
         const std::string value = std::string(option) == "--die" ? "D5.0=T50\xF0\x9F\x98\x80" : "1\xF0\x9F\x98\x80";
@@ -217,13 +244,6 @@ TEST_F(BatchTest, FailuresWhileWorkingExitWithOne) {
         const Result r = Run({dir.File("cut.bmp"), "-o", output});
         EXPECT_EQ(r.code, 1);
         EXPECT_THAT(r.err, StartsWith("ombrelo-batch: " + dir.File("cut.bmp") + ": the BMP file is truncated"));
-    }
-    {
-        // A pitch of zero passes the dialog's checks; the grid refuses it.
-        const Result r = Run({picture, "-o", output, "--pitch", "0"});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: "));
-        EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(ReadBytes(output), "old content\n");
     {
@@ -830,8 +850,8 @@ TEST_F(BatchMachineTest, ASheetThatNeedsARepositionIsRefusedWithTheClassicFragme
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_TRUE(std::filesystem::exists(dir.File("rose.dxf")));
     EXPECT_THAT(json.out, HasSubstr("\"holes\": 1200, \"seconds\": "));
-    EXPECT_THAT(json.out, HasSubstr("  \"machine\": \"Test press\",\n  \"zones\": [{\"offset_x\": 0, \"hits\": 600}, "
-                                    "{\"offset_x\": 145, \"hits\": 600}],\n  \"time_parts\": {\"hits\": "));
+    EXPECT_THAT(json.out, HasSubstr("  \"machine\": \"Test press\",\n  \"zones\": [\n    {\"offset_x\": 0, \"hits\": 600},\n"
+                                    "    {\"offset_x\": 145, \"hits\": 600}\n  ],\n  \"time_parts\": {\"hits\": "));
     EXPECT_THAT(json.out, HasSubstr(", \"tool_changes\": 2, \"repositions\": 6, \"load\": 0},\n"));
     // Without the machine, the classic report.
     WriteBytes(dir.File("bin/ombrelo.ini"), "");
@@ -856,6 +876,35 @@ TEST_F(BatchMachineTest, AMachineThatCannotBeReadStopsTheRun) {
     r = Run(args);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "ombrelo-batch: press.ini: [MACHINE] TravelX=wide: not a number from 1 to 100000; the default is used\n");
+}
+
+TEST_F(BatchMachineTest, TheMachineOptionNamesAProfileOrItsPathAndWinsOverTheSettings) {
+    Press("TravelX=250\nRepositions=1\n");
+    WriteBytes(dir.File("wide.ini"), "[MACHINE]\nName=Wide\nTravelX=2000\n");
+    std::filesystem::copy_file(dir.File("wide.ini"), dir.File("bin/machines/wide.ini"));
+    std::vector<std::string> args = {picture, "--report", "json"};
+    args.insert(args.end(), sheet.begin(), sheet.end());
+    for (const std::string& value : {std::string("wide"), dir.File("wide.ini"), std::string("--machine=wide")}) {
+        std::vector<std::string> with = args;
+        if (value.starts_with("--")) {
+            with.push_back(value);
+        } else {
+            with.insert(with.end(), {"--machine", value});
+        }
+        const Result r = Run(with);
+        ASSERT_EQ(r.code, 0) << value << r.err;
+        EXPECT_THAT(r.out, HasSubstr("\"machine\": \"Wide\"")) << value;
+    }
+    std::vector<std::string> bad = args;
+    bad.insert(bad.end(), {"--machine", ".hidden"});
+    Result r = Run(bad);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "ombrelo-batch: --machine needs the name of a profile in the machines folder or a profile's path: .hidden\n");
+    bad.back() = "gone";
+    r = Run(bad);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("machines/gone.ini: "));
+    EXPECT_THAT(Run({"--help"}).out, HasSubstr("  --machine NAME|PATH.ini\n"));
 }
 
 // --- the preview picture ---------------------------------------------------------------------------
