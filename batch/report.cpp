@@ -113,6 +113,21 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
                             std::to_string(time.repositionCount), Fixed(time.load, 1)})
             << "\n";
     }
+    if (report.dieOrder == DieOrder::Turret) out << Message::Tr("Dies in turret order (by the number of their command)") << "\n";
+    if (report.order == PunchOrder::Spread || !report.orders.empty())
+        out << Message::Tr("Hits right after a neighbour: %1", {std::to_string(report.path.neighbourFollows)}) << "\n";
+    if (!report.orders.empty()) {
+        out << Message::Tr("Orders compared:") << "\n";
+        for (const OrderPath& order : report.orders) {
+            std::string name = PunchOrderName(order.order);
+            name.resize(std::max<std::size_t>(name.size(), 11), ' ');
+            out << "  " << name
+                << Message::Tr("travel %1 mm, time %2 (%3 s), %4 hits right after a neighbour",
+                               {Fixed(order.path.travel, 1), Duration(order.path.seconds), Fixed(order.path.seconds, 1),
+                                std::to_string(order.path.neighbourFollows)})
+                << "\n";
+        }
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -163,6 +178,17 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
                               {"tool_changes", JsonNumber(machine.time.toolChanges)},
                               {"repositions", JsonNumber(machine.time.repositions)},
                               {"load", JsonNumber(machine.time.load)}};
+    }
+    if (report.dieOrder != DieOrder::List) json["die_order"] = DieOrderName(report.dieOrder);
+    if (report.order == PunchOrder::Spread || !report.orders.empty()) json["neighbour_follows"] = report.path.neighbourFollows;
+    if (!report.orders.empty()) {
+        json["orders"] = Json::array();
+        for (const OrderPath& order : report.orders) {
+            json["orders"].push_back({{"order", PunchOrderName(order.order)},
+                                      {"travel_mm", JsonNumber(order.path.travel)},
+                                      {"estimated_seconds", JsonNumber(order.path.seconds)},
+                                      {"neighbour_follows", order.path.neighbourFollows}});
+        }
     }
     json["warnings"] = Json::array();
     for (const SheetWarning& warning : report.warnings) {
