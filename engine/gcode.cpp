@@ -219,7 +219,7 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
         std::size_t room = 0;
         bool firstDrill = false;
         VisitDieByDie(
-            grid, settings.order,
+            grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies),
             [&](std::int32_t level) {
                 die = &program.dies[static_cast<std::size_t>(level)];
                 room = drillWords.size() + 4;
@@ -298,7 +298,7 @@ CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, cons
     double atX = 0.0, atY = 0.0;  // the program starts at its origin
     const DieCut* die = nullptr;
     VisitDieByDie(
-        grid, settings.order, [&](std::int32_t level) { die = &program.dies[static_cast<std::size_t>(level)]; },
+        grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies), [&](std::int32_t level) { die = &program.dies[static_cast<std::size_t>(level)]; },
         [&](std::int32_t, std::int32_t r, std::int32_t c) {
             if (die->refused) return;
             const double x = centres.X(r, c), y = centres.Y(r);

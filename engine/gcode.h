@@ -31,6 +31,7 @@ struct CutSettings {
     double depth = 2.0;     // router: mm below the surface that it drills and mills to
     double safeZ = 5.0;     // router: mm above the surface that it moves at
     PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
+    DieOrder dieOrder = DieOrder::List;   // and the dies each other
     // The program's first and last lines and what turns the cut on and off around each hole of
     // the laser and the plasma: a post's [cut] section, or the plain ones.
     std::vector<std::string> startLines = {"G21 G90"};
@@ -48,7 +49,7 @@ struct CutRefusal {
 // plus the lead-in (a router drills round dies at their diameter, which it always can).
 std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings);
 
-// The program, die after die in list order and each die's holes in the settings' order, the
+// The program, die after die in the settings' die order and each die's holes in their order, the
 // holes at the punch data's centres plus the place's origin, in mm (G21) and absolute (G90).
 // Laser and plasma: every hole pierced (G4 P with the dwell in seconds) at a point inside it,
 // led in to the outline and cut along it counter-clockwise, the tool path half a kerf inside

@@ -143,7 +143,8 @@ TEST(Gcode, TheEstimateIsTheProgramsOwnTime) {
         const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions);
         CutSettings settings;
         settings.tool = std::vector<CutTool>{CutTool::Laser, CutTool::Plasma, CutTool::Router}[round % 3];
-        settings.order = std::vector<PunchOrder>{PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}[round / 3 % 3];
+        settings.order = AllPunchOrders[round / 3 % 5];
+        settings.dieOrder = round % 2 ? DieOrder::Turret : DieOrder::List;
         settings.leadIn = round % 4 == 0 ? 0.0 : 0.7;
         SCOPED_TRACE(round);
         const std::string text = Program(grid, sheet.conditions, settings);
@@ -169,7 +170,7 @@ TEST(Gcode, HolesFollowThePunchOrderDieAfterDie) {
     for (std::size_t k = 0; k < sheet.conditions.Dies.size(); ++k) sheet.conditions.Dies[k] = "D1=T" + std::to_string(k);
     sheet.conditions.Pitch = sheet.conditions.Width / 30;
     const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions);
-    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+    for (PunchOrder order : AllPunchOrders) {
         CutSettings settings;
         settings.order = order;
         settings.kerf = 0.1, settings.leadIn = 0.2;
