@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile (INI) files: every operation reads the whole file and every write replaces it whole, so
 // what a call returns is always what is on disk and an interrupted write loses nothing.
 #include "platform/profile.h"
@@ -7,10 +8,6 @@
 #include <exception>
 #include <optional>
 #include <unordered_set>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/error.h"
 #include "engine/message.h"
@@ -143,19 +140,13 @@ std::string_view Completion(std::string_view bytes, const Line& line, std::strin
     return lineEnd;
 }
 
-bool FolderRefusesNewFiles(const std::string& path) {
-    return ::access(FolderOf(path).c_str(), W_OK | X_OK) != 0;
-}
-
 // A folder that takes no new file (a settings file kept writable in a protected folder) leaves
 // only the file itself to write through.
 void Store(const std::string& path, std::string_view bytes) {
     try {
         WriteFileReplacing(path, bytes);
     } catch (const Error&) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !FolderRefusesNewFiles(path) ||
-            ::access(path.c_str(), W_OK) != 0) {
+        if (!IsWritableRegularFile(path) || FolderTakesNewFiles(path)) {
             throw;
         }
         WriteFileInPlace(path, bytes);
