@@ -14,6 +14,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     SheetOptions options;
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
+    options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     return options;
 }
