@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two output commands of the main window: punch data framed by the fragments, and DXF.
 #include <QApplication>
 #include <QLocale>

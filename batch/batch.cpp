@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command: the conditions dialog's defaults, coupling and checks taken from arguments,
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two outputs streamed into the safe writer.
 #include "core/outputs.h"
 

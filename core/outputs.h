@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the two outputs as they are made: the punch data framed by the fragments, and the DXF
 // drawing, each through the safe writer with the free space checked first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of the [OPTION] section together, and the grid built with them.
 #include "core/sheet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet as every output, the report and the preview see it: the options of the [OPTION]
 // section together, and the one grid built with them.
 #pragma once
