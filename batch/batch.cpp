@@ -17,6 +17,7 @@
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "core/licence.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
 #include "batch/report.h"
@@ -45,7 +46,6 @@ namespace ombrelo {
 
 namespace {
 
-constexpr std::string_view Version = "ombrelo-batch 1.03\n";
 
 // The help of the drawings of the dies and the cutting programs, after the rest.
 std::string DrawingUsage() {
@@ -395,7 +395,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         return 0;
     }
     if (!work) {
-        out << Version;
+        out << VersionText("ombrelo-batch");
         return 0;
     }
     const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
