@@ -20,6 +20,7 @@
 #include "core/licence.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
+#include "core/machine_profile.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/drawing_options.h"
@@ -54,7 +55,20 @@ std::string DrawingUsage() {
         "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
         "  --dxf-holes levels|dies\n"
         "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
-        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n"
+        "  -o FILE.gcode, -o FILE.ngc\n"
+        "                      a cutting program: every hole cut along its die's outline, in the punch\n"
+        "                      order; dies too small to cut are left out with a warning\n"
+        "  --cut laser|plasma|router\n"
+        "                      the cutting program's tool (default laser); without -o, --report states\n"
+        "                      the time of the cut\n"
+        "  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)\n"
+        "  --feed MM_PER_MIN   the cutting speed (3000)\n"
+        "  --rapid MM_PER_MIN  the speed between holes (20000)\n"
+        "  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)\n"
+        "  --lead-in MM        each cut starts this far inside its hole (0.5)\n"
+        "  --cut-depth MM      router: how deep it drills and mills (2)\n"
+        "  --safe-z MM         router: how high it moves between holes (5)\n");
 }
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
@@ -104,6 +118,10 @@ std::string Usage() {
         "                      axis speed, for the time estimate; default 60\n"
         "  --die-change S      seconds per die used, for the time estimate; default 2\n"
         "  --max-hits N        warn about programs with more hits; default 1000000\n"
+        "  --machine NAME|PATH.ini\n"
+        "                      the press: NAME.ini of the machines folder beside the settings file, or\n"
+        "                      that profile file; holes on its clamps or out of its reach are left out,\n"
+        "                      the time is its cycle time; default: [OPTION] Machine, else none\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -133,7 +151,7 @@ std::string Usage() {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, Gcode, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
@@ -145,6 +163,8 @@ struct AdjustmentArguments {
 // The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
 struct DrawingArguments {
     std::optional<std::string> dxfHoles;
+    std::optional<std::string> cut;
+    std::vector<std::pair<const CutNumber*, std::string>> numbers;
 };
 
 // The preview picture as given on the command line.
@@ -175,6 +195,7 @@ struct Arguments {
     bool compareOrders = false;
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
+    std::optional<std::string> machine;  // a profile's name, or its path
     PreviewArguments preview;
 };
 
@@ -203,6 +224,7 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     }
     line.Value(std::string(DieOrderOption), into(a.dieOrder));
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
+    line.Value(std::string(MachineOption), into(a.machine));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -220,6 +242,10 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Flag("--backlit", set(a.preview.backlit));
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
+    line.Value("--cut", into(a.drawing.cut));
+    for (const CutNumber& number : CutNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.drawing.numbers.emplace_back(&number, value); });
+    }
     line.Positional([&a](const std::string& picture) {
         if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
         a.picture = picture;
@@ -250,6 +276,8 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     return options;
 }
 
+double NumberOption(std::string_view option, const std::string& text, double min, double max);
+
 // The settings' drawing options with the arguments' in their place.
 DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
     DrawingOptions options = ReadDrawingOptions(ini, warnings);
@@ -258,10 +286,30 @@ DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given
         if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
         options.dxfHoles = *holes;
     }
+    if (given.cut) {
+        const std::optional<CutTool> tool = CutToolNamed(*given.cut);
+        if (!tool) throw UsageError(Message::Tr("%1: not one of laser, plasma, router: %2", {"--cut", *given.cut}));
+        options.cut.tool = *tool;
+    }
+    for (const auto& [number, text] : given.numbers) options.cut.*number->value = NumberOption(number->option, text, number->min, number->max);
     return options;
 }
 
 bool SameFile(const std::string& a, const std::string& b);
+
+// --machine: a name is NAME.ini of the machines folder beside the settings file; a value with a
+// "/" or ending in ".ini" is the profile's own path. A value that is neither is a usage error; a
+// profile that cannot be read stops the run (exit 1) as the [OPTION] key's would.
+MachineChoice MachineFromArgument(const std::string& value, const std::string& settingsPath, std::int64_t maxHits,
+                                  std::vector<std::string>& warnings) {
+    const bool path = value.find('/') != std::string::npos || LowerCaseExtension(value) == MachineProfileExtension;
+    if (!path && !IsMachineName(value))
+        throw UsageError(Message::Tr("%1 needs the name of a profile in the machines folder or a profile's path: %2", {MachineOption, value}));
+    MachineChoice choice;
+    choice.name = value;
+    choice.machine = ReadMachineProfile(path ? value : MachineProfilePath(MachinesFolderFor(settingsPath), value), maxHits, warnings);
+    return choice;
+}
 
 // The preview's file and size checked before any work is done.
 void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& output) {
@@ -305,6 +353,7 @@ OutputKind OutputKindOf(const std::string& output) {
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
     if (extension == ".svg") return OutputKind::Svg;
+    if (extension == ".gcode" || extension == ".ngc") return OutputKind::Gcode;
     // The text names the classic two, as it always has; the help names the others.
     throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
 }
@@ -427,7 +476,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
+    DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
+    drawing.cut.order = analysis.order;
+    drawing.cut.dieOrder = analysis.dieOrder;
+    // The cutting program, or the time of one in the report.
+    const bool cutting = kind == OutputKind::Gcode || (kind == OutputKind::ReportOnly && arguments.drawing.cut);
+    if (arguments.drawing.cut && !cutting)
+        throw UsageError(Message::Tr("--cut needs an output ending in .gcode or .ngc, or none: %1", {output}));
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -481,13 +536,20 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
-    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
-
-    // One grid, with the picture adjusted and the margin kept, serves the output and the report.
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet);
+    sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
+                                      : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
+
+    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
+
+    // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
+    // the output and the report.
+    ZonePlan zones;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    if (kind == OutputKind::PunchData && machine) RefuseRepositions(zones, *machine);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
@@ -497,18 +559,33 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         options.order = analysis.order;
         options.dieOrder = analysis.dieOrder;
         options.orderBudget = analysis.orderBudget;
+        options.machine = machine;
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
         if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
         WriteSvgFile(output, grid, conditions);
+    } else if (kind == OutputKind::Gcode) {
+        WriteGcodeFile(output, grid, conditions, drawing.cut);
+    }
+    std::vector<std::string> refused;
+    if (cutting) {
+        for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
+            if (grid.counts[refusal.level - 1] <= 0) continue;
+            refused.push_back(refusal.message);
+            err << Line(Cp932ToUtf8(refusal.message));
+        }
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit);
     }
-    if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
+    if (arguments.report) {
+        SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones);
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        WriteReport(out, report, adjustments, *arguments.report);
+    }
     return 0;
 }
 

@@ -90,7 +90,7 @@ std::string Utf8ToCp932Lenient(const std::string& name) {
 class ProfileReader {
 public:
     ProfileReader(const std::string& path, std::vector<std::string>& warnings)
-        : ini_(path), file_(Utf8ToCp932Lenient(FileNameOf(path))), warnings_(warnings) {}
+        : ini_(path), file_(Utf8ToCp932Lenient(Utf8Of(PathFromUtf8(path).filename()))), warnings_(warnings) {}
 
     std::string Text(std::string_view key) const { return ini_.ReadString(MachineSection, key, ""); }
     const ProfileFile& Ini() const { return ini_; }
@@ -111,8 +111,7 @@ private:
 }  // namespace
 
 std::string MachinesFolderFor(std::string_view settingsPath) {
-    const fs::path settings = PathFromUtf8(settingsPath);
-    return Utf8Of(settings.parent_path() / std::string(MachinesFolderName));
+    return Utf8Of(PathFromUtf8(settingsPath).parent_path() / std::string(MachinesFolderName));
 }
 
 bool IsMachineName(std::string_view name) {

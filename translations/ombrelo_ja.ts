@@ -496,6 +496,10 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       axis speed, for the time estimate; default 60
   --die-change S      seconds per die used, for the time estimate; default 2
   --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -561,6 +565,10 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       軸の速度 (所要時間の見積もり用)。既定値 60
   --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
   --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -663,12 +671,60 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1 の打ち抜き順序を求めるためのメモリが足りません。</translation>
     </message>
     <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zone</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zones</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>zone %1: %2 hits</source>
+        <translation>ゾーン %1: %2 打</translation>
+    </message>
+    <message>
+        <source>zone %1, after a reposition of %2 mm: %3 hits</source>
+        <translation>ゾーン %1 (%2 mm の持ち替えの後): %3 打</translation>
+    </message>
+    <message>
+        <source>hits %1 s, tool changes %2 s (%3), repositions %4 s (%5), sheet load %6 s</source>
+        <translation>打ち抜き %1 秒、ダイ交換 %2 秒 (%3 回)、持ち替え %4 秒 (%5 回)、材料の段取り %6 秒</translation>
+    </message>
+    <message>
+        <source>The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the start and stop fragments cannot hold one, so nothing was written.</source>
+        <translation>シート全体を抜くには %2 で %1 の持ち替えが必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the start and stop fragments cannot hold them, so nothing was written.</source>
+        <translation>シート全体を抜くには %3 で %1 回の持ち替え (%2) が必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: they would strike a clamp</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: クランプに当たります</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: beyond the reach of the table (TravelX %3, TravelY %4, Repositions %5)</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: テーブルの届く範囲の外です (TravelX %3、TravelY %4、Repositions %5)</translation>
+    </message>
+    <message>
         <source>the JPEG data is corrupt (libjpeg error %1)</source>
         <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
     </message>
     <message>
+        <source>%1 needs the name of a profile in the machines folder or a profile&apos;s path: %2</source>
+        <translation>%1 には machines フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
+    </message>
+    <message>
         <source>%1: not one of levels, dies: %2</source>
         <translation>%1: levels、dies のどちらでもありません: %2</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the SVG drawing.</source>
+        <translation>SVG図面を作るメモリが足りません。</translation>
     </message>
     <message>
         <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
@@ -676,17 +732,67 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
   --dxf-holes levels|dies
                       the holes of a .dxf drawing: circles sized by level (default), or each
                       die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+  -o FILE.gcode, -o FILE.ngc
+                      a cutting program: every hole cut along its die&apos;s outline, in the punch
+                      order; dies too small to cut are left out with a warning
+  --cut laser|plasma|router
+                      the cutting program&apos;s tool (default laser); without -o, --report states
+                      the time of the cut
+  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
+  --feed MM_PER_MIN   the cutting speed (3000)
+  --rapid MM_PER_MIN  the speed between holes (20000)
+  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
+  --lead-in MM        each cut starts this far inside its hole (0.5)
+  --cut-depth MM      router: how deep it drills and mills (2)
+  --safe-z MM         router: how high it moves between holes (5)
 </source>
         <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
   -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
   --dxf-holes levels|dies
                       .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
                       レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+  -o FILE.gcode, -o FILE.ngc
+                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
+                      小さすぎて切れないダイは警告して除きます
+  --cut laser|plasma|router
+                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
+                      示します
+  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
+  --feed MM_PER_MIN   切断速度 (3000)
+  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
+  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
+  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
+  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
+  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
 </translation>
     </message>
     <message>
-        <source>Not enough memory for the SVG drawing.</source>
-        <translation>SVG図面を作るメモリが足りません。</translation>
+        <source>%1: not one of laser, plasma, router: %2</source>
+        <translation>%1: laser、plasma、router のどれでもありません: %2</translation>
+    </message>
+    <message>
+        <source>--cut needs an output ending in .gcode or .ngc, or none: %1</source>
+        <translation>--cut には .gcode か .ngc で終わる出力ファイルが必要です (出力なしも可): %1</translation>
+    </message>
+    <message>
+        <source>Cut (%1): %2 mm at the feed, %3 pierces, %4 mm of rapid travel</source>
+        <translation>切断 (%1): 切断送り %2 mm、ピアス %3 回、早送り %4 mm</translation>
+    </message>
+    <message>
+        <source>Cutting time: %1 (an estimate: %2 s)</source>
+        <translation>切断時間: %1 (見積もり: %2 s)</translation>
+    </message>
+    <message>
+        <source>die %1 (%2): no known shape and size, its holes cannot be cut and are left out</source>
+        <translation>ダイ %1 (%2): 形と寸法が分からないため、その穴は切断できず除きます</translation>
+    </message>
+    <message>
+        <source>die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), its holes cannot be cut and are left out</source>
+        <translation>ダイ %1 (%2): 切断幅の2倍とリードインの和 (%3 mm) より小さいため、その穴は切断できず除きます</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the cutting program.</source>
+        <translation>切断プログラムを作るメモリが足りません。</translation>
     </message>
     <message>
         <source>Usage: ombrelo [OPTIONS] [PICTURE]

@@ -17,12 +17,15 @@
 #include <memory>
 #include <sstream>
 
+#include <gmock/gmock.h>
+
 #include "support/scripted_prompts.h"
 #include "app/main_form.h"
 #include "batch/batch.h"
 #include "core/fragments.h"
 #include "core/settings.h"
 #include "dialog/conditions_dialog.h"
+#include "engine/error.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {
@@ -52,6 +55,11 @@ public:
     std::optional<QString> SaveFile(QWidget* parent, const QString& extension, const QString& proposed) override {
         Note();
         return script.SaveFile(parent, extension, proposed);
+    }
+    std::optional<ChosenFile> SaveFileOfType(QWidget* parent, const std::vector<FileType>& types, std::size_t selected,
+                                             const QString& proposed) override {
+        Note();
+        return script.SaveFileOfType(parent, types, selected, proposed);
     }
 
 private:
@@ -251,6 +259,67 @@ TEST_F(OutputTest, TheOptionSectionShapesBothOutputsAsInTheBatchCommand) {
         EXPECT_EQ(written, Batch(c, punch ? "batch.nct" : "batch.dxf")) << name;
         EXPECT_NE(written, punch ? classicPunch : classicDrawing) << name;
         prompts.script.calls.clear();
+    }
+}
+
+TEST_F(OutputTest, AMachineShapesBothOutputsAndARepositionIsRefusedBeforeTheSaveDialog) {
+    const Conditions c{"300", "5", false, {U("D3=T50"), U("D4=T51")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\nClamps=50\nRepositions=1\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\n");
+    // The drawing leaves out the holes on the clamps, as the batch command does.
+    prompts.script.saveAnswers.push_back(Path("out.dxf"));
+    AnswerDialog(c);
+    main->Button_dxfClick();
+    EXPECT_EQ(ReadBytes(Path("out.dxf").toStdString()), Batch(c, "batch.dxf"));
+    prompts.script.calls.clear();
+    // The punch data would need a reposition: the general error report, and no save dialog.
+    AnswerDialog(c);
+    try {
+        main->Button_OutputClick();
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("The sheet needs a reposition of 98 mm on press"));
+    }
+    EXPECT_TRUE(prompts.script.calls.empty());
+    EXPECT_FALSE(QFileInfo::exists(Path("batch.nct")));
+}
+
+// The DXF button's save dialog offers the drawings and the laser's program; the type chosen
+// decides what is written, as the batch command writes it for that extension.
+TEST_F(OutputTest, TheDrawingsFileTypeDecidesWhatIsWritten) {
+    const Conditions c{"300", "10", false, {U("D0.5=T52"), U("D5.0=T50"), U("SQ8=T51")}};
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nDxfHoles=dies\n");
+    const struct {
+        std::size_t type;
+        const char* name;
+        QStringList messages;
+    } cases[] = {
+        {1, "dies.dxf", {U("DXFファイルを作成しました")}},
+        {2, "out.svg", {U("SVGファイルを作成しました")}},
+        {3, "out.gcode",
+         {U("die D0.5 (T52): smaller than twice the kerf plus the lead-in (0.9 mm), its holes cannot be cut and are left out"),
+          U("G-codeファイルを作成しました")}},
+    };
+    for (const auto& k : cases) {
+        prompts.script.saveAnswers.push_back(Path(k.name));
+        prompts.script.saveTypes.push_back(k.type);
+        AnswerDialog(c);
+        main->Button_dxfClick();
+        EXPECT_EQ(ReadBytes(Path(k.name).toStdString()), Batch(c, (std::string("batch.") + QFileInfo(U(k.name)).suffix().toStdString()).c_str()))
+            << k.name;
+        QStringList messages;
+        for (const auto& call : prompts.script.Messages()) messages << call.text;
+        EXPECT_EQ(messages, k.messages) << k.name;
+        // Offered in this order; the dies' drawing chosen to begin with, as DxfHoles says.
+        ASSERT_EQ(prompts.script.offeredTypes.size(), 1u);
+        QStringList labels;
+        for (const FileType& type : prompts.script.offeredTypes[0]) labels << type.label + U(" .") + type.extension;
+        EXPECT_EQ(labels, (QStringList{U("DXF（段階の円） .dxf"), U("DXF（ダイの形・レイヤー） .dxf"), U("SVG .svg"),
+                                       U("G-code（レーザー） .gcode")}));
+        EXPECT_EQ(prompts.script.calls[0].title, U("dxf"));
+        prompts.script.calls.clear();
+        prompts.script.offeredTypes.clear();
     }
 }
 
