@@ -15,10 +15,12 @@
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "batch/panel_arguments.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
+#include "core/facade_layout.h"
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/sheet.h"
@@ -153,6 +155,7 @@ struct Arguments {
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     PreviewArguments preview;
+    PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
 };
 
 std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
@@ -303,6 +306,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
         if (TakeAnalysisArgument(args, i, arguments)) continue;
         if (TakePreviewOption(args, i, arguments.preview)) continue;
+        if (TakePanelOption(args, i, arguments.panels)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError(Message::Tr("unknown option %1", {arg}));
         if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
@@ -454,6 +458,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const unsigned jobs = JobsFrom(arguments.panels);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -503,10 +509,48 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
+    if (!panels.fixing.empty()) {
+        // Checked on one panel's size before any work, as a fault of the conditions.
+        try {
+            LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
+        } catch (const Error& e) {
+            throw UsageError(e.what());
+        }
+    }
+
     // One grid, with the picture adjusted and the margin kept, serves the output and the report.
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
+    sheet.panels = panels;
+    if (panels.Panels()) {
+        const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        if (kind != OutputKind::ReportOnly) {
+            OutputWriter writer;
+            if (kind == OutputKind::PunchData) {
+                std::string start;
+                ReadFragmentFile(start, startPath);
+                PunchDataOptions options;
+                options.delimiter = delimiter;
+                options.decimalSeparator = ".";
+                options.order = analysis.order;
+                writer = PunchFileWriter(std::move(start), options, stopPath);
+            } else {
+                writer = DrawingFileWriter();
+            }
+            const LayoutPicture named{*arguments.picture, picture.Width(), picture.Height()};
+            WritePanelFiles(output, writer, facade.panels,
+                            {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
+                             {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
+                            jobs);
+        }
+        if (arguments.preview.file) {
+            WritePreviewPicture(*arguments.preview.file, facade.grid, facade.conditions, 0.0, arguments.preview.width,
+                                arguments.preview.height, arguments.preview.backlit);
+        }
+        if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
+        return 0;
+    }
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet);
     if (kind == OutputKind::PunchData) {
         std::string start;
@@ -546,6 +590,9 @@ int RunBatch(const std::string& executablePath, const std::vector<std::string>& 
     try {
         return Run(executablePath, args, out, err);
     } catch (const UsageError& e) {
+        err << Line(e.what());
+        return ExitUsage;
+    } catch (const ArgumentError& e) {
         err << Line(e.what());
         return ExitUsage;
     } catch (const std::bad_alloc&) {

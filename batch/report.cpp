@@ -178,4 +178,26 @@ void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdju
     }
 }
 
+void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdjustments& adjustments,
+                       const std::vector<std::string>& settingWarnings, ReportFormat format) {
+    if (format == ReportFormat::Json) out << "{\"panels\": [";
+    for (std::size_t i = 0; i < facade.panels.size(); ++i) {
+        const PanelSheet& panel = facade.panels[i];
+        SheetReport report = panel.report;
+        if (i == 0) {
+            for (const std::string& warning : settingWarnings) report.warnings.push_back({WarningKind::Setting, warning, {}, 0});
+        }
+        if (format == ReportFormat::Json) {
+            out << (i ? ",\n" : "\n") << "{\"id\": \"" << panel.place.Id() << "\", \"report\":\n";
+            WriteJson(out, report, adjustments);
+            out << "}";
+        } else {
+            if (i > 0) out << "\n";
+            out << Message::Tr("Panel %1 (%2, %3 mm)", {panel.place.Id(), Exact(panel.place.x), Exact(panel.place.y)}) << "\n";
+            WriteText(out, report, adjustments);
+        }
+    }
+    if (format == ReportFormat::Json) out << "\n]}\n";
+}
+
 }  // namespace ombrelo

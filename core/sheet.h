@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/panel_options.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/panels.h"
 #include "engine/picture.h"
 #include "engine/picture_adjust.h"
 #include "engine/sheet_report.h"
@@ -17,14 +19,41 @@ namespace ombrelo {
 struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
+    PanelOptions panels;             // panels, fixing holes, keep-out zones
     std::vector<std::string> warnings;  // the settings that did not read cleanly
 };
 
 // Every key of the [OPTION] section; with none there, the classic behaviour.
 SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
-// The grid with the picture adjusted, then the blank margin kept. Throws Error on the grid's
-// limits and, for tone by hole area, naming the first die without a known size.
+// The grid with the picture adjusted, then the blank margin kept, the keep-out zones cleared and
+// the fixing holes laid out with their clearance. Throws Error on the grid's limits and, for tone
+// by hole area, naming the first die without a known size. With panels asked for, this is one
+// sheet all the same: BuildPanelSheets makes the façade.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
+
+// The façade's layout for panels of the conditions' size.
+PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);
+
+// One sheet of a run: one panel of the façade (or the only sheet), its conditions (the panel's
+// size), its grid in its own coordinates and its report.
+struct PanelSheet {
+    PanelPlace place;
+    PunchConditions conditions;
+    HoleGrid grid;
+    SheetReport report;
+};
+
+// The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
+// (adjusted, its keep-out zones cleared), then every panel cut from it with its blank margin,
+// fixing holes and report, on up to `jobs` threads. `conditions` are one panel's. The façade is
+// given back too, in its own coordinates, for a preview of it.
+struct Facade {
+    PanelLayout layout;
+    PunchConditions conditions;  // the façade's size
+    HoleGrid grid;               // the points of every panel, at their places in the façade
+    std::vector<PanelSheet> panels;
+};
+Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
 
 }  // namespace ombrelo

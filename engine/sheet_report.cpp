@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "engine/blank_margin.h"
 #include "engine/error.h"
@@ -427,6 +428,30 @@ double Web(const DieShape& a, const DieShape& b, double dx, double dy) {
     return between - p.radius - q.radius;
 }
 
+namespace {
+
+// The fixing holes' own path, hit after hit round the sheet, with the change to their die; the
+// move to the first of them from the perforation's last hit is not counted.
+PunchPath FixingPath(const FixingHoles& fixings, const AnalysisOptions& options) {
+    const double speed = options.axisSpeed * 1000.0 / 60.0;  // mm/s
+    const double cycle = 60.0 / options.hitsPerMinute;        // s
+    PunchPath path;
+    for (std::size_t i = 0; i < fixings.size(); ++i) {
+        double move = 0.0;
+        if (i > 0) {
+            const double dx = std::abs(fixings.x[i] - fixings.x[i - 1]);
+            const double dy = std::abs(fixings.y[i] - fixings.y[i - 1]);
+            path.travel += std::hypot(dx, dy);
+            move = std::max(dx, dy) / speed;
+        }
+        path.seconds += std::max(cycle, move);
+    }
+    path.seconds += options.dieChange;
+    return path;
+}
+
+}  // namespace
+
 PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
     PathMeter meter(grid, options);
     if (meter.CanSweep(order)) return meter.Path(options, meter.SweepRows(grid, order));
@@ -468,6 +493,20 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             }
             report.dies.push_back(std::move(use));
         }
+        std::optional<PunchPath> fixingPath;
+        if (!grid.fixings.empty()) {
+            // The fixing die counts as a die of its own after the list's.
+            DieUse use;
+            use.description = DieDescription(grid.fixings.die);
+            use.command = SelectionCommand(grid.fixings.die);
+            use.shape = grid.fixings.shape;
+            use.holes = static_cast<std::int64_t>(grid.fixings.size());
+            report.hits += use.holes;
+            ++report.diesUsed;
+            openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
+            report.dies.push_back(std::move(use));
+            fixingPath = FixingPath(grid.fixings, options);
+        }
         const double sheetArea = conditions.Width * conditions.Height;
         for (DieUse& use : report.dies) {
             use.share = report.hits > 0 ? static_cast<double>(use.holes) / static_cast<double>(report.hits) : 0.0;
@@ -477,6 +516,10 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
         }
         report.path = MeasurePunchPath(grid, options.order, options);
+        if (fixingPath) {
+            report.path.travel += fixingPath->travel;
+            report.path.seconds += fixingPath->seconds;
+        }
         AddWebWarnings(report, grid, conditions, shapes, options);
         AddEdgeWarnings(report, grid, conditions, shapes);
         for (std::size_t k = 0; k < report.dies.size(); ++k) {
