@@ -110,6 +110,34 @@ std::string Usage() {
         "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n");
 }
 
+// The options of panels, fixing holes and keep-out zones, put in before the help's last paragraph
+// (the exit status).
+std::string PanelUsage() {
+    return Message::Tr(
+        "Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):\n"
+        "  --panels CxR        a façade of C columns by R rows of sheets of the size given, the picture\n"
+        "                      fitted to the whole façade and one hole lattice laid over it; -o out.nct\n"
+        "                      writes out-R1C1.nct ... (R1 the top row, C1 the left column) and the layout\n"
+        "                      as out-layout.json and out-layout.csv; default 1x1, one sheet\n"
+        "  --joint MM          the gap between neighbouring panels; default 0\n"
+        "  --fixing DIE=CMD    fixing holes along every edge, punched with this die after the perforation\n"
+        "  --fixing-inset MM   the fixing holes' distance from the edges; default 25\n"
+        "  --fixing-spacing MM the most between neighbouring fixing holes; default 300\n"
+        "  --fixing-clear MM   no other hole comes closer to a fixing hole; default 10\n"
+        "  --keepout ZONE      \"rect X Y W H\" or \"circle X Y R\", mm from the façade's bottom-left corner,\n"
+        "                      left solid; repeatable; replaces the [KEEPOUT] zones\n"
+        "  --keepout-dxf FILE  every closed polyline and circle of the drawing is a zone\n"
+        "  --keepout-clear MM  no hole comes closer to a zone; default 0\n"
+        "  --jobs N            panels built and written on N threads; default one per core\n");
+}
+
+std::string FullUsage() {
+    std::string usage = Usage();
+    const std::size_t last = usage.rfind("\n\n");
+    usage.insert(last == std::string::npos ? usage.size() : last + 2, PanelUsage() + "\n");
+    return usage;
+}
+
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
@@ -422,7 +450,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         std::ostream& err) {
     Arguments arguments = ParseArguments(args);
     if (arguments.help) {
-        out << Usage();
+        out << FullUsage();
         return 0;
     }
     if (arguments.version) {

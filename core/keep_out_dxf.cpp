@@ -103,7 +103,7 @@ bool Closes(const std::vector<ZonePoint>& corners, int flags) {
 }  // namespace
 
 std::vector<KeepOutZone> ParseKeepOutDxf(std::string_view text, const std::string& name) {
-    if (text.substr(0, 22) == "AutoCAD Binary DXF\r\n\x1a") {
+    if (text.starts_with("AutoCAD Binary DXF")) {
         throw Error(Message::Tr("%1: a binary DXF file; save the drawing as ASCII DXF", {name}));
     }
     GroupReader reader(text, name);
