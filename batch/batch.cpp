@@ -1,6 +1,7 @@
 // The batch command: the conditions dialog's defaults, coupling and checks taken from arguments,
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
+#include "batch/command_line.h"
 
 #include <charconv>
 #include <cstdio>
@@ -141,12 +142,6 @@ std::string FullUsage() {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-// A fault of the arguments or of the conditions they give: exit status 2.
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
-
 enum class OutputKind { PunchData, Drawing, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
@@ -186,57 +181,49 @@ struct Arguments {
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
 };
 
-std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
-    if (option == "-o" || option == "--output") return &arguments.output;
-    if (option == "--width") return &arguments.width;
-    if (option == "--height") return &arguments.height;
-    if (option == "--pitch") return &arguments.pitch;
-    if (option == "--delimiter") return &arguments.delimiter;
-    if (option == "--settings") return &arguments.settings;
-    if (option == "--fragments") return &arguments.fragments;
-    return nullptr;
-}
-
-// Takes args[i] (and its value) when it is an option of the picture adjustments.
-bool TakeAdjustmentOption(const std::vector<std::string>& args, std::size_t& i, AdjustmentArguments& adjustments) {
-    const std::string& arg = args[i];
-    if (arg == "--invert") return adjustments.invert = true;
-    if (arg == "--diffusion") return adjustments.diffusion = true;
-    std::optional<std::string>* slot = arg == "--brightness" ? &adjustments.brightness
-                                       : arg == "--contrast" ? &adjustments.contrast
-                                       : arg == "--gamma"    ? &adjustments.gamma
-                                       : arg == "--sampling" ? &adjustments.sampling
-                                       : arg == "--tone"     ? &adjustments.tone
-                                                             : nullptr;
-    if (!slot) return false;
-    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-    *slot = args[++i];
-    return true;
-}
-
-// The sheet analysis options; false for any other argument. --report takes "text" or "json" when
-// one follows, and means text without.
-bool TakeAnalysisArgument(const std::vector<std::string>& args, std::size_t& i, Arguments& arguments) {
-    const std::string& arg = args[i];
-    if (arg == "--report") {
-        arguments.report = ReportFormat::Text;
-        if (i + 1 < args.size() && (args[i + 1] == "text" || args[i + 1] == "json")) {
-            arguments.report = args[++i] == "json" ? ReportFormat::Json : ReportFormat::Text;
-        }
-        return true;
+// Every option of the command, in one place: its names and where its value goes. Values are
+// kept as given (a repeated option's last one wins) and checked once the settings are read.
+void DeclareOptions(CommandLine& line, Arguments& a) {
+    auto into = [](std::optional<std::string>& slot) { return [&slot](const std::string& value) { slot = value; }; };
+    auto set = [](bool& flag) { return [&flag] { flag = true; }; };
+    line.Stop("-h,--help", set(a.help));
+    line.Stop("--version", set(a.version));
+    line.Value("-o,--output", into(a.output));
+    line.Value("--width", into(a.width));
+    line.Value("--height", into(a.height));
+    line.Value("--pitch", into(a.pitch));
+    line.Flag("--honeycomb", set(a.honeycomb));
+    line.Value("--die", [&a](const std::string& die) { a.dies.push_back(die); });
+    line.Value("--delimiter", into(a.delimiter));
+    line.Value("--settings", into(a.settings));
+    line.Value("--fragments", into(a.fragments));
+    // Read before everything else (RunBatch), so that every message is in its language.
+    line.Value(std::string(LanguageOption), [](const std::string&) {});
+    // The sheet analysis.
+    line.Value(std::string(OrderOption), into(a.order));
+    for (const AnalysisNumber& number : AnalysisNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.numbers.emplace_back(&number, value); });
     }
-    const AnalysisNumber* number = nullptr;
-    for (const AnalysisNumber& candidate : AnalysisNumbers) {
-        if (arg == candidate.option) number = &candidate;
-    }
-    if (!number && arg != OrderOption) return false;
-    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-    if (number) {
-        arguments.numbers.emplace_back(number, args[++i]);
-    } else {
-        arguments.order = args[++i];
-    }
-    return true;
+    line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
+        a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
+    });
+    // The picture adjustments.
+    line.Flag("--invert", set(a.adjustments.invert));
+    line.Value("--brightness", into(a.adjustments.brightness));
+    line.Value("--contrast", into(a.adjustments.contrast));
+    line.Value("--gamma", into(a.adjustments.gamma));
+    line.Value("--sampling", into(a.adjustments.sampling));
+    line.Flag("--diffusion", set(a.adjustments.diffusion));
+    line.Value("--tone", into(a.adjustments.tone));
+    // The preview picture.
+    line.Value("--preview", into(a.preview.file));
+    line.Value("--preview-size", into(a.preview.size));
+    line.Flag("--backlit", set(a.preview.backlit));
+    DeclarePanelOptions(line, a.panels);
+    line.Positional([&a](const std::string& picture) {
+        if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
+        a.picture = picture;
+    });
 }
 
 // The settings' analysis options with the arguments' in their place; the settings' refusals go
@@ -255,17 +242,6 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
         number->set(options, *value);
     }
     return options;
-}
-
-// Takes args[i] (and its value) when it is an option of the preview picture.
-bool TakePreviewOption(const std::vector<std::string>& args, std::size_t& i, PreviewArguments& preview) {
-    const std::string& arg = args[i];
-    if (arg == "--backlit") return preview.backlit = true;
-    std::optional<std::string>* slot = arg == "--preview" ? &preview.file : arg == "--preview-size" ? &preview.size : nullptr;
-    if (!slot) return false;
-    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
-    *slot = args[++i];
-    return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b);
@@ -297,58 +273,13 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
     preview.height = side(std::string_view(size).substr(x + 1));
 }
 
-// Stops at --help or --version, as the rest no longer matters then.
-Arguments ParseArguments(const std::vector<std::string>& args) {
-    Arguments arguments;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (arguments.picture)
-                throw UsageError(Message::Tr("more than one picture given: %1, %2", {*arguments.picture, arg}));
-            arguments.picture = arg;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            arguments.help = true;
-            return arguments;
-        }
-        if (arg == "--version") {
-            arguments.version = true;
-            return arguments;
-        }
-        if (arg == "--honeycomb") {
-            arguments.honeycomb = true;
-            continue;
-        }
-        if (arg == LanguageOption) {
-            // Read before everything else (LanguageArgument); here only its value is passed over.
-            if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-            ++i;
-            continue;
-        }
-        if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
-        if (TakeAnalysisArgument(args, i, arguments)) continue;
-        if (TakePreviewOption(args, i, arguments.preview)) continue;
-        if (TakePanelOption(args, i, arguments.panels)) continue;
-        std::optional<std::string>* slot = ValueSlot(arguments, arg);
-        if (!slot && arg != "--die") throw UsageError(Message::Tr("unknown option %1", {arg}));
-        if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-        const std::string& value = args[++i];
-        if (slot) {
-            *slot = value;
-        } else {
-            arguments.dies.push_back(value);
-        }
-    }
+// The arguments, once the language is set: false when --help or --version was given.
+bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
+    if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
     if (!arguments.output && !arguments.report && !arguments.preview.file)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
-    return arguments;
+    return true;
 }
 
 OutputKind OutputKindOf(const std::string& output) {
@@ -431,29 +362,19 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
-// The value of the last --lang before "--", looked for ahead of the other arguments so that
-// every message, those about the arguments included, is in the language asked for.
-std::optional<std::string> LanguageArgument(const std::vector<std::string>& args) {
-    std::optional<std::string> code;
-    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == LanguageOption && i + 1 < args.size()) code = args[++i];
-    }
-    return code;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(a, b, ignored);
 }
 
-int Run(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
+int Run(const std::string& executablePath, CommandLine& line, Arguments& arguments, std::ostream& out,
         std::ostream& err) {
-    Arguments arguments = ParseArguments(args);
-    if (arguments.help) {
+    const bool work = DeliverArguments(line, arguments);
+    if (!work && arguments.help) {
         out << FullUsage();
         return 0;
     }
-    if (arguments.version) {
+    if (!work) {
         out << Version;
         return 0;
     }
@@ -523,6 +444,12 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     check.pitch = FieldValue(fields.pitch);
     check.dieCount = dies.size();
     if (const auto message = CheckConditions(check)) throw UsageError(std::string(*message));
+    // The dialog's checks let a pitch of 0 or below through (a text that is no number reads as 0);
+    // no grid can be laid out at it, so it is refused before anything is written.
+    if (!(check.pitch > 0.0) || !std::isfinite(check.pitch)) {
+        if (arguments.pitch) throw UsageError(Message::Tr("--pitch must be above 0: %1", {*arguments.pitch}));
+        throw UsageError(Message::Tr("%1: the pitch (Pitch in [DATA]) must be above 0: %2", {settingsPath, Cp932ToUtf8(pitch)}));
+    }
 
     DialogValues values;
     values.width = fields.width;
@@ -608,7 +535,11 @@ int RunBatch(const std::string& executablePath, const std::vector<std::string>& 
 
 int RunBatch(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err, const LocaleEnvironment& locale) {
-    const std::optional<std::string> code = LanguageArgument(args);
+    CommandLine line;
+    Arguments arguments;
+    DeclareOptions(line, arguments);
+    line.Read(args);
+    const std::optional<std::string> code = line.LastValue(LanguageOption);
     const std::optional<Language> asked = code ? LanguageNamed(*code) : std::nullopt;
     InstallMessageLanguage(asked.value_or(LocaleLanguage(locale)));
     if (code && !asked) {
@@ -616,11 +547,8 @@ int RunBatch(const std::string& executablePath, const std::vector<std::string>& 
         return ExitUsage;
     }
     try {
-        return Run(executablePath, args, out, err);
+        return Run(executablePath, line, arguments, out, err);
     } catch (const UsageError& e) {
-        err << Line(e.what());
-        return ExitUsage;
-    } catch (const ArgumentError& e) {
         err << Line(e.what());
         return ExitUsage;
     } catch (const std::bad_alloc&) {

@@ -18,37 +18,32 @@ namespace {
 double Millimetres(std::string_view option, const std::string& text, double min) {
     const std::optional<double> value = CleanNumber(text);
     if (!value || *value < min || *value > 100000.0) {
-        throw ArgumentError(Message::Tr("%1 needs a number from %2 to 100000: %3", {option, min > 0 ? "1" : "0", text}));
+        throw UsageError(Message::Tr("%1 needs a number from %2 to 100000: %3", {option, min > 0 ? "1" : "0", text}));
     }
     return *value;
 }
 
 }  // namespace
 
-bool TakePanelOption(const std::vector<std::string>& args, std::size_t& i, PanelArguments& arguments) {
-    const std::string& arg = args[i];
-    std::optional<std::string>* slot = arg == "--panels"           ? &arguments.panels
-                                       : arg == "--joint"          ? &arguments.joint
-                                       : arg == "--fixing"         ? &arguments.fixing
-                                       : arg == "--fixing-inset"   ? &arguments.fixingInset
-                                       : arg == "--fixing-spacing" ? &arguments.fixingSpacing
-                                       : arg == "--fixing-clear"   ? &arguments.fixingClear
-                                       : arg == "--keepout-clear"  ? &arguments.keepOutClear
-                                       : arg == "--jobs"           ? &arguments.jobs
-                                                                   : nullptr;
-    std::vector<std::string>* list = arg == "--keepout" ? &arguments.keepOuts : arg == "--keepout-dxf" ? &arguments.keepOutDxfs : nullptr;
-    if (!slot && !list) return false;
-    if (i + 1 >= args.size()) throw ArgumentError(Message::Tr("option %1 needs a value", {arg}));
-    if (slot) *slot = args[++i];
-    else list->push_back(args[++i]);
-    return true;
+void DeclarePanelOptions(CommandLine& line, PanelArguments& a) {
+    auto into = [](std::optional<std::string>& slot) { return [&slot](const std::string& value) { slot = value; }; };
+    line.Value("--panels", into(a.panels));
+    line.Value("--joint", into(a.joint));
+    line.Value("--fixing", into(a.fixing));
+    line.Value("--fixing-inset", into(a.fixingInset));
+    line.Value("--fixing-spacing", into(a.fixingSpacing));
+    line.Value("--fixing-clear", into(a.fixingClear));
+    line.Value("--keepout", [&a](const std::string& zone) { a.keepOuts.push_back(zone); });
+    line.Value("--keepout-dxf", [&a](const std::string& file) { a.keepOutDxfs.push_back(file); });
+    line.Value("--keepout-clear", into(a.keepOutClear));
+    line.Value("--jobs", into(a.jobs));
 }
 
 PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& arguments) {
     if (arguments.panels) {
         const auto sides = ParsePanels(*arguments.panels);
         if (!sides) {
-            throw ArgumentError(Message::Tr("--panels needs COLUMNSxROWS, each 1 to %1, at most %2 panels: %3",
+            throw UsageError(Message::Tr("--panels needs COLUMNSxROWS, each 1 to %1, at most %2 panels: %3",
                                             {std::to_string(MaxPanelSide), std::to_string(MaxPanels), *arguments.panels}));
         }
         options.columns = sides->first;
@@ -60,10 +55,10 @@ PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& argume
         try {
             entry = Utf8ToCp932(*arguments.fixing);
         } catch (const std::exception& e) {
-            throw ArgumentError(std::string("--fixing: ") + e.what());
+            throw UsageError(std::string("--fixing: ") + e.what());
         }
         if (const auto refusal = FixingRefusal(entry)) {
-            throw ArgumentError("--fixing: " + Cp932ToUtf8(*refusal) + ": " + *arguments.fixing);
+            throw UsageError("--fixing: " + Cp932ToUtf8(*refusal) + ": " + *arguments.fixing);
         }
         options.fixing = entry;
     }
@@ -75,7 +70,7 @@ PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& argume
         options.keepOuts.clear();
         for (const std::string& text : arguments.keepOuts) {
             const auto zone = ParseKeepOutZone(text);
-            if (!zone) throw ArgumentError(Message::Tr("--keepout needs \"rect X Y W H\" or \"circle X Y R\" (mm, sizes more than 0): %1", {text}));
+            if (!zone) throw UsageError(Message::Tr("--keepout needs \"rect X Y W H\" or \"circle X Y R\" (mm, sizes more than 0): %1", {text}));
             options.keepOuts.push_back(*zone);
         }
         for (const std::string& file : arguments.keepOutDxfs) {
@@ -89,7 +84,7 @@ unsigned JobsFrom(const PanelArguments& arguments) {
     if (!arguments.jobs) return DefaultJobs();
     const std::optional<double> value = CleanNumber(*arguments.jobs);
     if (!value || *value < 1 || *value > 1024 || *value != std::floor(*value))
-        throw ArgumentError(Message::Tr("--jobs needs a whole number from 1 to 1024: %1", {*arguments.jobs}));
+        throw UsageError(Message::Tr("--jobs needs a whole number from 1 to 1024: %1", {*arguments.jobs}));
     return static_cast<unsigned>(*value);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/command_line.h"
 #include "core/panel_options.h"
 
 namespace ombrelo {
@@ -18,21 +19,14 @@ struct PanelArguments {
     std::vector<std::string> keepOutDxfs;  // --keepout-dxf files, in order
 };
 
-// Takes args[i] (and its value) when it is one of these options; a missing value throws
-// `missing(option)`'s message as the caller's usage error.
-bool TakePanelOption(const std::vector<std::string>& args, std::size_t& i, PanelArguments& arguments);
+// Declares these options; their values are kept as given, checked by PanelOptionsFrom.
+void DeclarePanelOptions(CommandLine& line, PanelArguments& arguments);
 
 // The settings' options with the arguments' in their place (zones given replace the [KEEPOUT]
-// list). A value that does not read throws ArgumentError.
+// list). A value that does not read throws UsageError.
 PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& arguments);
 
 // --jobs, or one per core.
 unsigned JobsFrom(const PanelArguments& arguments);
-
-// A fault of these arguments: the batch command's exit status 2.
-class ArgumentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 }  // namespace ombrelo

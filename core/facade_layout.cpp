@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <sstream>
+
+#include "core/json.h"
 
 namespace ombrelo {
 
@@ -27,23 +29,8 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string JsonText(const std::string& text) {
-    std::string json = "\"";
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            json += '\\';
-            json += ch;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            json += escape;
-        } else {
-            json += ch;
-        }
-    }
-    return json + "\"";
-}
+// To so many parts of a unit: 100 for hundredths.
+double Rounded(double value, double parts) { return std::isfinite(value) ? std::round(value * parts) / parts : value; }
 
 struct Row {
     std::string id, row, column, x, y, hits, openArea, seconds;
@@ -63,26 +50,31 @@ std::vector<Row> Rows(const Facade& facade) {
 
 std::string FacadeLayoutJson(const Facade& facade, const LayoutPicture& picture) {
     const PanelLayout& layout = facade.layout;
-    std::string json = "{\n  \"facade\": {";
-    json += "\"width\": " + Exact(layout.FacadeWidth()) + ", \"height\": " + Exact(layout.FacadeHeight());
-    json += ", \"columns\": " + std::to_string(layout.columns) + ", \"rows\": " + std::to_string(layout.rows);
-    json += ", \"joint\": " + Exact(layout.joint);
-    json += ", \"panel_width\": " + Exact(layout.panelWidth) + ", \"panel_height\": " + Exact(layout.panelHeight);
-    json += ", \"pitch\": " + Exact(facade.conditions.Pitch);
-    json += std::string(", \"honeycomb\": ") + (facade.conditions.Honeycomb ? "true" : "false");
-    json += ", \"picture\": {\"file\": " + JsonText(picture.file) + ", \"width_px\": " + std::to_string(picture.width) +
-            ", \"height_px\": " + std::to_string(picture.height) + "}},\n";
-    json += "  \"panels\": [";
-    const std::vector<Row> rows = Rows(facade);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        json += (i ? ",\n    " : "\n    ");
-        json += "{\"id\": \"" + row.id + "\", \"row\": " + row.row + ", \"column\": " + row.column + ", \"x\": " + row.x +
-                ", \"y\": " + row.y + ", \"hits\": " + row.hits + ", \"open_area_percent\": " + row.openArea +
-                ", \"estimated_seconds\": " + row.seconds + "}";
+    Json json;
+    json["facade"] = {{"width", JsonNumber(layout.FacadeWidth())},
+                      {"height", JsonNumber(layout.FacadeHeight())},
+                      {"columns", layout.columns},
+                      {"rows", layout.rows},
+                      {"joint", JsonNumber(layout.joint)},
+                      {"panel_width", JsonNumber(layout.panelWidth)},
+                      {"panel_height", JsonNumber(layout.panelHeight)},
+                      {"pitch", JsonNumber(facade.conditions.Pitch)},
+                      {"honeycomb", facade.conditions.Honeycomb},
+                      {"picture", {{"file", picture.file}, {"width_px", picture.width}, {"height_px", picture.height}}}};
+    json["panels"] = Json::array();
+    for (const PanelSheet& panel : facade.panels) {
+        json["panels"].push_back({{"id", panel.place.Id()},
+                                  {"row", panel.place.row},
+                                  {"column", panel.place.column},
+                                  {"x", JsonNumber(panel.place.x)},
+                                  {"y", JsonNumber(panel.place.y)},
+                                  {"hits", panel.report.hits},
+                                  {"open_area_percent", JsonNumber(Rounded(panel.report.openAreaPercent, 100.0))},
+                                  {"estimated_seconds", JsonNumber(Rounded(panel.report.path.seconds, 10.0))}});
     }
-    json += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return json;
+    std::ostringstream out;
+    WriteJsonDocument(out, json);
+    return out.str();
 }
 
 std::string FacadeLayoutCsv(const Facade& facade) {

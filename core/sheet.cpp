@@ -9,6 +9,9 @@
 #include "engine/grid_walk.h"
 #include "engine/keep_out.h"
 #include "engine/parallel.h"
+#include "engine/error.h"
+
+#include <limits>
 
 namespace ombrelo {
 
@@ -17,6 +20,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
+    options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     return options;
 }
 
@@ -110,6 +114,24 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     if (facade.grid.fixings.empty()) facade.grid.fixings = {};
     CountLevels(facade.grid.levels, facade.grid.counts);
     return facade;
+}
+
+ZonePlan WholeSheetZone(const HoleGrid& grid) {
+    ZonePlan plan;
+    Zone zone;
+    zone.reachFrom = zone.from = -std::numeric_limits<double>::infinity();
+    zone.reachTo = zone.to = std::numeric_limits<double>::infinity();
+    for (const std::int32_t count : grid.counts) zone.hits += count;
+    plan.zones.push_back(zone);
+    return plan;
+}
+
+HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                        ZonePlan& zones) {
+    if (!options.machine.error.empty()) throw Error(options.machine.error);
+    HoleGrid grid = BuildSheetGrid(picture, conditions, options);
+    zones = options.machine.machine ? PlanZones(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
+    return grid;
 }
 
 }  // namespace ombrelo

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/panel_options.h"
+#include "core/machine_profile.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
 #include "engine/panels.h"
 #include "engine/picture.h"
 #include "engine/picture_adjust.h"
 #include "engine/sheet_report.h"
+#include "engine/zoning.h"
 #include "platform/profile.h"
 
 namespace ombrelo {
@@ -20,7 +22,8 @@ struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
     PanelOptions panels;             // panels, fixing holes, keep-out zones
-    std::vector<std::string> warnings;  // the settings that did not read cleanly
+    MachineChoice machine;           // the press [OPTION] Machine names; none by default
+    std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 
 // Every key of the [OPTION] section; with none there, the classic behaviour.
@@ -29,8 +32,18 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini);
 // The grid with the picture adjusted, then the blank margin kept, the keep-out zones cleared and
 // the fixing holes laid out with their clearance. Throws Error on the grid's limits and, for tone
 // by hole area, naming the first die without a known size. With panels asked for, this is one
-// sheet all the same: BuildPanelSheets makes the façade.
+// sheet all the same: BuildFacade makes the façade.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
+
+// The same, then, with a machine chosen, its zones planned (PlanZones: the hits no zone can punch
+// are taken off the grid); without one, `zones` is one zone that takes every hit. Throws Error
+// with the reason when the chosen profile could not be read: nothing may be made for a press
+// that cannot be checked.
+HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                        ZonePlan& zones);
+
+// The one zone of a sheet punched without a machine: every hit, no reposition.
+ZonePlan WholeSheetZone(const HoleGrid& grid);
 
 // The façade's layout for panels of the conditions' size.
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);

@@ -21,6 +21,7 @@ class QPushButton;
 class QKeyEvent;
 class QCloseEvent;
 class QEvent;
+class QResizeEvent;
 
 namespace ombrelo {
 
@@ -83,6 +84,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // With the preview open the dialog can grow: the form keeps its place, the view takes the room.
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     void reject() override;
@@ -102,6 +105,7 @@ private:
     void ShowPreview(bool open);
 
     bool previewOpen_ = false;
+    QSize openSize_;  // the dialog's size with the preview open, as last seen or kept in [OPTION]
     // The preview has been opened in this run, or the settings file remembers it: from then on OK
     // keeps [OPTION] up to date. Before, OK stores what it always stored, and nothing more.
     bool previewUsed_ = false;

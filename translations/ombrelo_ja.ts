@@ -648,6 +648,78 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1 x %2 mm のシートは、端から %3 mm の固定穴には小さすぎます。</translation>
     </message>
     <message>
+        <source>--pitch must be above 0: %1</source>
+        <translation>--pitch には 0 より大きい値が必要です: %1</translation>
+    </message>
+    <message>
+        <source>%1: the pitch (Pitch in [DATA]) must be above 0: %2</source>
+        <translation>%1: ピッチ ([DATA] の Pitch) には 0 より大きい値が必要です: %2</translation>
+    </message>
+    <message>
+        <source>the JPEG file is empty</source>
+        <translation>JPEG ファイルが空です</translation>
+    </message>
+    <message>
+        <source>the JPEG file is cut short</source>
+        <translation>JPEG ファイルが途中で切れています</translation>
+    </message>
+    <message>
+        <source>not a JPEG file</source>
+        <translation>JPEG ファイルではありません</translation>
+    </message>
+    <message>
+        <source>the JPEG file&apos;s colour space is not one this program reads</source>
+        <translation>この JPEG ファイルの色空間は読めません</translation>
+    </message>
+    <message>
+        <source>the JPEG file has %1 bits per sample; this program reads 8</source>
+        <translation>この JPEG ファイルは 1 サンプル %1 ビットです (読めるのは 8 ビットだけです)</translation>
+    </message>
+    <message>
+        <source>the JPEG file is coded in a way this program does not read</source>
+        <translation>この JPEG ファイルの符号化方式は読めません</translation>
+    </message>
+    <message>
+        <source>the JPEG file gives its picture no height</source>
+        <translation>JPEG ファイルの画像の高さが 0 です</translation>
+    </message>
+    <message>
+        <source>the JPEG picture is too large to be read</source>
+        <translation>JPEG 画像が大きすぎて読めません</translation>
+    </message>
+    <message>
+        <source>not enough memory to read the JPEG file</source>
+        <translation>JPEG ファイルを読むためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
+        <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MACHINE] %2: no key of a machine profile; ignored</source>
+        <translation>%1: [MACHINE] %2: 機械プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not a list of positions from 0 to 100000 such as 400,1000,1600</source>
+        <translation>0 から 100000 までの位置の並び (400,1000,1600 など) ではありません</translation>
+    </message>
+    <message>
+        <source>not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300</source>
+        <translation>0 より大きい打数、またはステップが増えていくステップ:打数の組 (1:900,5:500,25:300 など) ではありません</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the machines folder</source>
+        <translation>[OPTION] %1=%2: machines フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the zones of the sheet.</source>
+        <translation>シートのゾーンを作るメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>the JPEG data is corrupt (libjpeg error %1)</source>
+        <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
+    </message>
+    <message>
         <source>Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):
   --panels CxR        a façade of C columns by R rows of sheets of the size given, the picture
                       fitted to the whole façade and one hole lattice laid over it; -o out.nct
