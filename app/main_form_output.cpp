@@ -110,6 +110,8 @@ void TMainForm::Button_OutputClick() {
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
     options.order = sheet->options.analysis.order;
+    options.dieOrder = sheet->options.analysis.dieOrder;
+    options.orderBudget = sheet->options.analysis.orderBudget;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;

@@ -77,8 +77,15 @@ std::string Usage() {
         "  --version           show the version\n"
         "\n"
         "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
-        "  --order rows|serpentine|nearest\n"
-        "                      how each die's hits follow each other; default rows, the classic order\n"
+        "  --order rows|serpentine|nearest|shortest|spread\n"
+        "                      how each die's hits follow each other; default rows, the classic order;\n"
+        "                      shortest: the nearest path shortened; spread: no hit right after its\n"
+        "                      neighbour, for dense sheets that would warp\n"
+        "  --die-order list|turret\n"
+        "                      the dies in list order (default) or by their command's number (T10\n"
+        "                      before T20), the turret's stations\n"
+        "  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal\n"
+        "                      machine (the same path on every machine); default 2\n"
         "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
         "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
         "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
@@ -90,6 +97,7 @@ std::string Usage() {
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
+        "  --compare-orders    the report gives every order's travel and time side by side\n"
         "\n"
         "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
         "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
@@ -174,7 +182,8 @@ struct Arguments {
     bool help = false;
     bool version = false;
     // The sheet analysis: each value as given, checked when the settings are known.
-    std::optional<std::string> order;
+    std::optional<std::string> order, dieOrder;
+    bool compareOrders = false;
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     PreviewArguments preview;
@@ -204,6 +213,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     for (const AnalysisNumber& number : AnalysisNumbers) {
         line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.numbers.emplace_back(&number, value); });
     }
+    line.Value(std::string(DieOrderOption), into(a.dieOrder));
+    line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -232,9 +243,15 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     AnalysisOptions options = ReadAnalysisOptions(ini, warnings);
     if (arguments.order) {
         const std::optional<PunchOrder> order = PunchOrderNamed(*arguments.order);
-        if (!order) throw UsageError(Message::Tr("%1: not one of rows, serpentine, nearest: %2", {OrderOption, *arguments.order}));
+        if (!order) throw UsageError(Message::Tr("%1: not one of %2: %3", {OrderOption, PunchOrderNames(), *arguments.order}));
         options.order = *order;
     }
+    if (arguments.dieOrder) {
+        const std::optional<DieOrder> order = DieOrderNamed(*arguments.dieOrder);
+        if (!order) throw UsageError(Message::Tr("%1: not one of list, turret: %2", {DieOrderOption, *arguments.dieOrder}));
+        options.dieOrder = *order;
+    }
+    options.compareOrders = arguments.compareOrders;
     for (const auto& [number, text] : arguments.numbers) {
         const std::optional<double> value = CleanNumber(text);
         if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
@@ -279,6 +296,7 @@ bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
     if (!arguments.output && !arguments.report && !arguments.preview.file)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
+    if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
 }
 
@@ -514,6 +532,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
         options.order = analysis.order;
+        options.dieOrder = analysis.dieOrder;
+        options.orderBudget = analysis.orderBudget;
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
         WriteDrawingFile(output, grid, conditions);

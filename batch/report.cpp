@@ -89,6 +89,21 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
     out << Message::Tr("Time: %1 (an estimate: %2 s)", {Duration(report.path.seconds), Fixed(report.path.seconds, 1)}) << "\n";
+    if (report.dieOrder == DieOrder::Turret) out << Message::Tr("Dies in turret order (by the number of their command)") << "\n";
+    if (report.order == PunchOrder::Spread || !report.orders.empty())
+        out << Message::Tr("Hits right after a neighbour: %1", {std::to_string(report.path.neighbourFollows)}) << "\n";
+    if (!report.orders.empty()) {
+        out << Message::Tr("Orders compared:") << "\n";
+        for (const OrderPath& order : report.orders) {
+            std::string name = PunchOrderName(order.order);
+            name.resize(std::max<std::size_t>(name.size(), 11), ' ');
+            out << "  " << name
+                << Message::Tr("travel %1 mm, time %2 (%3 s), %4 hits right after a neighbour",
+                               {Fixed(order.path.travel, 1), Duration(order.path.seconds), Fixed(order.path.seconds, 1),
+                                std::to_string(order.path.neighbourFollows)})
+                << "\n";
+        }
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -129,6 +144,17 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
     json["order"] = PunchOrderName(report.order);
     json["travel_mm"] = JsonNumber(report.path.travel);
     json["estimated_seconds"] = JsonNumber(report.path.seconds);
+    if (report.dieOrder != DieOrder::List) json["die_order"] = DieOrderName(report.dieOrder);
+    if (report.order == PunchOrder::Spread || !report.orders.empty()) json["neighbour_follows"] = report.path.neighbourFollows;
+    if (!report.orders.empty()) {
+        json["orders"] = Json::array();
+        for (const OrderPath& order : report.orders) {
+            json["orders"].push_back({{"order", PunchOrderName(order.order)},
+                                      {"travel_mm", JsonNumber(order.path.travel)},
+                                      {"estimated_seconds", JsonNumber(order.path.seconds)},
+                                      {"neighbour_follows", order.path.neighbourFollows}});
+        }
+    }
     json["warnings"] = Json::array();
     for (const SheetWarning& warning : report.warnings) {
         Json dies = Json::array();

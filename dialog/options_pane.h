@@ -68,6 +68,9 @@ private:
     void MarkRefused();
 
     std::vector<NumberField> numbers_;
+    // The keys the pane has no field for, as Load found them: kept as they are.
+    DieOrder dieOrder_ = DieOrder::List;
+    double orderBudget_ = DefaultOrderBudget;
 };
 
 }  // namespace ombrelo

@@ -24,7 +24,7 @@ namespace {
 using test::Conditions;
 using test::UniformRaster;
 
-constexpr PunchOrder AllOrders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest};
+constexpr auto& AllOrders = AllPunchOrders;
 
 struct Visited {
     std::int32_t level, r, c;
