@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command: the conditions dialog's defaults, coupling and checks taken from arguments,
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
@@ -22,6 +23,7 @@
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/facade_layout.h"
+#include "core/drawing_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/sheet.h"
@@ -46,6 +48,16 @@ namespace ombrelo {
 namespace {
 
 constexpr std::string_view Version = "ombrelo-batch 1.03\n";
+
+// The help of the drawings of the dies and the cutting programs, after the rest.
+std::string DrawingUsage() {
+    return Message::Tr(
+        "Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):\n"
+        "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
+        "  --dxf-holes levels|dies\n"
+        "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+}
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
 std::string Usage() {
@@ -116,11 +128,11 @@ std::string Usage() {
         "                      sheet and nothing else, its top edge the picture's top row\n"
         "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
         "\n"
-        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n");
+        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n") +
+           "\n" + DrawingUsage();
 }
 
-// The options of panels, fixing holes and keep-out zones, put in before the help's last paragraph
-// (the exit status).
+// The options of panels, fixing holes and keep-out zones, after the others.
 std::string PanelUsage() {
     return Message::Tr(
         "Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):\n"
@@ -140,23 +152,23 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
-std::string FullUsage() {
-    std::string usage = Usage();
-    const std::size_t last = usage.rfind("\n\n");
-    usage.insert(last == std::string::npos ? usage.size() : last + 2, PanelUsage() + "\n");
-    return usage;
-}
+std::string FullUsage() { return Usage() + "\n" + PanelUsage(); }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-enum class OutputKind { PunchData, Drawing, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
     bool invert = false;
     bool diffusion = false;
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
+};
+
+// The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
+struct DrawingArguments {
+    std::optional<std::string> dxfHoles;
 };
 
 // The preview picture as given on the command line.
@@ -179,6 +191,7 @@ struct Arguments {
     std::vector<std::string> dies;
     bool honeycomb = false;
     AdjustmentArguments adjustments;
+    DrawingArguments drawing;
     bool help = false;
     bool version = false;
     // The sheet analysis: each value as given, checked when the settings are known.
@@ -231,6 +244,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--preview-size", into(a.preview.size));
     line.Flag("--backlit", set(a.preview.backlit));
     DeclarePanelOptions(line, a.panels);
+    // The drawings of the dies and the cutting programs.
+    line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Positional([&a](const std::string& picture) {
         if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
         a.picture = picture;
@@ -257,6 +272,17 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
         if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
             throw UsageError(Message::Tr("%1: not %2: %3", {number->option, AllowedValues(*number), text}));
         number->set(options, *value);
+    }
+    return options;
+}
+
+// The settings' drawing options with the arguments' in their place.
+DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
+    DrawingOptions options = ReadDrawingOptions(ini, warnings);
+    if (given.dxfHoles) {
+        const std::optional<DxfHoles> holes = DxfHolesNamed(*given.dxfHoles);
+        if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
+        options.dxfHoles = *holes;
     }
     return options;
 }
@@ -304,6 +330,8 @@ OutputKind OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
+    if (extension == ".svg") return OutputKind::Svg;
+    // The text names the classic two, as it always has; the help names the others.
     throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
 }
 
@@ -427,6 +455,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
     const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
     const unsigned jobs = JobsFrom(arguments.panels);
+    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -496,20 +525,25 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
     sheet.panels = panels;
+    PunchDataOptions punchOptions;
+    punchOptions.delimiter = delimiter;
+    punchOptions.decimalSeparator = ".";
+    punchOptions.order = analysis.order;
+    punchOptions.dieOrder = analysis.dieOrder;
+    punchOptions.orderBudget = analysis.orderBudget;
     if (panels.Panels()) {
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         if (kind != OutputKind::ReportOnly) {
+            // Each panel is a sheet of its own to the writer the output's extension chooses.
             OutputWriter writer;
             if (kind == OutputKind::PunchData) {
                 std::string start;
                 ReadFragmentFile(start, startPath);
-                PunchDataOptions options;
-                options.delimiter = delimiter;
-                options.decimalSeparator = ".";
-                options.order = analysis.order;
-                writer = PunchFileWriter(std::move(start), options, stopPath);
+                writer = PunchFileWriter(std::move(start), punchOptions, stopPath);
+            } else if (kind == OutputKind::Svg) {
+                writer = SvgFileWriter();
             } else {
-                writer = DrawingFileWriter();
+                writer = drawing.dxfHoles == DxfHoles::Dies ? DiesDrawingFileWriter() : DrawingFileWriter();
             }
             const LayoutPicture named{*arguments.picture, picture.Width(), picture.Height()};
             WritePanelFiles(output, writer, facade.panels,
@@ -528,15 +562,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
-        PunchDataOptions options;
-        options.delimiter = delimiter;
-        options.decimalSeparator = ".";
-        options.order = analysis.order;
-        options.dieOrder = analysis.dieOrder;
-        options.orderBudget = analysis.orderBudget;
-        WritePunchFile(output, start, grid, conditions, options, stopPath);
+        WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        WriteDrawingFile(output, grid, conditions);
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
+        else WriteDrawingFile(output, grid, conditions);
+    } else if (kind == OutputKind::Svg) {
+        WriteSvgFile(output, grid, conditions);
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,

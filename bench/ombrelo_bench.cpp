@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the engine and the picture reading, each against a yardstick measured in the same
 // run: the straightforward way of doing the same work, or the bare cost of the memory involved.
 // Prints the ratios next to their goals and writes them as JSON (--ratios-json=FILE).

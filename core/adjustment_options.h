@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture adjustments as the settings file's [OPTION] section holds them, and as a report
 // states them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the sheet analysis and punch order settings.
 #include "core/analysis_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet analysis and punch order settings: their keys in the [OPTION] section, the batch
 // command's options for them, and the values each may take.
 #pragma once

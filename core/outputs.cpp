@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs streamed into the safe writer, one file or a façade's files together.
 #include "core/outputs.h"
 
@@ -5,9 +6,12 @@
 #include <tuple>
 
 #include "core/fragments.h"
+#include "engine/dies_dxf.h"
 #include "engine/dxf.h"
 #include "engine/message.h"
 #include "engine/parallel.h"
+#include "engine/svg.h"
+#include "platform/codepage.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
@@ -53,6 +57,26 @@ OutputWriter DrawingFileWriter() {
     OutputWriter writer;
     writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DxfSizeBound(grid, conditions); };
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) { MakeDxfText(sink, grid, conditions); };
+    return writer;
+}
+
+OutputWriter DiesDrawingFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DiesDxfSizeBound(grid, conditions, {}); };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeDiesDxfText(sink, grid, conditions, {});
+    };
+    return writer;
+}
+
+OutputWriter SvgFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
+        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions));
+    };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions));
+    };
     return writer;
 }
 
@@ -104,6 +128,27 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
     std::vector<ReplacingFile*> together;
     for (const auto& file : files) together.push_back(file.get());
     ReplacingFile::CommitTogether(together);
+}
+
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
+    MakeDiesDxfText(file, grid, conditions, place);
+    file.Commit();
+}
+
+std::vector<std::string> SvgLabels(const PunchConditions& conditions) {
+    std::vector<std::string> labels;
+    for (const DieEntry& entry : conditions.Dies)
+        labels.push_back(Cp932ToUtf8(std::string(SelectionCommand(entry)) + " " + std::string(DieDescription(entry))));
+    return labels;
+}
+
+void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+    const std::vector<std::string> labels = SvgLabels(conditions);
+    ReplacingFile file(path, static_cast<long long>(SvgSizeBound(grid, conditions, place, labels)));
+    MakeSvgText(file, grid, conditions, place, labels);
+    file.Commit();
 }
 
 }  // namespace ombrelo

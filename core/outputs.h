@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the outputs as they are made: the punch data framed by the fragments, and the DXF
 // drawing, each through the safe writer with the free space checked first; and the files of a
 // façade, one a panel, written all together or not at all.
@@ -13,6 +14,7 @@
 #include "core/sheet.h"
 #include "engine/conditions.h"
 #include "engine/error.h"
+#include "engine/cut_geometry.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 #include "engine/text_sink.h"
@@ -27,6 +29,16 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);
+// The drawing of the dies' real outlines (engine/dies_dxf.h), the same way.
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place = {});
+
+// The SVG drawing of the dies (engine/svg.h), each die's group labelled with its command and
+// description in UTF-8, the same way.
+void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                  const DrawingPlace& place = {});
+// The labels the SVG groups get: "T50 D5.0".
+std::vector<std::string> SvgLabels(const PunchConditions& conditions);
 
 // How one output file is made from one sheet's grid: what the output's extension chooses. The
 // writers know nothing of panels: a panel is a sheet with its grid.
@@ -36,6 +48,8 @@ struct OutputWriter {
 };
 OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath);
 OutputWriter DrawingFileWriter();
+OutputWriter DiesDrawingFileWriter();
+OutputWriter SvgFileWriter();
 
 // The output's name with "-PART" before its extension: out.nct and R1C1 give out-R1C1.nct; with
 // `extension` given, that one instead of the output's: out.nct, layout, .json give out-layout.json.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of the [OPTION] section together, and the grid built with them.
 #include "core/sheet.h"
 
@@ -20,6 +21,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
+    options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     return options;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet as every output, the report and the preview see it: the options of the [OPTION]
 // section together, and the one grid built with them.
 #pragma once
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "core/panel_options.h"
+#include "core/drawing_options.h"
 #include "core/machine_profile.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
@@ -23,6 +25,7 @@ struct SheetOptions {
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
+    DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options pane: fields for every [OPTION] key of the sheet analysis and the adjustments.
 #include "dialog/options_pane.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options pane of the preview: the [OPTION] settings of the sheet analysis and the picture
 // adjustments, each with its unit, range and tooltip; a value that does not read is marked.
 #pragma once

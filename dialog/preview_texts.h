@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of the preview panes, in one place and in one translation context ("Preview"), so
 // an English translation can follow. Japanese source texts, short, in the style of the dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The punch data body: header line, die summary lines, then each die's holes with modal X/Y words.
 #include "engine/punch_data.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The punch data writer: header, die summary lines and the modal hole lines of an NC body.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Punch order names, the die order, the nearest order found with the grid itself as the bucket
 // grid, and the spread order.
 #include "engine/punch_order.h"

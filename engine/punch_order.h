@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order in which each die's hits are punched; one definition that the punch data writer and
 // the travel of the sheet report both walk, so the travel is that of the file written.
 #pragma once

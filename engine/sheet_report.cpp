@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report: counts and areas from the grid's hole counts, the webs from one pass over
 // neighbouring points, the edges from the rows and columns along them, the path from the punch
 // order's walk.

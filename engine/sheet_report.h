@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report: what a sheet will look like before it is punched, the warnings about whether
 // it can be, and the punch path's travel and time, all from the hole grid of the output.
 #pragma once

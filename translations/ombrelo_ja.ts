@@ -793,6 +793,28 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
+        <source>%1: not one of levels, dies: %2</source>
+        <translation>%1: levels、dies のどちらでもありません: %2</translation>
+    </message>
+    <message>
+        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
+  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
+  --dxf-holes levels|dies
+                      the holes of a .dxf drawing: circles sized by level (default), or each
+                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+</source>
+        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
+  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
+  --dxf-holes levels|dies
+                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
+                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the SVG drawing.</source>
+        <translation>SVG図面を作るメモリが足りません。</translation>
+    </message>
+    <message>
         <source>The sheet of %1 x %2 mm is too small for fixing holes %3 mm in from its edges.</source>
         <translation>%1 x %2 mm のシートは、端から %3 mm の固定穴には小さすぎます。</translation>
     </message>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command, run in-process: exit codes and messages, the dialog's defaults and coupling,
 // outputs equal to the engine's, and no file touched on an error. One run of the real executable.
 #include "batch/batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command's language: English unless --lang ja or a Japanese locale, its messages in
 // both languages for a table of errors, and --help in both.
 #include "batch/batch.h"

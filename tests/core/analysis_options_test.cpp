@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis settings of [OPTION]: defaults without the section, every key read, refused
 // values their defaults with a warning each.
 #include "core/analysis_options.h"
