@@ -18,6 +18,7 @@
 #include "core/fragments.h"
 #include "core/install_paths.h"
 #include "batch/panel_arguments.h"
+#include "core/licence.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
 #include "batch/report.h"
@@ -47,7 +48,6 @@ namespace ombrelo {
 
 namespace {
 
-constexpr std::string_view Version = "ombrelo-batch 1.03\n";
 
 // The help of the drawings of the dies and the cutting programs, after the rest.
 std::string DrawingUsage() {
@@ -421,7 +421,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         return 0;
     }
     if (!work) {
-        out << Version;
+        out << VersionText("ombrelo-batch");
         return 0;
     }
     const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
