@@ -80,6 +80,18 @@ OutputWriter SvgFileWriter() {
     return writer;
 }
 
+OutputWriter GcodeFileWriter(CutSettings settings) {
+    auto shared = std::make_shared<const CutSettings>(std::move(settings));
+    OutputWriter writer;
+    writer.sizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions) {
+        return GcodeSizeBound(grid, conditions, *shared, {});
+    };
+    writer.write = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeGcodeText(sink, grid, conditions, *shared, {});
+    };
+    return writer;
+}
+
 std::string PartFilePath(const std::string& output, std::string_view part, std::string_view extension) {
     const std::size_t slash = output.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -134,6 +146,13 @@ void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const P
                           const DrawingPlace& place) {
     ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
     MakeDiesDxfText(file, grid, conditions, place);
+    file.Commit();
+}
+
+void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                    const CutSettings& settings, const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(GcodeSizeBound(grid, conditions, settings, place)));
+    MakeGcodeText(file, grid, conditions, settings, place);
     file.Commit();
 }
 

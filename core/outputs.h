@@ -15,6 +15,7 @@
 #include "engine/conditions.h"
 #include "engine/error.h"
 #include "engine/cut_geometry.h"
+#include "engine/gcode.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 #include "engine/text_sink.h"
@@ -37,6 +38,10 @@ void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const P
 // description in UTF-8, the same way.
 void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                   const DrawingPlace& place = {});
+// The cutting program (engine/gcode.h), the same way.
+void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                    const CutSettings& settings, const DrawingPlace& place = {});
+
 // The labels the SVG groups get: "T50 D5.0".
 std::vector<std::string> SvgLabels(const PunchConditions& conditions);
 
@@ -50,6 +55,7 @@ OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::s
 OutputWriter DrawingFileWriter();
 OutputWriter DiesDrawingFileWriter();
 OutputWriter SvgFileWriter();
+OutputWriter GcodeFileWriter(CutSettings settings);
 
 // The output's name with "-PART" before its extension: out.nct and R1C1 give out-R1C1.nct; with
 // `extension` given, that one instead of the output's: out.nct, layout, .json give out-layout.json.
