@@ -70,6 +70,7 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
 }
 
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
+    if (!options.machine.error.empty()) throw Error(options.machine.error);
     Facade facade;
     facade.layout = PanelLayoutOf(conditions, options.panels);
     facade.conditions = conditions;
@@ -89,7 +90,9 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.grid = CutPanelGrid(lattice, facade.layout, places[i], shapes, &cuts[i]);
         ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
         AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
-        panel.report = MakeSheetReport(panel.grid, conditions, options.analysis);
+        const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
+        panel.zones = machine ? PlanZones(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
     });
 
     // The façade as the panels have it: their holes back at their places, and their fixing holes.

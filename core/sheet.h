@@ -57,6 +57,7 @@ struct PanelSheet {
     PanelPlace place;
     PunchConditions conditions;
     HoleGrid grid;
+    ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
 };
 

@@ -496,6 +496,10 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       axis speed, for the time estimate; default 60
   --die-change S      seconds per die used, for the time estimate; default 2
   --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -561,6 +565,10 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       軸の速度 (所要時間の見積もり用)。既定値 60
   --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
   --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -755,42 +763,52 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1 の打ち抜き順序を求めるためのメモリが足りません。</translation>
     </message>
     <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zone</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zones</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>zone %1: %2 hits</source>
+        <translation>ゾーン %1: %2 打</translation>
+    </message>
+    <message>
+        <source>zone %1, after a reposition of %2 mm: %3 hits</source>
+        <translation>ゾーン %1 (%2 mm の持ち替えの後): %3 打</translation>
+    </message>
+    <message>
+        <source>hits %1 s, tool changes %2 s (%3), repositions %4 s (%5), sheet load %6 s</source>
+        <translation>打ち抜き %1 秒、ダイ交換 %2 秒 (%3 回)、持ち替え %4 秒 (%5 回)、材料の段取り %6 秒</translation>
+    </message>
+    <message>
+        <source>The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the start and stop fragments cannot hold one, so nothing was written.</source>
+        <translation>シート全体を抜くには %2 で %1 の持ち替えが必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the start and stop fragments cannot hold them, so nothing was written.</source>
+        <translation>シート全体を抜くには %3 で %1 回の持ち替え (%2) が必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: they would strike a clamp</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: クランプに当たります</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: beyond the reach of the table (TravelX %3, TravelY %4, Repositions %5)</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: テーブルの届く範囲の外です (TravelX %3、TravelY %4、Repositions %5)</translation>
+    </message>
+    <message>
         <source>the JPEG data is corrupt (libjpeg error %1)</source>
         <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
     </message>
     <message>
-        <source>Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):
-  --panels CxR        a façade of C columns by R rows of sheets of the size given, the picture
-                      fitted to the whole façade and one hole lattice laid over it; -o out.nct
-                      writes out-R1C1.nct ... (R1 the top row, C1 the left column) and the layout
-                      as out-layout.json and out-layout.csv; default 1x1, one sheet
-  --joint MM          the gap between neighbouring panels; default 0
-  --fixing DIE=CMD    fixing holes along every edge, punched with this die after the perforation
-  --fixing-inset MM   the fixing holes&apos; distance from the edges; default 25
-  --fixing-spacing MM the most between neighbouring fixing holes; default 300
-  --fixing-clear MM   no other hole comes closer to a fixing hole; default 10
-  --keepout ZONE      &quot;rect X Y W H&quot; or &quot;circle X Y R&quot;, mm from the façade&apos;s bottom-left corner,
-                      left solid; repeatable; replaces the [KEEPOUT] zones
-  --keepout-dxf FILE  every closed polyline and circle of the drawing is a zone
-  --keepout-clear MM  no hole comes closer to a zone; default 0
-  --jobs N            panels built and written on N threads; default one per core
-</source>
-        <translation>パネル、固定穴、穴なし領域 (既定値: [OPTION] と [KEEPOUT] セクション):
-  --panels CxR        指定の寸法のシートを C 列 R 行並べた外壁。画像は外壁全体に合わせ、
-                      一つの穴の格子を全体に敷きます。-o out.nct で out-R1C1.nct ... (R1 が
-                      最上段、C1 が左端の列) とレイアウトの out-layout.json、out-layout.csv を
-                      書きます。既定値 1x1 (シート一枚)
-  --joint MM          隣り合うパネルの間の目地。既定値 0
-  --fixing DIE=CMD    各辺に沿った固定穴。穴あけのあとにこのダイで抜きます
-  --fixing-inset MM   固定穴の端からの距離。既定値 25
-  --fixing-spacing MM 隣り合う固定穴の最大間隔。既定値 300
-  --fixing-clear MM   ほかの穴は固定穴にこれより近づきません。既定値 10
-  --keepout ZONE      &quot;rect X Y W H&quot; または &quot;circle X Y R&quot; (外壁の左下からの mm)。
-                      穴をあけずに残します。繰り返し指定でき、[KEEPOUT] の領域に代わります
-  --keepout-dxf FILE  図面の閉じたポリラインと円がそれぞれ領域になります
-  --keepout-clear MM  穴は領域にこれより近づきません。既定値 0
-  --jobs N            パネルを N 本のスレッドで作って書きます。既定値: コア一つに一本
-</translation>
+        <source>%1 needs the name of a profile in the machines folder or a profile&apos;s path: %2</source>
+        <translation>%1 には machines フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
     </message>
     <message>
         <source>%1: not one of levels, dies: %2</source>
@@ -895,6 +913,44 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
     <message>
         <source>The sheet of %1 x %2 mm is too small for fixing holes %3 mm in from its edges.</source>
         <translation>%1 x %2 mm のシートは、端から %3 mm の固定穴には小さすぎます。</translation>
+    </message>
+    <message>
+        <source>Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):
+  --panels CxR        a façade of C columns by R rows of sheets of the size given, the picture
+                      fitted to the whole façade and one hole lattice laid over it; -o out.nct
+                      writes out-R1C1.nct ... (R1 the top row, C1 the left column) and the layout
+                      as out-layout.json and out-layout.csv; default 1x1, one sheet
+  --joint MM          the gap between neighbouring panels; default 0
+  --fixing DIE=CMD    fixing holes along every edge, punched with this die after the perforation
+  --fixing-inset MM   the fixing holes&apos; distance from the edges; default 25
+  --fixing-spacing MM the most between neighbouring fixing holes; default 300
+  --fixing-clear MM   no other hole comes closer to a fixing hole; default 10
+  --keepout ZONE      &quot;rect X Y W H&quot; or &quot;circle X Y R&quot;, mm from the façade&apos;s bottom-left corner,
+                      left solid; repeatable; replaces the [KEEPOUT] zones
+  --keepout-dxf FILE  every closed polyline and circle of the drawing is a zone
+  --keepout-clear MM  no hole comes closer to a zone; default 0
+  --jobs N            panels built and written on N threads; default one per core
+</source>
+        <translation>パネル、固定穴、穴なし領域 (既定値: [OPTION] と [KEEPOUT] セクション):
+  --panels CxR        指定の寸法のシートを C 列 R 行並べた外壁。画像は外壁全体に合わせ、
+                      一つの穴の格子を全体に敷きます。-o out.nct で out-R1C1.nct ... (R1 が
+                      最上段、C1 が左端の列) とレイアウトの out-layout.json、out-layout.csv を
+                      書きます。既定値 1x1 (シート一枚)
+  --joint MM          隣り合うパネルの間の目地。既定値 0
+  --fixing DIE=CMD    各辺に沿った固定穴。穴あけのあとにこのダイで抜きます
+  --fixing-inset MM   固定穴の端からの距離。既定値 25
+  --fixing-spacing MM 隣り合う固定穴の最大間隔。既定値 300
+  --fixing-clear MM   ほかの穴は固定穴にこれより近づきません。既定値 10
+  --keepout ZONE      &quot;rect X Y W H&quot; または &quot;circle X Y R&quot; (外壁の左下からの mm)。
+                      穴をあけずに残します。繰り返し指定でき、[KEEPOUT] の領域に代わります
+  --keepout-dxf FILE  図面の閉じたポリラインと円がそれぞれ領域になります
+  --keepout-clear MM  穴は領域にこれより近づきません。既定値 0
+  --jobs N            パネルを N 本のスレッドで作って書きます。既定値: コア一つに一本
+</translation>
+    </message>
+    <message>
+        <source>fixing holes are not checked against a press&apos;s clamps yet: leave out --fixing or the machine</source>
+        <translation>固定穴はまだプレスのクランプに対して確かめていません: --fixing か機械を外してください</translation>
     </message>
 </context>
 </TS>
