@@ -56,6 +56,18 @@ void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const Punch
     file.Commit();
 }
 
+DrawingPlace SheetDrawingPlace(const Machine* machine, const ZonePlan& zones) {
+    DrawingPlace place;
+    if (!machine) return place;
+    std::vector<double> offsets;
+    for (const Zone& zone : zones.zones) offsets.push_back(zone.offsetX);
+    if (offsets.empty()) offsets.push_back(0.0);
+    for (double offset : offsets) {
+        for (const DeadZone& dead : DeadZones(*machine, offset)) place.clamps.push_back({dead.x0, dead.y0, dead.x1, dead.y1});
+    }
+    return place;
+}
+
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                           const DrawingPlace& place) {
     ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
