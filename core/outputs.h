@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/post_writer.h"
 #include "engine/punch_data.h"
 
 namespace ombrelo {
@@ -15,6 +17,16 @@ namespace ombrelo {
 // NotEnoughSpace when the file system cannot hold it, before anything is written.
 void WritePunchFile(const std::string& path, const std::string& start, const HoleGrid& grid,
                     const PunchConditions& conditions, const PunchDataOptions& options, const std::string& stopPath);
+
+// The program through a post: `path`, and where the post splits it NAME-2.ext, NAME-3.ext, ...
+// beside it. Every part goes through the safe writer, the free space for all of them is checked
+// first, and the parts appear together: a failure leaves every target as it was. Returns the
+// paths written, in order.
+std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                                        const PostTemplate& post, const PostValues& values);
+
+// Today's date in the local time zone, YYYY-MM-DD: the {date} of a program.
+std::string TodayIso();
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);

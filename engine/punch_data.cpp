@@ -293,7 +293,9 @@ std::size_t HoleLinesBound(const HoleGrid& grid, const LineWords& words, PunchOr
     return bound;
 }
 
-std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
+}  // namespace
+
+std::string PunchBodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
     std::string text = "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
     text += "Y";
@@ -315,8 +317,6 @@ std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, co
     return text;
 }
 
-}  // namespace
-
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
     MakePunchBody(text, BuildHoleGrid(picture, conditions), conditions, options);
@@ -325,7 +325,7 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
 void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
     try {
-        const std::string head = BodyHead(grid, conditions, options);
+        const std::string head = PunchBodyHead(grid, conditions, options);
         if (grid.size() == 0) {
             sink.Write(head);
             return;
@@ -355,7 +355,7 @@ std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& cond
         MakePunchBody(count, grid, conditions, options);
         return count.Bytes();
     }
-    const std::size_t head = BodyHead(grid, conditions, options).size();
+    const std::size_t head = PunchBodyHead(grid, conditions, options).size();
     if (grid.size() == 0) return head;
     return head + HoleLinesBound(grid, LineWords(grid, conditions), options.order);
 }

@@ -104,14 +104,20 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Write(std::string_view block) {
-    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
+    if (committed_ || finished_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
     if (const int error = WriteAll(file_.Get(), block)) ThrowFileError(path_, error);
 }
 
-void ReplacingFile::Commit() {
-    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
+void ReplacingFile::Finish() {
+    if (committed_ || finished_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
     if (::fsync(file_.Get()) != 0) ThrowFileError(path_, errno);
     if (const int error = file_.Close()) ThrowFileError(path_, error);
+    finished_ = true;
+}
+
+void ReplacingFile::Commit() {
+    if (!finished_) Finish();
+    if (committed_) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowFileError(path_, errno);
     committed_ = true;
     SyncFolder(folder_);

@@ -26,6 +26,9 @@ public:
     ~ReplacingFile() override;
 
     void Write(std::string_view block) override;
+    // Flushes the file to disk and closes it, each step checked, leaving the target as it was
+    // until Commit(): for an output of several files that appear together or not at all.
+    void Finish();
     void Commit();
 
 private:
@@ -34,6 +37,7 @@ private:
     std::string folder_;
     std::string tempPath_;
     FileDescriptor file_;
+    bool finished_ = false;
     bool committed_ = false;
 };
 
