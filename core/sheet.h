@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/machine_profile.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
 #include "engine/picture.h"
 #include "engine/picture_adjust.h"
 #include "engine/sheet_report.h"
+#include "engine/zoning.h"
 #include "platform/profile.h"
 
 namespace ombrelo {
@@ -17,7 +19,8 @@ namespace ombrelo {
 struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
-    std::vector<std::string> warnings;  // the settings that did not read cleanly
+    MachineChoice machine;           // the press [OPTION] Machine names; none by default
+    std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 
 // Every key of the [OPTION] section; with none there, the classic behaviour.
@@ -26,5 +29,15 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini);
 // The grid with the picture adjusted, then the blank margin kept. Throws Error on the grid's
 // limits and, for tone by hole area, naming the first die without a known size.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
+
+// The same, then, with a machine chosen, its zones planned (PlanZones: the hits no zone can punch
+// are taken off the grid); without one, `zones` is one zone that takes every hit. Throws Error
+// with the reason when the chosen profile could not be read: nothing may be made for a press
+// that cannot be checked.
+HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                        ZonePlan& zones);
+
+// The one zone of a sheet punched without a machine: every hit, no reposition.
+ZonePlan WholeSheetZone(const HoleGrid& grid);
 
 }  // namespace ombrelo

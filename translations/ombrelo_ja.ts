@@ -551,5 +551,29 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
+        <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MACHINE] %2: no key of a machine profile; ignored</source>
+        <translation>%1: [MACHINE] %2: 機械プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not a list of positions from 0 to 100000 such as 400,1000,1600</source>
+        <translation>0 から 100000 までの位置の並び (400,1000,1600 など) ではありません</translation>
+    </message>
+    <message>
+        <source>not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300</source>
+        <translation>0 より大きい打数、またはステップが増えていくステップ:打数の組 (1:900,5:500,25:300 など) ではありません</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the machines folder</source>
+        <translation>[OPTION] %1=%2: machines フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the zones of the sheet.</source>
+        <translation>シートのゾーンを作るメモリが足りません。</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cycle time walked hit by hit in the order written; moves along a row, the most common by
+// far, are looked up by their number of columns.
+#include "engine/cycle_time.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "engine/error.h"
+#include "engine/message.h"
+
+namespace ombrelo {
+
+namespace {
+
+// Moves along a row of up to this many columns are looked up.
+constexpr std::size_t RowTableSize = 4096;
+
+struct DieRun {
+    std::int32_t firstRow = -1, firstColumn = 0;  // row -1: no hit yet
+    std::int32_t lastRow = -1, lastColumn = 0;
+    double seconds = 0.0;  // of its hits after its first
+};
+
+class ZoneMeter {
+public:
+    ZoneMeter(const Machine& machine, const HoleGrid& grid) : machine_(machine) {
+        const double step = grid.geometry.pitchPx * grid.geometry.scale;
+        const std::size_t size = std::min<std::size_t>(RowTableSize, static_cast<std::size_t>(std::max(grid.columns, 1)) + 1);
+        alongRow_.resize(size);
+        for (std::size_t du = 0; du < size; ++du) alongRow_[du] = HitSeconds(machine, static_cast<double>(du) * step, 0.0);
+        step_ = step;
+    }
+
+    // The runs of every die through one zone's grid.
+    std::vector<DieRun> Walk(const HoleGrid& grid, PunchOrder order) const {
+        std::vector<DieRun> runs(grid.counts.size() + 1);
+        VisitHits(grid, order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+                                   __attribute__((always_inline)) {
+            DieRun& run = runs[static_cast<std::size_t>(level)];
+            if (run.lastRow == r) {
+                const auto du = static_cast<std::size_t>(std::abs(c - run.lastColumn));
+                run.seconds += du < alongRow_.size() ? alongRow_[du] : HitSeconds(machine_, static_cast<double>(du) * step_, 0.0);
+            } else if (run.lastRow < 0) {
+                run.firstRow = r;
+                run.firstColumn = c;
+            } else {
+                run.seconds += Between(grid, run.lastRow, run.lastColumn, r, c);
+            }
+            run.lastRow = r;
+            run.lastColumn = c;
+        });
+        return runs;
+    }
+
+private:
+    [[gnu::noinline]] double Between(const HoleGrid& grid, std::int32_t r0, std::int32_t c0, std::int32_t r1,
+                                     std::int32_t c1) const {
+        return HitSeconds(machine_, grid.X(r1, c1) - grid.X(r0, c0), grid.Y(r1) - grid.Y(r0));
+    }
+
+    const Machine& machine_;
+    std::vector<double> alongRow_;
+    double step_ = 0.0;
+};
+
+}  // namespace
+
+CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                           const ZonePlan& plan, PunchOrder order) {
+    CycleTime time;
+    try {
+        time.dieSeconds.assign(grid.counts.size(), 0.0);
+        time.load = machine.sheetLoad;
+        time.repositionCount = static_cast<std::int64_t>(plan.Repositions());
+        time.repositions = static_cast<double>(time.repositionCount) * machine.reposition;
+        if (grid.size() == 0) return time;
+        const ZoneMeter meter(machine, grid);
+        bool started = false;
+        std::size_t lastLevel = 0;
+        double lastX = 0.0, lastY = 0.0;  // the hit before, in the press's coordinates
+        const std::size_t zoneCount = std::max<std::size_t>(plan.zones.size(), 1);
+        for (std::size_t z = 0; z < zoneCount; ++z) {
+            const double offset = z < plan.zones.size() ? plan.zones[z].offsetX : 0.0;
+            HoleGrid own;
+            if (zoneCount > 1) own = ZoneGrid(grid, conditions, machine, plan, z);
+            const HoleGrid& zoneGrid = zoneCount > 1 ? own : grid;
+            const std::vector<DieRun> runs = meter.Walk(zoneGrid, order);
+            for (std::size_t level = 1; level < runs.size(); ++level) {
+                const DieRun& run = runs[level];
+                if (run.firstRow < 0) continue;
+                const double x = zoneGrid.X(run.firstRow, run.firstColumn) - offset, y = zoneGrid.Y(run.firstRow);
+                double seconds = run.seconds;
+                seconds += started ? HitSeconds(machine, x - lastX, y - lastY) : 60.0 / HitRateAt(machine, 0.0);
+                if (!started || level != lastLevel) {
+                    ++time.changes;
+                    time.toolChanges += machine.toolChange;
+                    time.dieSeconds[level - 1] += machine.toolChange;
+                }
+                time.hits += seconds;
+                time.dieSeconds[level - 1] += seconds;
+                started = true;
+                lastLevel = level;
+                lastX = zoneGrid.X(run.lastRow, run.lastColumn) - offset;
+                lastY = zoneGrid.Y(run.lastRow);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        throw Error(Message::Tr("Not enough memory for the sheet report."));
+    }
+    return time;
+}
+
+}  // namespace ombrelo

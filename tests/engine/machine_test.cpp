@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The press model: dead zones against hole outlines, the time of single moves and hits against
+// figures worked by hand, the zones of a sheet longer than the table, and the cycle time.
+#include "engine/cycle_time.h"
+#include "engine/machine.h"
+#include "engine/zoning.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/blank_margin.h"
+#include "engine/hole_grid.h"
+#include "engine_fixtures.h"
+
+namespace ombrelo {
+namespace {
+
+Machine ClampedMachine() {
+    Machine machine;
+    machine.clamps = {400.0};  // dead zone 350 .. 450 along X, 0 .. 50 along Y
+    return machine;
+}
+
+TEST(MachineTest, DeadZonesOfTheClampsMoveWithTheSheet) {
+    Machine machine = ClampedMachine();
+    machine.clamps = {400.0, 1000.0};
+    EXPECT_EQ(DeadZones(machine, 0.0), (std::vector<DeadZone>{{350, 0, 450, 50}, {950, 0, 1050, 50}}));
+    EXPECT_EQ(DeadZones(machine, 500.0), (std::vector<DeadZone>{{850, 0, 950, 50}, {1450, 0, 1550, 50}}));
+    machine.clamps.clear();
+    EXPECT_TRUE(DeadZones(machine, 0.0).empty());
+}
+
+TEST(MachineTest, HoleOutlinesAgainstADeadZone) {
+    const DeadZone zone = DeadZones(ClampedMachine(), 0.0).front();
+    struct Case {
+        const char* die;
+        double x, y;
+        bool enters;
+    } cases[] = {
+        {"D10", 400.0, 55.0, false},   // touches the zone's top edge
+        {"D10", 400.0, 54.9, true},
+        {"D10", 345.0, 30.0, false},   // touches its left edge
+        {"D10", 345.1, 30.0, true},
+        {"D10", 455.0, 0.0, false},    // touches its right edge at the sheet's edge
+        {"D10", 453.0, 53.0, true},    // 4.24 from its corner
+        {"D10", 454.0, 54.0, false},   // 5.66 from its corner
+        {"SQ10", 454.0, 54.0, true},   // a square die's corner reaches in where a round one does not
+        {"SQ10", 455.0, 30.0, false},  // beside the clamp, touching
+        {"SQ10", 454.9, 30.0, true},
+        {"RE4x20", 400.0, 60.0, false},
+        {"RE20x4", 400.0, 51.9, true},
+        {"OB6x20", 453.0, 30.0, false},
+        {"OB20x6", 459.9, 30.0, true},
+        {"P1", 450.0, 50.0, false},     // no known size: a point on the corner
+        {"P1", 449.9, 49.9, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HoleEntersDeadZone(zone, ParseDieShape(c.die), c.x, c.y), c.enters) << c.die << " at " << c.x << ", " << c.y;
+    }
+}
+
+TEST(MachineTest, TimeOfSingleMovesByHand) {
+    Machine machine;  // 80 and 60 m/min: 1333.3 and 1000 mm/s; 10 m/s²: full speed from 177.8 and 100 mm
+    struct Case {
+        double dx, dy, seconds;
+    } cases[] = {
+        {0.0, 0.0, 0.0},
+        {25.0, 0.0, 0.1},                   // short: 2·√(25 / 10000)
+        {-25.0, 0.0, 0.1},
+        {1000.0, 0.0, 0.75 + 0.1333333333},  // long: 1000 / 1333.3 + 1333.3 / 10000
+        {0.0, 100.0, 0.2},                  // at full speed exactly: both forms give 0.2
+        {0.0, 400.0, 0.5},                  // 0.4 + 0.1
+        {25.0, 400.0, 0.5},                 // both axes: the longer
+        {1000.0, 400.0, 0.8833333333},
+        {0.0, 4.0, 0.04},                   // 2·√(4 / 10000)
+    };
+    for (const Case& c : cases) EXPECT_NEAR(MoveSeconds(machine, c.dx, c.dy), c.seconds, 1e-9) << c.dx << ", " << c.dy;
+    EXPECT_NEAR(AxisSeconds(50.0, 500.0, 2000.0), 2.0 * std::sqrt(50.0 / 2000.0), 1e-12);  // 500² / 2000 = 125 > 50
+    EXPECT_NEAR(AxisSeconds(200.0, 500.0, 2000.0), 0.4 + 0.25, 1e-12);
+}
+
+TEST(MachineTest, HitRateTableBetweenAndBeyondItsPairs) {
+    Machine machine;
+    machine.hitRate = {{1.0, 900.0}, {5.0, 500.0}, {25.0, 300.0}};
+    struct Case {
+        double step, rate;
+    } cases[] = {{0.0, 900.0}, {0.5, 900.0}, {1.0, 900.0}, {3.0, 700.0}, {5.0, 500.0},
+                 {15.0, 400.0}, {25.0, 300.0}, {1000.0, 300.0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(HitRateAt(machine, c.step), c.rate) << c.step;
+    // A hit takes the longer of its move and a stroke at the rate of its step.
+    EXPECT_NEAR(HitSeconds(machine, 3.0, 0.0), 60.0 / 700.0, 1e-12);
+    EXPECT_NEAR(HitSeconds(machine, 0.0, -3.0), 60.0 / 700.0, 1e-12);
+    EXPECT_NEAR(HitSeconds(machine, 25.0, 10.0), 0.2, 1e-12);        // the move 0.1, the stroke 0.2
+    EXPECT_NEAR(HitSeconds(machine, 1000.0, 0.0), 0.8833333333, 1e-9);  // the move is longer
+    machine.hitRate = {{0.0, 300.0}};
+    EXPECT_DOUBLE_EQ(HitRateAt(machine, 0.0), 300.0);
+    EXPECT_DOUBLE_EQ(HitRateAt(machine, 500.0), 300.0);
+}
+
+// Every point of the picture dark: every point of the grid a hit of its one die.
+struct Sheet {
+    Raster picture;
+    PunchConditions conditions;
+    HoleGrid grid;
+};
+
+Sheet BlackSheet(double width, double height, double pitch, std::vector<DieEntry> dies = {"D8=T1"}) {
+    Sheet sheet{test::UniformRaster(static_cast<int>(width), static_cast<int>(height), 0),
+                test::Conditions(width, height, pitch, false, std::move(dies)), {}};
+    sheet.grid = BuildHoleGrid(sheet.picture, sheet.conditions);
+    return sheet;
+}
+
+bool ClearOfClamps(const Machine& machine, const Zone& zone, const DieShape& shape, double x, double y) {
+    for (const DeadZone& dead : DeadZones(machine, zone.offsetX)) {
+        if (HoleEntersDeadZone(dead, shape, x, y)) return false;
+    }
+    return true;
+}
+
+bool Reaches(const Machine& machine, const Zone& zone, double x, double y) {
+    return x >= zone.offsetX - EdgeTolerance && x <= zone.offsetX + machine.travelX + EdgeTolerance &&
+           y <= machine.travelY + EdgeTolerance;
+}
+
+TEST(ZoningTest, ASheetLongerThanTheTableWithOneReposition) {
+    // 1.8 times TravelX, with clamps that also fall into the part of the other zone.
+    Machine machine;
+    machine.travelX = 1000.0;
+    machine.travelY = 250.0;
+    machine.clamps = {200.0, 600.0, 900.0};
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    Sheet sheet = BlackSheet(1800.0, 300.0, 10.0);
+    const HoleGrid before = sheet.grid;
+    const DieShape shape = ParseDieShape("D8");
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+
+    ASSERT_EQ(plan.zones.size(), 2u);
+    EXPECT_EQ(plan.zones[0].offsetX, 0.0);
+    EXPECT_EQ(plan.zones[1].offsetX, 795.0);  // the last hole at 1795 just reached
+    EXPECT_EQ(plan.zones[1].reposition, 795.0);
+    EXPECT_TRUE(plan.NeedsReposition());
+
+    std::vector<HoleGrid> zoneGrids;
+    for (std::size_t z = 0; z < plan.zones.size(); ++z) zoneGrids.push_back(ZoneGrid(sheet.grid, sheet.conditions, machine, plan, z));
+    std::int64_t clampLost = 0, reachLost = 0, punched = 0;
+    for (std::int32_t r = 0; r < before.rows; ++r) {
+        for (std::int32_t c = 0; c < before.columns; ++c) {
+            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(before.columns) + static_cast<std::size_t>(c);
+            ASSERT_NE(before.levels[index], 0);
+            const double x = before.X(r, c), y = sheet.conditions.Height - before.Y(r);
+            bool reachable = false, punchable = false;
+            for (const Zone& zone : plan.zones) {
+                if (!Reaches(machine, zone, x, y)) continue;
+                reachable = true;
+                punchable = punchable || ClearOfClamps(machine, zone, shape, x, y);
+            }
+            int zonesWithHit = 0;
+            for (std::size_t z = 0; z < zoneGrids.size(); ++z) {
+                if (zoneGrids[z].levels[index] == 0) continue;
+                ++zonesWithHit;
+                EXPECT_TRUE(Reaches(machine, plan.zones[z], x, y)) << x << ", " << y;
+                EXPECT_TRUE(ClearOfClamps(machine, plan.zones[z], shape, x, y)) << x << ", " << y << " in zone " << z;
+            }
+            // None lost that some zone reaches clear of its clamps, none punched twice.
+            EXPECT_EQ(zonesWithHit, punchable ? 1 : 0) << x << ", " << y;
+            EXPECT_EQ(sheet.grid.levels[index] != 0, punchable) << x << ", " << y;
+            punched += punchable;
+            if (!punchable) ++(reachable ? clampLost : reachLost);
+        }
+    }
+    EXPECT_EQ(plan.zones[0].hits + plan.zones[1].hits, punched);
+    EXPECT_EQ(plan.zones[0].clampLost + plan.zones[1].clampLost, clampLost);
+    EXPECT_EQ(plan.zones[0].reachLost + plan.zones[1].reachLost, reachLost);
+    EXPECT_EQ(reachLost, 5 * 180);  // the five rows above TravelY
+    EXPECT_GT(clampLost, 0);        // the clamp at 600 stands where only the first zone reaches
+    // Along the bottom row (y 5), the parts meet at 897.5. The first zone's clamp at 900 stands
+    // where the second zone reaches clear of its own, and the second zone's first clamp (at 995)
+    // where the first zone does: each takes the other's hits there.
+    const std::size_t bottom = static_cast<std::size_t>(29) * 180;
+    EXPECT_NE(zoneGrids[1].levels[bottom + 85], 0);  // x 855
+    EXPECT_NE(zoneGrids[0].levels[bottom + 95], 0);  // x 955
+    EXPECT_EQ(zoneGrids[1].counts[0] + zoneGrids[0].counts[0], sheet.grid.counts[0]);
+}
+
+TEST(ZoningTest, OneZoneWithinTheTableAndTheRepositionsAllowed) {
+    Machine machine;
+    machine.travelX = 1000.0;
+    // Everything within reach: one zone, nothing lost.
+    Sheet small = BlackSheet(1000.0, 100.0, 10.0);
+    ZonePlan plan = PlanZones(small.grid, small.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 1u);
+    EXPECT_EQ(plan.zones[0].hits, 1000);
+    EXPECT_FALSE(plan.NeedsReposition());
+    // Longer, without repositions: what lies beyond TravelX is lost.
+    Sheet longer = BlackSheet(1500.0, 100.0, 10.0);
+    plan = PlanZones(longer.grid, longer.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 1u);
+    EXPECT_EQ(plan.zones[0].reachLost, 50 * 10);
+    EXPECT_EQ(longer.grid.counts[0], 100 * 10);
+    // Three times as long, two repositions of at most 600 mm: three zones, 1000 mm short.
+    machine.repositions = 2;
+    machine.repositionMax = 600.0;
+    Sheet three = BlackSheet(3000.0, 100.0, 10.0);
+    plan = PlanZones(three.grid, three.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 3u);
+    EXPECT_EQ(plan.zones[2].offsetX, 1200.0);
+    EXPECT_EQ(plan.zones[2].reachLost, 80 * 10);  // 2205 .. 2995
+    // With repositions enough, as few zones as reach the sheet: 2995 needs 2 of at most 1000.
+    machine.repositions = 5;
+    machine.repositionMax = 1500.0;
+    Sheet again = BlackSheet(3000.0, 100.0, 10.0);
+    plan = PlanZones(again.grid, again.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 3u);
+    EXPECT_EQ(plan.zones[1].reposition, 998.0);  // (2995 - 1000) / 2, rounded up to a whole mm
+    EXPECT_EQ(again.grid.counts[0], 300 * 10);
+}
+
+TEST(CycleTimeTest, TwoDiesOnOneZone) {
+    Machine machine;  // 300 hits per minute: 0.2 s a stroke
+    machine.travelX = 2000.0;
+    machine.sheetLoad = 30.0;
+    // Two points 1000 mm apart: the first of die 1, the second of die 2.
+    Raster picture(2, 1);
+    picture.SetPixel(0, 0, 100, 100, 100);
+    picture.SetPixel(1, 0, 0, 0, 0);
+    PunchConditions conditions = test::Conditions(2000.0, 1000.0, 1000.0, false, {"D5=T1", "D8=T2"});
+    HoleGrid grid = BuildHoleGrid(picture, conditions);
+    ASSERT_EQ(grid.counts, (std::vector<std::int32_t>{1, 1}));
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    const CycleTime time = MeasureCycleTime(grid, conditions, machine, plan, PunchOrder::Rows);
+    EXPECT_NEAR(time.hits, 0.2 + 0.8833333333, 1e-9);
+    EXPECT_EQ(time.changes, 2);
+    EXPECT_DOUBLE_EQ(time.toolChanges, 4.0);
+    EXPECT_DOUBLE_EQ(time.repositions, 0.0);
+    EXPECT_DOUBLE_EQ(time.load, 30.0);
+    EXPECT_NEAR(time.Total(), 35.0833333333, 1e-9);
+    ASSERT_EQ(time.dieSeconds.size(), 2u);
+    EXPECT_NEAR(time.dieSeconds[0], 2.2, 1e-9);
+    EXPECT_NEAR(time.dieSeconds[1], 2.8833333333, 1e-9);
+}
+
+TEST(CycleTimeTest, MovesAcrossARepositionInThePressCoordinates) {
+    Machine machine;
+    machine.travelX = 1000.0;
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    // Holes at 300, 900 and 1500: zones at 0 and 500, parted at 750.
+    Sheet sheet = BlackSheet(1800.0, 600.0, 600.0);
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    EXPECT_EQ(plan.zones[1].offsetX, 500.0);
+    EXPECT_EQ(plan.zones[0].hits, 1);
+    EXPECT_EQ(plan.zones[1].hits, 2);
+    const CycleTime time = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows);
+    // 300 → 900 is 300 → 400 on the press after the reposition: 100 mm, 0.2 s; then 600 mm.
+    EXPECT_NEAR(time.hits, 0.2 + 0.2 + 0.45 + 0.1333333333, 1e-9);
+    EXPECT_EQ(time.changes, 1);  // the same die on both sides of the reposition
+    EXPECT_EQ(time.repositionCount, 1);
+    EXPECT_DOUBLE_EQ(time.repositions, 6.0);
+    EXPECT_NEAR(time.Total(), 0.9833333333 + 2.0 + 6.0, 1e-9);
+}
+
+TEST(CycleTimeTest, EveryOrderTimesTheSameHits) {
+    Machine machine;
+    machine.hitRate = {{1.0, 900.0}, {5.0, 500.0}, {25.0, 300.0}};
+    std::mt19937 random(23);
+    for (int i = 0; i < 50; ++i) {
+        test::SeededSheet seeded = test::MakeSeededSheet(random);
+        HoleGrid grid = BuildHoleGrid(seeded.picture, seeded.conditions);
+        const ZonePlan plan = PlanZones(grid, seeded.conditions, machine);
+        std::int64_t hits = 0;
+        for (std::int32_t count : grid.counts) hits += count;
+        for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+            const CycleTime time = MeasureCycleTime(grid, seeded.conditions, machine, plan, order);
+            // At least a stroke at the fastest rate per hit, at most the slowest stroke and the move.
+            EXPECT_GE(time.hits, static_cast<double>(hits) * 60.0 / 900.0 - 1e-9);
+            double dies = 0.0;
+            for (double seconds : time.dieSeconds) dies += seconds;
+            EXPECT_NEAR(dies, time.hits + time.toolChanges, 1e-6);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ombrelo
