@@ -66,16 +66,16 @@ private:
 }  // namespace
 
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                                        const PostTemplate& post, const PostValues& values) {
+                                        const PostTemplate& post, const PostValues& values, const PostZones* zones) {
     // Counted first: the free space is checked for every part before the first byte, and each
     // part's file knows its size.
     CountedParts counted(path);
-    MakePostProgram(counted, grid, conditions, post, values);
+    MakePostProgram(counted, grid, conditions, post, values, zones);
     long long total = 0;
     for (const auto& sink : counted.sinks) total += static_cast<long long>(sink->Bytes());
     CheckFreeSpace(path, total);
     FileParts parts(path, counted);
-    MakePostProgram(parts, grid, conditions, post, values);
+    MakePostProgram(parts, grid, conditions, post, values, zones);
     // Every part safely on disk before any of them replaces its target.
     for (const auto& file : parts.files) file->Finish();
     for (const auto& file : parts.files) file->Commit();

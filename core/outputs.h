@@ -23,7 +23,8 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
 // first, and the parts appear together: a failure leaves every target as it was. Returns the
 // paths written, in order.
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                                        const PostTemplate& post, const PostValues& values);
+                                        const PostTemplate& post, const PostValues& values,
+                                        const PostZones* zones = nullptr);
 
 // Today's date in the local time zone, YYYY-MM-DD: the {date} of a program.
 std::string TodayIso();

@@ -174,9 +174,10 @@ struct PatternRun {
 class Writer {
 public:
     Writer(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions, const PostTemplate& post,
-           const PostValues& values)
+           const PostValues& values, const PostZones* zones)
         : parts_(parts), grid_(grid), conditions_(conditions), post_(post), settings_(post.settings), values_(values),
-          evenX_(grid.evenRowX, settings_), oddX_(grid.oddRowX, settings_), y_(Heights(grid, conditions), settings_) {
+          zones_(zones && zones->plan.NeedsReposition() ? zones : nullptr), evenX_(grid.evenRowX, settings_),
+          oddX_(grid.oddRowX, settings_), y_(Heights(grid, conditions), settings_) {
         CheckValues();
         patterns_ = settings_.patterns && post.Has(PostSection::Pattern);
         for (std::int32_t count : grid.counts) {
@@ -210,6 +211,13 @@ private:
     }
 
     void CheckValues() const {
+        if (zones_ && !post_.Has(PostSection::Reposition)) {
+            const ZonePlan& plan = zones_->plan;
+            throw Error(Message::Tr("The post %1 has no [reposition], and this sheet needs %2 of the clamps (the first %3 mm along X) "
+                                    "on the press %4.",
+                                    {post_.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, settings_),
+                                     zones_->machine.name}));
+        }
         if (post_.Uses(Placeholder::Thickness) && !(values_.thickness > 0.0))
             throw Error(Message::Tr("The post %1 writes the sheet's thickness: give it (Thickness, --thickness MM).", {post_.name}));
         if (post_.Uses(Placeholder::Material) && values_.material.empty())
@@ -570,27 +578,65 @@ private:
         }
     }
 
-    // Every die's hits in the chosen order, die after die.
+    // Every zone's hits after its reposition; the zones' X words from where their clamps grip.
     void WriteHits() {
-        if (values_.order == PunchOrder::Nearest) {
-            VisitHits(grid_, values_.order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) { OnHit(level, r, c); });
+        if (!zones_) {
+            WriteGridHits(grid_);
             return;
         }
-        for (std::size_t k = 1; k <= grid_.counts.size(); ++k) {
-            if (grid_.counts[k - 1] <= 0) continue;
+        const ZonePlan& plan = zones_->plan;
+        for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+            const HoleGrid zone = ZoneGrid(grid_, conditions_, zones_->machine, plan, z);
+            if (z > 0) {
+                FlushRun();
+                distance_ = plan.zones[z].reposition;
+                MakeRoom(&Writer::RepositionUnitLines);
+                WriteSection(PostSection::Reposition);
+                ++unitsInPart_;
+                // The control's position and tool are to be given again in the new grip.
+                lastX_ = lastY_ = NoPosition;
+                currentLevel_ = 0;
+            }
+            SetOffset(plan.zones[z].offsetX);
+            WriteGridHits(zone);
+        }
+    }
+
+    void SetOffset(double offsetX) {
+        if (offsetX == offsetX_) return;
+        offsetX_ = offsetX;
+        auto shifted = [&](const std::vector<double>& x) {
+            std::vector<double> out(x.size());
+            for (std::size_t c = 0; c < x.size(); ++c) out[c] = x[c] - offsetX;
+            return out;
+        };
+        evenX_ = PostWords(shifted(grid_.evenRowX), settings_);
+        oddX_ = PostWords(shifted(grid_.oddRowX), settings_);
+    }
+
+    std::uint64_t RepositionUnitLines() const { return Lines(PostSection::Reposition); }
+
+    // A grid's hits in the chosen order, die after die.
+    void WriteGridHits(const HoleGrid& grid) {
+        if (values_.order == PunchOrder::Nearest) {
+            VisitHits(grid, values_.order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) { OnHit(level, r, c); });
+            return;
+        }
+        for (std::size_t k = 1; k <= grid.counts.size(); ++k) {
+            if (grid.counts[k - 1] <= 0) continue;
             const auto level = static_cast<std::int32_t>(k);
             if (values_.order == PunchOrder::Rows) {
-                const std::uint8_t* levels = grid_.levels.data();
-                const std::int32_t columns = grid_.columns;
+                const std::uint8_t* levels = grid.levels.data();
+                const std::int32_t columns = grid.columns;
                 std::size_t index = 0;
-                for (std::int32_t r = 0; r < grid_.rows; ++r) {
+                for (std::int32_t r = 0; r < grid.rows; ++r) {
                     for (std::int32_t c = 0; c < columns; ++c, ++index) {
                         if (levels[index] == k) OnHit(level, r, c);
                     }
                 }
                 continue;
             }
-            VisitHits(grid_, values_.order, [&](std::int32_t l, std::int32_t r, std::int32_t c, std::size_t) {
+            VisitHits(grid, values_.order, [&](std::int32_t l, std::int32_t r, std::int32_t c, std::size_t) {
                 if (l == level) OnHit(level, r, c);
             });
         }
@@ -602,7 +648,9 @@ private:
     const PostTemplate& post_;
     const PostSettings& settings_;
     const PostValues& values_;
+    const PostZones* zones_;
     PostWords evenX_, oddX_, y_;
+    double offsetX_ = 0.0;
     std::unique_ptr<Blocks> blocks_;
     std::string header_;
     std::array<std::uint64_t, PostSectionCount> sectionLines_{};
@@ -663,9 +711,9 @@ std::string StringParts::FileName(int part) const {
 }
 
 void MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
-                     const PostTemplate& post, const PostValues& values) {
+                     const PostTemplate& post, const PostValues& values, const PostZones* zones) {
     try {
-        Writer(parts, grid, conditions, post, values).Write();
+        Writer(parts, grid, conditions, post, values, zones).Write();
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the punch data."));
     }

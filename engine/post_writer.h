@@ -10,9 +10,11 @@
 
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
 #include "engine/post_template.h"
 #include "engine/punch_order.h"
 #include "engine/text_sink.h"
+#include "engine/zoning.h"
 
 namespace ombrelo {
 
@@ -56,11 +58,22 @@ private:
 // "NAME-2.ext" for the second (the number before the extension), and so on.
 std::string PartFileName(const std::string& name, int part);
 
-// Writes the program. Throws Error, before anything is handed over, when the post needs a value
-// the sheet has not got (the thickness, the material), and while writing when a line cannot fit
-// MaxLines; the parts written by then are to be thrown away.
+// The press a program is written for, where it has its zones planned: the grid PlanZones was
+// given, the machine and the plan.
+struct PostZones {
+    const Machine& machine;
+    const ZonePlan& plan;
+};
+
+// Writes the program. With zones, each zone's hits follow the zone's [reposition] (none before
+// the first), written with {distance} the mm the clamps move along the sheet's X from the zone
+// before (positive: towards +X); the X words of a zone are measured from where its clamps grip,
+// the sheet's X less the zone's offset, so the hits of every zone lie within the table's reach.
+// Throws Error, before anything is handed over, when the post needs a value the sheet has not
+// got (the thickness, the material) or a reposition it has no [reposition] for; and while
+// writing when a line cannot fit MaxLines. The parts written by then are to be thrown away.
 void MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
-                     const PostTemplate& post, const PostValues& values);
+                     const PostTemplate& post, const PostValues& values, const PostZones* zones = nullptr);
 
 // Formats a length as the post writes it: `decimals` digits, the exact value rounded half to
 // even, trailing zeros dropped (the point kept) when the post says so. `out` has room for 340.
