@@ -21,6 +21,7 @@
 #include "core/analysis_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
+#include "core/post_file.h"
 #include "core/sheet.h"
 #include "platform/qt/language.h"
 #include "platform/qt/picture_file.h"
@@ -88,6 +89,16 @@ std::string Usage() {
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
         "\n"
+        "Post-processor (the control's dialect; defaults: the [OPTION] keys Post, Thickness, Material,\n"
+        "Program of the settings file):\n"
+        "  --post NAME|FILE.post\n"
+        "                      write the punch data through posts/NAME.post beside the settings file,\n"
+        "                      or through the file given; without one, the classic program framed by\n"
+        "                      start.nct and stop.nct. -o may then end in the post's extension too\n"
+        "  --thickness MM      the sheet's thickness, for a post that writes it\n"
+        "  --material TEXT     the sheet's material, for a post that writes it\n"
+        "  --program N         the program number, for a post that writes it; default 1\n"
+        "\n"
         "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
         "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
         "  --invert            the picture's negative\n"
@@ -126,6 +137,25 @@ struct AdjustmentArguments {
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
 };
 
+// The post and the header's values as given on the command line.
+struct PostArguments {
+    std::optional<std::string> post, thickness, material, program;
+};
+
+// Takes args[i] and its value when it is an option of the post.
+bool TakePostOption(const std::vector<std::string>& args, std::size_t& i, PostArguments& post) {
+    const std::string& arg = args[i];
+    std::optional<std::string>* slot = arg == "--post"        ? &post.post
+                                       : arg == "--thickness" ? &post.thickness
+                                       : arg == "--material"  ? &post.material
+                                       : arg == "--program"   ? &post.program
+                                                              : nullptr;
+    if (!slot) return false;
+    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
+    *slot = args[++i];
+    return true;
+}
+
 // The preview picture as given on the command line.
 struct PreviewArguments {
     std::optional<std::string> file;
@@ -153,6 +183,7 @@ struct Arguments {
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     PreviewArguments preview;
+    PostArguments post;
 };
 
 std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
@@ -303,6 +334,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
         if (TakeAnalysisArgument(args, i, arguments)) continue;
         if (TakePreviewOption(args, i, arguments.preview)) continue;
+        if (TakePostOption(args, i, arguments.post)) continue;
         std::optional<std::string>* slot = ValueSlot(arguments, arg);
         if (!slot && arg != "--die") throw UsageError(Message::Tr("unknown option %1", {arg}));
         if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
@@ -319,11 +351,12 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     return arguments;
 }
 
-OutputKind OutputKindOf(const std::string& output) {
+// nullopt for an extension that only a post's own Extension can make punch data of.
+std::optional<OutputKind> OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
-    throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
+    return std::nullopt;
 }
 
 // Texts that go into the files are code page 932 there.
@@ -369,6 +402,25 @@ double NumberOption(std::string_view option, const std::string& text, double min
         throw UsageError(Message::Tr("%1 needs a number from %2 to %3: %4", {option, low, high, text}));
     }
     return *value;
+}
+
+// The [OPTION] keys of the post with the arguments in their place; the arguments' faults are
+// usage errors.
+PostOptions PostOptionsFrom(const ProfileFile& ini, const PostArguments& given, std::vector<std::string>& warnings) {
+    PostOptions options = ReadPostOptions(ini, warnings);
+    if (given.thickness) options.thickness = NumberOption("--thickness", *given.thickness, 0.01, MaxThickness);
+    if (given.program) {
+        const std::optional<double> value = CleanNumber(*given.program);
+        if (!value || *value < 0 || *value > MaxProgram || *value != std::floor(*value))
+            throw UsageError(Message::Tr("--program needs a whole number from 0 to 99999999: %1", {*given.program}));
+        options.program = static_cast<std::uint64_t>(*value);
+    }
+    if (given.material) {
+        options.material = ToCodePage("--material", *given.material);
+        if (!MaterialFits(options.material))
+            throw UsageError(Message::Tr("--material needs at most 64 bytes and no control character: %1", {*given.material}));
+    }
+    return options;
 }
 
 // The adjustments of [OPTION] (its warnings reported), then those of the command line. Tone by
@@ -425,7 +477,9 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         out << Version;
         return 0;
     }
-    const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    const std::optional<OutputKind> known = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    // Any other extension is punch data only where it is the chosen post's.
+    const OutputKind kind = known.value_or(OutputKind::PunchData);
     CheckPreview(arguments.preview, arguments.output);
     const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
@@ -447,6 +501,13 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
 
     const ProfileFile ini(settingsPath);
     std::vector<std::string> settingWarnings;
+    const PostOptions postOptions = PostOptionsFrom(ini, arguments.post, settingWarnings);
+    std::optional<PostTemplate> post;
+    if (kind == OutputKind::PunchData) post = ChosenPost(settingsPath, arguments.post.post, postOptions);
+    if (!known && (!post || LowerCaseExtension(output) != LowerCaseExtension("x" + post->settings.extension))) {
+        if (post && LowerCaseExtension("x" + post->settings.extension) != ".nct") throw UsageError(Message::Tr("the output file must end in .nct, %1 or .dxf: %2", {post->settings.extension, output}));
+        throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
+    }
     const AnalysisOptions analysis = AnalysisFrom(ini, arguments, settingWarnings);
     std::vector<DieEntry> dies = DiesFromArguments(arguments.dies, err);
     if (arguments.dies.empty()) {
@@ -508,7 +569,19 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet);
-    if (kind == OutputKind::PunchData) {
+    if (kind == OutputKind::PunchData && post) {
+        PostValues values;
+        ReadFragmentFile(values.startFragment, startPath);
+        ReadFragmentFile(values.stopFragment, stopPath);
+        values.thickness = postOptions.thickness;
+        values.material = postOptions.material;
+        values.program = postOptions.program;
+        values.date = TodayIso();
+        values.delimiter = delimiter;
+        values.decimalSeparator = ".";
+        values.order = analysis.order;
+        WritePostFiles(output, grid, conditions, *post, values);
+    } else if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
         PunchDataOptions options;

@@ -33,6 +33,22 @@ std::string AccountHome() {
     return found->pw_dir;
 }
 
+// The user's file, where there is one, stays as it is; else the sample, when it can be read.
+void CopySampleIfAbsent(const fs::path& samplePath, const fs::path& target) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) return;
+    if (!fs::is_regular_file(samplePath, error)) return;
+    std::ifstream sample(samplePath, std::ios::binary);
+    if (!sample) return;
+    const std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
+    if (sample.bad()) return;
+    try {
+        WriteFileIfAbsent(target.string(), bytes);
+    } catch (const Error&) {
+        // Left missing: see the header.
+    }
+}
+
 }  // namespace
 
 PlaceEnvironment ProcessEnvironment() {
@@ -83,19 +99,15 @@ void ProvideSampleFragments(const InstalledPlaces& places) {
         fs::permissions(base, fs::perms::owner_all, fs::perm_options::replace, error);
     fs::create_directory(folder, error);
     for (const std::string_view name : {StartFragmentName, StopFragmentName}) {
-        const fs::path target = folder / name;
-        if (fs::exists(fs::symlink_status(target, error))) continue;
-        const fs::path samplePath = fs::path(places.dataFolder) / name;
-        if (!fs::is_regular_file(samplePath, error)) continue;
-        std::ifstream sample(samplePath, std::ios::binary);
-        if (!sample) continue;
-        const std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
-        if (sample.bad()) continue;
-        try {
-            WriteFileIfAbsent(target.string(), bytes);
-        } catch (const Error&) {
-            // Left missing: see the header.
-        }
+        CopySampleIfAbsent(fs::path(places.dataFolder) / name, folder / name);
+    }
+    // The sample posts, into a posts folder of their own, made only when there are samples.
+    const fs::path posts = fs::path(places.dataFolder) / PostsFolderName;
+    if (!fs::is_directory(posts, error)) return;
+    for (fs::directory_iterator it(posts, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().extension() != ".post") continue;
+        fs::create_directory(folder / PostsFolderName, error);
+        CopySampleIfAbsent(it->path(), folder / PostsFolderName / it->path().filename());
     }
 }
 

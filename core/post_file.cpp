@@ -212,6 +212,18 @@ std::vector<std::string> ListPosts(const std::string& folder) {
     return names;
 }
 
+std::string PostsFolderFor(std::string_view settingsPath) {
+    return (std::filesystem::path(std::string(settingsPath)).parent_path() / PostFolderName).string();
+}
+
+std::optional<PostTemplate> ChosenPost(std::string_view settingsPath, const std::optional<std::string>& commandLine,
+                                       const PostOptions& options) {
+    const std::string folder = std::filesystem::path(std::string(settingsPath)).parent_path().string();
+    if (commandLine) return ReadPostFile(PostPath(folder, *commandLine, true));
+    if (options.post.empty()) return std::nullopt;
+    return ReadPostFile(PostPath(folder, options.post, false));
+}
+
 bool IsPostName(std::string_view name) {
     if (name.empty() || name.size() > 64 || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {

@@ -33,6 +33,9 @@ PostTemplate ReadPostFile(const std::string& path);
 // The posts in a folder: the names of its NAME.post files, sorted; none when it is missing.
 std::vector<std::string> ListPosts(const std::string& folder);
 
+// The posts folder beside a settings file.
+std::string PostsFolderFor(std::string_view settingsPath);
+
 // Whether a name may stand for posts/NAME.post: letters, digits, "-", "_" and "." inside, no path.
 bool IsPostName(std::string_view name);
 
@@ -61,6 +64,12 @@ struct PostOptions {
 // their defaults, a Post that is no name stays as it is, so that the output names it and stops
 // rather than writing the classic program in its place.
 PostOptions ReadPostOptions(const ProfileFile& ini, std::vector<std::string>& warnings);
+
+// The post a choice stands for, read: `commandLine` when given (a name or a path), else the
+// [OPTION] Post of `options` (a name in the posts folder beside `settingsPath`); nullopt for
+// none. Error when the chosen post cannot be found, read or taken.
+std::optional<PostTemplate> ChosenPost(std::string_view settingsPath, const std::optional<std::string>& commandLine,
+                                       const PostOptions& options);
 
 // Whether a material can go into a program: at most MaxMaterialBytes, no line end or other
 // control character.

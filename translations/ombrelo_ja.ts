@@ -432,6 +432,30 @@
         <translation>警告:</translation>
     </message>
     <message>
+        <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
+        <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MACHINE] %2: no key of a machine profile; ignored</source>
+        <translation>%1: [MACHINE] %2: 機械プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not a list of positions from 0 to 100000 such as 400,1000,1600</source>
+        <translation>0 から 100000 までの位置の並び (400,1000,1600 など) ではありません</translation>
+    </message>
+    <message>
+        <source>not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300</source>
+        <translation>0 より大きい打数、またはステップが増えていくステップ:打数の組 (1:900,5:500,25:300 など) ではありません</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the machines folder</source>
+        <translation>[OPTION] %1=%2: machines フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the zones of the sheet.</source>
+        <translation>シートのゾーンを作るメモリが足りません。</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -472,6 +496,16 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
+
+Post-processor (the control&apos;s dialect; defaults: the [OPTION] keys Post, Thickness, Material,
+Program of the settings file):
+  --post NAME|FILE.post
+                      write the punch data through posts/NAME.post beside the settings file,
+                      or through the file given; without one, the classic program framed by
+                      start.nct and stop.nct. -o may then end in the post&apos;s extension too
+  --thickness MM      the sheet&apos;s thickness, for a post that writes it
+  --material TEXT     the sheet&apos;s material, for a post that writes it
+  --program N         the program number, for a post that writes it; default 1
 
 Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
 Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
@@ -531,6 +565,16 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
 
+ポストプロセッサー (NC 装置の書式。既定値: 設定ファイルの [OPTION] のキー Post、Thickness、
+Material、Program):
+  --post NAME|FILE.post
+                      設定ファイルの隣の posts/NAME.post、または指定のファイルを通して
+                      パンチデータを書きます。なければ start.nct と stop.nct で挟んだ従来の
+                      プログラム。-o はポストの拡張子で終わってもかまいません
+  --thickness MM      板厚 (それを書くポストのため)
+  --material TEXT     材質 (それを書くポストのため)
+  --program N         プログラム番号 (それを書くポストのため)。既定値 1
+
 画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
 Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
   --invert            画像を反転します
@@ -552,28 +596,116 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
-        <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
-        <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
+        <source>--program needs a whole number from 0 to 99999999: %1</source>
+        <translation>--program には 0 から 99999999 までの整数が必要です: %1</translation>
     </message>
     <message>
-        <source>%1: [MACHINE] %2: no key of a machine profile; ignored</source>
-        <translation>%1: [MACHINE] %2: 機械プロファイルのキーではありません。無視します</translation>
+        <source>--material needs at most 64 bytes and no control character: %1</source>
+        <translation>--material は 64 バイトまでで、制御文字は使えません: %1</translation>
     </message>
     <message>
-        <source>not a list of positions from 0 to 100000 such as 400,1000,1600</source>
-        <translation>0 から 100000 までの位置の並び (400,1000,1600 など) ではありません</translation>
+        <source>the output file must end in .nct, %1 or .dxf: %2</source>
+        <translation>出力ファイルは .nct、%1 または .dxf で終わる必要があります: %2</translation>
     </message>
     <message>
-        <source>not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300</source>
-        <translation>0 より大きい打数、またはステップが増えていくステップ:打数の組 (1:900,5:500,25:300 など) ではありません</translation>
+        <source>%1, line %2: %3</source>
+        <translation>%1、%2 行目: %3</translation>
     </message>
     <message>
-        <source>[OPTION] %1=%2: not the name of a profile in the machines folder</source>
-        <translation>[OPTION] %1=%2: machines フォルダのプロファイルの名前ではありません</translation>
+        <source>a NUL byte</source>
+        <translation>NUL バイトがあります</translation>
     </message>
     <message>
-        <source>Not enough memory for the zones of the sheet.</source>
-        <translation>シートのゾーンを作るメモリが足りません。</translation>
+        <source>text before the first section</source>
+        <translation>最初のセクションより前に文字があります</translation>
+    </message>
+    <message>
+        <source>{%1} has no value in [%2]</source>
+        <translation>{%1} は [%2] では値を持ちません</translation>
+    </message>
+    <message>
+        <source>unknown section [%1]</source>
+        <translation>不明なセクション [%1]</translation>
+    </message>
+    <message>
+        <source>section [%1] given twice</source>
+        <translation>セクション [%1] が二度あります</translation>
+    </message>
+    <message>
+        <source>a setting needs key=value</source>
+        <translation>設定は キー=値 の形で書きます</translation>
+    </message>
+    <message>
+        <source>setting %1 given twice</source>
+        <translation>設定 %1 が二度あります</translation>
+    </message>
+    <message>
+        <source>%1=%2: %3</source>
+        <translation>%1=%2: %3</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 to 4</source>
+        <translation>0 から 4 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not keep or drop</source>
+        <translation>keep でも drop でもありません</translation>
+    </message>
+    <message>
+        <source>not off or a letter, the first number, &quot;/&quot; and the step (N10/10)</source>
+        <translation>off でも、文字・最初の番号・&quot;/&quot;・増分 (N10/10) でもありません</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 (no limit) to 1000000000</source>
+        <translation>0 (制限なし) から 1000000000 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not &quot;.&quot; and up to 15 letters, digits, &quot;_&quot; or &quot;-&quot;</source>
+        <translation>&quot;.&quot; と 15 文字までの英字・数字・&quot;_&quot;・&quot;-&quot; ではありません</translation>
+    </message>
+    <message>
+        <source>unknown setting %1</source>
+        <translation>不明な設定 %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: too large for a post file (more than 1 MiB)</source>
+        <translation>%1: ポストファイルとしては大きすぎます (1 MiB を超えています)</translation>
+    </message>
+    <message>
+        <source>not the name of a post in %1: %2</source>
+        <translation>%1 にあるポストの名前ではありません: %2</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1: more than 64 bytes or a control character; no material is given</source>
+        <translation>[OPTION] %1: 64 バイトを超えるか制御文字があります。材質は指定なしとします</translation>
+    </message>
+    <message>
+        <source>a &quot;{&quot; without its &quot;}&quot;</source>
+        <translation>&quot;{&quot; に対応する &quot;}&quot; がありません</translation>
+    </message>
+    <message>
+        <source>unknown placeholder {%1}</source>
+        <translation>不明なプレースホルダー {%1}</translation>
+    </message>
+    <message>
+        <source>The post %1 has no [reposition], and this sheet needs %2 of the clamps (the first %3 mm along X) on the press %4.</source>
+        <translation>ポスト %1 には [reposition] がありませんが、このシートはプレス %4 でクランプの持ち替えが %2 回必要です (最初は X 方向に %3 mm)。</translation>
+    </message>
+    <message>
+        <source>The post %1 writes the sheet&apos;s thickness: give it (Thickness, --thickness MM).</source>
+        <translation>ポスト %1 は板厚を書きます。板厚を指定してください (Thickness、--thickness MM)。</translation>
+    </message>
+    <message>
+        <source>The post %1 writes the sheet&apos;s material: give it (Material, --material TEXT).</source>
+        <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
+    </message>
+    <message>
+        <source>The post %1 cannot keep to MaxLines=%2: a file&apos;s frame and one hit take more lines.</source>
+        <translation>ポスト %1 では MaxLines=%2 を守れません: ファイルの前後と一打だけでそれより多くの行になります。</translation>
     </message>
 </context>
 </TS>

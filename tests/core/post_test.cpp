@@ -13,9 +13,11 @@
 #include "core/post_file.h"
 #include "engine/error.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
 #include "engine/post_writer.h"
 #include "engine/punch_data.h"
 #include "engine/text_sink.h"
+#include "engine/zoning.h"
 #include "support/files.h"
 #include "support/punch_reader.h"
 
@@ -58,6 +60,13 @@ std::vector<std::string> Write(const PostTemplate& post, const HoleGrid& grid, c
                                const PostValues& values, const std::string& name = "program.nct") {
     StringParts parts(name);
     MakePostProgram(parts, grid, conditions, post, values);
+    return Texts(parts);
+}
+
+std::vector<std::string> Write(const PostTemplate& post, const HoleGrid& grid, const PunchConditions& conditions,
+                               const PostValues& values, const PostZones& zones) {
+    StringParts parts;
+    MakePostProgram(parts, grid, conditions, post, values, &zones);
     return Texts(parts);
 }
 
@@ -441,6 +450,69 @@ TEST(PostPatterns, RunsOfOneDieAtOneStepOnly) {
     serpentine.order = PunchOrder::Serpentine;
     EXPECT_EQ(Write(post, BuildHoleGrid(Uniform(40, 20, 0), two), two, serpentine)[0],
               "X5.0Y15.0T1\nX15.0Y15.0P10.0A0K2\nX35.0Y5.0P10.0A180K3\n");
+}
+
+// --- Repositions -----------------------------------------------------------------------------
+
+TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
+    // A sheet 1.8 times the table's reach, one reposition allowed, two dies.
+    Machine machine;
+    machine.name = "big";
+    machine.travelX = 1000.0;
+    machine.clamps = {200.0, 600.0};
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    const PunchConditions conditions = Sheet(1800, 300, 10, false, {"D5=T1", "D8=T2"});
+    HoleGrid grid = BuildHoleGrid(Noise(180, 30, 11), conditions);
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    const PostZones zones{machine, plan};
+    PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    std::string classic;
+    MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+    auto sorted = [](std::vector<test::PunchedHit> hits) {
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    };
+    for (const bool patterns : {false, true}) {
+        for (const std::uint64_t maxLines : {0, 300}) {
+            post.settings.patterns = patterns;
+            post.settings.maxLines = maxLines;
+            const std::vector<std::string> files = Write(post, grid, conditions, values, zones);
+            const test::PostProgram read = test::ReadPostProgram(post, values, files);
+            EXPECT_EQ(read.repositions, std::vector<double>{plan.zones[1].reposition});
+            // Every hit once, where the sheet has it: the zones' own X words taken back.
+            EXPECT_EQ(sorted(read.hits), sorted(test::ReadPunchedBody(classic).hits));
+        }
+    }
+    // Between the zones: the last hit of the first, the reposition, then the first hit of the
+    // second with both words and its command, its X from where the clamps now grip.
+    post.settings.patterns = false;
+    post.settings.maxLines = 0;
+    const std::string program = Write(post, grid, conditions, values, zones)[0];
+    const std::size_t at = program.find("G27X");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(program.find("G27X", at + 1), std::string::npos);
+    const std::string reposition = "G27X" + PostNumber(plan.zones[1].reposition, post.settings) + "\n";
+    EXPECT_EQ(program.substr(at, reposition.size()), reposition);
+    const std::string next = program.substr(at + reposition.size(), program.find('\n', at + reposition.size()) - at - reposition.size());
+    EXPECT_TRUE(next.starts_with("X")) << next;
+    EXPECT_NE(next.find("Y"), std::string::npos) << next;
+    EXPECT_TRUE(next.ends_with("T1") || next.ends_with("T2")) << next;
+
+    // A post without a [reposition] refuses such a sheet before anything is written.
+    StringParts parts;
+    try {
+        MakePostProgram(parts, grid, conditions, ReadPostFile(SamplePosts + "classic-wrapped.post"), values, &zones);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "The post classic-wrapped has no [reposition], and this sheet needs 1 of the clamps (the first " +
+                                             PostNumber(plan.zones[1].reposition, post.settings) + " mm along X) on the press big.");
+    }
+    EXPECT_TRUE(parts.texts.empty());
 }
 
 // --- Splitting --------------------------------------------------------------------------------
