@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command: the conditions dialog's defaults, coupling and checks taken from arguments,
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
+#include "batch/command_line.h"
 
 #include <charconv>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "core/language.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
+#include "core/drawing_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/post_file.h"
@@ -44,6 +47,16 @@ namespace ombrelo {
 namespace {
 
 constexpr std::string_view Version = "ombrelo-batch 1.03\n";
+
+// The help of the drawings of the dies and the cutting programs, after the rest.
+std::string DrawingUsage() {
+    return Message::Tr(
+        "Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):\n"
+        "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
+        "  --dxf-holes levels|dies\n"
+        "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+}
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
 std::string Usage() {
@@ -75,8 +88,15 @@ std::string Usage() {
         "  --version           show the version\n"
         "\n"
         "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
-        "  --order rows|serpentine|nearest\n"
-        "                      how each die's hits follow each other; default rows, the classic order\n"
+        "  --order rows|serpentine|nearest|shortest|spread\n"
+        "                      how each die's hits follow each other; default rows, the classic order;\n"
+        "                      shortest: the nearest path shortened; spread: no hit right after its\n"
+        "                      neighbour, for dense sheets that would warp\n"
+        "  --die-order list|turret\n"
+        "                      the dies in list order (default) or by their command's number (T10\n"
+        "                      before T20), the turret's stations\n"
+        "  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal\n"
+        "                      machine (the same path on every machine); default 2\n"
         "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
         "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
         "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
@@ -88,6 +108,7 @@ std::string Usage() {
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
+        "  --compare-orders    the report gives every order's travel and time side by side\n"
         "\n"
         "Post-processor (the control's dialect; defaults: the [OPTION] keys Post, Thickness, Material,\n"
         "Program of the settings file):\n"
@@ -116,19 +137,14 @@ std::string Usage() {
         "                      sheet and nothing else, its top edge the picture's top row\n"
         "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
         "\n"
-        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n");
+        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n") +
+           "\n" + DrawingUsage();
 }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-// A fault of the arguments or of the conditions they give: exit status 2.
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
-
-enum class OutputKind { PunchData, Drawing, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
@@ -137,24 +153,15 @@ struct AdjustmentArguments {
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
 };
 
+// The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
+struct DrawingArguments {
+    std::optional<std::string> dxfHoles;
+};
+
 // The post and the header's values as given on the command line.
 struct PostArguments {
     std::optional<std::string> post, thickness, material, program;
 };
-
-// Takes args[i] and its value when it is an option of the post.
-bool TakePostOption(const std::vector<std::string>& args, std::size_t& i, PostArguments& post) {
-    const std::string& arg = args[i];
-    std::optional<std::string>* slot = arg == "--post"        ? &post.post
-                                       : arg == "--thickness" ? &post.thickness
-                                       : arg == "--material"  ? &post.material
-                                       : arg == "--program"   ? &post.program
-                                                              : nullptr;
-    if (!slot) return false;
-    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-    *slot = args[++i];
-    return true;
-}
 
 // The preview picture as given on the command line.
 struct PreviewArguments {
@@ -176,67 +183,69 @@ struct Arguments {
     std::vector<std::string> dies;
     bool honeycomb = false;
     AdjustmentArguments adjustments;
+    DrawingArguments drawing;
     bool help = false;
     bool version = false;
     // The sheet analysis: each value as given, checked when the settings are known.
-    std::optional<std::string> order;
+    std::optional<std::string> order, dieOrder;
+    bool compareOrders = false;
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     PreviewArguments preview;
     PostArguments post;
 };
 
-std::optional<std::string>* ValueSlot(Arguments& arguments, std::string_view option) {
-    if (option == "-o" || option == "--output") return &arguments.output;
-    if (option == "--width") return &arguments.width;
-    if (option == "--height") return &arguments.height;
-    if (option == "--pitch") return &arguments.pitch;
-    if (option == "--delimiter") return &arguments.delimiter;
-    if (option == "--settings") return &arguments.settings;
-    if (option == "--fragments") return &arguments.fragments;
-    return nullptr;
-}
-
-// Takes args[i] (and its value) when it is an option of the picture adjustments.
-bool TakeAdjustmentOption(const std::vector<std::string>& args, std::size_t& i, AdjustmentArguments& adjustments) {
-    const std::string& arg = args[i];
-    if (arg == "--invert") return adjustments.invert = true;
-    if (arg == "--diffusion") return adjustments.diffusion = true;
-    std::optional<std::string>* slot = arg == "--brightness" ? &adjustments.brightness
-                                       : arg == "--contrast" ? &adjustments.contrast
-                                       : arg == "--gamma"    ? &adjustments.gamma
-                                       : arg == "--sampling" ? &adjustments.sampling
-                                       : arg == "--tone"     ? &adjustments.tone
-                                                             : nullptr;
-    if (!slot) return false;
-    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-    *slot = args[++i];
-    return true;
-}
-
-// The sheet analysis options; false for any other argument. --report takes "text" or "json" when
-// one follows, and means text without.
-bool TakeAnalysisArgument(const std::vector<std::string>& args, std::size_t& i, Arguments& arguments) {
-    const std::string& arg = args[i];
-    if (arg == "--report") {
-        arguments.report = ReportFormat::Text;
-        if (i + 1 < args.size() && (args[i + 1] == "text" || args[i + 1] == "json")) {
-            arguments.report = args[++i] == "json" ? ReportFormat::Json : ReportFormat::Text;
-        }
-        return true;
+// Every option of the command, in one place: its names and where its value goes. Values are
+// kept as given (a repeated option's last one wins) and checked once the settings are read.
+void DeclareOptions(CommandLine& line, Arguments& a) {
+    auto into = [](std::optional<std::string>& slot) { return [&slot](const std::string& value) { slot = value; }; };
+    auto set = [](bool& flag) { return [&flag] { flag = true; }; };
+    line.Stop("-h,--help", set(a.help));
+    line.Stop("--version", set(a.version));
+    line.Value("-o,--output", into(a.output));
+    line.Value("--width", into(a.width));
+    line.Value("--height", into(a.height));
+    line.Value("--pitch", into(a.pitch));
+    line.Flag("--honeycomb", set(a.honeycomb));
+    line.Value("--die", [&a](const std::string& die) { a.dies.push_back(die); });
+    line.Value("--delimiter", into(a.delimiter));
+    line.Value("--settings", into(a.settings));
+    line.Value("--fragments", into(a.fragments));
+    // Read before everything else (RunBatch), so that every message is in its language.
+    line.Value(std::string(LanguageOption), [](const std::string&) {});
+    // The sheet analysis.
+    line.Value(std::string(OrderOption), into(a.order));
+    for (const AnalysisNumber& number : AnalysisNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.numbers.emplace_back(&number, value); });
     }
-    const AnalysisNumber* number = nullptr;
-    for (const AnalysisNumber& candidate : AnalysisNumbers) {
-        if (arg == candidate.option) number = &candidate;
-    }
-    if (!number && arg != OrderOption) return false;
-    if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-    if (number) {
-        arguments.numbers.emplace_back(number, args[++i]);
-    } else {
-        arguments.order = args[++i];
-    }
-    return true;
+    line.Value(std::string(DieOrderOption), into(a.dieOrder));
+    line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
+    line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
+        a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
+    });
+    // The picture adjustments.
+    line.Flag("--invert", set(a.adjustments.invert));
+    line.Value("--brightness", into(a.adjustments.brightness));
+    line.Value("--contrast", into(a.adjustments.contrast));
+    line.Value("--gamma", into(a.adjustments.gamma));
+    line.Value("--sampling", into(a.adjustments.sampling));
+    line.Flag("--diffusion", set(a.adjustments.diffusion));
+    line.Value("--tone", into(a.adjustments.tone));
+    // The preview picture.
+    line.Value("--preview", into(a.preview.file));
+    line.Value("--preview-size", into(a.preview.size));
+    line.Flag("--backlit", set(a.preview.backlit));
+    // The post and its header.
+    line.Value("--post", into(a.post.post));
+    line.Value("--thickness", into(a.post.thickness));
+    line.Value("--material", into(a.post.material));
+    line.Value("--program", into(a.post.program));
+    // The drawings of the dies and the cutting programs.
+    line.Value("--dxf-holes", into(a.drawing.dxfHoles));
+    line.Positional([&a](const std::string& picture) {
+        if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
+        a.picture = picture;
+    });
 }
 
 // The settings' analysis options with the arguments' in their place; the settings' refusals go
@@ -245,9 +254,15 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     AnalysisOptions options = ReadAnalysisOptions(ini, warnings);
     if (arguments.order) {
         const std::optional<PunchOrder> order = PunchOrderNamed(*arguments.order);
-        if (!order) throw UsageError(Message::Tr("%1: not one of rows, serpentine, nearest: %2", {OrderOption, *arguments.order}));
+        if (!order) throw UsageError(Message::Tr("%1: not one of %2: %3", {OrderOption, PunchOrderNames(), *arguments.order}));
         options.order = *order;
     }
+    if (arguments.dieOrder) {
+        const std::optional<DieOrder> order = DieOrderNamed(*arguments.dieOrder);
+        if (!order) throw UsageError(Message::Tr("%1: not one of list, turret: %2", {DieOrderOption, *arguments.dieOrder}));
+        options.dieOrder = *order;
+    }
+    options.compareOrders = arguments.compareOrders;
     for (const auto& [number, text] : arguments.numbers) {
         const std::optional<double> value = CleanNumber(text);
         if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
@@ -257,15 +272,15 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     return options;
 }
 
-// Takes args[i] (and its value) when it is an option of the preview picture.
-bool TakePreviewOption(const std::vector<std::string>& args, std::size_t& i, PreviewArguments& preview) {
-    const std::string& arg = args[i];
-    if (arg == "--backlit") return preview.backlit = true;
-    std::optional<std::string>* slot = arg == "--preview" ? &preview.file : arg == "--preview-size" ? &preview.size : nullptr;
-    if (!slot) return false;
-    if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
-    *slot = args[++i];
-    return true;
+// The settings' drawing options with the arguments' in their place.
+DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
+    DrawingOptions options = ReadDrawingOptions(ini, warnings);
+    if (given.dxfHoles) {
+        const std::optional<DxfHoles> holes = DxfHolesNamed(*given.dxfHoles);
+        if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
+        options.dxfHoles = *holes;
+    }
+    return options;
 }
 
 bool SameFile(const std::string& a, const std::string& b);
@@ -297,58 +312,14 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
     preview.height = side(std::string_view(size).substr(x + 1));
 }
 
-// Stops at --help or --version, as the rest no longer matters then.
-Arguments ParseArguments(const std::vector<std::string>& args) {
-    Arguments arguments;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (arguments.picture)
-                throw UsageError(Message::Tr("more than one picture given: %1, %2", {*arguments.picture, arg}));
-            arguments.picture = arg;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            arguments.help = true;
-            return arguments;
-        }
-        if (arg == "--version") {
-            arguments.version = true;
-            return arguments;
-        }
-        if (arg == "--honeycomb") {
-            arguments.honeycomb = true;
-            continue;
-        }
-        if (arg == LanguageOption) {
-            // Read before everything else (LanguageArgument); here only its value is passed over.
-            if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-            ++i;
-            continue;
-        }
-        if (TakeAdjustmentOption(args, i, arguments.adjustments)) continue;
-        if (TakeAnalysisArgument(args, i, arguments)) continue;
-        if (TakePreviewOption(args, i, arguments.preview)) continue;
-        if (TakePostOption(args, i, arguments.post)) continue;
-        std::optional<std::string>* slot = ValueSlot(arguments, arg);
-        if (!slot && arg != "--die") throw UsageError(Message::Tr("unknown option %1", {arg}));
-        if (i + 1 >= args.size()) throw UsageError(Message::Tr("option %1 needs a value", {arg}));
-        const std::string& value = args[++i];
-        if (slot) {
-            *slot = value;
-        } else {
-            arguments.dies.push_back(value);
-        }
-    }
+// The arguments, once the language is set: false when --help or --version was given.
+bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
+    if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
     if (!arguments.output && !arguments.report && !arguments.preview.file)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
-    return arguments;
+    if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
+    return true;
 }
 
 // nullopt for an extension that only a post's own Extension can make punch data of.
@@ -356,6 +327,7 @@ std::optional<OutputKind> OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
+    if (extension == ".svg") return OutputKind::Svg;
     return std::nullopt;
 }
 
@@ -451,29 +423,19 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
-// The value of the last --lang before "--", looked for ahead of the other arguments so that
-// every message, those about the arguments included, is in the language asked for.
-std::optional<std::string> LanguageArgument(const std::vector<std::string>& args) {
-    std::optional<std::string> code;
-    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == LanguageOption && i + 1 < args.size()) code = args[++i];
-    }
-    return code;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(a, b, ignored);
 }
 
-int Run(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
+int Run(const std::string& executablePath, CommandLine& line, Arguments& arguments, std::ostream& out,
         std::ostream& err) {
-    Arguments arguments = ParseArguments(args);
-    if (arguments.help) {
+    const bool work = DeliverArguments(line, arguments);
+    if (!work && arguments.help) {
         out << Usage();
         return 0;
     }
-    if (arguments.version) {
+    if (!work) {
         out << Version;
         return 0;
     }
@@ -505,7 +467,9 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     std::optional<PostTemplate> post;
     if (kind == OutputKind::PunchData) post = ChosenPost(settingsPath, arguments.post.post, postOptions);
     if (!known && (!post || LowerCaseExtension(output) != LowerCaseExtension("x" + post->settings.extension))) {
-        if (post && LowerCaseExtension("x" + post->settings.extension) != ".nct") throw UsageError(Message::Tr("the output file must end in .nct, %1 or .dxf: %2", {post->settings.extension, output}));
+        // The text names the classic two, as it always has; the help names the others.
+        if (post && LowerCaseExtension("x" + post->settings.extension) != ".nct")
+            throw UsageError(Message::Tr("the output file must end in .nct, %1 or .dxf: %2", {post->settings.extension, output}));
         throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
     }
     const AnalysisOptions analysis = AnalysisFrom(ini, arguments, settingWarnings);
@@ -515,6 +479,7 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -550,6 +515,12 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
     check.pitch = FieldValue(fields.pitch);
     check.dieCount = dies.size();
     if (const auto message = CheckConditions(check)) throw UsageError(std::string(*message));
+    // The dialog's checks let a pitch of 0 or below through (a text that is no number reads as 0);
+    // no grid can be laid out at it, so it is refused before anything is written.
+    if (!(check.pitch > 0.0) || !std::isfinite(check.pitch)) {
+        if (arguments.pitch) throw UsageError(Message::Tr("--pitch must be above 0: %1", {*arguments.pitch}));
+        throw UsageError(Message::Tr("%1: the pitch (Pitch in [DATA]) must be above 0: %2", {settingsPath, Cp932ToUtf8(pitch)}));
+    }
 
     DialogValues values;
     values.width = fields.width;
@@ -580,6 +551,8 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         values.delimiter = delimiter;
         values.decimalSeparator = ".";
         values.order = analysis.order;
+        values.dieOrder = analysis.dieOrder;
+        values.orderBudget = analysis.orderBudget;
         WritePostFiles(output, grid, conditions, *post, values);
     } else if (kind == OutputKind::PunchData) {
         std::string start;
@@ -588,9 +561,14 @@ int Run(const std::string& executablePath, const std::vector<std::string>& args,
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
         options.order = analysis.order;
+        options.dieOrder = analysis.dieOrder;
+        options.orderBudget = analysis.orderBudget;
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        WriteDrawingFile(output, grid, conditions);
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
+        else WriteDrawingFile(output, grid, conditions);
+    } else if (kind == OutputKind::Svg) {
+        WriteSvgFile(output, grid, conditions);
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
@@ -609,7 +587,11 @@ int RunBatch(const std::string& executablePath, const std::vector<std::string>& 
 
 int RunBatch(const std::string& executablePath, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err, const LocaleEnvironment& locale) {
-    const std::optional<std::string> code = LanguageArgument(args);
+    CommandLine line;
+    Arguments arguments;
+    DeclareOptions(line, arguments);
+    line.Read(args);
+    const std::optional<std::string> code = line.LastValue(LanguageOption);
     const std::optional<Language> asked = code ? LanguageNamed(*code) : std::nullopt;
     InstallMessageLanguage(asked.value_or(LocaleLanguage(locale)));
     if (code && !asked) {
@@ -617,7 +599,7 @@ int RunBatch(const std::string& executablePath, const std::vector<std::string>& 
         return ExitUsage;
     }
     try {
-        return Run(executablePath, args, out, err);
+        return Run(executablePath, line, arguments, out, err);
     } catch (const UsageError& e) {
         err << Line(e.what());
         return ExitUsage;

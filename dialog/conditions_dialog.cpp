@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog: its controls, the preparation before every output, the width/height
 // coupling, the OK checks and stores, and the die list editor.
 #include "dialog/conditions_dialog.h"
@@ -15,8 +16,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusTipEvent>
 #include <QStyledItemDelegate>
+#include <QWindow>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -46,6 +50,23 @@ constexpr int ClientHeight = 399;
 constexpr int ListRowHeight = 12;
 constexpr int PreviewWidth = 860;  // what the open preview adds to the right
 constexpr std::string_view PreviewKey = "Preview";
+constexpr std::string_view PreviewSizeKey = "PreviewSize";  // WxH of the dialog with the preview open
+
+// The flags of the classic dialog; with the preview open it can be maximised as well.
+constexpr Qt::WindowFlags ClassicFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags OpenFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint;
+
+// "1400x800" as a size; an invalid size for anything else.
+QSize SizeNamed(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return {};
+    int w = 0, h = 0;
+    const auto [we, wErr] = std::from_chars(text.data(), text.data() + x, w);
+    const auto [he, hErr] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (wErr != std::errc() || hErr != std::errc() || we != text.data() + x || he != text.data() + text.size()) return {};
+    return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
 
 // Qt names no desktop colour, and most Linux desktops draw a wallpaper; this is the classic one.
 const QColor DesktopColour(0x00, 0x80, 0x80);
@@ -107,8 +128,7 @@ QString FormatOneDecimal(long long n) { return Q(WholeWithOneDecimal(n)); }
 
 
 TSpanForm::TSpanForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, ClassicFlags) {
     SpanForm = this;  // reachable while its own creation runs, as the other windows are
     setObjectName(QStringLiteral("SpanForm"));
     setWindowTitle(tr("パンチ加工条件"));
@@ -225,6 +245,7 @@ TSpanForm::TSpanForm(QWidget* parent)
         Preview->Options->Load(*IniFile);
         std::vector<std::string> refused;
         previewUsed_ = !IniFile->ReadString(OptionSection, PreviewKey, "").empty();
+        openSize_ = SizeNamed(IniFile->ReadString(OptionSection, PreviewSizeKey, ""));
         if (ReadOptionFlag(*IniFile, PreviewKey, false, refused)) ShowPreview(true);
     }
 }
@@ -237,9 +258,30 @@ void TSpanForm::ShowPreview(bool open) {
     previewOpen_ = open;
     if (open) previewUsed_ = true;
     Button_Detail->setText(texts::Tr(open ? texts::DetailOpen : texts::DetailClosed));
-    // The form keeps its place; the dialog grows to the right of it.
-    setFixedSize(open ? ClientWidth + PreviewWidth : ClientWidth, ClientHeight);
+    // The form keeps its place; the dialog grows to the right of it, and open it can grow further
+    // (the flags change without hiding the window, which would end a modal dialog's loop).
+    const Qt::WindowFlags flags = open ? OpenFlags : ClassicFlags;
+    if (windowFlags() != flags) {
+        if (!open && (windowState() & Qt::WindowMaximized)) setWindowState(windowState() & ~Qt::WindowMaximized);
+        overrideWindowFlags(flags);
+        if (QWindow* window = windowHandle()) window->setFlags(flags);
+    }
+    if (open) {
+        const QSize least(ClientWidth + PreviewWidth, ClientHeight);
+        const QSize wanted = openSize_.isValid() ? openSize_.expandedTo(least) : least;  // before the resizes below
+        setMinimumSize(least);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(wanted);
+    } else {
+        setFixedSize(ClientWidth, ClientHeight);
+    }
     Preview->setVisible(open);
+}
+
+void TSpanForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Preview->setGeometry(ClientWidth, 0, std::max(0, width() - ClientWidth), height());
+    if (previewOpen_ && !(windowState() & Qt::WindowMaximized)) openSize_ = size();
 }
 
 void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
@@ -365,6 +407,12 @@ void TSpanForm::Button1Click() {
     if (previewUsed_) {
         Preview->Options->Store(ini);
         ini.WriteString(OptionSection, PreviewKey, previewOpen_ ? "1" : "0");
+        // Only a size the user chose: until then the dialog opens at its least size, as it always did.
+        const bool kept = !ini.ReadString(OptionSection, PreviewSizeKey, "").empty();
+        if (openSize_.isValid() && (kept || openSize_ != QSize(ClientWidth + PreviewWidth, ClientHeight))) {
+            ini.WriteString(OptionSection, PreviewSizeKey,
+                            std::to_string(openSize_.width()) + "x" + std::to_string(openSize_.height()));
+        }
     }
     ini.UpdateFile();
     done(ModalResultOk);

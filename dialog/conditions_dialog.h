@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog: sheet size, pitch, layout and the die list, asked before every output.
 #pragma once
 
@@ -21,6 +22,7 @@ class QPushButton;
 class QKeyEvent;
 class QCloseEvent;
 class QEvent;
+class QResizeEvent;
 
 namespace ombrelo {
 
@@ -83,6 +85,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // With the preview open the dialog can grow: the form keeps its place, the view takes the room.
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     void reject() override;
@@ -102,6 +106,7 @@ private:
     void ShowPreview(bool open);
 
     bool previewOpen_ = false;
+    QSize openSize_;  // the dialog's size with the preview open, as last seen or kept in [OPTION]
     // The preview has been opened in this run, or the settings file remembers it: from then on OK
     // keeps [OPTION] up to date. Before, OK stores what it always stored, and nothing more.
     bool previewUsed_ = false;

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview beside the conditions dialog: the same conditions, options and grid as OK's, made
 // at once for small sheets and on a worker thread for large ones, the newest change winning.
 #include "dialog/preview_pane.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -21,6 +23,8 @@ namespace {
 
 // Long enough to gather the keystrokes of a typed number, short enough to feel immediate.
 constexpr int SettleMs = 40;
+// The report and the options: eleven twentieths of the pane at the width it opens with.
+constexpr int SideWidth = 462;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -52,7 +56,8 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     BacklitBox->setObjectName(QStringLiteral("Backlit"));
     BacklitBox->setToolTip(texts::Tr(texts::BacklitTip));
     left->addWidget(BacklitBox);
-    layout->addLayout(left, 9);
+    // The view takes whatever room the dialog is given; the report and the options keep their width.
+    layout->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
@@ -60,7 +65,8 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     right->addWidget(Report, 1);
     Options = new OptionsPane(this);
     right->addWidget(Options);
-    layout->addLayout(right, 11);
+    for (QWidget* side : {static_cast<QWidget*>(Report), static_cast<QWidget*>(Options)}) side->setFixedWidth(SideWidth);
+    layout->addLayout(right, 0);
 
     // Over a hole the line names it; elsewhere it says how to move about the sheet.
     connect(View, &SheetView::HoleHovered, this, [this](const QString& text) { ShowHole(text); });
@@ -119,7 +125,8 @@ void PreviewPane::Update() {
     check.pitch = FieldValue(fields.pitch);
     check.dieCount = input.values.dies.size();
     if (const auto message = CheckConditions(check)) {
-        Show(nullptr, QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
+        // The same text as OK's box, in the window's language.
+        Show(nullptr, QCoreApplication::translate(WindowTextContext, std::string(*message).c_str()));
         return;
     }
     PunchConditions conditions;

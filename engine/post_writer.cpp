@@ -616,13 +616,17 @@ private:
 
     std::uint64_t RepositionUnitLines() const { return Lines(PostSection::Reposition); }
 
-    // A grid's hits in the chosen order, die after die.
+    // A grid's hits in the chosen order, die after die in the plan's order of the dies.
     void WriteGridHits(const HoleGrid& grid) {
-        if (values_.order == PunchOrder::Nearest) {
-            VisitHits(grid, values_.order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) { OnHit(level, r, c); });
+        const PunchPlan plan = MakePunchPlan(values_.order, values_.dieOrder, conditions_.Dies, values_.orderBudget, values_.machine);
+        if (IsListedOrder(values_.order)) {
+            const std::size_t stride = static_cast<std::size_t>(grid.columns);
+            for (const std::uint32_t index : ListedOrder(grid, plan)) {
+                OnHit(grid.levels[index], static_cast<std::int32_t>(index / stride), static_cast<std::int32_t>(index % stride));
+            }
             return;
         }
-        for (std::size_t k = 1; k <= grid.counts.size(); ++k) {
+        for (const std::uint8_t k : PlannedDies(grid, plan)) {
             if (grid.counts[k - 1] <= 0) continue;
             const auto level = static_cast<std::int32_t>(k);
             if (values_.order == PunchOrder::Rows) {

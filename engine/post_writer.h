@@ -28,7 +28,11 @@ struct PostValues {
     std::string stopFragment;    // {stop.nct}
     std::string delimiter = "/";          // of the die summary lines in {header}
     std::string decimalSeparator = ".";   // of the sheet sizes in {header}
+    // The walk, as the classic writer takes it (PunchDataOptions).
     PunchOrder order = PunchOrder::Rows;
+    DieOrder dieOrder = DieOrder::List;
+    double orderBudget = DefaultOrderBudget;
+    const Machine* machine = nullptr;
 };
 
 // Where the files of one program go. The writer asks for part 1, then for each further part in

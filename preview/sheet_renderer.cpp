@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet drawn into pixels: small holes stamped from coverage masks, large ones as paths.
 #include "preview/sheet_renderer.h"
 
@@ -18,16 +19,32 @@ constexpr double StampLimit = 96.0;
 // Below this size a hole's place within its pixel shows, so its mask comes in 4 x 4 offsets.
 constexpr double PhasedLimit = 24.0;
 constexpr int Phases = 4;
+// Holes smaller than a pixel across add their area to the pixels they fall in, spread as a square
+// of the same area would be: no mask is fine enough to find them.
+constexpr double SpreadLimit = 1.0;
 
-// Packed 0xAARRGGBB: s over d with coverage a (0 to 255), two channels at a time.
-inline std::uint32_t Blend(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
-    const std::uint32_t ia = 255u - a;
-    std::uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * ia;
-    rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    std::uint32_t g = (s & 0xFF00u) * a + (d & 0xFF00u) * ia;
-    g = ((g + 0x8000u + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-    return 0xFF000000u | rb | g;
-}
+// Coverage of a pixel in units of 1 / Whole: the open fraction, summed over the holes that reach
+// into the pixel and held at Whole (neighbouring holes share no area unless they overlap).
+using Cover = std::uint16_t;
+constexpr std::uint32_t Whole = 1u << 14;
+
+// Packed 0xAARRGGBB: metal blended toward the hole's colour by f / Whole, channel by channel.
+struct ToneBlend {
+    int metal[3], span[3];
+    explicit ToneBlend(QRgb metalColour, QRgb holeColour)
+        : metal{qRed(metalColour), qGreen(metalColour), qBlue(metalColour)},
+          span{qRed(holeColour) - metal[0], qGreen(holeColour) - metal[1], qBlue(holeColour) - metal[2]} {}
+    std::uint32_t operator()(std::uint32_t f) const {
+        const int k = static_cast<int>(f);
+        auto channel = [&](int i) {
+            // Rounded to the nearest value, below zero as well as above.
+            const int scaled = span[i] * k;
+            return metal[i] + (scaled >= 0 ? (scaled + static_cast<int>(Whole / 2)) >> 14 : -((-scaled + static_cast<int>(Whole / 2)) >> 14));
+        };
+        return 0xFF000000u | (static_cast<std::uint32_t>(channel(0)) << 16) | (static_cast<std::uint32_t>(channel(1)) << 8) |
+               static_cast<std::uint32_t>(channel(2));
+    }
+};
 
 // The coverage of one hole placed at a fixed offset within its pixel. The hole's centre pixel is
 // (centre, centre); rows keep the span that holds any coverage, and the stamp the rows that do.
@@ -35,7 +52,7 @@ struct Stamp {
     int size = 0;    // square, size x size pixels
     int centre = 0;
     int firstRow = 0, lastRow = -1;
-    std::vector<std::uint8_t> alpha;
+    std::vector<Cover> cover;
     std::vector<int> first, last;  // per row; first > last for an empty row
 };
 
@@ -47,32 +64,48 @@ Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
     stamp.centre = static_cast<int>(std::ceil(std::max(hx, hy))) + 1;
     stamp.size = 2 * stamp.centre + 1;
     const auto size = static_cast<std::size_t>(stamp.size);
-    stamp.alpha.assign(size * size, 0);
+    std::vector<double> sampled(size * size, 0.0);
+    stamp.cover.assign(size * size, 0);
     stamp.first.assign(size, stamp.size);
     stamp.last.assign(size, -1);
     stamp.firstRow = stamp.size;
-    // Small masks get finer samples: a hole of a pixel or less would otherwise flicker in and out.
-    const int samples = std::max(hx, hy) <= 8.0 ? 8 : 4;
+    // Small masks get finer samples: a hole of a pixel or two would otherwise flicker in and out.
+    const int samples = std::max(hx, hy) <= 8.0 ? 16 : 4;
     const double cx = stamp.centre + fx, cy = stamp.centre + fy;
     auto inside = [&](double x, double y) { return InsideOutline(shape, x - cx, y - cy); };
+    double whole = 0.0, partial = 0.0;  // pixels covered whole, and the samples' sum of the others
     for (int j = 0; j < stamp.size; ++j) {
         if (j + 1 <= cy - hy || j >= cy + hy) continue;
         for (int i = 0; i < stamp.size; ++i) {
             if (i + 1 <= cx - hx || i >= cx + hx) continue;
-            int a = 0;
+            double a = 0.0;
             // Every shape is convex: a pixel whose corners are all inside is covered whole.
             if (inside(i, j) && inside(i + 1, j) && inside(i, j + 1) && inside(i + 1, j + 1)) {
-                a = 255;
+                a = -1.0;
+                whole += 1.0;
             } else {
                 int hits = 0;
                 for (int sj = 0; sj < samples; ++sj) {
                     const double y = j + (sj + 0.5) / samples;
                     for (int si = 0; si < samples; ++si) hits += inside(i + (si + 0.5) / samples, y) ? 1 : 0;
                 }
-                a = (hits * 255 + samples * samples / 2) / (samples * samples);
+                a = static_cast<double>(hits) / (samples * samples);
+                partial += a;
             }
-            if (a == 0) continue;
-            stamp.alpha[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a);
+            sampled[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] = a;
+        }
+    }
+    // The samples find the outline's pixels; their sum is set to the hole's true area, so that a
+    // sheet of many holes shows its open area exactly, whatever the zoom.
+    const double area = HoleArea(shape);
+    const double gain = partial > 0.0 ? std::max(0.0, area - whole) / partial : 0.0;
+    for (int j = 0; j < stamp.size; ++j) {
+        for (int i = 0; i < stamp.size; ++i) {
+            const std::size_t at = static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i);
+            const double a = sampled[at] < 0.0 ? 1.0 : std::min(1.0, sampled[at] * gain);
+            const auto c = static_cast<Cover>(std::lround(a * Whole));
+            if (c == 0) continue;
+            stamp.cover[at] = c;
             stamp.first[static_cast<std::size_t>(j)] = std::min(stamp.first[static_cast<std::size_t>(j)], i);
             stamp.last[static_cast<std::size_t>(j)] = std::max(stamp.last[static_cast<std::size_t>(j)], i);
             stamp.firstRow = std::min(stamp.firstRow, j);
@@ -82,10 +115,13 @@ Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
     return stamp;
 }
 
-// The stamps of one level: one, or Phases x Phases for small holes.
+// How each level is drawn: spread (smaller than a pixel), stamped (one stamp, or Phases x Phases
+// for small holes) or as a path.
 struct LevelStamps {
     bool used = false;
     bool asPath = false;
+    bool spread = false;
+    double side = 0.0;  // pixels: the side of the square of the hole's area, when spread
     int phases = 1;
     std::vector<Stamp> stamps;
 };
@@ -214,6 +250,11 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 level.asPath = true;
                 continue;
             }
+            if (across < SpreadLimit) {
+                level.spread = true;
+                level.side = std::sqrt(HoleArea(outline)) * scale;
+                continue;
+            }
             level.phases = across <= PhasedLimit ? Phases : 1;
             for (int py = 0; py < level.phases; ++py) {
                 for (int px = 0; px < level.phases; ++px) {
@@ -235,9 +276,29 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
             c1[shifted] = static_cast<std::int32_t>(std::upper_bound(xs.begin(), xs.end(), right) - xs.begin());
         }
 
-        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-        const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
-        const std::uint32_t holeColour = colours.hole;
+        // The open fraction of every visible pixel of the sheet, summed hole by hole.
+        const int coverWidth = sheet.right - sheet.left;
+        const auto coverStride = static_cast<std::size_t>(coverWidth);
+        std::vector<Cover> cover(coverStride * static_cast<std::size_t>(sheet.bottom - sheet.top), 0);
+        auto add = [](Cover& to, std::uint32_t a) { to = static_cast<Cover>(std::min<std::uint32_t>(0xFFFFu, to + a)); };
+        // A hole smaller than a pixel: the square of its area, [x, x + side) x [y, y + side) in the
+        // sheet's pixels, shares it among the (at most four) pixels it falls in.
+        auto spread = [&](double x, double y, double side) {
+            const double fx = std::floor(x), fy = std::floor(y);
+            const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+            const double wx0 = std::min(fx + 1.0, x + side) - x, wx1 = side - wx0;
+            const double wy0 = std::min(fy + 1.0, y + side) - y, wy1 = side - wy0;
+            auto put = [&](int px, int py, double w) {
+                if (px < 0 || py < 0 || px >= coverWidth || py >= sheet.bottom - sheet.top || w <= 0.0) return;
+                add(cover[static_cast<std::size_t>(py) * coverStride + static_cast<std::size_t>(px)],
+                    static_cast<std::uint32_t>(w * Whole + 0.5));
+            };
+            put(ix, iy, wx0 * wy0);
+            put(ix + 1, iy, wx1 * wy0);
+            put(ix, iy + 1, wx0 * wy1);
+            put(ix + 1, iy + 1, wx1 * wy1);
+        };
+
         std::vector<std::pair<std::int32_t, std::int32_t>> large;  // holes drawn as paths
         const std::uint8_t* levelBytes = grid->levels.data();
         const auto columns = static_cast<std::size_t>(grid->columns);
@@ -258,6 +319,10 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                     continue;
                 }
                 const double cx = x0 + xs[c] * scale;
+                if (level.spread) {
+                    spread(cx - level.side / 2.0 - sheet.left, cy - level.side / 2.0 - sheet.top, level.side);
+                    continue;
+                }
                 const double fx = std::floor(cx);
                 const int ix = static_cast<int>(fx);
                 std::size_t which = 0;
@@ -274,23 +339,35 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                     const int i0 = std::max(stamp.first[static_cast<std::size_t>(j)], iMin);
                     const int i1 = std::min(stamp.last[static_cast<std::size_t>(j)], iMax);
                     if (i0 > i1) continue;
-                    std::uint32_t* line = bits + static_cast<std::size_t>(sy + j) * stride;
-                    const std::uint8_t* alpha = stamp.alpha.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.size);
-                    for (int i = i0; i <= i1; ++i) {
-                        const std::uint32_t a = alpha[i];
-                        std::uint32_t& to = line[sx + i];
-                        if (a == 255u) to = holeColour;
-                        else if (a != 0u) to = Blend(to, holeColour, a);
-                    }
+                    Cover* line = cover.data() + static_cast<std::size_t>(sy + j - sheet.top) * coverStride +
+                                  static_cast<std::ptrdiff_t>(sx - sheet.left);
+                    const Cover* from = stamp.cover.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.size);
+                    for (int i = i0; i <= i1; ++i) add(line[i], from[i]);
                 }
             }
         }
+
+        // Each pixel the metal's colour blended toward the hole's by its open fraction.
+        const ToneBlend blend(colours.metal, colours.hole);
+        std::array<std::uint32_t, Whole + 1> tone{};
+        for (std::uint32_t f = 0; f <= Whole; ++f) tone[f] = blend(f);
+        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+        const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
+        for (int y = sheet.top; y < sheet.bottom; ++y) {
+            std::uint32_t* line = bits + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(sheet.left);
+            const Cover* open = cover.data() + static_cast<std::size_t>(y - sheet.top) * coverStride;
+            for (int x = 0; x < coverWidth; ++x) {
+                const std::uint32_t f = open[x];
+                if (f != 0) line[x] = tone[std::min(f, Whole)];
+            }
+        }
+
         if (!large.empty()) {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setClipRect(QRect(sheet.left, sheet.top, sheet.right - sheet.left, sheet.bottom - sheet.top));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgb(holeColour));
+            painter.setBrush(QColor::fromRgb(colours.hole));
             for (const auto& [r, c] : large) {
                 const std::uint8_t k = grid->levels[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c)];
                 painter.drawPath(OutlinePath(scene.outlines[k], scale, QPointF(x0 + grid->X(r, c) * scale, y0 + grid->Y(r) * scale)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP through Qt's image reader and JPEG through libjpeg, decoded into the engine's raster.
 #include "platform/qt/picture_file.h"
 
@@ -122,10 +123,13 @@ Raster ReadBmp(const std::string& path) {
 // libjpeg reports errors through callbacks that must not return. They jump back into the one
 // function that called libjpeg (each of the Jpeg* steps below arms the jump itself), and that
 // function answers false; only then, outside any jump, is an exception thrown. Nothing between
-// the setjmp and libjpeg owns a destructor.
+// the setjmp and libjpeg owns a destructor, so the callback keeps only libjpeg's message code and
+// numbers, and the reason is worded afterwards, in our own texts.
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    int code;      // libjpeg's message code; -1: our own reason in `message`
+    int parms[2];  // its first numbers
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -135,7 +139,9 @@ JpegErrorManager& ErrorManagerOf(j_common_ptr cinfo) {
 
 void JpegErrorExit(j_common_ptr cinfo) {
     JpegErrorManager& manager = ErrorManagerOf(cinfo);
-    (*cinfo->err->format_message)(cinfo, manager.message);
+    manager.code = cinfo->err->msg_code;
+    manager.parms[0] = cinfo->err->msg_parm.i[0];
+    manager.parms[1] = cinfo->err->msg_parm.i[1];
     std::longjmp(manager.jump, 1);
 }
 
@@ -143,6 +149,33 @@ void JpegEmitMessage(j_common_ptr cinfo, int msgLevel) {
     // libjpeg pads a truncated file with an end marker and only warns; we refuse it instead.
     // Other warnings (extraneous bytes and the like) leave a usable picture.
     if (msgLevel < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(cinfo);
+}
+
+// The reason libjpeg gave, in the program's language. Its own texts are English only.
+std::string JpegReason(const JpegErrorManager& error) {
+    switch (error.code) {
+        case -1: return error.message;
+        case JERR_INPUT_EMPTY: return Message::Tr("the JPEG file is empty");
+        case JERR_INPUT_EOF:
+        case JWRN_JPEG_EOF: return Message::Tr("the JPEG file is cut short");
+        case JERR_NO_SOI: return Message::Tr("not a JPEG file");
+        case JERR_BAD_J_COLORSPACE:
+        case JERR_BAD_IN_COLORSPACE:
+        case JERR_CONVERSION_NOTIMPL:
+        case JERR_COMPONENT_COUNT: return Message::Tr("the JPEG file's colour space is not one this program reads");
+        case JERR_BAD_PRECISION:
+            return Message::Tr("the JPEG file has %1 bits per sample; this program reads 8", {std::to_string(error.parms[0])});
+        case JERR_ARITH_NOTIMPL:
+        case JERR_NOTIMPL:
+        case JERR_NOT_COMPILED:
+        case JERR_SOF_UNSUPPORTED: return Message::Tr("the JPEG file is coded in a way this program does not read");
+        case JERR_EMPTY_IMAGE: return Message::Tr("the JPEG file gives its picture no height");
+        case JERR_IMAGE_TOO_BIG:
+        case JERR_WIDTH_OVERFLOW: return Message::Tr("the JPEG picture is too large to be read");
+        case JERR_OUT_OF_MEMORY: return Message::Tr("not enough memory to read the JPEG file");
+        default: break;
+    }
+    return Message::Tr("the JPEG data is corrupt (libjpeg error %1)", {std::to_string(error.code)});
 }
 
 struct JpegDecoder {
@@ -191,6 +224,7 @@ bool JpegReadRows(JpegDecoder& decoder, Raster& raster, unsigned char* cmykRow) 
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
             const std::string stopped = Message::Tr("libjpeg stopped at row %1", {std::to_string(y)});
             std::snprintf(decoder.error.message, sizeof decoder.error.message, "%s", stopped.c_str());
+            decoder.error.code = -1;
             return false;
         }
         if (!cmykRow) continue;
@@ -220,7 +254,7 @@ Raster ReadJpeg(const std::string& path) {
     decoder.file = ::fdopen(fd.Get(), "rb");
     if (!decoder.file) ThrowFileError(path, errno);
     fd.Release();  // the stream closes it now
-    if (!JpegReadHeader(decoder)) Fail(path, decoder.error.message);
+    if (!JpegReadHeader(decoder)) Fail(path, JpegReason(decoder.error));
 
     jpeg_decompress_struct& cinfo = decoder.cinfo;
     CheckPictureSize(path, cinfo.image_width, cinfo.image_height);
@@ -228,7 +262,7 @@ Raster ReadJpeg(const std::string& path) {
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
-    if (!JpegStart(decoder)) Fail(path, decoder.error.message);
+    if (!JpegStart(decoder)) Fail(path, JpegReason(decoder.error));
     if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height ||
         cinfo.output_components != 4) {
         Fail(path, Message::Tr("libjpeg did not decode the picture at its own size and 4 bytes per pixel"));
@@ -236,7 +270,7 @@ Raster ReadJpeg(const std::string& path) {
 
     Raster raster(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), Raster::Unfilled{});
     std::vector<unsigned char> cmykRow(cmyk ? static_cast<std::size_t>(cinfo.output_width) * 4 : 0);
-    if (!JpegReadRows(decoder, raster, cmyk ? cmykRow.data() : nullptr)) Fail(path, decoder.error.message);
+    if (!JpegReadRows(decoder, raster, cmyk ? cmykRow.data() : nullptr)) Fail(path, JpegReason(decoder.error));
     return raster;
 }
 

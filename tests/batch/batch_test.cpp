@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command, run in-process: exit codes and messages, the dialog's defaults and coupling,
 // outputs equal to the engine's, and no file touched on an error. One run of the real executable.
 #include "batch/batch.h"
@@ -187,6 +188,33 @@ TEST_F(BatchTest, WrongArgumentsAndConditionsExitWithTwo) {
     EXPECT_EQ(ReadBytes(dir.File("bin/start.nct")), "%\r\nO0100\r\n");
 }
 
+// The dialog's checks let these through; no grid can be laid out at them.
+TEST_F(BatchTest, APitchOfZeroOrBelowIsRefusedAndWritesNothing) {
+    WriteBytes(output, "old content\n");
+    const std::string preview = dir.File("rose.png");
+    for (const char* pitch : {"abc", "0", "-1", "nan", "inf", "-0.5mm", "0.0"}) {
+        const Result r = Run({picture, "-o", output, "--pitch", pitch, "--preview", preview, "--report"});
+        EXPECT_EQ(r.code, 2) << pitch;
+        EXPECT_EQ(r.err, "ombrelo-batch: --pitch must be above 0: " + std::string(pitch) + "\n") << pitch;
+        EXPECT_EQ(r.out, "") << pitch;
+        EXPECT_EQ(ReadBytes(output), "old content\n") << pitch;
+        EXPECT_FALSE(std::filesystem::exists(preview)) << pitch;
+    }
+    // From the settings file, the file is named.
+    const std::string settings = dir.File("zero.ini");
+    WriteBytes(settings, "[DATA]\r\nPitch=0.0\r\n");
+    const Result r = Run({picture, "-o", output, "--settings", settings});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "ombrelo-batch: " + settings + ": the pitch (Pitch in [DATA]) must be above 0: 0.0\n");
+    EXPECT_EQ(ReadBytes(output), "old content\n");
+    // A leading number still reads as the dialog reads its field.
+    for (const auto& [text, pitch] : std::vector<std::pair<std::string, double>>{{"120.5mm", 120.5}, {" 7", 7.0}}) {
+        const std::string out = dir.File("read.nct");
+        ASSERT_EQ(Run({picture, "-o", out, "--width", "400", "--height", "300", "--pitch", text, "--die", "D5=T5"}).code, 0) << text;
+        EXPECT_EQ(ReadBytes(out), ExpectedPunchFile(Conditions(400, 300, pitch, {"D5=T5"}))) << text;
+    }
+}
+
 TEST_F(BatchTest, TextOutsideCodePage932IsAnArgumentError) {
     for (const char* option : {"--die", "--delimiter", "--width", "--pitch"}) {
         const std::string value = std::string(option) == "--die" ? "D5.0=T50\xF0\x9F\x98\x80" : "1\xF0\x9F\x98\x80";
@@ -215,13 +243,6 @@ TEST_F(BatchTest, FailuresWhileWorkingExitWithOne) {
         const Result r = Run({dir.File("cut.bmp"), "-o", output});
         EXPECT_EQ(r.code, 1);
         EXPECT_THAT(r.err, StartsWith("ombrelo-batch: " + dir.File("cut.bmp") + ": the BMP file is truncated"));
-    }
-    {
-        // A pitch of zero passes the dialog's checks; the grid refuses it.
-        const Result r = Run({picture, "-o", output, "--pitch", "0"});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_THAT(r.err, StartsWith("ombrelo-batch: "));
-        EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(ReadBytes(output), "old content\n");
     {
@@ -715,8 +736,8 @@ TEST_F(BatchAnalysisTest, WrongAnalysisValuesExitWithTwo) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--order", "diagonal"}, "--order: not one of rows, serpentine, nearest: diagonal"},
-        {{"--order", "Rows"}, "--order: not one of rows, serpentine, nearest: Rows"},
+        {{"--order", "diagonal"}, "--order: not one of rows, serpentine, nearest, shortest, spread: diagonal"},
+        {{"--order", "Rows"}, "--order: not one of rows, serpentine, nearest, shortest, spread: Rows"},
         {{"--margin", "-1"}, "--margin: not a number from 0 to 100000: -1"},
         {{"--margin", "2mm"}, "--margin: not a number from 0 to 100000: 2mm"},
         {{"--min-web", "1,5"}, "--min-web: not a number from 0 to 1000: 1,5"},
@@ -745,7 +766,7 @@ TEST_F(BatchAnalysisTest, RefusedSettingsAreWarnedAboutAndReported) {
     const Result r = Run({picture, "-o", output, "--report", "json"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err,
-              "ombrelo-batch: [OPTION] Order=zigzag: not one of rows, serpentine, nearest; the default is used\n"
+              "ombrelo-batch: [OPTION] Order=zigzag: not one of rows, serpentine, nearest, shortest, spread; the default is used\n"
               "ombrelo-batch: [OPTION] MinWeb=0,8: not a number from 0 to 1000; the default is used\n");
     EXPECT_THAT(r.out, HasSubstr("{\"kind\": \"setting\", \"message\": \"[OPTION] MinWeb=0,8: not a number from 0 to 1000; "
                                  "the default is used\", \"dies\": [], \"places\": 0}"));

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview beside the conditions dialog: the toggle and its remembered state, the options kept
 // at OK only, a refused option, the report equal to the engine's, the view following the fields.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -16,6 +19,7 @@
 #include "dialog/report_pane.h"
 #include "engine/hole_grid.h"
 #include "engine/number_format.h"
+#include "platform/qt/language.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {
@@ -97,15 +101,35 @@ TEST_F(PreviewTest, TheToggleGrowsTheDialogToTheRightAndBack) {
     EXPECT_EQ(f.Button_Detail->text(), U("<< 詳細(&D)"));
     EXPECT_EQ(f.height(), 399);
     EXPECT_GT(f.width(), 282 + 600);
-    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_EQ(f.minimumSize(), f.size());
+    EXPECT_GT(f.maximumSize().width(), 4000);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(f.pos(), QPoint(50, 60));
     EXPECT_EQ(f.Button1->geometry(), form);
     EXPECT_FALSE(f.Preview->isHidden());
     EXPECT_GE(f.Preview->geometry().left(), 282);
 
+    // Grown, the form keeps its place and size and the view takes the room.
+    f.show();
+    QApplication::processEvents();
+    const QSize view = f.Preview->View->size(), report = f.Preview->Report->size();
+    f.resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(f.Button1->geometry(), form);
+    EXPECT_EQ(f.Preview->geometry(), QRect(282, 0, 1600 - 282, 900));
+    EXPECT_EQ(f.Preview->View->width(), view.width() + 1600 - f.minimumWidth());
+    EXPECT_GT(f.Preview->View->height(), view.height() + 400);
+    EXPECT_EQ(f.Preview->Report->width(), report.width());
+
     f.Button_Detail->click();
     EXPECT_FALSE(f.PreviewOpen());
     EXPECT_EQ(f.size(), QSize(282, 399));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Opened again, it has the size it was given.
+    f.Button_Detail->click();
+    EXPECT_EQ(f.size(), QSize(1600, 900));
+    f.Button_Detail->click();
     EXPECT_EQ(f.Button_Detail->text(), U("詳細(&D) >>"));
     EXPECT_TRUE(f.Preview->isHidden());
 }
@@ -129,6 +153,23 @@ TEST_F(PreviewTest, OkRemembersWhetherThePreviewWasOpen) {
     form.reset();
     EXPECT_FALSE(Create().PreviewOpen());
     EXPECT_EQ(form->size(), QSize(282, 399));
+}
+
+TEST_F(PreviewTest, TheSizeGivenToTheOpenDialogIsKeptAtOk) {
+    TSpanForm& f = Opened();
+    f.resize(1500, 800);
+    QApplication::processEvents();
+    f.Button1Click();
+    EXPECT_EQ(IniFile->ReadString("OPTION", "PreviewSize", ""), "1500x800");
+    form.reset();
+    TSpanForm& next = Create();
+    EXPECT_EQ(next.size(), QSize(1500, 800));
+    // A kept size below the least one, or one that does not read, opens at the least.
+    for (const char* kept : {"300x200", "wide", "1500x"}) {
+        form.reset();
+        IniFile->WriteString("OPTION", "PreviewSize", kept);
+        EXPECT_EQ(Create().size(), QSize(1142, 399)) << kept;
+    }
 }
 
 TEST_F(PreviewTest, OkStoresTheOptionsAfterTheClassicValuesClosingStoresNothing) {
@@ -356,6 +397,18 @@ TEST_F(PreviewTest, EveryFieldUpdatesTheViewTheReportAndTheHoleLine) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.Preview->View->Hint() == U("Pitchが間違っています"); }, 10000));
     EXPECT_EQ(f.Preview->View->Sheet(), nullptr);
     EXPECT_EQ(f.Preview->Report->Dies->rowCount(), 0);
+}
+
+TEST_F(PreviewTest, InEnglishTheViewShowsOksEnglishTextOfAFieldItRefuses) {
+    InstallWindowLanguage(Language::English);
+    TSpanForm& f = Opened();
+    Type(f.Edit_Pitch, "30");
+    const bool shown = QTest::qWaitFor([&] { return f.Preview->View->Hint() == U("The pitch is wrong"); }, 10000);
+    // Back to what the other tests expect: the window's own Japanese, our messages as written.
+    const QTemporaryDir noQtTranslations;
+    InstallWindowLanguage(Language::Japanese, noQtTranslations.path());
+    InstallMessageLanguage(Language::English);
+    EXPECT_TRUE(shown) << f.Preview->View->Hint().toStdString();
 }
 
 TEST_F(PreviewTest, LargeSheetsAreMadeOffTheGuiThreadAndTheNewestChangeWins) {

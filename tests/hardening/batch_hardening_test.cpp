@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input through the batch command: damaged and impossible pictures, settings files no one
 // would write by hand, and outputs that cannot be written. Every case ends in a clear message,
 // and neither an existing output nor the settings file changes, nor is any file left behind.
@@ -164,8 +165,8 @@ TEST_F(BatchHardening, ImpossibleSizesAreRefusedByName) {
         {"negative-width.bmp", WithSize(bmp, -6, 4), "the picture is empty (-6 x 4 pixels)"},
         {"empty.bmp", MakeBmp(24, 0, 0), "the picture is empty (0 x 0 pixels)"},
         {"huge.jpg", JpegWithSize(jpeg, 65500, 65500), "the picture has 65500 x 65500" + tooMany},
-        {"beyond-libjpeg.jpg", JpegWithSize(jpeg, 65535, 65535), "Maximum supported image dimension is 65500 pixels"},
-        {"empty-width.jpg", JpegWithSize(jpeg, 0, 8), "Empty JPEG image (DNL not supported)"},
+        {"beyond-libjpeg.jpg", JpegWithSize(jpeg, 65535, 65535), "the JPEG picture is too large to be read"},
+        {"empty-width.jpg", JpegWithSize(jpeg, 0, 8), "the JPEG file gives its picture no height"},
     };
     for (const auto& c : cases) {
         const std::string picture = dir.File(c.name);

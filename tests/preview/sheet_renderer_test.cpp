@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet drawn into an image: holes dark on light metal (or the other way round against the
 // light) where the grid puts them, in their dies' outlines, only the visible part looked at.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "engine/hole_grid.h"
+#include "engine/sheet_report.h"
 #include "preview/sheet_renderer.h"
 #include "tests/engine/engine_fixtures.h"
 
@@ -176,6 +178,87 @@ TEST(SheetRenderer, TheHoleUnderThePointer) {
     EXPECT_FALSE(at(5.0, sheet.grid.Y(1)));
     EXPECT_FALSE(at(15.0, 10.0));
     EXPECT_FALSE(at(-1.0, 5.0));
+}
+
+// The open fraction a pixel shows, read back through the blend from metal to hole, in the channel
+// where the two colours lie furthest apart.
+double OpenFraction(QRgb pixel, Lighting lighting) {
+    const SheetColours colours = ColoursFor(lighting);
+    const int channels[3][3] = {{qRed(pixel), qRed(colours.metal), qRed(colours.hole)},
+                                {qGreen(pixel), qGreen(colours.metal), qGreen(colours.hole)},
+                                {qBlue(pixel), qBlue(colours.metal), qBlue(colours.hole)}};
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::abs(channels[i][2] - channels[i][1]) > std::abs(channels[best][2] - channels[best][1])) best = i;
+    }
+    return double(channels[best][0] - channels[best][1]) / double(channels[best][2] - channels[best][1]);
+}
+
+double MeanOpenFraction(const QImage& image, Lighting lighting, int x0 = 0, int x1 = -1) {
+    if (x1 < 0) x1 = image.width();
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = x0; x < x1; ++x) sum += OpenFraction(image.pixel(x, y), lighting);
+    return sum / (double(x1 - x0) * image.height());
+}
+
+// A sheet 3000 mm wide at a pitch of 1.5 over a black picture: holes far smaller than a pixel at
+// the fitted zoom, a few pixels across at the largest. Every width shows the open area.
+TEST(SheetRenderer, EveryPixelShowsTheOpenFractionOfItsAreaAtEveryZoom) {
+    for (const char* die : {"D1.2=T1", "SQ1.1=T2"}) {
+        for (const bool honeycomb : {false, true}) {
+            SCOPED_TRACE(std::string(die) + (honeycomb ? " honeycomb" : " square"));
+            PunchConditions conditions;
+            conditions.Width = 3000;
+            conditions.Height = 2000;
+            conditions.Pitch = 1.5;
+            conditions.Honeycomb = honeycomb;
+            conditions.Dies = {die};
+            const HoleGrid grid = BuildHoleGrid(test::UniformRaster(300, 200, 0), conditions);
+            const double open = MakeSheetReport(grid, conditions, AnalysisOptions{}).openAreaPercent / 100.0;
+            ASSERT_GT(open, 0.4);
+            const SheetScene scene = MakeSheetScene(grid, conditions, 0.0);
+            for (const int width : {200, 370, 1600, 4000}) {
+                for (const Lighting lighting : {Lighting::Front, Lighting::Backlit}) {
+                    const QImage image = SheetPicture(scene, {width, 4000}, lighting);
+                    ASSERT_EQ(image.width(), width);
+                    EXPECT_NEAR(MeanOpenFraction(image, lighting), open, 0.02) << width << " px";
+                }
+            }
+        }
+    }
+}
+
+// Five bands from white to black across the width, five dies: each band darker than the one before.
+TEST(SheetRenderer, StepsOfDarknessDrawInTheirOrder) {
+    Raster picture(500, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const auto gray = static_cast<std::uint8_t>(255 - (x / 100) * 60);
+            picture.SetPixel(x, y, gray, gray, gray);
+        }
+    for (const bool honeycomb : {false, true}) {
+        SCOPED_TRACE(honeycomb ? "honeycomb" : "square");
+        PunchConditions conditions;
+        conditions.Width = 2500;
+        conditions.Height = 500;
+        conditions.Pitch = 2;
+        conditions.Honeycomb = honeycomb;
+        conditions.Dies = {"D0.6=T1", "D0.9=T2", "D1.2=T3", "D1.5=T4", "D1.8=T5"};
+        const HoleGrid grid = BuildHoleGrid(picture, conditions);
+        const SheetScene scene = MakeSheetScene(grid, conditions, 0.0);
+        for (const int width : {200, 370, 1600}) {
+            const QImage image = SheetPicture(scene, {width, 4000}, Lighting::Front);
+            double before = -1.0;
+            for (int band = 0; band < 5; ++band) {
+                // The middle three fifths of each band, clear of its edges.
+                const int x0 = width * (5 * band + 1) / 25, x1 = width * (5 * band + 4) / 25;
+                const double open = MeanOpenFraction(image, Lighting::Front, x0, x1);
+                EXPECT_GT(open, before + 0.02) << width << " px, band " << band;
+                before = open;
+            }
+        }
+    }
 }
 
 }  // namespace

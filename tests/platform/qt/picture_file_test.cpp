@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading BMP and JPEG files: every depth and row order of BMP, the JPEG colour models, and the
 // files that must be refused without a crash.
 #include "platform/qt/picture_file.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/error.h"
 #include "support/files.h"
@@ -225,6 +227,33 @@ std::string MakeJpeg(JpegKind kind) {
     return bytes;
 }
 
+// Two components of no known colour space: libjpeg writes them, but turns them into no colours.
+std::string MakeTwoChannelJpeg() {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 8;
+    cinfo.image_height = 8;
+    cinfo.input_components = 2;
+    cinfo.in_color_space = JCS_UNKNOWN;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(16, 128);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rowPointer = row.data();
+        jpeg_write_scanlines(&cinfo, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return bytes;
+}
+
 struct JpegCase {
     JpegKind kind;
     const char* name;
@@ -351,16 +380,28 @@ TEST(PictureFile, TruncatedAndCorruptJpegAreRefused) {
     ASSERT_NE(sof, std::string::npos);
     std::string zeroHeight = baseline;
     zeroHeight[sof + 5] = zeroHeight[sof + 6] = 0;
+    std::string twelveBits = baseline;
+    twelveBits[sof + 4] = 12;
+    std::string lossless = baseline;
+    lossless[sof + 1] = static_cast<char>(0xC3);
+    std::string badComponent = baseline;  // a scan naming a component the frame has not
+    const std::size_t sos = baseline.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    badComponent[sos + 5] = 9;
     struct Case {
         std::string name, bytes, reason;
     };
     const std::vector<Case> cases = {
-        {"empty.jpg", "", "Empty input file"},
-        {"header-cut.jpg", good.substr(0, 40), "Premature end of JPEG file"},
-        {"data-cut.jpg", good.substr(0, good.size() * 2 / 3), "Premature end of JPEG file"},
-        {"baseline-cut.jpg", baseline.substr(0, baseline.size() / 2), "Premature end of JPEG file"},
-        {"not-jpeg.jpg", MakeBmp(24, 2, 2, false), "Not a JPEG file: starts with 0x42 0x4d"},
-        {"zero-height.jpg", zeroHeight, "Empty JPEG image (DNL not supported)"},
+        {"empty.jpg", "", "the JPEG file is empty"},
+        {"header-cut.jpg", good.substr(0, 40), "the JPEG file is cut short"},
+        {"data-cut.jpg", good.substr(0, good.size() * 2 / 3), "the JPEG file is cut short"},
+        {"baseline-cut.jpg", baseline.substr(0, baseline.size() / 2), "the JPEG file is cut short"},
+        {"not-jpeg.jpg", MakeBmp(24, 2, 2, false), "not a JPEG file"},
+        {"zero-height.jpg", zeroHeight, "the JPEG file gives its picture no height"},
+        {"twelve-bits.jpg", twelveBits, "the JPEG file has 12 bits per sample; this program reads 8"},
+        {"lossless.jpg", lossless, "the JPEG file is coded in a way this program does not read"},
+        {"bad-component.jpg", badComponent, "the JPEG data is corrupt (libjpeg error " + std::to_string(JERR_BAD_COMPONENT_ID) + ")"},
+        {"two-channels.jpg", MakeTwoChannelJpeg(), "the JPEG file's colour space is not one this program reads"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.File(c.name);
