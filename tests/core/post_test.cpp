@@ -327,20 +327,23 @@ TEST(PostSamples, ClassicWrappedIsTheClassicProgram) {
         const char* stop;
     };
     const Fragments fragments[] = {{"%\nO0100\n", "M30\n%\n"}, {"", ""}, {"(NO LINE END)", "(STOP)"}};
-    const std::vector<std::vector<DieEntry>> dieLists = {{"D5.0=T50"}, {"D2=T1", "SQ4=T2=A", "OB3x6=T3"}};
+    const std::vector<std::vector<DieEntry>> dieLists = {{"D5.0=T50"}, {"D2=T1", "SQ4=T3=A", "OB3x6=T2"}};
     int cases = 0;
     for (bool honeycomb : {false, true})
-        for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest})
+        for (PunchOrder order : AllPunchOrders)
             for (const auto& dies : dieLists)
                 for (const std::string delimiter : {"/", "=", ""})
                     for (const Fragments& f : fragments) {
+                        // The turret's order of the dies (T2 before T3 here) with every other case.
+                        const DieOrder dieOrder = cases % 2 ? DieOrder::Turret : DieOrder::List;
                         SCOPED_TRACE(std::string(honeycomb ? "honeycomb " : "square ") + PunchOrderName(order) + " " +
-                                     std::to_string(dies.size()) + " dies, delimiter " + delimiter);
+                                     std::to_string(dies.size()) + " dies, delimiter " + delimiter + ", " + DieOrderName(dieOrder));
                         const PunchConditions conditions = Sheet(300.5, 212.5, 7.5, honeycomb, dies);
                         const HoleGrid grid = BuildHoleGrid(Noise(61, 43, static_cast<unsigned>(++cases)), conditions);
                         PunchDataOptions classic;
                         classic.delimiter = delimiter;
                         classic.order = order;
+                        classic.dieOrder = dieOrder;
                         std::string expected = f.start;
                         MakePunchBody(expected, grid, conditions, classic);
                         expected += f.stop;
@@ -349,6 +352,7 @@ TEST(PostSamples, ClassicWrappedIsTheClassicProgram) {
                         values.stopFragment = f.stop;
                         values.delimiter = delimiter;
                         values.order = order;
+                        values.dieOrder = dieOrder;
                         const std::vector<std::string> files = Write(post, grid, conditions, values);
                         ASSERT_EQ(files.size(), 1u);
                         EXPECT_EQ(files[0], expected);
