@@ -17,6 +17,7 @@
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "core/licence.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
 #include "batch/report.h"
@@ -46,7 +47,6 @@ namespace ombrelo {
 
 namespace {
 
-constexpr std::string_view Version = "ombrelo-batch 1.03\n";
 
 // The help of the drawings of the dies and the cutting programs, after the rest.
 std::string DrawingUsage() {
@@ -361,7 +361,7 @@ std::vector<DieEntry> DiesFromArguments(const std::vector<std::string>& dies, st
 }
 
 std::filesystem::path ExecutableFolder(const std::string& executablePath) {
-    std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    std::filesystem::path folder = PathFromUtf8(executablePath).parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
@@ -425,7 +425,7 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
-    return std::filesystem::equivalent(a, b, ignored);
+    return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
 }
 
 int Run(const std::string& executablePath, CommandLine& line, Arguments& arguments, std::ostream& out,
@@ -436,7 +436,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         return 0;
     }
     if (!work) {
-        out << Version;
+        out << VersionText("ombrelo-batch");
         return 0;
     }
     const std::optional<OutputKind> known = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
@@ -450,13 +450,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (!arguments.settings || !arguments.fragments)
         installed = InstalledPlacesFor(executablePath, ProcessEnvironment());
     const std::string settingsPath =
-        arguments.settings.value_or(installed ? installed->settingsFile : (folder / "ombrelo.ini").string());
-    const std::filesystem::path fragmentFolder = arguments.fragments ? std::filesystem::path(*arguments.fragments)
-                                                 : installed ? std::filesystem::path(installed->configFolder)
+        arguments.settings.value_or(installed ? installed->settingsFile : Utf8Of(folder / "ombrelo.ini"));
+    const std::filesystem::path fragmentFolder = arguments.fragments ? PathFromUtf8(*arguments.fragments)
+                                                 : installed ? PathFromUtf8(installed->configFolder)
                                                              : folder;
     if (installed && !arguments.fragments) ProvideSampleFragments(*installed);
-    const std::string startPath = (fragmentFolder / "start.nct").string();
-    const std::string stopPath = (fragmentFolder / "stop.nct").string();
+    const std::string startPath = Utf8Of(fragmentFolder / "start.nct");
+    const std::string stopPath = Utf8Of(fragmentFolder / "stop.nct");
     // The fragment would come back inside the next output, set-up code and all.
     if (kind == OutputKind::PunchData && (SameFile(output, startPath) || SameFile(output, stopPath)))
         throw UsageError(Message::Tr("the output file would replace a fragment file: %1", {output}));

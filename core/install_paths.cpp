@@ -3,18 +3,15 @@
 // folder is told from an installed prefix.
 #include "core/install_paths.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <vector>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include "engine/error.h"
 #include "engine/message.h"
+#include "platform/posix_file.h"
+#include "platform/process.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
@@ -23,16 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
-
-std::string AccountHome() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return {};
-    return found->pw_dir;
-}
+bool IsAbsolute(const std::string& path) { return PathFromUtf8(path).is_absolute(); }
 
 // The user's file, where there is one, stays as it is; else the sample, when it can be read.
 void CopySampleIfAbsent(const fs::path& samplePath, const fs::path& target) {
@@ -44,7 +32,7 @@ void CopySampleIfAbsent(const fs::path& samplePath, const fs::path& target) {
     const std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
     if (sample.bad()) return;
     try {
-        WriteFileIfAbsent(target.string(), bytes);
+        WriteFileIfAbsent(Utf8Of(target), bytes);
     } catch (const Error&) {
         // Left missing: see the header.
     }
@@ -54,29 +42,32 @@ void CopySampleIfAbsent(const fs::path& samplePath, const fs::path& target) {
 
 PlaceEnvironment ProcessEnvironment() {
     PlaceEnvironment environment;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) environment.xdgConfigHome = xdg;
-    if (const char* home = std::getenv("HOME")) environment.home = home;
-    if (!IsAbsolute(environment.home)) environment.home = AccountHome();
+    environment.xdgConfigHome = EnvironmentVariable("XDG_CONFIG_HOME").value_or("");
+    environment.home = EnvironmentVariable("HOME").value_or("");
+    if (!IsAbsolute(environment.home)) environment.home = AccountHomeFolder();
     return environment;
 }
 
 std::optional<std::string> InstalledPrefix(std::string_view executablePath) {
     std::error_code error;
-    fs::path executable = fs::absolute(fs::path(executablePath), error);
+    fs::path executable = fs::absolute(PathFromUtf8(executablePath), error);
     if (error) return std::nullopt;
     executable = executable.lexically_normal();
     const fs::path folder = executable.parent_path();
     if (folder.filename() != "bin") return std::nullopt;
     const fs::path prefix = folder.parent_path();
     if (!fs::is_directory(prefix / "share" / "ombrelo", error)) return std::nullopt;
-    return prefix.string();
+    return Utf8Of(prefix);
 }
 
 std::string ConfigFolder(const PlaceEnvironment& environment) {
+    // Windows keeps each user's program settings in the roaming application data folder.
+    const std::string applicationData = ApplicationDataFolder();  // empty but on Windows
+    if (IsAbsolute(applicationData)) return applicationData + "/Ombrelo";
     // Relative values are to be ignored: they would put the settings wherever the program
     // happened to be started.
-    if (IsAbsolute(environment.xdgConfigHome)) return (fs::path(environment.xdgConfigHome) / "ombrelo").string();
-    if (IsAbsolute(environment.home)) return (fs::path(environment.home) / ".config" / "ombrelo").string();
+    if (IsAbsolute(environment.xdgConfigHome)) return Utf8Of(PathFromUtf8(environment.xdgConfigHome) / "ombrelo");
+    if (IsAbsolute(environment.home)) return Utf8Of(PathFromUtf8(environment.home) / ".config" / "ombrelo");
     throw Error(Message::Tr("No folder for the settings: neither XDG_CONFIG_HOME nor HOME names an absolute folder"));
 }
 
@@ -85,25 +76,25 @@ std::optional<InstalledPlaces> InstalledPlacesFor(std::string_view executablePat
     const std::optional<std::string> prefix = InstalledPrefix(executablePath);
     if (!prefix) return std::nullopt;
     InstalledPlaces places;
-    places.dataFolder = (fs::path(*prefix) / "share" / "ombrelo").string();
+    places.dataFolder = Utf8Of(PathFromUtf8(*prefix) / "share" / "ombrelo");
     places.configFolder = ConfigFolder(environment);
-    places.settingsFile = (fs::path(places.configFolder) / "ombrelo.ini").string();
+    places.settingsFile = Utf8Of(PathFromUtf8(places.configFolder) / "ombrelo.ini");
     return places;
 }
 
 void ProvideSampleFragments(const InstalledPlaces& places) {
     std::error_code error;
-    const fs::path folder(places.configFolder);
+    const fs::path folder = PathFromUtf8(places.configFolder);
     // A base folder made here is the user's alone, as the desktop's own rules ask.
     const fs::path base = folder.parent_path();
     if (!fs::exists(base, error) && fs::create_directories(base, error))
         fs::permissions(base, fs::perms::owner_all, fs::perm_options::replace, error);
     fs::create_directory(folder, error);
     for (const std::string_view name : {StartFragmentName, StopFragmentName}) {
-        CopySampleIfAbsent(fs::path(places.dataFolder) / name, folder / name);
+        CopySampleIfAbsent(PathFromUtf8(places.dataFolder) / name, folder / name);
     }
     // The sample posts, into a posts folder of their own, made only when there are samples.
-    const fs::path posts = fs::path(places.dataFolder) / PostsFolderName;
+    const fs::path posts = PathFromUtf8(places.dataFolder) / PostsFolderName;
     if (!fs::is_directory(posts, error)) return;
     for (fs::directory_iterator it(posts, error), end; !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".post") continue;

@@ -41,7 +41,7 @@ std::optional<std::uint64_t> Whole(std::string_view text, std::uint64_t max) {
 class PostReader {
 public:
     PostReader(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {
-        const std::string base = std::filesystem::path(fileName).filename().string();
+        const std::string base = Utf8Of(PathFromUtf8(fileName).filename());
         post_.name = base.size() > PostFileExtension.size() && base.ends_with(PostFileExtension)
                          ? base.substr(0, base.size() - PostFileExtension.size())
                          : base;
@@ -201,8 +201,8 @@ PostTemplate ReadPostFile(const std::string& path) {
 std::vector<std::string> ListPosts(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string file = it->path().filename().string();
+    for (std::filesystem::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end; it.increment(error)) {
+        const std::string file = Utf8Of(it->path().filename());
         if (!file.ends_with(PostFileExtension)) continue;
         const std::string name = file.substr(0, file.size() - PostFileExtension.size());
         std::error_code kind;
@@ -213,12 +213,12 @@ std::vector<std::string> ListPosts(const std::string& folder) {
 }
 
 std::string PostsFolderFor(std::string_view settingsPath) {
-    return (std::filesystem::path(std::string(settingsPath)).parent_path() / PostFolderName).string();
+    return Utf8Of(PathFromUtf8(settingsPath).parent_path() / PostFolderName);
 }
 
 std::optional<PostTemplate> ChosenPost(std::string_view settingsPath, const std::optional<std::string>& commandLine,
                                        const PostOptions& options) {
-    const std::string folder = std::filesystem::path(std::string(settingsPath)).parent_path().string();
+    const std::string folder = Utf8Of(PathFromUtf8(settingsPath).parent_path());
     if (commandLine) return ReadPostFile(PostPath(folder, *commandLine, true));
     if (options.post.empty()) return std::nullopt;
     return ReadPostFile(PostPath(folder, options.post, false));
@@ -234,7 +234,7 @@ bool IsPostName(std::string_view name) {
 std::string PostPath(const std::string& settingsFolder, std::string_view choice, bool pathAllowed) {
     if (pathAllowed && (choice.ends_with(PostFileExtension) || choice.find('/') != std::string_view::npos)) return std::string(choice);
     if (!IsPostName(choice)) throw Error(Message::Tr("not the name of a post in %1: %2", {std::string(PostFolderName), std::string(choice)}));
-    return (std::filesystem::path(settingsFolder) / PostFolderName / (std::string(choice) + std::string(PostFileExtension))).string();
+    return Utf8Of(PathFromUtf8(settingsFolder) / PostFolderName / (std::string(choice) + std::string(PostFileExtension)));
 }
 
 bool MaterialFits(std::string_view material) {

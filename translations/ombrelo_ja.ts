@@ -554,6 +554,30 @@
         <translation>SVG図面を作るメモリが足りません。</translation>
     </message>
     <message>
+        <source>Usage: ombrelo [OPTIONS] [PICTURE]
+Opens the Ombrelo window, which turns a BMP or JPEG picture into punch data (.nct) for an NC
+turret punch press or a DXF drawing (.dxf) of its holes. PICTURE is opened at start as if it
+had been chosen in the open dialog.
+
+  -h, --help          show this help
+  --version           show the version
+
+Qt&apos;s own options (-platform, -style, -geometry and the others) are taken too. The batch
+command ombrelo-batch does the same work without a window.
+</source>
+        <translation>使い方: ombrelo [オプション] [画像]
+Ombrelo のウィンドウを開きます。BMP か JPEG の画像から NC タレットパンチプレスのパンチデータ
+(.nct) か穴の DXF 図面 (.dxf) を作ります。画像を指定すると、開くダイアログで選んだときと同じ
+ように起動時に開きます。
+
+  -h, --help          このヘルプを表示します
+  --version           バージョンを表示します
+
+Qt 自身のオプション (-platform、-style、-geometry など) も使えます。バッチコマンド
+ombrelo-batch はウィンドウなしで同じ作業をします。
+</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
