@@ -55,7 +55,20 @@ std::string DrawingUsage() {
         "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
         "  --dxf-holes levels|dies\n"
         "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
-        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n"
+        "  -o FILE.gcode, -o FILE.ngc\n"
+        "                      a cutting program: every hole cut along its die's outline, in the punch\n"
+        "                      order; dies too small to cut are left out with a warning\n"
+        "  --cut laser|plasma|router\n"
+        "                      the cutting program's tool (default laser); without -o, --report states\n"
+        "                      the time of the cut\n"
+        "  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)\n"
+        "  --feed MM_PER_MIN   the cutting speed (3000)\n"
+        "  --rapid MM_PER_MIN  the speed between holes (20000)\n"
+        "  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)\n"
+        "  --lead-in MM        each cut starts this far inside its hole (0.5)\n"
+        "  --cut-depth MM      router: how deep it drills and mills (2)\n"
+        "  --safe-z MM         router: how high it moves between holes (5)\n");
 }
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
@@ -144,7 +157,7 @@ std::string Usage() {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, Gcode, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
@@ -156,6 +169,8 @@ struct AdjustmentArguments {
 // The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
 struct DrawingArguments {
     std::optional<std::string> dxfHoles;
+    std::optional<std::string> cut;
+    std::vector<std::pair<const CutNumber*, std::string>> numbers;
 };
 
 // The post and the header's values as given on the command line.
@@ -242,6 +257,10 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--program", into(a.post.program));
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
+    line.Value("--cut", into(a.drawing.cut));
+    for (const CutNumber& number : CutNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.drawing.numbers.emplace_back(&number, value); });
+    }
     line.Positional([&a](const std::string& picture) {
         if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
         a.picture = picture;
@@ -272,6 +291,8 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     return options;
 }
 
+double NumberOption(std::string_view option, const std::string& text, double min, double max);
+
 // The settings' drawing options with the arguments' in their place.
 DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
     DrawingOptions options = ReadDrawingOptions(ini, warnings);
@@ -280,6 +301,12 @@ DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given
         if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
         options.dxfHoles = *holes;
     }
+    if (given.cut) {
+        const std::optional<CutTool> tool = CutToolNamed(*given.cut);
+        if (!tool) throw UsageError(Message::Tr("%1: not one of laser, plasma, router: %2", {"--cut", *given.cut}));
+        options.cut.tool = *tool;
+    }
+    for (const auto& [number, text] : given.numbers) options.cut.*number->value = NumberOption(number->option, text, number->min, number->max);
     return options;
 }
 
@@ -328,6 +355,7 @@ std::optional<OutputKind> OutputKindOf(const std::string& output) {
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
     if (extension == ".svg") return OutputKind::Svg;
+    if (extension == ".gcode" || extension == ".ngc") return OutputKind::Gcode;
     return std::nullopt;
 }
 
@@ -479,7 +507,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
+    DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
+    drawing.cut.order = analysis.order;
+    drawing.cut.dieOrder = analysis.dieOrder;
+    // The cutting program, or the time of one in the report.
+    const bool cutting = kind == OutputKind::Gcode || (kind == OutputKind::ReportOnly && arguments.drawing.cut);
+    if (arguments.drawing.cut && !cutting)
+        throw UsageError(Message::Tr("--cut needs an output ending in .gcode or .ngc, or none: %1", {output}));
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -569,12 +603,26 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
         WriteSvgFile(output, grid, conditions);
+    } else if (kind == OutputKind::Gcode) {
+        WriteGcodeFile(output, grid, conditions, drawing.cut);
+    }
+    std::vector<std::string> refused;
+    if (cutting) {
+        for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
+            if (grid.counts[refusal.level - 1] <= 0) continue;
+            refused.push_back(refusal.message);
+            err << Line(Cp932ToUtf8(refusal.message));
+        }
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit);
     }
-    if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
+    if (arguments.report) {
+        SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings);
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        WriteReport(out, report, adjustments, *arguments.report);
+    }
     return 0;
 }
 
