@@ -55,7 +55,8 @@ struct DieUse {
 struct PunchPath {
     double travel = 0.0;   // mm: straight lines from hit to hit in the order written, from the first
     double seconds = 0.0;  // estimate: per hit the longer of a hit cycle and the move, plus die changes
-    std::int64_t neighbourFollows = 0;  // hits punched right after a grid neighbour
+    // Hits punched right after a grid neighbour; for the rows orders only with compareOrders.
+    std::int64_t neighbourFollows = 0;
 };
 
 // One order's path, for the report's comparison of the orders.
