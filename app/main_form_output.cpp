@@ -66,6 +66,7 @@ struct ConfirmedSheet {
     PunchConditions conditions;
     SheetOptions options;
     HoleGrid grid;
+    ZonePlan zones;  // of the press chosen; one zone without one
 };
 
 // The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
@@ -79,8 +80,9 @@ std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
     if (!conditions) return std::nullopt;
     BusyCursor busy;
     SheetOptions options = CurrentSheetOptions();
-    HoleGrid grid = BuildSheetGrid(picture, *conditions, options);
-    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid)};
+    ZonePlan zones;
+    HoleGrid grid = BuildSheetGrid(picture, *conditions, options, zones);
+    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
 }
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
@@ -116,8 +118,6 @@ std::optional<ChosenPostOutput> CurrentPost() {
 
 // The program through the post, in one file or in as many as its MaxLines makes.
 void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& sheet, std::string start) {
-    const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
-    if (!path) return;
     PostValues values;
     values.startFragment = std::move(start);
     values.thickness = chosen.options.thickness;
@@ -127,11 +127,21 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     values.delimiter = Delimiter;
     values.decimalSeparator = LocaleDecimalSeparator();
     values.order = sheet.options.analysis.order;
+    values.dieOrder = sheet.options.analysis.dieOrder;
+    values.orderBudget = sheet.options.analysis.orderBudget;
+    const std::optional<Machine>& machine = sheet.options.machine.machine;
+    if (machine) values.machine = &*machine;
+    const std::optional<PostZones> zones =
+        machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
+    // Refused before the save dialog asks where to put what cannot be written.
+    CheckPostProgram(chosen.post, values, zones ? &*zones : nullptr);
+    const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
+    if (!path) return;
     std::size_t files = 0;
     if (!WriteOutput(parent, [&] {
             // The stop fragment is read once the dialog has closed, as without a post.
             ReadFragmentFile(values.stopFragment, StopFileName.toStdString());
-            files = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values).size();
+            files = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr).size();
         }))
         return;
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
@@ -154,12 +164,15 @@ void TMainForm::Button_OutputClick() {
         WritePostOutput(this, *post, *sheet, std::move(start));
         return;
     }
+    // Refused before the save dialog asks where to put what cannot be written.
+    if (sheet->options.machine.machine) RefuseRepositions(sheet->zones, *sheet->options.machine.machine);
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
     options.order = sheet->options.analysis.order;
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
+    if (sheet->options.machine.machine) options.machine = &*sheet->options.machine.machine;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;

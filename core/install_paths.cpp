@@ -22,22 +22,6 @@ namespace {
 
 bool IsAbsolute(const std::string& path) { return PathFromUtf8(path).is_absolute(); }
 
-// The user's file, where there is one, stays as it is; else the sample, when it can be read.
-void CopySampleIfAbsent(const fs::path& samplePath, const fs::path& target) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(target, error))) return;
-    if (!fs::is_regular_file(samplePath, error)) return;
-    std::ifstream sample(samplePath, std::ios::binary);
-    if (!sample) return;
-    const std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
-    if (sample.bad()) return;
-    try {
-        WriteFileIfAbsent(Utf8Of(target), bytes);
-    } catch (const Error&) {
-        // Left missing: see the header.
-    }
-}
-
 }  // namespace
 
 PlaceEnvironment ProcessEnvironment() {
@@ -90,16 +74,40 @@ void ProvideSampleFragments(const InstalledPlaces& places) {
     if (!fs::exists(base, error) && fs::create_directories(base, error))
         fs::permissions(base, fs::perms::owner_all, fs::perm_options::replace, error);
     fs::create_directory(folder, error);
+    auto provide = [&](const fs::path& samplePath, const fs::path& target) {
+        if (fs::exists(fs::symlink_status(target, error))) return;
+        if (!fs::is_regular_file(samplePath, error)) return;
+        std::ifstream sample(samplePath, std::ios::binary);
+        if (!sample) return;
+        const std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
+        if (sample.bad()) return;
+        try {
+            WriteFileIfAbsent(Utf8Of(target), bytes);
+        } catch (const Error&) {
+            // Left missing: see the header.
+        }
+    };
     for (const std::string_view name : {StartFragmentName, StopFragmentName}) {
-        CopySampleIfAbsent(PathFromUtf8(places.dataFolder) / name, folder / name);
+        provide(PathFromUtf8(places.dataFolder) / name, folder / name);
+    }
+    // The sample machine profiles, each the same way, into a machines folder of the user's.
+    const fs::path samples = PathFromUtf8(places.dataFolder) / std::string(SampleMachinesFolderName);
+    if (fs::is_directory(samples, error)) {
+        const fs::path machines = folder / std::string(SampleMachinesFolderName);
+        fs::create_directory(machines, error);
+        for (fs::directory_iterator entry(samples, error), end; !error && entry != end; entry.increment(error)) {
+            const fs::path& sample = entry->path();
+            if (sample.extension() == ".ini") provide(sample, machines / sample.filename());
+        }
     }
     // The sample posts, into a posts folder of their own, made only when there are samples.
     const fs::path posts = PathFromUtf8(places.dataFolder) / PostsFolderName;
+    error.clear();
     if (!fs::is_directory(posts, error)) return;
     for (fs::directory_iterator it(posts, error), end; !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".post") continue;
         fs::create_directory(folder / PostsFolderName, error);
-        CopySampleIfAbsent(it->path(), folder / PostsFolderName / it->path().filename());
+        provide(it->path(), folder / PostsFolderName / it->path().filename());
     }
 }
 

@@ -210,19 +210,7 @@ private:
         return heights;
     }
 
-    void CheckValues() const {
-        if (zones_ && !post_.Has(PostSection::Reposition)) {
-            const ZonePlan& plan = zones_->plan;
-            throw Error(Message::Tr("The post %1 has no [reposition], and this sheet needs %2 of the clamps (the first %3 mm along X) "
-                                    "on the press %4.",
-                                    {post_.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, settings_),
-                                     zones_->machine.name}));
-        }
-        if (post_.Uses(Placeholder::Thickness) && !(values_.thickness > 0.0))
-            throw Error(Message::Tr("The post %1 writes the sheet's thickness: give it (Thickness, --thickness MM).", {post_.name}));
-        if (post_.Uses(Placeholder::Material) && values_.material.empty())
-            throw Error(Message::Tr("The post %1 writes the sheet's material: give it (Material, --material TEXT).", {post_.name}));
-    }
+    void CheckValues() const { CheckPostProgram(post_, values_, zones_); }
 
     // --- The values of the placeholders -----------------------------------------------------
 
@@ -677,6 +665,20 @@ private:
 };
 
 }  // namespace
+
+void CheckPostProgram(const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+    if (zones && zones->plan.NeedsReposition() && !post.Has(PostSection::Reposition)) {
+        const ZonePlan& plan = zones->plan;
+        throw Error(Message::Tr("The post %1 has no [reposition], and this sheet needs %2 of the clamps (the first %3 mm along X) "
+                                "on the press %4.",
+                                {post.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, post.settings),
+                                 zones->pressName}));
+    }
+    if (post.Uses(Placeholder::Thickness) && !(values.thickness > 0.0))
+        throw Error(Message::Tr("The post %1 writes the sheet's thickness: give it (Thickness, --thickness MM).", {post.name}));
+    if (post.Uses(Placeholder::Material) && values.material.empty())
+        throw Error(Message::Tr("The post %1 writes the sheet's material: give it (Material, --material TEXT).", {post.name}));
+}
 
 char* WritePostNumber(char* out, double value, const PostSettings& settings) {
     if (settings.decimals == 1 && settings.trailingZeros) return WriteOneDecimal(out, value);

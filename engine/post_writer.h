@@ -67,6 +67,7 @@ std::string PartFileName(const std::string& name, int part);
 struct PostZones {
     const Machine& machine;
     const ZonePlan& plan;
+    std::string pressName;  // the machine's name for messages (UTF-8)
 };
 
 // Writes the program. With zones, each zone's hits follow the zone's [reposition] (none before
@@ -78,6 +79,10 @@ struct PostZones {
 // writing when a line cannot fit MaxLines. The parts written by then are to be thrown away.
 void MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
                      const PostTemplate& post, const PostValues& values, const PostZones* zones = nullptr);
+
+// The refusals MakePostProgram makes before anything is written, for a caller that would ask
+// where to write first.
+void CheckPostProgram(const PostTemplate& post, const PostValues& values, const PostZones* zones);
 
 // Formats a length as the post writes it: `decimals` digits, the exact value rounded half to
 // even, trailing zeros dropped (the point kept) when the post says so. `out` has room for 340.

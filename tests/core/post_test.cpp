@@ -470,7 +470,7 @@ TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
     HoleGrid grid = BuildHoleGrid(Noise(180, 30, 11), conditions);
     const ZonePlan plan = PlanZones(grid, conditions, machine);
     ASSERT_EQ(plan.zones.size(), 2u);
-    const PostZones zones{machine, plan};
+    const PostZones zones{machine, plan, "big"};
     PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
     PostValues values;
     values.thickness = 1;
