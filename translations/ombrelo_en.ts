@@ -417,6 +417,10 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>How each die&apos;s holes follow each other: rows from the left, rows back and forth, the nearest hole next, the shortest path, or never a hole right after its neighbour (keeps dense sheets flat)</translation>
     </message>
     <message>
+        <source>隣の直後に打つ穴</source>
+        <translation>After a neighbour</translation>
+    </message>
+    <message>
         <source>NC出力</source>
         <translation>NC output</translation>
     </message>
