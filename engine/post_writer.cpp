@@ -184,6 +184,8 @@ public:
             hits_ += static_cast<std::uint64_t>(std::max(count, 0));
             if (count > 0) ++dies_;
         }
+        hits_ += grid.fixings.size();
+        if (!grid.fixings.empty()) ++dies_;
         if (post.Uses(Placeholder::Header)) {
             PunchDataOptions head;
             head.delimiter = values.delimiter;
@@ -199,6 +201,7 @@ public:
         WriteSection(PostSection::Start);
         if (grid_.size() > 0) WriteHits();
         FlushRun();
+        WriteFixings();
         WriteSection(PostSection::End);
         blocks_->Flush();
     }
@@ -242,6 +245,7 @@ private:
 
     const DieEntry& CurrentDie() const {
         static const DieEntry none;
+        if (fixing_) return grid_.fixings.die;
         return currentLevel_ > 0 ? conditions_.Dies[static_cast<std::size_t>(currentLevel_ - 1)] : none;
     }
 
@@ -470,6 +474,56 @@ private:
         ++unitsInPart_;
     }
 
+    // --- The fixing holes, after the perforation ---------------------------------------------
+
+    // As the classic program has them: their die selected on the first, which carries both words,
+    // then the words that change. Few, anywhere on the sheet: formatted one by one.
+    void WriteFixings() {
+        const FixingHoles& fixings = grid_.fixings;
+        if (fixings.empty()) return;
+        fixing_ = true;
+        toolDue_ = true;
+        lastX_ = lastY_ = NoPosition;
+        for (std::size_t i = 0; i < fixings.size(); ++i) {
+            MakeRoom(&Writer::HitUnitLines);
+            if (toolDue_) WriteSection(PostSection::Tool);
+            WriteLooseHit(toolDue_ ? firstHit_ : hit_, fixings.x[i], conditions_.Height - fixings.y[i]);
+            toolDue_ = false;
+            ++unitsInPart_;
+        }
+    }
+
+    void WriteLooseHit(const std::vector<CompiledLine>& lines, double x, double y) {
+        const bool writeX = !settings_.modal || x != lastX_;
+        const bool writeY = !settings_.modal || y != lastY_;
+        std::string text;
+        for (const CompiledLine& line : lines) {
+            if (line.numbered) {
+                char number[32];
+                text.append(number, WriteLineNumber(number));
+            }
+            for (const LineOp& op : line.ops) {
+                switch (op.kind) {
+                    case LineOp::Literal: text += op.text; break;
+                    case LineOp::X:
+                        if (writeX) text += op.text + Number(x - offsetX_);
+                        break;
+                    case LineOp::Y:
+                        if (writeY) text += op.text + Number(y);
+                        break;
+                    case LineOp::Command: text += SelectionCommand(CurrentDie()); break;
+                    case LineOp::Description: text += DieDescription(CurrentDie()); break;
+                    default: break;  // a pattern's numbers: no pattern is made of fixing holes
+                }
+            }
+            text += '\n';
+        }
+        blocks_->Append(text);
+        linesInPart_ += lines.size();
+        lastX_ = x;
+        lastY_ = y;
+    }
+
     // --- Patterns ----------------------------------------------------------------------------
 
     std::int64_t ScaledX(const HitPlace& hit) const {
@@ -657,6 +711,7 @@ private:
     double distance_ = 0.0;
     std::int32_t currentLevel_ = 0;
     bool toolDue_ = true;
+    bool fixing_ = false;  // writing the fixing holes
 
     PatternRun run_;
     std::size_t runCount_ = 0;
