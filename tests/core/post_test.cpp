@@ -12,6 +12,7 @@
 #include "core/outputs.h"
 #include "core/post_file.h"
 #include "engine/error.h"
+#include "engine/fixing.h"
 #include "engine/hole_grid.h"
 #include "engine/machine.h"
 #include "engine/post_writer.h"
@@ -357,6 +358,28 @@ TEST(PostSamples, ClassicWrappedIsTheClassicProgram) {
                         ASSERT_EQ(files.size(), 1u);
                         EXPECT_EQ(files[0], expected);
                     }
+    // Fixing holes after the perforation, their die in the head; then split, each file within
+    // its limit, read back to the same hits.
+    {
+        const PunchConditions conditions = Sheet(300, 200, 10, false, {"D5.0=T50", "D6.0=T51"});
+        HoleGrid grid = BuildHoleGrid(Noise(30, 20, 5), conditions);
+        grid.fixings = LayOutFixingHoles("D9.0=T20", 300, 200, 10, 90);
+        ASSERT_FALSE(grid.fixings.empty());
+        std::string expected = "S\n";
+        MakePunchBody(expected, grid, conditions, PunchDataOptions{});
+        PostValues values;
+        values.startFragment = "S\n";
+        EXPECT_EQ(Write(post, grid, conditions, values)[0], expected);
+        PostTemplate split = post;
+        split.settings.maxLines = 50;
+        const std::vector<std::string> files = Write(split, grid, conditions, values);
+        EXPECT_GT(files.size(), 2u);
+        for (const std::string& file : files) EXPECT_LE(LineCount(file), 50u);
+        const std::string head = PunchBodyHead(grid, conditions, PunchDataOptions{});
+        std::vector<test::PunchedHit> hits = test::ReadPostProgram(split, values, files, head).hits;
+        EXPECT_EQ(hits, test::ReadPunchedBody(expected.substr(2)).hits);
+        EXPECT_EQ(hits.back().command, "T20");
+    }
     // A white sheet: the head alone.
     const PunchConditions conditions = Sheet(100, 50, 10, false, {"D5.0=T50"});
     const HoleGrid white = BuildHoleGrid(Uniform(10, 5, 255), conditions);
