@@ -13,6 +13,8 @@
 #include "engine/blank_margin.h"
 #include "engine/error.h"
 #include "engine/message.h"
+#include "engine/open_area.h"
+#include "engine/written_positions.h"
 
 namespace ombrelo {
 
@@ -453,7 +455,6 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
     report.order = options.order;
     try {
         const std::vector<DieShape> shapes = DieShapesOf(conditions);
-        double openArea = 0.0;
         for (std::size_t k = 0; k < conditions.Dies.size(); ++k) {
             DieUse use;
             use.description = DieDescription(conditions.Dies[k]);
@@ -464,7 +465,6 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             if (use.holes > 0) {
                 ++report.diesUsed;
                 if (!use.shape.Known()) report.openAreaPartial = true;
-                openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
             }
             report.dies.push_back(std::move(use));
         }
@@ -472,8 +472,9 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
         for (DieUse& use : report.dies) {
             use.share = report.hits > 0 ? static_cast<double>(use.holes) / static_cast<double>(report.hits) : 0.0;
         }
+        const WrittenPositions written = WrittenPositionsOf(grid, conditions.Height);
         if (sheetArea > 0.0) {
-            report.openAreaPercent = openArea / sheetArea * 100.0;
+            report.openAreaPercent = OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height) / sheetArea * 100.0;
             report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
         }
         report.path = MeasurePunchPath(grid, options.order, options);
