@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's pictures with QPainter, so no image files need to travel with it.
 #include "app/icons.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures, drawn in code: tool button glyphs, the window icon, the about picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the Ombrelo window program: the application object, then the three windows in
 // their fixed order, then the event loop, with a picture named on the command line opened first.
 #include <QCoreApplication>

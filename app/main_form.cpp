@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls and menus, the settings it keeps, hints, help, loading and
 // dropping pictures, and the layout of the picture view.
 #include "app/main_form.h"

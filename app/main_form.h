@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menus, tool buttons, the picture view, the two output buttons, the status line.
 #pragma once
 

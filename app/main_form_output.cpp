@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two output commands of the main window: punch data framed by the fragments, and DXF.
 #include <QApplication>
 #include <QLocale>
@@ -110,6 +111,8 @@ void TMainForm::Button_OutputClick() {
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
     options.order = sheet->options.analysis.order;
+    options.dieOrder = sheet->options.analysis.dieOrder;
+    options.orderBudget = sheet->options.analysis.orderBudget;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
@@ -123,7 +126,12 @@ void TMainForm::Button_dxfClick() {
 
     const std::optional<std::string> path = AskTarget(this, "dxf");
     if (!path) return;
-    if (!WriteOutput(this, [&] { WriteDrawingFile(*path, sheet->grid, sheet->conditions); })) return;
+    const bool dies = sheet->options.drawing.dxfHoles == DxfHoles::Dies;
+    if (!WriteOutput(this, [&] {
+            if (dies) WriteDiesDrawingFile(*path, sheet->grid, sheet->conditions);
+            else WriteDrawingFile(*path, sheet->grid, sheet->conditions);
+        }))
+        return;
     CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build helper: writes the program's icon as PNG files for the desktop's icon theme, drawn by the
 // same code as the window icon. Usage: ombrelo-render-icon FOLDER SIZE...; writes
 // FOLDER/SIZExSIZE/ombrelo.png for each size.

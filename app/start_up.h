@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up choices that depend on where the program runs and how it was started: the help file's
 // place and a picture named on the command line.
 #pragma once

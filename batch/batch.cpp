@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command: the conditions dialog's defaults, coupling and checks taken from arguments,
 // then the same writers and files as the output buttons.
 #include "batch/batch.h"
@@ -20,6 +21,7 @@
 #include "core/language.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
+#include "core/drawing_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/sheet.h"
@@ -44,6 +46,16 @@ namespace ombrelo {
 namespace {
 
 constexpr std::string_view Version = "ombrelo-batch 1.03\n";
+
+// The help of the drawings of the dies and the cutting programs, after the rest.
+std::string DrawingUsage() {
+    return Message::Tr(
+        "Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):\n"
+        "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
+        "  --dxf-holes levels|dies\n"
+        "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+}
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
 std::string Usage() {
@@ -75,8 +87,15 @@ std::string Usage() {
         "  --version           show the version\n"
         "\n"
         "Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):\n"
-        "  --order rows|serpentine|nearest\n"
-        "                      how each die's hits follow each other; default rows, the classic order\n"
+        "  --order rows|serpentine|nearest|shortest|spread\n"
+        "                      how each die's hits follow each other; default rows, the classic order;\n"
+        "                      shortest: the nearest path shortened; spread: no hit right after its\n"
+        "                      neighbour, for dense sheets that would warp\n"
+        "  --die-order list|turret\n"
+        "                      the dies in list order (default) or by their command's number (T10\n"
+        "                      before T20), the turret's stations\n"
+        "  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal\n"
+        "                      machine (the same path on every machine); default 2\n"
         "  --margin MM         keep holes this far from every sheet edge; default 0, none\n"
         "  --min-web MM        warn where less sheet than this stays between holes; default 1.0\n"
         "  --min-hole MM       warn about dies smaller than this; default 1.0\n"
@@ -88,6 +107,7 @@ std::string Usage() {
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
+        "  --compare-orders    the report gives every order's travel and time side by side\n"
         "\n"
         "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
         "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
@@ -106,19 +126,25 @@ std::string Usage() {
         "                      sheet and nothing else, its top edge the picture's top row\n"
         "  --backlit           holes light on dark metal, as the sheet looks against the light\n"
         "\n"
-        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n");
+        "Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.\n") +
+           "\n" + DrawingUsage();
 }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-enum class OutputKind { PunchData, Drawing, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
     bool invert = false;
     bool diffusion = false;
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
+};
+
+// The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
+struct DrawingArguments {
+    std::optional<std::string> dxfHoles;
 };
 
 // The preview picture as given on the command line.
@@ -141,10 +167,12 @@ struct Arguments {
     std::vector<std::string> dies;
     bool honeycomb = false;
     AdjustmentArguments adjustments;
+    DrawingArguments drawing;
     bool help = false;
     bool version = false;
     // The sheet analysis: each value as given, checked when the settings are known.
-    std::optional<std::string> order;
+    std::optional<std::string> order, dieOrder;
+    bool compareOrders = false;
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     PreviewArguments preview;
@@ -173,6 +201,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     for (const AnalysisNumber& number : AnalysisNumbers) {
         line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.numbers.emplace_back(&number, value); });
     }
+    line.Value(std::string(DieOrderOption), into(a.dieOrder));
+    line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -188,6 +218,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
     line.Flag("--backlit", set(a.preview.backlit));
+    // The drawings of the dies and the cutting programs.
+    line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Positional([&a](const std::string& picture) {
         if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
         a.picture = picture;
@@ -200,14 +232,31 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     AnalysisOptions options = ReadAnalysisOptions(ini, warnings);
     if (arguments.order) {
         const std::optional<PunchOrder> order = PunchOrderNamed(*arguments.order);
-        if (!order) throw UsageError(Message::Tr("%1: not one of rows, serpentine, nearest: %2", {OrderOption, *arguments.order}));
+        if (!order) throw UsageError(Message::Tr("%1: not one of %2: %3", {OrderOption, PunchOrderNames(), *arguments.order}));
         options.order = *order;
     }
+    if (arguments.dieOrder) {
+        const std::optional<DieOrder> order = DieOrderNamed(*arguments.dieOrder);
+        if (!order) throw UsageError(Message::Tr("%1: not one of list, turret: %2", {DieOrderOption, *arguments.dieOrder}));
+        options.dieOrder = *order;
+    }
+    options.compareOrders = arguments.compareOrders;
     for (const auto& [number, text] : arguments.numbers) {
         const std::optional<double> value = CleanNumber(text);
         if (!value || *value < number->min || *value > number->max || (number->whole && *value != std::floor(*value)))
             throw UsageError(Message::Tr("%1: not %2: %3", {number->option, AllowedValues(*number), text}));
         number->set(options, *value);
+    }
+    return options;
+}
+
+// The settings' drawing options with the arguments' in their place.
+DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
+    DrawingOptions options = ReadDrawingOptions(ini, warnings);
+    if (given.dxfHoles) {
+        const std::optional<DxfHoles> holes = DxfHolesNamed(*given.dxfHoles);
+        if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
+        options.dxfHoles = *holes;
     }
     return options;
 }
@@ -247,6 +296,7 @@ bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
     if (!arguments.output && !arguments.report && !arguments.preview.file)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
+    if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
 }
 
@@ -254,6 +304,8 @@ OutputKind OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
+    if (extension == ".svg") return OutputKind::Svg;
+    // The text names the classic two, as it always has; the help names the others.
     throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
 }
 
@@ -375,6 +427,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -442,9 +495,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         options.delimiter = delimiter;
         options.decimalSeparator = ".";
         options.order = analysis.order;
+        options.dieOrder = analysis.dieOrder;
+        options.orderBudget = analysis.orderBudget;
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        WriteDrawingFile(output, grid, conditions);
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
+        else WriteDrawingFile(output, grid, conditions);
+    } else if (kind == OutputKind::Svg) {
+        WriteSvgFile(output, grid, conditions);
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command: one picture into punch data or a drawing, for scripts and shops.
 #pragma once
 

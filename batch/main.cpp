@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command's entry point: finds its own executable for the settings and fragments.
 #include <filesystem>
 #include <iostream>

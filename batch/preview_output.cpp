@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the preview picture offscreen and writing it whole.
 #include "batch/preview_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command's preview picture: the punched sheet drawn by the window's renderer, as PNG.
 #pragma once
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report in text and in JSON, numbers written the same whatever the locale.
 #include "batch/report.h"
 
 #include "core/adjustment_options.h"
+#include "core/json.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,15 +16,6 @@
 namespace ombrelo {
 
 namespace {
-
-// The shortest text that reads back as the same double: what JSON readers expect. JSON has no
-// infinity, which the area of a die of absurd size may come to.
-std::string Exact(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // A fixed number of decimals, for people.
 std::string Fixed(double value, int decimals) {
@@ -64,26 +57,6 @@ std::string ShapeText(const DieShape& shape) {
     return Message::Tr("size unknown");
 }
 
-std::string JsonString(std::string_view cp932) {
-    const std::string utf8 = Cp932ToUtf8(cp932);
-    std::string text = "\"";
-    for (const char ch : utf8) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            text += '\\';
-            text += ch;
-        } else if (byte < 0x20) {
-            static constexpr char Hex[] = "0123456789abcdef";
-            text += "\\u00";
-            text += Hex[byte >> 4];
-            text += Hex[byte & 0xF];
-        } else {
-            text += ch;
-        }
-    }
-    return text + "\"";
-}
-
 // Shape, order, warning and adjustment names stay as the options and the JSON spell them, in
 // either language; the words around them are translated.
 void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
@@ -116,6 +89,21 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
     out << Message::Tr("Time: %1 (an estimate: %2 s)", {Duration(report.path.seconds), Fixed(report.path.seconds, 1)}) << "\n";
+    if (report.dieOrder == DieOrder::Turret) out << Message::Tr("Dies in turret order (by the number of their command)") << "\n";
+    if (report.order == PunchOrder::Spread || !report.orders.empty())
+        out << Message::Tr("Hits right after a neighbour: %1", {std::to_string(report.path.neighbourFollows)}) << "\n";
+    if (!report.orders.empty()) {
+        out << Message::Tr("Orders compared:") << "\n";
+        for (const OrderPath& order : report.orders) {
+            std::string name = PunchOrderName(order.order);
+            name.resize(std::max<std::size_t>(name.size(), 11), ' ');
+            out << "  " << name
+                << Message::Tr("travel %1 mm, time %2 (%3 s), %4 hits right after a neighbour",
+                               {Fixed(order.path.travel, 1), Duration(order.path.seconds), Fixed(order.path.seconds, 1),
+                                std::to_string(order.path.neighbourFollows)})
+                << "\n";
+        }
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -127,44 +115,54 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
 }
 
 void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
-    out << "{\n";
-    out << "  \"sheet\": {\"width\": " << Exact(report.width) << ", \"height\": " << Exact(report.height)
-        << ", \"pitch\": " << Exact(report.pitch) << ", \"honeycomb\": " << (report.honeycomb ? "true" : "false")
-        << ", \"margin\": " << Exact(report.margin) << "},\n";
-    out << "  \"adjustments\": " << AdjustmentJson(adjustments) << ",\n";
-    out << "  \"dies\": [";
-    for (std::size_t i = 0; i < report.dies.size(); ++i) {
-        const DieUse& die = report.dies[i];
-        out << (i ? ",\n    " : "\n    ") << "{\"description\": " << JsonString(die.description)
-            << ", \"command\": " << JsonString(die.command) << ", \"shape\": ";
+    Json json;
+    json["sheet"] = {{"width", JsonNumber(report.width)},
+                     {"height", JsonNumber(report.height)},
+                     {"pitch", JsonNumber(report.pitch)},
+                     {"honeycomb", report.honeycomb},
+                     {"margin", JsonNumber(report.margin)}};
+    json["adjustments"] = AdjustmentsAsJson(adjustments);
+    json["dies"] = Json::array();
+    for (const DieUse& die : report.dies) {
+        Json entry = {{"description", JsonText(die.description)}, {"command", JsonText(die.command)}};
         if (!die.shape.Known()) {
-            out << "null, \"size\": null";
+            entry["shape"] = nullptr;
+            entry["size"] = nullptr;
         } else {
-            out << '"' << DieShapeName(die.shape.kind) << "\", \"size\": [" << Exact(die.shape.sizeX);
+            entry["shape"] = DieShapeName(die.shape.kind);
+            entry["size"] = {JsonNumber(die.shape.sizeX)};
             if (die.shape.kind == DieShapeKind::Rectangle || die.shape.kind == DieShapeKind::Obround)
-                out << ", " << Exact(die.shape.sizeY);
-            out << "]";
+                entry["size"].push_back(JsonNumber(die.shape.sizeY));
         }
-        out << ", \"holes\": " << die.holes << "}";
+        entry["holes"] = die.holes;
+        json["dies"].push_back(std::move(entry));
     }
-    out << (report.dies.empty() ? "],\n" : "\n  ],\n");
-    out << "  \"hits\": " << report.hits << ",\n";
-    out << "  \"open_area_percent\": " << Exact(report.openAreaPercent) << ",\n";
-    out << "  \"open_area_partial\": " << (report.openAreaPartial ? "true" : "false") << ",\n";
-    out << "  \"holes_per_m2\": " << Exact(report.holesPerSquareMetre) << ",\n";
-    out << "  \"order\": \"" << PunchOrderName(report.order) << "\",\n";
-    out << "  \"travel_mm\": " << Exact(report.path.travel) << ",\n";
-    out << "  \"estimated_seconds\": " << Exact(report.path.seconds) << ",\n";
-    out << "  \"warnings\": [";
-    for (std::size_t i = 0; i < report.warnings.size(); ++i) {
-        const SheetWarning& warning = report.warnings[i];
-        out << (i ? ",\n    " : "\n    ") << "{\"kind\": \"" << WarningKindName(warning.kind)
-            << "\", \"message\": " << JsonString(warning.message) << ", \"dies\": [";
-        for (std::size_t d = 0; d < warning.dies.size(); ++d) out << (d ? ", " : "") << JsonString(warning.dies[d]);
-        out << "], \"places\": " << warning.places << "}";
+    json["hits"] = report.hits;
+    json["open_area_percent"] = JsonNumber(report.openAreaPercent);
+    json["open_area_partial"] = report.openAreaPartial;
+    json["holes_per_m2"] = JsonNumber(report.holesPerSquareMetre);
+    json["order"] = PunchOrderName(report.order);
+    json["travel_mm"] = JsonNumber(report.path.travel);
+    json["estimated_seconds"] = JsonNumber(report.path.seconds);
+    if (report.dieOrder != DieOrder::List) json["die_order"] = DieOrderName(report.dieOrder);
+    if (report.order == PunchOrder::Spread || !report.orders.empty()) json["neighbour_follows"] = report.path.neighbourFollows;
+    if (!report.orders.empty()) {
+        json["orders"] = Json::array();
+        for (const OrderPath& order : report.orders) {
+            json["orders"].push_back({{"order", PunchOrderName(order.order)},
+                                      {"travel_mm", JsonNumber(order.path.travel)},
+                                      {"estimated_seconds", JsonNumber(order.path.seconds)},
+                                      {"neighbour_follows", order.path.neighbourFollows}});
+        }
     }
-    out << (report.warnings.empty() ? "]\n" : "\n  ]\n");
-    out << "}\n";
+    json["warnings"] = Json::array();
+    for (const SheetWarning& warning : report.warnings) {
+        Json dies = Json::array();
+        for (const std::string& die : warning.dies) dies.push_back(JsonText(die));
+        json["warnings"].push_back(
+            {{"kind", WarningKindName(warning.kind)}, {"message", JsonText(warning.message)}, {"dies", std::move(dies)}, {"places", warning.places}});
+    }
+    WriteJsonDocument(out, json);
 }
 
 }  // namespace

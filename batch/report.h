@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report as the batch command prints it: a text for people, or one JSON object.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the engine and the picture reading, each against a yardstick measured in the same
 // run: the straightforward way of doing the same work, or the bare cost of the memory involved.
 // Prints the ratios next to their goals and writes them as JSON (--ratios-json=FILE).
@@ -89,6 +90,11 @@ std::string OurBody(int dies) {
 
 const HoleGrid& NoisyGrid() {
     static const HoleGrid grid = BuildHoleGrid(NoisyPicture(), Conditions(5, false));
+    return grid;
+}
+
+const HoleGrid& NoisyHoneycombGrid() {
+    static const HoleGrid grid = BuildHoleGrid(NoisyPicture(), Conditions(5, true));
     return grid;
 }
 
@@ -430,10 +436,10 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(NoisyGrid(), c, AnalysisOptions{}));
     })->Unit(ms)->Repetitions(5);
-    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+    for (PunchOrder order : AllPunchOrders) {
         RegisterBenchmark((std::string("body/") + PunchOrderName(order)).c_str(), [order](benchmark::State& s) {
             for (auto _ : s) benchmark::DoNotOptimize(BodyInOrder(order));
-        })->Unit(ms)->Repetitions(5);
+        })->Unit(ms)->Repetitions(order == PunchOrder::Shortest ? 3 : 5);
     }
     // The same body from the same grid, into one string and into a sink that drops its blocks.
     RegisterBenchmark("body/string", [](benchmark::State& s) {
@@ -456,9 +462,13 @@ int main(int argc, char** argv) {
 
     // Travel is no timing: measured once, compared in the same table.
     std::map<std::string, double> quantities;
-    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+    for (PunchOrder order : AllPunchOrders) {
         quantities[std::string("travel/") + PunchOrderName(order)] =
             MeasurePunchPath(NoisyGrid(), order, AnalysisOptions{}).travel;
+    }
+    for (PunchOrder order : {PunchOrder::Serpentine, PunchOrder::Spread}) {
+        quantities[std::string("travel/honeycomb/") + PunchOrderName(order)] =
+            MeasurePunchPath(NoisyHoneycombGrid(), order, AnalysisOptions{}).travel;
     }
 
     benchmark::Initialize(&count, args.data());
@@ -484,6 +494,10 @@ int main(int argc, char** argv) {
         {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},
         {"travel, 5 dies: serpentine vs rows", "travel/serpentine", "travel/rows", true, 0.55},
         {"travel, 5 dies: nearest vs rows", "travel/nearest", "travel/rows", true, 0.30},
+        {"travel, 5 dies: shortest vs nearest", "travel/shortest", "travel/nearest", true, 0.95},
+        {"punch body from the grid, 5 dies: shortest vs nearest", "body/shortest", "body/nearest", true, 20},
+        {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
+        {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
     };

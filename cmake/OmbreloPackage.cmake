@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package that `make package` builds: what `make install` puts in place, under /usr,
 # stripped, with its library dependencies found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

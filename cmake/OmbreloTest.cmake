@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One helper registers every test executable with CTest.
 #   ombrelo_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [QT])
 # QT tests get a QApplication on the offscreen platform, so they run without a display.

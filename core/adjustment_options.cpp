@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the picture adjustments from [OPTION] and stating them as text and as JSON.
 #include "core/adjustment_options.h"
 
@@ -18,7 +19,6 @@ std::string Number(double value) {
 }
 
 const char* OnOff(bool on) { return on ? "on" : "off"; }
-const char* TrueFalse(bool on) { return on ? "true" : "false"; }
 
 }  // namespace
 
@@ -49,11 +49,18 @@ std::vector<std::string> AdjustmentLines(const PictureAdjustments& a) {
     };
 }
 
-std::string AdjustmentJson(const PictureAdjustments& a) {
-    return std::string("{\"invert\": ") + TrueFalse(a.invert) + ", \"brightness\": " + Number(a.brightness) +
-           ", \"contrast\": " + Number(a.contrast) + ", \"gamma\": " + Number(a.gamma) + ", \"sampling\": \"" +
-           SamplingName(a.sampling) + "\", \"diffusion\": " + TrueFalse(a.diffusion) + ", \"tone\": \"" +
-           ToneRuleName(a.tone) + "\"}";
+Json AdjustmentsAsJson(const PictureAdjustments& a) {
+    Json json;
+    json["invert"] = a.invert;
+    json["brightness"] = JsonNumber(a.brightness);
+    json["contrast"] = JsonNumber(a.contrast);
+    json["gamma"] = JsonNumber(a.gamma);
+    json["sampling"] = SamplingName(a.sampling);
+    json["diffusion"] = a.diffusion;
+    json["tone"] = ToneRuleName(a.tone);
+    return json;
 }
+
+std::string AdjustmentJson(const PictureAdjustments& a) { return JsonLine(AdjustmentsAsJson(a)); }
 
 }  // namespace ombrelo

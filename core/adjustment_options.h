@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture adjustments as the settings file's [OPTION] section holds them, and as a report
 // states them.
 #pragma once
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/picture_adjust.h"
 #include "platform/profile.h"
 
@@ -22,6 +24,8 @@ std::vector<std::string> AdjustmentLines(const PictureAdjustments& adjustments);
 // The same as one JSON object, members in the same order:
 //   {"invert": false, "brightness": 0, "contrast": 0, "gamma": 1, "sampling": "point",
 //    "diffusion": false, "tone": "bands"}
+Json AdjustmentsAsJson(const PictureAdjustments& adjustments);
+// That object on one line.
 std::string AdjustmentJson(const PictureAdjustments& adjustments);
 
 }  // namespace ombrelo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the sheet analysis and punch order settings.
 #include "core/analysis_options.h"
 
@@ -8,7 +9,7 @@
 
 namespace ombrelo {
 
-const std::array<AnalysisNumber, 7> AnalysisNumbers = {{
+const std::array<AnalysisNumber, 8> AnalysisNumbers = {{
     {"Margin", "--margin", 0.0, 100000.0, false, [](const AnalysisOptions& o) { return o.margin; },
      [](AnalysisOptions& o, double v) { o.margin = v; }},
     {"MinWeb", "--min-web", 0.0, 1000.0, false, [](const AnalysisOptions& o) { return o.minWeb; },
@@ -23,7 +24,18 @@ const std::array<AnalysisNumber, 7> AnalysisNumbers = {{
      [](AnalysisOptions& o, double v) { o.dieChange = v; }},
     {"MaxHits", "--max-hits", 0.0, 1e9, true, [](const AnalysisOptions& o) { return static_cast<double>(o.maxHits); },
      [](AnalysisOptions& o, double v) { o.maxHits = static_cast<std::int64_t>(v); }},
+    {"OrderBudget", "--order-budget", 0.0, 3600.0, false, [](const AnalysisOptions& o) { return o.orderBudget; },
+     [](AnalysisOptions& o, double v) { o.orderBudget = v; }},
 }};
+
+std::string PunchOrderNames() {
+    std::string names;
+    for (PunchOrder order : AllPunchOrders) {
+        if (!names.empty()) names += ", ";
+        names += PunchOrderName(order);
+    }
+    return names;
+}
 
 namespace {
 
@@ -44,9 +56,13 @@ AnalysisOptions ReadAnalysisOptions(const ProfileFile& ini, std::vector<std::str
     AnalysisOptions options;
     const std::string order = ReadOptionChoice(ini, OrderKey, PunchOrderName(options.order),
                                                {PunchOrderName(PunchOrder::Rows), PunchOrderName(PunchOrder::Serpentine),
-                                                PunchOrderName(PunchOrder::Nearest)},
+                                                PunchOrderName(PunchOrder::Nearest), PunchOrderName(PunchOrder::Shortest),
+                                                PunchOrderName(PunchOrder::Spread)},
                                                warnings);
     options.order = PunchOrderNamed(order).value_or(PunchOrder::Rows);
+    const std::string dieOrder = ReadOptionChoice(ini, DieOrderKey, DieOrderName(options.dieOrder),
+                                                  {DieOrderName(DieOrder::List), DieOrderName(DieOrder::Turret)}, warnings);
+    options.dieOrder = DieOrderNamed(dieOrder).value_or(DieOrder::List);
     for (const AnalysisNumber& number : AnalysisNumbers) {
         const double value = number.whole
             ? ReadOptionWholeNumber(ini, number.key, number.get(options), number.min, number.max, warnings)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet analysis and punch order settings: their keys in the [OPTION] section, the batch
 // command's options for them, and the values each may take.
 #pragma once
@@ -14,6 +15,9 @@ namespace ombrelo {
 
 inline constexpr std::string_view OrderKey = "Order";
 inline constexpr std::string_view OrderOption = "--order";
+inline constexpr std::string_view DieOrderKey = "DieOrder";
+inline constexpr std::string_view DieOrderOption = "--die-order";
+inline constexpr std::string_view CompareOrdersOption = "--compare-orders";
 
 // One number of the analysis.
 struct AnalysisNumber {
@@ -25,8 +29,12 @@ struct AnalysisNumber {
     void (*set)(AnalysisOptions&, double);
 };
 
-// Margin, MinWeb, MinHole (mm), HitsPerMinute, AxisSpeed (m/min), DieChange (s), MaxHits.
-extern const std::array<AnalysisNumber, 7> AnalysisNumbers;
+// Margin, MinWeb, MinHole (mm), HitsPerMinute, AxisSpeed (m/min), DieChange (s), MaxHits,
+// OrderBudget (s).
+extern const std::array<AnalysisNumber, 8> AnalysisNumbers;
+
+// "rows, serpentine, nearest, shortest, spread".
+std::string PunchOrderNames();
 
 // "a number from 0 to 100000", "a whole number from 0 to 1000000000".
 std::string AllowedValues(const AnalysisNumber& number);

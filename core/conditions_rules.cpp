@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure rules and texts of the conditions dialog, shared with the batch command.
 #include "core/conditions_rules.h"
 

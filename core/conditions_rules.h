@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure rules and texts of the conditions dialog and its die list editor, shared by the dialog
 // and the batch command: the coupled sheet size, the fill and the checks of OK, the two warnings,
 // the count label and the program-wide delimiter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fragment files read as C text mode reads them, and output names proposed from the picture's.
 #include "core/fragments.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start and stop fragments that frame every punch data file, and the names of output files.
 #pragma once
 

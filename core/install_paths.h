@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an installed program keeps its settings, fragments and help, and how a build or portable
 // folder is told from an installed prefix.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's language: from the settings file, and from the locale for the batch command.
 #include "core/language.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language the program speaks: Japanese or English. The window takes it from the settings
 // file's [OPTION] Language at start-up; the batch command from --lang or the locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the [OPTION] section's values.
 #include "core/options.h"
 

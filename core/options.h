@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The [OPTION] section of the settings file: what goes beyond the classic behaviour. Every key's
 // default is the classic behaviour, and a value that does not read cleanly is its default, with
 // a warning naming the key and the value.

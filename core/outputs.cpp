@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two outputs streamed into the safe writer.
 #include "core/outputs.h"
 
 #include "core/fragments.h"
+#include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/svg.h"
+#include "platform/codepage.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
@@ -22,6 +26,27 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions) {
     ReplacingFile file(path, static_cast<long long>(DxfSizeBound(grid, conditions)));
     MakeDxfText(file, grid, conditions);
+    file.Commit();
+}
+
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
+    MakeDiesDxfText(file, grid, conditions, place);
+    file.Commit();
+}
+
+std::vector<std::string> SvgLabels(const PunchConditions& conditions) {
+    std::vector<std::string> labels;
+    for (const DieEntry& entry : conditions.Dies)
+        labels.push_back(Cp932ToUtf8(std::string(SelectionCommand(entry)) + " " + std::string(DieDescription(entry))));
+    return labels;
+}
+
+void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+    const std::vector<std::string> labels = SvgLabels(conditions);
+    ReplacingFile file(path, static_cast<long long>(SvgSizeBound(grid, conditions, place, labels)));
+    MakeSvgText(file, grid, conditions, place, labels);
     file.Commit();
 }
 

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the two outputs as they are made: the punch data framed by the fragments, and the DXF
 // drawing, each through the safe writer with the free space checked first.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/conditions.h"
+#include "engine/cut_geometry.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 
@@ -18,5 +21,15 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);
+// The drawing of the dies' real outlines (engine/dies_dxf.h), the same way.
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place = {});
+
+// The SVG drawing of the dies (engine/svg.h), each die's group labelled with its command and
+// description in UTF-8, the same way.
+void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                  const DrawingPlace& place = {});
+// The labels the SVG groups get: "T50 D5.0".
+std::vector<std::string> SvgLabels(const PunchConditions& conditions);
 
 }  // namespace ombrelo

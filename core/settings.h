@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file beside the executable and the die list kept in its DIE section.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of the [OPTION] section together, and the grid built with them.
 #include "core/sheet.h"
 
@@ -14,6 +15,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     SheetOptions options;
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
+    options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     return options;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet as every output, the report and the preview see it: the options of the [OPTION]
 // section together, and the one grid built with them.
 #pragma once
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drawing_options.h"
 #include "core/machine_profile.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
@@ -20,6 +22,7 @@ struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
+    DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog: its controls, the preparation before every output, the width/height
 // coupling, the OK checks and stores, and the die list editor.
 #include "dialog/conditions_dialog.h"

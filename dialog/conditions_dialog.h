@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog: sheet size, pitch, layout and the die list, asked before every output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dimension diagram of the conditions dialog: the sheet, its size arrows and the hole pitch.
 #include "dialog/dimension_drawing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dimension diagram shown in the conditions dialog's Image1.
 #pragma once
 

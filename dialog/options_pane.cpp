@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options pane: fields for every [OPTION] key of the sheet analysis and the adjustments.
 #include "dialog/options_pane.h"
 
@@ -47,7 +48,9 @@ const FieldText AnalysisTexts[] = {
     {"MaxHits", texts::MaxHits, texts::UnitHits, texts::MaxHitsTip},
 };
 
-const PunchOrder Orders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest};
+const PunchOrder Orders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest, PunchOrder::Shortest,
+                             PunchOrder::Spread};
+constexpr int OrderCount = static_cast<int>(std::size(Orders));
 
 QString Trimmed(const QString& text) {
     QString t = text;
@@ -149,7 +152,8 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
 
     Order = new QComboBox(punching);
     Order->setObjectName(QStringLiteral("Order"));
-    Order->addItems({texts::Tr(texts::OrderRows), texts::Tr(texts::OrderSerpentine), texts::Tr(texts::OrderNearest)});
+    Order->addItems({texts::Tr(texts::OrderRows), texts::Tr(texts::OrderSerpentine), texts::Tr(texts::OrderNearest),
+                     texts::Tr(texts::OrderShortest), texts::Tr(texts::OrderSpread)});
     addRow(grids[0], texts::Tr(texts::Order), Order, texts::Tr(texts::OrderTip), 3);
     connect(Order, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
     for (const FieldText& text : AnalysisTexts) addNumber(grids[0], text.key);
@@ -215,6 +219,8 @@ void OptionsPane::MarkRefused() {
 void OptionsPane::Load(const ProfileFile& ini) {
     // The pane marks the numbers it refuses itself; the reader's warnings are not needed.
     const SheetOptions stored = ReadSheetOptions(ini);
+    dieOrder_ = stored.analysis.dieOrder;
+    orderBudget_ = stored.analysis.orderBudget;
     const QSignalBlocker blockOrder(Order), blockSampling(Sampling);
     const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea);
     for (NumberField& field : numbers_) {
@@ -222,7 +228,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
         const QString text = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, field.key, "")));
         field.edit->setText(text.isEmpty() ? Q(Plain(field.defaultValue)) : text);
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < OrderCount; ++i) {
         if (Orders[i] == stored.analysis.order) Order->setCurrentIndex(i);
     }
     Invert->setChecked(stored.adjustments.invert);
@@ -237,7 +243,9 @@ void OptionsPane::Load(const ProfileFile& ini) {
 
 SheetOptions OptionsPane::Options() const {
     SheetOptions options;
-    options.analysis.order = Orders[std::clamp(Order->currentIndex(), 0, 2)];
+    options.analysis.order = Orders[std::clamp(Order->currentIndex(), 0, OrderCount - 1)];
+    options.analysis.dieOrder = dieOrder_;
+    options.analysis.orderBudget = orderBudget_;
     for (const NumberField& field : numbers_) field.set(options, Read(field).value_or(field.defaultValue));
     options.adjustments.invert = Invert->isChecked();
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;

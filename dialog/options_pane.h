@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options pane of the preview: the [OPTION] settings of the sheet analysis and the picture
 // adjustments, each with its unit, range and tooltip; a value that does not read is marked.
 #pragma once
@@ -68,6 +69,9 @@ private:
     void MarkRefused();
 
     std::vector<NumberField> numbers_;
+    // The keys the pane has no field for, as Load found them: kept as they are.
+    DieOrder dieOrder_ = DieOrder::List;
+    double orderBudget_ = DefaultOrderBudget;
 };
 
 }  // namespace ombrelo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview beside the conditions dialog: the same conditions, options and grid as OK's, made
 // at once for small sheets and on a worker thread for large ones, the newest change winning.
 #include "dialog/preview_pane.h"

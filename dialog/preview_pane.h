@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview beside the conditions dialog: the sheet view with the hole line under it, the
 // report and the options, brought up to date on every change of a field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of the preview panes, in one place and in one translation context ("Preview"), so
 // an English translation can follow. Japanese source texts, short, in the style of the dialog.
 #pragma once
@@ -60,7 +61,10 @@ inline constexpr const char* Order = QT_TRANSLATE_NOOP("Preview", "打ち抜き�
 inline constexpr const char* OrderRows = QT_TRANSLATE_NOOP("Preview", "行ごと");
 inline constexpr const char* OrderSerpentine = QT_TRANSLATE_NOOP("Preview", "往復");
 inline constexpr const char* OrderNearest = QT_TRANSLATE_NOOP("Preview", "近い順");
-inline constexpr const char* OrderTip = QT_TRANSLATE_NOOP("Preview", "ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から");
+inline constexpr const char* OrderShortest = QT_TRANSLATE_NOOP("Preview", "最短");
+inline constexpr const char* OrderSpread = QT_TRANSLATE_NOOP("Preview", "分散");
+inline constexpr const char* OrderTip = QT_TRANSLATE_NOOP(
+    "Preview", "ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から、最短の経路、隣の穴を続けて打たない（密な板の歪みを防ぐ）");
 inline constexpr const char* Margin = QT_TRANSLATE_NOOP("Preview", "余白");
 inline constexpr const char* MarginTip = QT_TRANSLATE_NOOP("Preview", "板端からこの距離には穴をあけない（0 で無し）");
 inline constexpr const char* MinWeb = QT_TRANSLATE_NOOP("Preview", "最小ブリッジ");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report pane: the engine's sheet report in a small table, its totals and its warnings.
 #include "dialog/report_pane.h"
 

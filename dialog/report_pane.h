@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report pane of the preview: per die its description, command, size, holes and share; the
 // totals; the warnings in red, each naming its dies.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet view: a cached picture of the sheet, drawn again when the sheet or the view changes.
 #include "dialog/sheet_view.h"
 

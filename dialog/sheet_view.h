@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet view of the preview: the punched sheet to scale, zoomed with the wheel about the
 // pointer, panned by dragging, fitted by a double-click; the hole under the pointer named.
 #pragma once

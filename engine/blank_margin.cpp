@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blank margin along the sheet's edges.
 #include "engine/blank_margin.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet's edges: which holes come close to them or reach past them, and the blank margin
 // that keeps holes away from them.
 #pragma once

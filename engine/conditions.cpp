@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Punch conditions from the dialog's texts: FieldValue, die entry splitting, GetPunchConditions.
 #include "engine/conditions.h"
 

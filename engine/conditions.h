@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Punch conditions: the sheet, the pitch, the layout and the dies of one output, and the
 // conversions that turn the conditions dialog's texts into them.
 #pragma once

@@ -34,9 +34,9 @@ public:
     }
 
     // The runs of every die through one zone's grid.
-    std::vector<DieRun> Walk(const HoleGrid& grid, PunchOrder order) const {
+    std::vector<DieRun> Walk(const HoleGrid& grid, const PunchPlan& walk) const {
         std::vector<DieRun> runs(grid.counts.size() + 1);
-        VisitHits(grid, order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+        VisitHits(grid, walk, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
                                    __attribute__((always_inline)) {
             DieRun& run = runs[static_cast<std::size_t>(level)];
             if (run.lastRow == r) {
@@ -69,6 +69,11 @@ private:
 
 CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
                            const ZonePlan& plan, PunchOrder order) {
+    return MeasureCycleTime(grid, conditions, machine, plan, PunchPlan(order));
+}
+
+CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                           const ZonePlan& plan, const PunchPlan& walk) {
     CycleTime time;
     try {
         time.dieSeconds.assign(grid.counts.size(), 0.0);
@@ -86,8 +91,8 @@ CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditio
             HoleGrid own;
             if (zoneCount > 1) own = ZoneGrid(grid, conditions, machine, plan, z);
             const HoleGrid& zoneGrid = zoneCount > 1 ? own : grid;
-            const std::vector<DieRun> runs = meter.Walk(zoneGrid, order);
-            for (std::size_t level = 1; level < runs.size(); ++level) {
+            const std::vector<DieRun> runs = meter.Walk(zoneGrid, walk);
+            for (const std::size_t level : PlannedDies(zoneGrid, walk)) {
                 const DieRun& run = runs[level];
                 if (run.firstRow < 0) continue;
                 const double x = zoneGrid.X(run.firstRow, run.firstColumn) - offset, y = zoneGrid.Y(run.firstRow);

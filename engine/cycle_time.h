@@ -33,5 +33,8 @@ struct CycleTime {
 // has as many as dies used), Reposition for every reposition, SheetLoad once.
 CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
                            const ZonePlan& plan, PunchOrder order);
+// The same with the dies of each zone in the walk's die order, and its hits in its order.
+CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                           const ZonePlan& plan, const PunchPlan& walk);
 
 }  // namespace ombrelo

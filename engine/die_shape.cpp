@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading die shapes from their descriptions, and their areas.
 #include "engine/die_shape.h"
 

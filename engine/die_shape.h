@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Die shapes read from die descriptions, the way turret punch tool lists name their tools.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DXF drawing: a fixed template, the sheet's outline and one circle per hole, in ASCII DXF.
 #include "engine/dxf.h"
 

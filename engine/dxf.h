@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DXF drawing writer: the sheet's outline and one circle per hole, in ASCII DXF.
 #pragma once
 

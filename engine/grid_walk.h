@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one walk over the hole grid that both writers share: placement, sampling and level.
 #pragma once
 

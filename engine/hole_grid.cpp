@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hole grid's geometry, its limits, and the stored grid with its hole counts.
 #include "engine/hole_grid.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hole grid: candidate hole positions over the sheet, each with the die level that the
 // picture's gray level under it selects. One walk serves both writers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own messages in the user's language, through the installed translator.
 #include "engine/message.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own messages (file and system errors, memory, refused settings, warnings, the batch
 // command's texts): written once, in English, and shown in the user's language.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact, locale-free number formats: "%.1lf" for lengths, the 15-digit general form for sizes.
 #include "engine/number_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact number formats of the output files, independent of the process locale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture as the engine sees it: a width, a height and the colour of one pixel at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone table, the open fractions of the dies, and the grid build that samples cells, adjusts
 // the tone and diffuses the error across the die levels.
 #include "engine/picture_adjust.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture adjustments before the levels are chosen: the tone table, area sampling, error
 // diffusion across the die levels and tone by hole area. Every default is the classic rule.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The punch data body: header line, die summary lines, then each die's holes with modal X/Y words.
 #include "engine/punch_data.h"
 
@@ -96,11 +97,11 @@ public:
     std::string_view Command(std::size_t level) const { return SelectionCommand(conditions_.Dies[level - 1]); }
 
     // At least the bytes of a die's lines after its first: an X word on every line, a Y word only
-    // where the row changes, which the rows orders do at most once per row and the nearest order
-    // at any hit. Regions are sized by it.
+    // where the row changes, which the rows orders do at most once per row and the orders that
+    // go hit by hit at any hit. Regions are sized by it.
     std::size_t LinesBound(std::size_t holes, PunchOrder order) const {
         if (holes <= 1) return 0;
-        const std::size_t yWords = order == PunchOrder::Nearest ? holes - 1 : std::min(holes - 1, static_cast<std::size_t>(grid_.rows));
+        const std::size_t yWords = IsListedOrder(order) ? holes - 1 : std::min(holes - 1, static_cast<std::size_t>(grid_.rows));
         return (holes - 1) * (2 + LongestX()) + yWords * (1 + LongestY());
     }
 
@@ -159,33 +160,34 @@ class HoleLines {
 public:
     static constexpr std::size_t RegionBudget = std::size_t{12} << 20;
 
-    HoleLines(const HoleGrid& grid, const LineWords& words, PunchOrder order, Blocks& blocks)
-        : grid_(grid), words_(words), order_(order), blocks_(blocks) {}
+    HoleLines(const HoleGrid& grid, const LineWords& words, const PunchPlan& plan, Blocks& blocks)
+        : grid_(grid), words_(words), plan_(plan), order_(plan.order), blocks_(blocks) {}
 
     void Write() {
-        const std::size_t dieCount = grid_.counts.size();
-        if (order_ == PunchOrder::Nearest) {
-            WriteStraight(1, dieCount + 1);
+        if (IsListedOrder(order_)) {
+            WriteStraight(0);
             return;
         }
-        std::size_t level = 1;
-        while (level <= dieCount) {
+        const std::vector<std::uint8_t> dies = PlannedDies(grid_, plan_);
+        std::size_t i = 0;
+        while (i < dies.size()) {
+            const std::size_t level = dies[i];
             if (Holes(level) == 0) {
-                ++level;
+                ++i;
                 continue;
             }
             if (RegionSize(level) > RegionBudget) {
-                WriteStraight(level, level + 1);
-                ++level;
+                WriteStraight(level);
+                ++i;
                 continue;
             }
-            std::size_t end = level, size = 0;
-            while (end <= dieCount && (Holes(end) == 0 || size + RegionSize(end) <= RegionBudget)) {
-                if (Holes(end) > 0) size += RegionSize(end);
+            std::size_t end = i, size = 0;
+            while (end < dies.size() && (Holes(dies[end]) == 0 || size + RegionSize(dies[end]) <= RegionBudget)) {
+                if (Holes(dies[end]) > 0) size += RegionSize(dies[end]);
                 ++end;
             }
-            WriteGroup(level, end, size);
-            level = end;
+            WriteGroup(std::vector<std::uint8_t>(dies.begin() + static_cast<std::ptrdiff_t>(i), dies.begin() + static_cast<std::ptrdiff_t>(end)), size);
+            i = end;
         }
     }
 
@@ -201,29 +203,28 @@ private:
     std::size_t Holes(std::size_t level) const { return static_cast<std::size_t>(grid_.counts[level - 1]); }
     std::size_t RegionSize(std::size_t level) const { return words_.LinesBound(Holes(level), order_) + words_.Slack(); }
 
-    // Dies [from, to) in one walk, each into its region, then passed on in list order.
-    void WriteGroup(std::size_t from, std::size_t to, std::size_t size) {
+    // The dies of `group` in one walk, each into its region, then passed on in the group's order.
+    void WriteGroup(const std::vector<std::uint8_t>& group, std::size_t size) {
         std::unique_ptr<char[]> buffer(new char[size]);
         std::vector<Die> dies(grid_.counts.size() + 1);  // by level
         std::array<bool, 256> inGroup{};
-        bool everyDie = true;  // every die with holes is in the group: the walk need not ask
         char* start = buffer.get();
-        for (std::size_t level = 1; level < dies.size(); ++level) {
+        for (const std::size_t level : group) {
             if (Holes(level) == 0) continue;
-            if (level < from || level >= to) {
-                everyDie = false;
-                continue;
-            }
             dies[level].start = dies[level].end = start;
             start += RegionSize(level);
             inGroup[level] = true;
+        }
+        bool everyDie = true;  // every die with holes is in the group: the walk need not ask
+        for (std::size_t level = 1; level < dies.size(); ++level) {
+            if (Holes(level) > 0 && !inGroup[level]) everyDie = false;
         }
         if (everyDie) {
             WalkGroup<false>(dies, inGroup);
         } else {
             WalkGroup<true>(dies, inGroup);
         }
-        for (std::size_t level = from; level < to; ++level) {
+        for (const std::size_t level : group) {
             const Die& die = dies[level];
             if (die.holes == 0) continue;
             // X and Y words are modal across dies too: the first hole of a die writes only the
@@ -257,11 +258,12 @@ private:
         });
     }
 
-    // Dies [from, to), whose hits the walk visits one die after another, straight into the blocks.
-    void WriteStraight(std::size_t from, std::size_t to) {
+    // The die at `only` (every die when 0), whose hits the walk visits one die after another,
+    // straight into the blocks.
+    void WriteStraight(std::size_t only) {
         std::int32_t current = 0;
-        VisitHits(grid_, order_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
-            if (static_cast<std::size_t>(level) < from || static_cast<std::size_t>(level) >= to) return;
+        VisitHits(grid_, plan_, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+            if (only != 0 && static_cast<std::size_t>(level) != only) return;
             char* out = blocks_.Out();
             if (level != current) {
                 current = level;
@@ -276,6 +278,7 @@ private:
 
     const HoleGrid& grid_;
     const LineWords& words_;
+    const PunchPlan& plan_;
     PunchOrder order_;
     Blocks& blocks_;
     double lastX_ = NoPosition, lastY_ = NoPosition;
@@ -317,6 +320,10 @@ std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, co
 
 }  // namespace
 
+PunchPlan PlanOf(const PunchDataOptions& options, const PunchConditions& conditions) {
+    return MakePunchPlan(options.order, options.dieOrder, conditions.Dies, options.orderBudget, options.machine);
+}
+
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
     MakePunchBody(text, BuildHoleGrid(picture, conditions), conditions, options);
@@ -334,7 +341,7 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
         if (options.order != PunchOrder::Nearest) sink.Expect(head.size() + HoleLinesBound(grid, words, options.order));
         Blocks blocks(sink, words.LineRoom());
         blocks.Append(head);
-        HoleLines(grid, words, options.order, blocks).Write();
+        HoleLines(grid, words, PlanOf(options, conditions), blocks).Write();
         blocks.Flush();
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the punch data."));

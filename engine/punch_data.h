@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The punch data writer: header, die summary lines and the modal hole lines of an NC body.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,13 @@ struct PunchDataOptions {
     std::string delimiter{DefaultDelimiter};  // replaces "=" in die summary lines
     std::string decimalSeparator = ".";       // of the sheet sizes in the header line only
     PunchOrder order = PunchOrder::Rows;      // how each die's hits follow each other
+    DieOrder dieOrder = DieOrder::List;       // the order of the dies
+    double orderBudget = DefaultOrderBudget;  // what the shortest order may spend
+    const Machine* machine = nullptr;         // the press whose time the shortest order weighs
 };
+
+// The walk these options ask for on these conditions.
+PunchPlan PlanOf(const PunchDataOptions& options, const PunchConditions& conditions);
 
 // Appends the body for confirmed conditions. Throws Error on the grid's limits.
 void MakePunchBody(std::string& text, const Picture& picture, const PunchConditions& conditions,

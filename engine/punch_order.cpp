@@ -1,4 +1,6 @@
-// Punch order names, and the nearest order found with the grid itself as the bucket grid.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Punch order names, the die order, the nearest order found with the grid itself as the bucket
+// grid, and the spread order.
 #include "engine/punch_order.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "engine/error.h"
 #include "engine/message.h"
+#include "engine/shortest_order.h"
 
 namespace ombrelo {
 
@@ -17,15 +20,88 @@ const char* PunchOrderName(PunchOrder order) {
         case PunchOrder::Rows: return "rows";
         case PunchOrder::Serpentine: return "serpentine";
         case PunchOrder::Nearest: return "nearest";
+        case PunchOrder::Shortest: return "shortest";
+        case PunchOrder::Spread: return "spread";
     }
     return "rows";
 }
 
 std::optional<PunchOrder> PunchOrderNamed(std::string_view name) {
-    for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+    for (PunchOrder order : AllPunchOrders) {
         if (name == PunchOrderName(order)) return order;
     }
     return std::nullopt;
+}
+
+const char* DieOrderName(DieOrder order) { return order == DieOrder::Turret ? "turret" : "list"; }
+
+std::optional<DieOrder> DieOrderNamed(std::string_view name) {
+    if (name == "list") return DieOrder::List;
+    if (name == "turret") return DieOrder::Turret;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> CommandNumber(std::string_view command) {
+    std::size_t i = 0;
+    while (i < command.size() && (command[i] < '0' || command[i] > '9')) ++i;
+    if (i == command.size()) return std::nullopt;
+    std::uint64_t number = 0;
+    for (; i < command.size() && command[i] >= '0' && command[i] <= '9'; ++i) {
+        const auto digit = static_cast<std::uint64_t>(command[i] - '0');
+        // Beyond any station a press has: all such numbers count alike, after every smaller one.
+        number = number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10 ? std::numeric_limits<std::uint64_t>::max()
+                                                                                  : number * 10 + digit;
+    }
+    return number;
+}
+
+std::vector<std::uint8_t> DieSequence(const std::vector<DieEntry>& dies, DieOrder order) {
+    std::vector<std::uint8_t> levels;
+    for (std::size_t k = 1; k <= dies.size() && k <= 255; ++k) levels.push_back(static_cast<std::uint8_t>(k));
+    if (order == DieOrder::Turret) {
+        std::vector<std::optional<std::uint64_t>> numbers(levels.size() + 1);
+        for (std::uint8_t level : levels) numbers[level] = CommandNumber(SelectionCommand(dies[level - 1]));
+        std::stable_sort(levels.begin(), levels.end(), [&](std::uint8_t a, std::uint8_t b) {
+            if (!numbers[b]) return numbers[a].has_value();
+            return numbers[a] && *numbers[a] < *numbers[b];
+        });
+    }
+    return levels;
+}
+
+PunchPlan MakePunchPlan(PunchOrder order, DieOrder dieOrder, const std::vector<DieEntry>& dies, double budget,
+                        const Machine* machine) {
+    PunchPlan plan;
+    plan.order = order;
+    if (dieOrder != DieOrder::List) plan.dies = DieSequence(dies, dieOrder);
+    plan.budget = budget;
+    plan.machine = machine;
+    return plan;
+}
+
+std::vector<std::uint8_t> PlannedDies(const HoleGrid& grid, const PunchPlan& plan) {
+    const std::size_t n = grid.counts.size();
+    std::vector<std::uint8_t> levels;
+    std::vector<bool> taken(n + 1, false);
+    for (std::uint8_t level : plan.dies) {
+        if (level == 0 || level > n || taken[level]) continue;
+        taken[level] = true;
+        levels.push_back(level);
+    }
+    for (std::size_t level = 1; level <= n; ++level) {
+        if (!taken[level]) levels.push_back(static_cast<std::uint8_t>(level));
+    }
+    return levels;
+}
+
+bool GridNeighbours(const GridGeometry& geometry, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
+    const std::int64_t dr = std::int64_t{r2} - r1;
+    if (!geometry.honeycomb) {
+        const std::int64_t dc = std::int64_t{c2} - c1;
+        return (dr == 0 && (dc == 1 || dc == -1)) || (dc == 0 && (dr == 1 || dr == -1));
+    }
+    const std::int64_t du = (2 * std::int64_t{c2} + (r2 & 1)) - (2 * std::int64_t{c1} + (r1 & 1));
+    return (dr == 0 && (du == 2 || du == -2)) || ((dr == 1 || dr == -1) && (du == 1 || du == -1));
 }
 
 namespace {
@@ -74,14 +150,14 @@ public:
         for (int parity = 0; parity < 2; ++parity) local_[parity] = LocalOffsets(parity);
     }
 
-    std::vector<std::uint32_t> Run() {
+    std::vector<std::uint32_t> Run(const std::vector<std::uint8_t>& dies) {
         std::vector<std::uint32_t> order;
         std::size_t total = 0;
         for (std::int32_t count : grid_.counts) total += static_cast<std::size_t>(count);
         order.reserve(total);
         bool started = false;
         std::int32_t r0 = 0, c0 = 0;
-        for (std::size_t level = 1; level <= grid_.counts.size(); ++level) {
+        for (const std::uint8_t level : dies) {
             const auto holes = static_cast<std::size_t>(grid_.counts[level - 1]);
             if (holes == 0) continue;
             const auto k = static_cast<std::uint8_t>(level);
@@ -212,14 +288,87 @@ private:
     std::vector<Offset> local_[2];  // by the parity of the row searched from
 };
 
+// The spread order: the hits counted by die and class, then laid out die after die, class after
+// class, each class's hits in grid order, and every other row of a class turned round.
+std::vector<std::uint32_t> SpreadOrder(const HoleGrid& grid, const std::vector<std::uint8_t>& dies) {
+    const bool honeycomb = grid.geometry.honeycomb;
+    const std::size_t classes = honeycomb ? 3 : 2;
+    const std::size_t n = grid.counts.size();
+    const std::size_t columns = static_cast<std::size_t>(grid.columns);
+    // A point's class: (r + c) mod 2 in the square layout; in the honeycomb layout, whose
+    // neighbours lie 2 half pitches aside or one row and one half pitch away, u mod 3 with u the
+    // position in half pitches.
+    auto classOf = [&](std::size_t r, std::size_t c) {
+        return honeycomb ? (2 * c + (r & 1)) % 3 : (r + c) & 1;
+    };
+    std::vector<std::size_t> start((n + 1) * classes + 1, 0);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(grid.rows); ++r) {
+        const std::uint8_t* row = grid.levels.data() + r * columns;
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (row[c] != 0) ++start[row[c] * classes + classOf(r, c) + 1];
+        }
+    }
+    // The blocks of (die, class) in the order they are punched.
+    std::vector<std::size_t> blockOrder;
+    for (std::uint8_t level : dies)
+        for (std::size_t k = 0; k < classes; ++k) blockOrder.push_back(level * classes + k);
+    std::vector<std::size_t> at(start.size() - 1, 0);
+    std::size_t total = 0;
+    for (std::size_t block : blockOrder) {
+        at[block] = total;
+        total += start[block + 1];
+    }
+    std::vector<std::uint32_t> order(total);
+    std::vector<std::size_t> first = at;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(grid.rows); ++r) {
+        const std::uint8_t* row = grid.levels.data() + r * columns;
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (row[c] != 0) order[at[row[c] * classes + classOf(r, c)]++] = static_cast<std::uint32_t>(r * columns + c);
+        }
+    }
+    // Each block's rows, every other one of those it has a hit in from the right.
+    for (std::size_t block : blockOrder) {
+        bool fromRight = false;
+        std::size_t i = first[block];
+        const std::size_t end = at[block];
+        while (i < end) {
+            const std::size_t row = order[i] / columns;
+            std::size_t j = i;
+            while (j < end && order[j] / columns == row) ++j;
+            if (fromRight) std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+            fromRight = !fromRight;
+            i = j;
+        }
+    }
+    return order;
+}
+
 }  // namespace
 
-std::vector<std::uint32_t> NearestOrder(const HoleGrid& grid) {
+std::vector<std::uint32_t> NearestOrder(const HoleGrid& grid) { return ListedOrder(grid, PunchPlan{PunchOrder::Nearest}); }
+
+std::vector<std::uint32_t> ListedOrder(const HoleGrid& grid, const PunchPlan& plan) {
     if (grid.size() == 0) return {};
+    const std::vector<std::uint8_t> dies = PlannedDies(grid, plan);
     try {
-        return NearestSearch(grid).Run();
+        if (plan.order == PunchOrder::Spread) return SpreadOrder(grid, dies);
+        std::vector<std::uint32_t> order = NearestSearch(grid).Run(dies);
+        if (plan.order == PunchOrder::Shortest) {
+            // By length first, then with a press by its time from there: the path is then never
+            // slower than the shortest one.
+            PunchPlan byLength = plan;
+            byLength.machine = nullptr;
+            const ShortenCount spent = ShortenPath(grid, byLength, order);
+            if (plan.machine && spent.work < spent.budget) {
+                PunchPlan byTime = plan;
+                byTime.budget = plan.budget * (1.0 - static_cast<double>(spent.work) / static_cast<double>(spent.budget));
+                ShortenPath(grid, byTime, order);
+            }
+        }
+        return order;
     } catch (const std::bad_alloc&) {
-        throw Error(Message::Tr("Not enough memory for the nearest punch order."));
+        throw Error(plan.order == PunchOrder::Nearest ? Message::Tr("Not enough memory for the nearest punch order.")
+                                                      : Message::Tr("Not enough memory for the %1 punch order.", {PunchOrderName(plan.order)}));
     }
 }
 

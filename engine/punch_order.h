@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order in which each die's hits are punched; one definition that the punch data writer and
 // the travel of the sheet report both walk, so the travel is that of the file written.
 #pragma once
@@ -8,25 +9,77 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
 
 namespace ombrelo {
 
-// The dies are always punched in list order; the order says how each die's hits follow each other.
+// How each die's hits follow each other.
 //   Rows        the grid's order: rows from the top, each from the left (the classic order).
 //   Serpentine  the die's rows from the top, every other one of them from the right; rows without
 //               a hit of the die do not count, so the die never runs back along an empty row.
 //   Nearest     from each hit to the nearest one of the die not yet punched; the first die starts
 //               at its first hit in grid order, every later die at its hit nearest to the last hit
 //               of the die before. Ties go to the hit first in grid order.
-enum class PunchOrder { Rows, Serpentine, Nearest };
+//   Shortest    the nearest path, then shortened by moves that reverse a stretch of it (2-opt) or
+//               carry up to three hits elsewhere (Or-opt); each die keeps its first hit.
+//   Spread      each die's points in classes of which no two points are grid neighbours (two in
+//               the square layout, by whether row + column is even; three in the honeycomb one),
+//               class after class, each in serpentine order: a hit never follows its neighbour
+//               directly except where a class ends and the next begins.
+enum class PunchOrder { Rows, Serpentine, Nearest, Shortest, Spread };
 
-// "rows", "serpentine", "nearest".
+// "rows", "serpentine", "nearest", "shortest", "spread".
 const char* PunchOrderName(PunchOrder order);
 std::optional<PunchOrder> PunchOrderNamed(std::string_view name);
+inline constexpr PunchOrder AllPunchOrders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest,
+                                                PunchOrder::Shortest, PunchOrder::Spread};
+
+// The order of the dies: their list order (the classic one), or by the number of their command
+// (T10 before T20), which on most presses is the turret's station order. Commands without a
+// number come after the numbered ones; equal numbers keep their list order.
+enum class DieOrder { List, Turret };
+const char* DieOrderName(DieOrder order);  // "list", "turret"
+std::optional<DieOrder> DieOrderNamed(std::string_view name);
+
+// The number of a selection command: its first run of digits (T10 -> 10, T305A -> 305).
+std::optional<std::uint64_t> CommandNumber(std::string_view command);
+
+// The levels 1 to dies.size() in the order the dies are punched.
+std::vector<std::uint8_t> DieSequence(const std::vector<DieEntry>& dies, DieOrder order);
+
+// The default OrderBudget: what the shortest order may spend on a sheet, in seconds of a
+// nominal machine. The budget counts work, not time, so the path is the same on every machine.
+inline constexpr double DefaultOrderBudget = 2.0;
+
+// Everything the walk goes by.
+struct PunchPlan {
+    PunchPlan() = default;
+    explicit PunchPlan(PunchOrder walk) : order(walk) {}
+    PunchOrder order = PunchOrder::Rows;
+    std::vector<std::uint8_t> dies;  // levels in the order they are punched; empty: list order
+    double budget = DefaultOrderBudget;
+    const Machine* machine = nullptr;  // the shortest order weighs moves by its time; none: by length
+};
+
+// The plan for these dies.
+PunchPlan MakePunchPlan(PunchOrder order, DieOrder dieOrder, const std::vector<DieEntry>& dies,
+                        double budget = DefaultOrderBudget, const Machine* machine = nullptr);
+
+// The levels in the plan's order, every die of the grid once.
+std::vector<std::uint8_t> PlannedDies(const HoleGrid& grid, const PunchPlan& plan);
 
 // The grid indices (r * columns + c) of every hit in the nearest order, die after die.
 std::vector<std::uint32_t> NearestOrder(const HoleGrid& grid);
+// The same, and the other orders that go hit by hit (nearest, shortest, spread), in the plan's
+// die order.
+std::vector<std::uint32_t> ListedOrder(const HoleGrid& grid, const PunchPlan& plan);
+inline bool IsListedOrder(PunchOrder order) { return order != PunchOrder::Rows && order != PunchOrder::Serpentine; }
+
+// Whether two points are neighbours in the grid: beside each other in a row, or in the next row
+// straight below or above (square layout) or half a pitch aside (honeycomb layout).
+bool GridNeighbours(const GridGeometry& geometry, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
 
 // The way each die's hits run along a row in the two rows orders, by level: in the rows order
 // always from the left; in the serpentine order from the left in the die's first row with a hit,
@@ -104,14 +157,32 @@ void VisitHits(const HoleGrid& grid, PunchOrder order, Visit&& visit) {
             }
             return;
         }
-        case PunchOrder::Nearest: {
+        case PunchOrder::Nearest:
+        case PunchOrder::Shortest:
+        case PunchOrder::Spread: {
             const std::size_t stride = static_cast<std::size_t>(columns);
-            for (const std::uint32_t index : NearestOrder(grid)) {
+            for (const std::uint32_t index : ListedOrder(grid, PunchPlan{order})) {
                 visit(static_cast<std::int32_t>(levels[index]), static_cast<std::int32_t>(index / stride),
                       static_cast<std::int32_t>(index % stride), static_cast<std::size_t>(index));
             }
             return;
         }
+    }
+}
+
+// The same in the plan's order. The rows orders visit the dies interleaved as above; the caller
+// takes them in the plan's die order. The others visit die after die in that order.
+template <bool EmptyPointsToo = false, typename Visit>
+void VisitHits(const HoleGrid& grid, const PunchPlan& plan, Visit&& visit) {
+    if (!IsListedOrder(plan.order)) {
+        VisitHits<EmptyPointsToo>(grid, plan.order, visit);
+        return;
+    }
+    const std::size_t stride = static_cast<std::size_t>(grid.columns);
+    const std::uint8_t* levels = grid.levels.data();
+    for (const std::uint32_t index : ListedOrder(grid, plan)) {
+        visit(static_cast<std::int32_t>(levels[index]), static_cast<std::int32_t>(index / stride),
+              static_cast<std::int32_t>(index % stride), static_cast<std::size_t>(index));
     }
 }
 

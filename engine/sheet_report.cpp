@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report: counts and areas from the grid's hole counts, the webs from one pass over
 // neighbouring points, the edges from the rows and columns along them, the path from the punch
 // order's walk.
@@ -357,11 +358,11 @@ public:
         return alongRows;
     }
 
-    PunchPath Path(const AnalysisOptions& options, std::int64_t alongRows) {
+    PunchPath Path(const AnalysisOptions& options, std::int64_t alongRows, const std::vector<std::uint8_t>& dies) {
         // Each die after the first starts where the die before it ended.
         int used = 0;
         Position before;
-        for (std::size_t level = 1; level < first_.size(); ++level) {
+        for (const std::size_t level : dies) {
             if (first_[level].row < 0) continue;
             ++used;
             if (before.row >= 0) Move(first_[level], before);
@@ -429,10 +430,75 @@ double Web(const DieShape& a, const DieShape& b, double dx, double dy) {
     return between - p.radius - q.radius;
 }
 
+namespace {
+
+// Hits punched right after a grid neighbour: within each die, and where a die begins after the
+// last hit of the die before.
+std::int64_t CountNeighbourFollows(const HoleGrid& grid, const PunchPlan& plan, const std::vector<std::uint8_t>& dies) {
+    struct At {
+        std::int32_t r = -1, c = 0;
+    };
+    std::vector<At> first(grid.counts.size() + 1), last(grid.counts.size() + 1);
+    std::int64_t follows = 0;
+    VisitHits(grid, plan, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t) {
+        At& before = last[static_cast<std::size_t>(level)];
+        if (before.r < 0) {
+            first[static_cast<std::size_t>(level)] = {r, c};
+        } else if (GridNeighbours(grid.geometry, before.r, before.c, r, c)) {
+            ++follows;
+        }
+        before = {r, c};
+    });
+    At before;
+    for (const std::uint8_t level : dies) {
+        if (first[level].r < 0) continue;
+        if (before.r >= 0 && GridNeighbours(grid.geometry, before.r, before.c, first[level].r, first[level].c)) ++follows;
+        before = last[level];
+    }
+    return follows;
+}
+
+}  // namespace
+
 PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
+    PunchPlan plan;
+    plan.order = order;
+    plan.budget = options.orderBudget;
+    return MeasurePunchPath(grid, plan, options);
+}
+
+PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const AnalysisOptions& options) {
+    const std::vector<std::uint8_t> dies = PlannedDies(grid, plan);
     PathMeter meter(grid, options);
-    if (meter.CanSweep(order)) return meter.Path(options, meter.SweepRows(grid, order));
-    return MeasurePunchPathHitByHit(grid, order, options);
+    PunchPath path;
+    if (IsListedOrder(plan.order)) {
+        // The order is found once and walked for both the travel and the neighbours.
+        const std::vector<std::uint32_t> sequence = ListedOrder(grid, plan);
+        const std::size_t stride = static_cast<std::size_t>(grid.columns);
+        std::int64_t alongRows = 0;
+        std::int32_t lastR = -1, lastC = 0;
+        std::int64_t follows = 0;
+        for (const std::uint32_t index : sequence) {
+            const auto r = static_cast<std::int32_t>(index / stride), c = static_cast<std::int32_t>(index % stride);
+            const std::int32_t k = grid.levels[index];
+            alongRows += meter.Hit(k, r, c);
+            if (lastR >= 0 && GridNeighbours(grid.geometry, lastR, lastC, r, c)) ++follows;
+            lastR = r, lastC = c;
+        }
+        path = meter.Path(options, alongRows, dies);
+        path.neighbourFollows = follows;
+        return path;
+    }
+    if (meter.CanSweep(plan.order)) {
+        path = meter.Path(options, meter.SweepRows(grid, plan.order), dies);
+    } else {
+        std::int64_t alongRows = 0;  // steps
+        VisitHits<true>(grid, plan.order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
+                                              __attribute__((always_inline)) { alongRows += meter.Hit(level, r, c); });
+        path = meter.Path(options, alongRows, dies);
+    }
+    path.neighbourFollows = CountNeighbourFollows(grid, plan, dies);
+    return path;
 }
 
 PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
@@ -441,7 +507,13 @@ PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const
     // Level 0 goes to a die of its own that no one asks about.
     VisitHits<true>(grid, order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
                                      __attribute__((always_inline)) { alongRows += meter.Hit(level, r, c); });
-    return meter.Path(options, alongRows);
+    PunchPlan plan;
+    plan.order = order;
+    return meter.Path(options, alongRows, PlannedDies(grid, plan));
+}
+
+PunchPlan PlanOf(const AnalysisOptions& options, const PunchConditions& conditions) {
+    return MakePunchPlan(options.order, options.dieOrder, conditions.Dies, options.orderBudget);
 }
 
 SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
@@ -453,6 +525,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
     report.honeycomb = conditions.Honeycomb;
     report.margin = options.margin;
     report.order = options.order;
+    report.dieOrder = options.dieOrder;
     try {
         const std::vector<DieShape> shapes = DieShapesOf(conditions);
         for (std::size_t k = 0; k < conditions.Dies.size(); ++k) {
@@ -477,7 +550,15 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             report.openAreaPercent = OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height) / sheetArea * 100.0;
             report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
         }
-        report.path = MeasurePunchPath(grid, options.order, options);
+        const PunchPlan plan = PlanOf(options, conditions);
+        report.path = MeasurePunchPath(grid, plan, options);
+        if (options.compareOrders) {
+            for (const PunchOrder order : AllPunchOrders) {
+                PunchPlan other = plan;
+                other.order = order;
+                report.orders.push_back({order, order == options.order ? report.path : MeasurePunchPath(grid, other, options)});
+            }
+        }
         AddWebWarnings(report, grid, conditions, shapes, options);
         AddEdgeWarnings(report, grid, conditions, shapes);
         for (std::size_t k = 0; k < report.dies.size(); ++k) {

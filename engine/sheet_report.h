@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report: what a sheet will look like before it is punched, the warnings about whether
 // it can be, and the punch path's travel and time, all from the hole grid of the output.
 #pragma once
@@ -16,6 +17,9 @@ namespace ombrelo {
 // What the analysis and the punch order go by. The defaults leave every output as it always was.
 struct AnalysisOptions {
     PunchOrder order = PunchOrder::Rows;
+    DieOrder dieOrder = DieOrder::List;
+    double orderBudget = DefaultOrderBudget;  // s of a nominal machine for the shortest order
+    bool compareOrders = false;     // the report measures every order, side by side
     double margin = 0.0;            // mm kept free of holes along every edge; 0: none
     double minWeb = 1.0;            // mm of sheet that must stay between neighbouring holes
     double minHole = 1.0;           // mm: smaller dies are warned about
@@ -49,6 +53,13 @@ struct DieUse {
 struct PunchPath {
     double travel = 0.0;   // mm: straight lines from hit to hit in the order written, from the first
     double seconds = 0.0;  // estimate: per hit the longer of a hit cycle and the move, plus die changes
+    std::int64_t neighbourFollows = 0;  // hits punched right after a grid neighbour
+};
+
+// One order's path, for the report's comparison of the orders.
+struct OrderPath {
+    PunchOrder order = PunchOrder::Rows;
+    PunchPath path;
 };
 
 struct SheetReport {
@@ -62,12 +73,17 @@ struct SheetReport {
     bool openAreaPartial = false;   // a die used has no known size
     double holesPerSquareMetre = 0.0;
     PunchOrder order = PunchOrder::Rows;
+    DieOrder dieOrder = DieOrder::List;
     PunchPath path;
+    std::vector<OrderPath> orders;  // with compareOrders: every order, as `path` is for `order`
     std::vector<SheetWarning> warnings;
 };
 
 // The path of the hits in the given order: the same walk as the punch data writer's.
 PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options);
+PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const AnalysisOptions& options);
+// The plan of the analysis options for these conditions.
+PunchPlan PlanOf(const AnalysisOptions& options, const PunchConditions& conditions);
 // The same measured hit by hit as the walk visits them. MeasurePunchPath goes this way for the
 // nearest order, and measures the rows orders a row at a time to the same result.
 PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options);

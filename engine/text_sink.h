@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the writers hand their text: a block at a time, so that an output need not be held whole.
 #pragma once
 

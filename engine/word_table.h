@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-decimal words of a set of positions, formatted once for the writers.
 #pragma once
 

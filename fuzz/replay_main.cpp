@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over every file of the folders given, as the regular test suite does with
 // the seed corpus and with every input that ever crashed a target.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 932 to and from UTF-8 through the C library's iconv.
 #include "platform/codepage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 932 (Shift-JIS) at the edges: file contents are code page 932 bytes, the user
 // interface and messages work in UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file module over the POSIX calls.
 #include "platform/posix_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file module: descriptors that close themselves, opening for reading that cannot hang on a
 // FIFO or a device, whole-file reads, and the system's reason as an Error.
 #pragma once

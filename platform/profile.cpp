@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile (INI) files: every operation reads the whole file and every write replaces it whole, so
 // what a call returns is always what is on disk and an interrupted write loses nothing.
 #include "platform/profile.h"

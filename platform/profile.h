@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile (INI) files with the rules of the Windows profile functions, standard library only:
 // keys keep the order in which they were first written, names match without regard to the case
 // of A-Z (never folding the second byte of a code page 932 character), and every line we do not

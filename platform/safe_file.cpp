@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file writes that replace the target or leave it as it was: temporary file, flush, rename.
 #include "platform/safe_file.h"
 

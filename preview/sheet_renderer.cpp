@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet drawn into pixels: small holes stamped from coverage masks, large ones as paths.
 #include "preview/sheet_renderer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the perforated sheet into an image: light metal with every hole dark, or the other way
 // round against the light, each hole in its die's outline. Qt Gui only, for the window and the
 // batch command alike.

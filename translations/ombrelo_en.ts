@@ -225,10 +225,6 @@
         <translation>Nearest</translation>
     </message>
     <message>
-        <source>ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から</source>
-        <translation>How each die&apos;s holes follow each other: rows from the left, rows back and forth, or the nearest hole next</translation>
-    </message>
-    <message>
         <source>余白</source>
         <translation>Margin</translation>
     </message>
@@ -407,6 +403,18 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>画面の言語。次にプログラムを起動したときから変わる</source>
         <translation>The windows&apos; language; it changes at the program&apos;s next start</translation>
+    </message>
+    <message>
+        <source>最短</source>
+        <translation>Shortest</translation>
+    </message>
+    <message>
+        <source>分散</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から、最短の経路、隣の穴を続けて打たない（密な板の歪みを防ぐ）</source>
+        <translation>How each die&apos;s holes follow each other: rows from the left, rows back and forth, the nearest hole next, the shortest path, or never a hole right after its neighbour (keeps dense sheets flat)</translation>
     </message>
 </context>
 <context>

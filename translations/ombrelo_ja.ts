@@ -172,10 +172,6 @@
         <translation>オプション %1 には値が必要です</translation>
     </message>
     <message>
-        <source>%1: not one of rows, serpentine, nearest: %2</source>
-        <translation>%1: rows、serpentine、nearest のどれでもありません: %2</translation>
-    </message>
-    <message>
         <source>%1: not %2: %3</source>
         <translation>%1: %2 ではありません: %3</translation>
     </message>
@@ -432,6 +428,30 @@
         <translation>警告:</translation>
     </message>
     <message>
+        <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
+        <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MACHINE] %2: no key of a machine profile; ignored</source>
+        <translation>%1: [MACHINE] %2: 機械プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not a list of positions from 0 to 100000 such as 400,1000,1600</source>
+        <translation>0 から 100000 までの位置の並び (400,1000,1600 など) ではありません</translation>
+    </message>
+    <message>
+        <source>not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300</source>
+        <translation>0 より大きい打数、またはステップが増えていくステップ:打数の組 (1:900,5:500,25:300 など) ではありません</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the machines folder</source>
+        <translation>[OPTION] %1=%2: machines フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the zones of the sheet.</source>
+        <translation>シートのゾーンを作るメモリが足りません。</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -459,8 +479,15 @@ Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
   --version           show the version
 
 Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
-  --order rows|serpentine|nearest
-                      how each die&apos;s hits follow each other; default rows, the classic order
+  --order rows|serpentine|nearest|shortest|spread
+                      how each die&apos;s hits follow each other; default rows, the classic order;
+                      shortest: the nearest path shortened; spread: no hit right after its
+                      neighbour, for dense sheets that would warp
+  --die-order list|turret
+                      the dies in list order (default) or by their command&apos;s number (T10
+                      before T20), the turret&apos;s stations
+  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
+                      machine (the same path on every machine); default 2
   --margin MM         keep holes this far from every sheet edge; default 0, none
   --min-web MM        warn where less sheet than this stays between holes; default 1.0
   --min-hole MM       warn about dies smaller than this; default 1.0
@@ -472,6 +499,7 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
+  --compare-orders    the report gives every order&apos;s travel and time side by side
 
 Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
 Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
@@ -517,8 +545,14 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
   --version           バージョンを表示します
 
 シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
-  --order rows|serpentine|nearest
-                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)
+  --order rows|serpentine|nearest|shortest|spread
+                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
+                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
+  --die-order list|turret
+                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
+                      の前)、タレットのステーションの順
+  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
+                      計算機でも同じ経路になります)。既定値 2
   --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
   --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
   --min-hole MM       これより小さいダイを警告します。既定値 1.0
@@ -530,6 +564,7 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
+  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
 
 画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
 Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
@@ -550,6 +585,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
+    </message>
+    <message>
+        <source>%1: not one of %2: %3</source>
+        <translation>%1: %2 のどれでもありません: %3</translation>
     </message>
     <message>
         <source>--pitch must be above 0: %1</source>
@@ -596,32 +635,58 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>JPEG ファイルを読むためのメモリが足りません</translation>
     </message>
     <message>
-        <source>%1: [MACHINE] %2=%3: %4; the default is used</source>
-        <translation>%1: [MACHINE] %2=%3: %4。既定値を使います</translation>
+        <source>%1: not one of list, turret: %2</source>
+        <translation>%1: list、turret のどれでもありません: %2</translation>
     </message>
     <message>
-        <source>%1: [MACHINE] %2: no key of a machine profile; ignored</source>
-        <translation>%1: [MACHINE] %2: 機械プロファイルのキーではありません。無視します</translation>
+        <source>--compare-orders needs --report</source>
+        <translation>--compare-orders には --report が必要です</translation>
     </message>
     <message>
-        <source>not a list of positions from 0 to 100000 such as 400,1000,1600</source>
-        <translation>0 から 100000 までの位置の並び (400,1000,1600 など) ではありません</translation>
+        <source>Dies in turret order (by the number of their command)</source>
+        <translation>ダイの順序: タレット順 (コマンドの番号の順)</translation>
     </message>
     <message>
-        <source>not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300</source>
-        <translation>0 より大きい打数、またはステップが増えていくステップ:打数の組 (1:900,5:500,25:300 など) ではありません</translation>
+        <source>Hits right after a neighbour: %1</source>
+        <translation>隣の穴の直後に打つ打数: %1</translation>
     </message>
     <message>
-        <source>[OPTION] %1=%2: not the name of a profile in the machines folder</source>
-        <translation>[OPTION] %1=%2: machines フォルダのプロファイルの名前ではありません</translation>
+        <source>Orders compared:</source>
+        <translation>順序の比較:</translation>
     </message>
     <message>
-        <source>Not enough memory for the zones of the sheet.</source>
-        <translation>シートのゾーンを作るメモリが足りません。</translation>
+        <source>travel %1 mm, time %2 (%3 s), %4 hits right after a neighbour</source>
+        <translation>移動距離 %1 mm、所要時間 %2 (%3 秒)、隣の穴の直後に打つ打数 %4</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the %1 punch order.</source>
+        <translation>%1 の打ち抜き順序を求めるためのメモリが足りません。</translation>
     </message>
     <message>
         <source>the JPEG data is corrupt (libjpeg error %1)</source>
         <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
+    </message>
+    <message>
+        <source>%1: not one of levels, dies: %2</source>
+        <translation>%1: levels、dies のどちらでもありません: %2</translation>
+    </message>
+    <message>
+        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
+  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
+  --dxf-holes levels|dies
+                      the holes of a .dxf drawing: circles sized by level (default), or each
+                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+</source>
+        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
+  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
+  --dxf-holes levels|dies
+                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
+                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the SVG drawing.</source>
+        <translation>SVG図面を作るメモリが足りません。</translation>
     </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the batch command's argument handling. The input is split at NUL bytes into
 // arguments; the run must end with an exit code and a message, never a crash. The run works in a
 // scratch folder and no argument may hold a "/", so a lucky input can write nothing outside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the field texts of the conditions dialog, through FieldValue and into the grid's
 // geometry, where a value too large or not finite must be refused, never converted blindly.
 #include <cstddef>

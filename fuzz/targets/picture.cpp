@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the picture reader the program uses, on any bytes named .bmp or .jpg (the first
 // byte chooses), which must either give a picture or an Error, never crash.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the profile file reader on any file, then a write and a re-read, which must give
 // back what was written while every other key keeps its value; then the die list stored back
 // whole, which must read back as it was.

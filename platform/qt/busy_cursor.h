@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The busy cursor for as long as a scope runs, also when it ends by an exception.
 #pragma once
 

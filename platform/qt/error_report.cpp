@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general error report and the application object whose event dispatch raises it.
 #include "platform/qt/error_report.h"
 

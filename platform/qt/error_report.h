@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general error report: errors that escape an event handler are shown to the user in a
 // message box with the application title and a stop icon, and the program goes on.
 #pragma once

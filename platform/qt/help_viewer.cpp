@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer and the reader of our help file format.
 #include "platform/qt/help_viewer.h"
 

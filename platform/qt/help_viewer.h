@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our help viewer: opens the program's help file at a topic given by its context number, or
 // shows its topic finder (contents, index, full-text search).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's translations: our messages, the window's texts and Qt's own.
 #include "platform/qt/language.h"
 

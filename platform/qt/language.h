@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's translations, built into the executables: our own messages in Japanese
 // (ombrelo_ja.qm, behind Message::Tr), the window's texts in English (ombrelo_en.qm, behind
 // tr()), and Qt's own texts (its file dialogs, message box and input query buttons) from Qt's

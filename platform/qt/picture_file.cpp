@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP through Qt's image reader and JPEG through libjpeg, decoded into the engine's raster.
 #include "platform/qt/picture_file.h"
 

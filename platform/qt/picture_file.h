@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading BMP and JPEG files into the raster that the engine reads.
 #pragma once
 

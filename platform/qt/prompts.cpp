@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt prompts (message box, input query, file dialogs) and the scripted ones the tests use.
 #include "platform/qt/prompts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts every handler uses instead of calling Qt's dialogs itself: message boxes, the input
 // query, the open-picture and save dialogs. A Qt implementation and a scripted one for tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font of the program's windows.
 #include "platform/qt/window_font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in English: the captions of the main window, the conditions dialog (closed and
 // prepared for an output) and the about box, each text within its control as the control's font
 // measures it; the language taken from the settings file at start-up; the help in English; and

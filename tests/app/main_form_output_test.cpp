@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two output commands end to end: a loaded picture, the real conditions dialog answered by a
 // timer, scripted save dialog and messages, and the written bytes against the batch command.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: settings of its position, layout, hints, loading and dropping pictures, the
 // view's scroll positions, the help commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: a picture named on the command line opens as the open dialog's choice does, and an
 // installed program keeps its settings and fragments in the user's settings folder and its help
 // in PREFIX/share/ombrelo.

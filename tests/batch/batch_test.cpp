@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command, run in-process: exit codes and messages, the dialog's defaults and coupling,
 // outputs equal to the engine's, and no file touched on an error. One run of the real executable.
 #include "batch/batch.h"
@@ -735,8 +736,8 @@ TEST_F(BatchAnalysisTest, WrongAnalysisValuesExitWithTwo) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--order", "diagonal"}, "--order: not one of rows, serpentine, nearest: diagonal"},
-        {{"--order", "Rows"}, "--order: not one of rows, serpentine, nearest: Rows"},
+        {{"--order", "diagonal"}, "--order: not one of rows, serpentine, nearest, shortest, spread: diagonal"},
+        {{"--order", "Rows"}, "--order: not one of rows, serpentine, nearest, shortest, spread: Rows"},
         {{"--margin", "-1"}, "--margin: not a number from 0 to 100000: -1"},
         {{"--margin", "2mm"}, "--margin: not a number from 0 to 100000: 2mm"},
         {{"--min-web", "1,5"}, "--min-web: not a number from 0 to 1000: 1,5"},
@@ -765,7 +766,7 @@ TEST_F(BatchAnalysisTest, RefusedSettingsAreWarnedAboutAndReported) {
     const Result r = Run({picture, "-o", output, "--report", "json"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err,
-              "ombrelo-batch: [OPTION] Order=zigzag: not one of rows, serpentine, nearest; the default is used\n"
+              "ombrelo-batch: [OPTION] Order=zigzag: not one of rows, serpentine, nearest, shortest, spread; the default is used\n"
               "ombrelo-batch: [OPTION] MinWeb=0,8: not a number from 0 to 1000; the default is used\n");
     EXPECT_THAT(r.out, HasSubstr("{\"kind\": \"setting\", \"message\": \"[OPTION] MinWeb=0,8: not a number from 0 to 1000; "
                                  "the default is used\", \"dies\": [], \"places\": 0}"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command's language: English unless --lang ja or a Japanese locale, its messages in
 // both languages for a table of errors, and --help in both.
 #include "batch/batch.h"
@@ -90,8 +91,8 @@ TEST_F(BatchLanguageTest, ErrorsInBothLanguages) {
          "出力ファイル名は .nct か .dxf で終わる必要があります: " + dir.File("out.txt")},
         {{picture, "-o", output, "--gamma", "20"}, 2, "--gamma needs a number from 0.1 to 10: 20",
          "--gamma には 0.1 から 10 までの数が必要です: 20"},
-        {{picture, "-o", output, "--order", "zigzag"}, 2, "--order: not one of rows, serpentine, nearest: zigzag",
-         "--order: rows、serpentine、nearest のどれでもありません: zigzag"},
+        {{picture, "-o", output, "--order", "zigzag"}, 2, "--order: not one of rows, serpentine, nearest, shortest, spread: zigzag",
+         "--order: rows, serpentine, nearest, shortest, spread のどれでもありません: zigzag"},
         {{picture, "-o", output, "--max-hits", "1.5"}, 2, "--max-hits: not a whole number from 0 to 1000000000: 1.5",
          "--max-hits: 0 から 1000000000 までの整数 ではありません: 1.5"},
         // The dialog's own checks are the same texts in both.

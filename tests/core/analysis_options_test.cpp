@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis settings of [OPTION]: defaults without the section, every key read, refused
 // values their defaults with a warning each.
 #include "core/analysis_options.h"
@@ -60,7 +61,7 @@ TEST_F(AnalysisOptionsTest, RefusedValuesAreTheirDefaultsWithAWarning) {
         const char* line;
         const char* warning;
     } cases[] = {
-        {"Order=Nearest", "[OPTION] Order=Nearest: not one of rows, serpentine, nearest; the default is used"},
+        {"Order=Nearest", "[OPTION] Order=Nearest: not one of rows, serpentine, nearest, shortest, spread; the default is used"},
         {"Margin=-1", "[OPTION] Margin=-1: not a number from 0 to 100000; the default is used"},
         {"MinWeb=0,8", "[OPTION] MinWeb=0,8: not a number from 0 to 1000; the default is used"},
         {"MinHole=1mm", "[OPTION] MinHole=1mm: not a number from 0 to 1000; the default is used"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog's pure rules: coupling, OK's fill and checks, the die list warnings.
 #include "core/conditions_rules.h"
 

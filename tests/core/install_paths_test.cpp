@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build folder or installed prefix, the settings folder the desktop's rules give, and the sample
 // fragments copied at the first start without ever touching the user's own.
 #include "core/install_paths.h"

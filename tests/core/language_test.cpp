@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language: [OPTION] Language read and written, and the locale rule of the batch command.
 #include "core/language.h"
 

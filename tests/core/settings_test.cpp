@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's place and the die list in its DIE section.
 #include "core/settings.h"
 

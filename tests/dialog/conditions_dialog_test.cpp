@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog on its real widgets: creation, preparation, coupling, OK and the close box.
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The die list editor of the conditions dialog: Die Add, Die Insert and Die Delete.
 #include <QLineEdit>
 #include <QListWidget>

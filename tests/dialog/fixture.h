@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conditions dialog with a settings file in a fresh folder and scripted prompts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview beside the conditions dialog: the toggle and its remembered state, the options kept
 // at OK only, a refused option, the report equal to the engine's, the view following the fields.
 #include <QApplication>

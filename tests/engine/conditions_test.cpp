@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field texts into numbers, die entries split at their first "=", and the conditions record.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The die description grammar, and hole areas.
 #include "engine/die_shape.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DXF drawing: the fixed template, the outline, the circles in grid order, radii and errors.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pictures and a scripted conditions dialog for the engine tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hole grid: gray levels, level bands, grid sizes and positions, sampling and its limits.
 #include <gtest/gtest.h>
 

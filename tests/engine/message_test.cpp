@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own messages: placeholders filled in one pass, the English source without a translator,
 // and the installed translator's text (converted for code page 932 messages) when there is one.
 #include "engine/message.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact number formats: "%.1lf" checked against the C library, and the header's general form.
 #include <gtest/gtest.h>
 

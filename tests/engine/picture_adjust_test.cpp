@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture adjustments: the tone table, area sampling, error diffusion and tone by hole area, and
 // the classic grid at the defaults.
 #include "engine/picture_adjust.h"

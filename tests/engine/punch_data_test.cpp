@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The punch data body: header, die summaries with the delimiter, modal X/Y words, commands, errors.
 #include <gtest/gtest.h>
 

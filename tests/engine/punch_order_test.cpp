@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Punch orders: every order writes the hits of rows, read back from the file by our own reader;
 // the serpentine and nearest sequences of small hand-worked sheets; nearest against a plain
 // search over all hits; the path's travel and time, hand-worked and against a plain measure.
@@ -24,7 +25,7 @@ namespace {
 using test::Conditions;
 using test::UniformRaster;
 
-constexpr PunchOrder AllOrders[] = {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest};
+constexpr auto& AllOrders = AllPunchOrders;
 
 struct Visited {
     std::int32_t level, r, c;

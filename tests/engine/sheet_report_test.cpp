@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report: dies and totals, the open area against the textbook figures, webs and
 // overlaps of neighbouring holes in both layouts, edges, small dies, long programs and refused
 // settings; the web between two outlines; the blank margin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch folders, small valid pictures to damage, and ways to make a write fail even for root.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input through the batch command: damaged and impossible pictures, settings files no one
 // would write by hand, and outputs that cannot be written. Every case ends in a clear message,
 // and neither an existing output nor the settings file changes, nor is any file left behind.

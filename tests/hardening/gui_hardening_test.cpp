@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad settings files and refused writes through the windows: the conditions dialog's OK, the main
 // window's close and the output commands. A refused write reaches the general error report and
 // leaves the old file as it was, with no temporary file beside it.

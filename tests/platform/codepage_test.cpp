@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 932 at the edges: round trips, refusal of what it cannot hold, bad bytes read.
 #include "platform/codepage.h"
 

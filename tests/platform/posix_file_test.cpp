@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file module: what an open for reading finds, and the path helpers.
 #include "platform/posix_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile file: reading rules, where writes put their lines, what survives a write, names
 // compared with code page 932 in mind, and writes the file system refuses.
 #include "platform/profile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-file writer: the target is replaced whole, or left as it was with no temporary file.
 #include "platform/safe_file.h"
 

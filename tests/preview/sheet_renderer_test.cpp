@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet drawn into an image: holes dark on light metal (or the other way round against the
 // light) where the grid puts them, in their dies' outlines, only the visible part looked at.
 #include <gtest/gtest.h>

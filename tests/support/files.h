@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch folders, whole-file reads and writes that do not go through the code under test, a way
 // to make writes fail as on a full disk, and environment variables for a scope, for every layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader of our own punch data bodies, as a control would take them: modal X and Y words, the
 // selection command in force from the line that carries it. Written apart from the writer, so a
 // test can read every punch order back to its hits.

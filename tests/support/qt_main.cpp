@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for the Qt tests: the program's own application object (offscreen) for the whole
 // run, so errors escaping a handler reach the general error report as they do in the program.
 #include <gtest/gtest.h>

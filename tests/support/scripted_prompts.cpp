@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted prompts' queues and record.
 #include "support/scripted_prompts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts for the tests: answers from queues and a record of every call, so that each path of a
 // handler runs offscreen without a human.
 #pragma once

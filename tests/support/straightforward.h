@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The straightforward way of building the grid and writing the outputs: the rules written out
 // plainly, snprintf for every number, one pass over the grid per die, a string grown by +=. The
 // engine tests take it as their reference and the benchmarks as their yardstick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation catalogues: every text translated, with its placeholders and its access key,
 // and both built into the program, where the language's own texts come out of them.
 #include <QCoreApplication>

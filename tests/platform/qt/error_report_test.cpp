@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general error report: what escapes an event handler is shown, and the program goes on.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: our file format, the topic by context number, the finder, a missing file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading BMP and JPEG files: every depth and row order of BMP, the JPEG colour models, and the
 // files that must be refused without a crash.
 #include "platform/qt/picture_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts: the scripted ones the handler tests rely on, and the Qt dialogs' settings.
 #include <gtest/gtest.h>
 

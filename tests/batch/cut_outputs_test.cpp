@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch command's drawings of the dies and cutting programs: options, settings, refusals.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "batch/batch.h"
+#include "engine/dies_dxf.h"
+#include "engine/dxf.h"
+#include "engine/svg.h"
+#include "engine/hole_grid.h"
+#include "platform/qt/picture_file.h"
+#include "support/files.h"
+
+namespace ombrelo {
+namespace {
+
+using ::testing::HasSubstr;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class CutOutputsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.Path() / "bin");
+        QImage image(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb(255 - 6 * x, 255 - 6 * x, 255 - 6 * x));
+        ASSERT_TRUE(image.save(QString::fromStdString(picture), "BMP"));
+    }
+
+    struct Result {
+        int code = -1;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        Result result;
+        result.code = RunBatch(dir.File("bin/ombrelo-batch"), args, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+    void Settings(const std::string& option) const { WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\n" + option + "\n"); }
+
+    // The conditions the arguments of Sheet() give.
+    PunchConditions Conditions() const {
+        PunchConditions conditions;
+        conditions.Width = 400;
+        conditions.Height = 300;
+        conditions.Pitch = 20;
+        conditions.Dies = {"D5.0=T50", "SQ8=T51", "OB6x12=T52"};
+        return conditions;
+    }
+    std::vector<std::string> Sheet(std::vector<std::string> more) const {
+        std::vector<std::string> args = {picture, "--width", "400", "--pitch", "20", "--die", "D5.0=T50",
+                                         "--die", "SQ8=T51", "--die", "OB6x12=T52"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    HoleGrid Grid() const { return BuildHoleGrid(ReadPictureFile(picture), Conditions()); }
+
+    test::TempDir dir;
+    const std::string picture = dir.File("wave.bmp");
+};
+
+TEST_F(CutOutputsTest, TheDiesDrawingFromTheOptionOrTheSetting) {
+    std::string dies, levels;
+    MakeDiesDxfText(dies, Grid(), Conditions());
+    MakeDxfText(levels, Grid(), Conditions());
+    const std::string drawing = dir.File("wave.dxf");
+    ASSERT_EQ(Run(Sheet({"-o", drawing, "--dxf-holes", "dies"})).code, 0);
+    EXPECT_EQ(ReadBytes(drawing), dies);
+    ASSERT_EQ(Run(Sheet({"-o", drawing, "--dxf-holes", "levels"})).code, 0);
+    EXPECT_EQ(ReadBytes(drawing), levels);
+
+    Settings("DxfHoles=dies");
+    ASSERT_EQ(Run(Sheet({"-o", drawing})).code, 0);
+    EXPECT_EQ(ReadBytes(drawing), dies);
+    ASSERT_EQ(Run(Sheet({"-o", drawing, "--dxf-holes", "levels"})).code, 0);
+    EXPECT_EQ(ReadBytes(drawing), levels);
+
+    // A refused setting is the classic drawing, with a warning.
+    Settings("DxfHoles=outlines");
+    const Result refused = Run(Sheet({"-o", drawing}));
+    ASSERT_EQ(refused.code, 0);
+    EXPECT_THAT(refused.err, HasSubstr("[OPTION] DxfHoles=outlines: not one of levels, dies"));
+    EXPECT_EQ(ReadBytes(drawing), levels);
+}
+
+TEST_F(CutOutputsTest, AnSvgFileIsTheEnginesWithTheDiesTextsAsLabels) {
+    const std::string drawing = dir.File("wave.SVG");
+    ASSERT_EQ(Run(Sheet({"-o", drawing, "--die", "\xE4\xB8\xB8" "4=T53"})).code, 0);
+    PunchConditions conditions = Conditions();
+    conditions.Dies.push_back("\x8A\xDB" "4=T53");
+    std::string svg;
+    MakeSvgText(svg, BuildHoleGrid(ReadPictureFile(picture), conditions), conditions, {},
+                {"T50 D5.0", "T51 SQ8", "T52 OB6x12", "T53 \xE4\xB8\xB8" "4"});
+    EXPECT_EQ(ReadBytes(drawing), svg);
+}
+
+TEST_F(CutOutputsTest, WrongValuesExitWithTwoAndWriteNothing) {
+    const std::string drawing = dir.File("wave.dxf");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--dxf-holes", "outlines"}, "--dxf-holes: not one of levels, dies: outlines"},
+        {{"--dxf-holes"}, "option --dxf-holes needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = Sheet({"-o", drawing});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(drawing));
+    }
+}
+
+}  // namespace
+}  // namespace ombrelo
