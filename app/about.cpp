@@ -11,6 +11,7 @@
 
 #include "app/main_form.h"
 #include "app/icons.h"
+#include "core/licence.h"
 
 namespace ombrelo {
 
@@ -80,6 +81,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
     Version->setText(QStringLiteral("Version1.03"));
     FitToText(Version, {86, 130, 153, 27});
+
+    // The licence, small at the foot of the picture.
+    Licence = new QLabel(QStringLiteral("License : ") + QString::fromUtf8(LicenceName.data(), static_cast<qsizetype>(LicenceName.size())), Panel1);
+    Licence->setFont(YellowLabelFont(12, false));
+    MakeYellow(Licence);
+    FitToText(Licence, {8, 279, 140, 14});
 }
 
 TAboutBox::~TAboutBox() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The about box: the product name and version over a perforation picture.
+// The about box: the product name, the version and the licence over a perforation picture.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +21,7 @@ public:
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
     QLabel* Version = nullptr;
+    QLabel* Licence = nullptr;  // the licence's name
     QPushButton* OKButton = nullptr;
 
 protected:

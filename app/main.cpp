@@ -2,19 +2,39 @@
 // Start-up of the Ombrelo window program: the application object, then the three windows in
 // their fixed order, then the event loop, with a picture named on the command line opened first.
 #include <QCoreApplication>
+#include <QStringList>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/main_form.h"
 #include "app/about.h"
 #include "app/start_up.h"
+#include "core/language.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
+#include "platform/qt/language.h"
 
 int main(int argc, char** argv) {
     using namespace ombrelo;
+    // --help and --version are answered before there is an application object, which needs a
+    // display; their language is the locale's, as the batch command's.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    InstallMessageLanguage(LocaleLanguage(ProcessLocale()));
+    const WindowCommand asked = ReadWindowCommand(arguments);
+    if (asked.kind == WindowCommand::Kind::Help || asked.kind == WindowCommand::Kind::Version) {
+        std::cout << (asked.kind == WindowCommand::Kind::Help ? WindowHelpText() : WindowVersionText()) << std::flush;
+        return 0;
+    }
     try {
         TApplication application(argc, argv);
+        // Qt has taken its own options out now; whatever else starts with "-" is refused.
+        const WindowCommand command = ReadWindowCommand(QCoreApplication::arguments());
+        if (command.kind == WindowCommand::Kind::Refused) {
+            std::cerr << "ombrelo: " << command.refusal << "\n" << std::flush;
+            return 2;
+        }
         std::unique_ptr<TMainForm> mainForm;
         std::unique_ptr<TAboutBox> aboutBox;
         std::unique_ptr<TSpanForm> spanForm;
@@ -26,8 +46,7 @@ int main(int argc, char** argv) {
             aboutBox = std::make_unique<TAboutBox>();
             spanForm = std::make_unique<TSpanForm>();
             mainForm->show();
-            if (const std::optional<QString> picture = PictureArgument(QCoreApplication::arguments()))
-                OpenAtStartUp(*mainForm, *picture);
+            if (command.picture) OpenAtStartUp(*mainForm, *command.picture);
             application.exec();
         } catch (...) {
             ReportCurrentException();

@@ -3,6 +3,7 @@
 // place and a picture named on the command line.
 #include "app/start_up.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -12,8 +13,10 @@
 #include "app/main_form.h"
 #include "core/install_paths.h"
 #include "core/language.h"
+#include "core/licence.h"
 #include "core/settings.h"
 #include "engine/error.h"
+#include "platform/posix_file.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/language.h"
 #include "platform/qt/help_viewer.h"
@@ -26,7 +29,7 @@ QString ProgramHelpFile(Language language) {
     const QString name = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
     const std::optional<std::string> prefix = InstalledPrefix(ExecutablePath().toStdString());
     if (!prefix) return name;
-    return QString::fromStdString((std::filesystem::path(*prefix) / "share" / "ombrelo").string()) + QLatin1Char('/') +
+    return QString::fromStdString(Utf8Of(PathFromUtf8(*prefix) / "share" / "ombrelo")) + QLatin1Char('/') +
            name;
 }
 
@@ -49,10 +52,57 @@ Language StartUpLanguage() {
 
 QString ApplicationTitleText() { return QCoreApplication::translate("StartUp", "Ombrelo 画像打ち抜き"); }
 
-std::optional<QString> PictureArgument(const QStringList& arguments) {
-    if (arguments.size() < 2 || arguments.at(1).isEmpty()) return std::nullopt;
-    return QFileInfo(arguments.at(1)).absoluteFilePath();
+WindowCommand ReadWindowCommand(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // "-help" is "--help", and no "-hxyz" is read as -h and more.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    const bool read = parser.parse(arguments.isEmpty() ? QStringList{QStringLiteral("ombrelo")} : arguments);
+    WindowCommand command;
+    if (parser.isSet(help)) {
+        command.kind = WindowCommand::Kind::Help;
+    } else if (parser.isSet(version)) {
+        command.kind = WindowCommand::Kind::Version;
+    } else if (!read) {
+        // The argument as it was typed, which the parser's own message does not keep.
+        command.kind = WindowCommand::Kind::Refused;
+        QString refused;
+        for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
+            const QString& arg = arguments[i];
+            if (arg.size() < 2 || !arg.startsWith(u'-')) continue;
+            const QString name = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1);
+            if (name != QStringLiteral("h") && name != QStringLiteral("help") && name != QStringLiteral("version")) {
+                refused = arg;
+                break;
+            }
+        }
+        command.refusal = Message::Tr("unknown option %1", {refused.toStdString()});
+    } else if (const QStringList names = parser.positionalArguments(); !names.isEmpty() && !names.first().isEmpty()) {
+        command.picture = QFileInfo(names.first()).absoluteFilePath();
+    }
+    return command;
 }
+
+std::string WindowHelpText() {
+    return Message::Tr(
+        "Usage: ombrelo [OPTIONS] [PICTURE]\n"
+        "Opens the Ombrelo window, which turns a BMP or JPEG picture into punch data (.nct) for an NC\n"
+        "turret punch press or a DXF drawing (.dxf) of its holes. PICTURE is opened at start as if it\n"
+        "had been chosen in the open dialog.\n"
+        "\n"
+        "  -h, --help          show this help\n"
+        "  --version           show the version\n"
+        "\n"
+        "Qt's own options (-platform, -style, -geometry and the others) are taken too. The batch\n"
+        "command ombrelo-batch does the same work without a window.\n");
+}
+
+std::string WindowVersionText() { return VersionText("ombrelo"); }
+
+std::optional<QString> PictureArgument(const QStringList& arguments) { return ReadWindowCommand(arguments).picture; }
 
 Language SetUpLanguage() {
     const Language language = StartUpLanguage();

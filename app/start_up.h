@@ -33,8 +33,26 @@ QString ApplicationTitleText();
 // application's title and the help file in it. Returns the language.
 Language SetUpLanguage();
 
-// The picture named on the command line (the first argument after the program's name, Qt's own
-// options already taken out) as a full path, as the open dialog hands it over; nullopt without.
+// What the window program's command line asks for: -h/--help, --version, or the window with the
+// picture named (the first argument that is no option; "--" before a name that starts with "-").
+// Any other option is refused, never taken for a file name.
+struct WindowCommand {
+    enum class Kind { Window, Help, Version, Refused };
+    Kind kind = Kind::Window;
+    std::optional<QString> picture;  // as a full path
+    std::string refusal;             // the message, in the messages' language
+};
+// `arguments` as QCoreApplication::arguments(): the program's name first. Read before the
+// application object exists (so that --help and --version need no display) Qt's own options
+// (-platform, -style, ...) are still there and count as unknown; read after it, they are gone.
+WindowCommand ReadWindowCommand(const QStringList& arguments);
+
+// The texts of --help and --version.
+std::string WindowHelpText();
+std::string WindowVersionText();
+
+// The picture named on the command line (Qt's own options already taken out) as a full path, as
+// the open dialog hands it over; nullopt without, or when the line is refused.
 std::optional<QString> PictureArgument(const QStringList& arguments);
 
 // Opens the picture once the event loop runs, as if it had been chosen in the open dialog: a file

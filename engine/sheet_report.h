@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/conditions.h"
 #include "engine/die_shape.h"
+#include "engine/gcode.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_order.h"
 
@@ -77,6 +79,13 @@ struct SheetReport {
     PunchPath path;
     std::vector<OrderPath> orders;  // with compareOrders: every order, as `path` is for `order`
     std::vector<SheetWarning> warnings;
+    // When the sheet is cut rather than punched: the cutting program's time and the dies left out.
+    struct Cut {
+        CutTool tool = CutTool::Laser;
+        CutTime time;
+        std::vector<std::string> refused;  // the refusals' messages, code page 932
+    };
+    std::optional<Cut> cut;
 };
 
 // The path of the hits in the given order: the same walk as the punch data writer's.

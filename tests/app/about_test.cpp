@@ -46,6 +46,7 @@ TEST(AboutBox, ShowsTheProductNameAndVersion) {
     EXPECT_TRUE(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(box.Version->text(), QStringLiteral("Version1.03"));
     EXPECT_EQ(box.ProductName->text(), QStringLiteral("Product Name : Ombrelo Image"));
+    EXPECT_EQ(box.Licence->text(), QStringLiteral("License : GPL-3.0-or-later"));
     EXPECT_TRUE(box.ProductName->font().bold());
     EXPECT_TRUE(box.ProductName->font().underline());
     EXPECT_EQ(box.ProductName->font().pixelSize(), 18);
@@ -56,7 +57,8 @@ TEST(AboutBox, ShowsTheProductNameAndVersion) {
     EXPECT_EQ(box.ProgramIcon->geometry(), QRect(40, -8, 233, 305));
     // The labels start at their places and grow to hold their text, the underline included.
     const std::pair<QLabel*, QRect> labels[] = {{box.ProductName, QRect(22, 12, 266, 18)},
-                                                {box.Version, QRect(86, 130, 153, 27)}};
+                                                {box.Version, QRect(86, 130, 153, 27)},
+                                                {box.Licence, QRect(8, 279, 140, 14)}};
     for (const auto& [label, place] : labels) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_EQ(label->pos(), place.topLeft());

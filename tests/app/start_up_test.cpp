@@ -13,7 +13,10 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
+
+#include <sys/wait.h>
 
 #include "app/main_form.h"
 #include "app/start_up.h"
@@ -87,6 +90,61 @@ TEST(PictureArgument, TheFirstArgumentAsAFullPath) {
         {{QStringLiteral("ombrelo"), QStringLiteral("/a.jpg"), QStringLiteral("/b.bmp")}, QStringLiteral("/a.jpg")},
     };
     for (const auto& c : cases) EXPECT_EQ(PictureArgument(c.arguments), c.picture) << c.arguments.join(u' ').toStdString();
+}
+
+TEST(WindowCommand, HelpVersionAPictureOrARefusal) {
+    using Kind = WindowCommand::Kind;
+    const QString cwd = QDir::currentPath();
+    const struct {
+        QStringList arguments;
+        Kind kind;
+        std::optional<QString> picture;
+        std::string refusal;
+    } cases[] = {
+        {{QStringLiteral("ombrelo")}, Kind::Window, std::nullopt, ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("rose.bmp")}, Kind::Window, cwd + QStringLiteral("/rose.bmp"), ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("--help")}, Kind::Help, std::nullopt, ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("-h")}, Kind::Help, std::nullopt, ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("rose.bmp"), QStringLiteral("--help")}, Kind::Help, std::nullopt, ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("--bogus"), QStringLiteral("--help")}, Kind::Help, std::nullopt, ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("--version")}, Kind::Version, std::nullopt, ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("--bogus")}, Kind::Refused, std::nullopt, "unknown option --bogus"},
+        {{QStringLiteral("ombrelo"), QStringLiteral("rose.bmp"), QStringLiteral("-x")}, Kind::Refused, std::nullopt, "unknown option -x"},
+        {{QStringLiteral("ombrelo"), QStringLiteral("-platform"), QStringLiteral("xcb")}, Kind::Refused, std::nullopt, "unknown option -platform"},
+        {{QStringLiteral("ombrelo"), QStringLiteral("-hx")}, Kind::Refused, std::nullopt, "unknown option -hx"},
+        {{QStringLiteral("ombrelo"), QStringLiteral("--"), QStringLiteral("-odd.bmp")}, Kind::Window, cwd + QStringLiteral("/-odd.bmp"), ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("--"), QStringLiteral("--help")}, Kind::Window, cwd + QStringLiteral("/--help"), ""},
+        {{QStringLiteral("ombrelo"), QStringLiteral("-")}, Kind::Window, cwd + QStringLiteral("/-"), ""},
+    };
+    for (const auto& c : cases) {
+        const WindowCommand command = ReadWindowCommand(c.arguments);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(command.kind, c.kind) << line;
+        EXPECT_EQ(command.picture, c.picture) << line;
+        EXPECT_EQ(command.refusal, c.refusal) << line;
+    }
+}
+
+// The real program: --help and --version without a display, a refused option on the error output
+// with exit status 2 before any window.
+TEST(WindowCommand, TheProgramAnswersOnItsStreams) {
+    test::TempDir dir;
+    const std::string program = std::string(OMBRELO_BIN_DIR) + "/ombrelo";
+    auto run = [&](const std::string& environment, const std::string& args) {
+        const std::string command = environment + " '" + program + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" +
+                                    dir.File("err.txt") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb", "--help"), 0);
+    EXPECT_EQ(test::ReadBytes(dir.File("out.txt")), WindowHelpText());
+    EXPECT_EQ(test::ReadBytes(dir.File("err.txt")), "");
+    EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb", "--version"), 0);
+    EXPECT_EQ(test::ReadBytes(dir.File("out.txt")).substr(0, 13), "ombrelo 1.03\n");
+    EXPECT_NE(test::ReadBytes(dir.File("out.txt")).find("License GPL-3.0-or-later"), std::string::npos);
+    EXPECT_EQ(run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + dir.Path().string() + "'", "--bogus"), 2);
+    EXPECT_EQ(test::ReadBytes(dir.File("out.txt")), "");
+    EXPECT_EQ(test::ReadBytes(dir.File("err.txt")), "ombrelo: unknown option --bogus\n");
 }
 
 TEST_F(StartUpTest, APictureOnTheCommandLineOpensAsTheDialogsChoiceOnceTheLoopRuns) {

@@ -135,7 +135,11 @@ TEST_F(BatchTest, HelpAndVersion) {
     }
     const Result r = Run({"--version"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "ombrelo-batch 1.03\n");
+    EXPECT_EQ(r.out, "ombrelo-batch 1.03\n"
+                     "Copyright (C) 2026 The Ombrelo developers\n"
+                     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -895,7 +899,7 @@ TEST(BatchExecutable, ExitStatusAndPlace) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run("--version"), 0);
-    EXPECT_EQ(ReadBytes(dir.File("out.txt")), "ombrelo-batch 1.03\n");
+    EXPECT_THAT(ReadBytes(dir.File("out.txt")), StartsWith("ombrelo-batch 1.03\nCopyright (C) 2026 The Ombrelo developers\n"));
     EXPECT_EQ(run("--bogus"), 2);
     EXPECT_EQ(ReadBytes(dir.File("err.txt")), "ombrelo-batch: unknown option --bogus\n");
     EXPECT_EQ(run("'" + dir.File("missing.jpg") + "' -o '" + dir.File("x.nct") + "'"), 1);

@@ -188,7 +188,8 @@ TEST_F(BatchLanguageTest, HelpInBothLanguages) {
         const std::string option = line.substr(2, line.find(' ', 2) - 2);
         EXPECT_THAT(japanese.out, HasSubstr("  " + option)) << option;
     }
-    EXPECT_EQ(Run({"--version"}, JapaneseLocale).out, "ombrelo-batch 1.03\n");
+    EXPECT_EQ(Run({"--version"}, JapaneseLocale).out, Run({"--version"}).out);
+    EXPECT_THAT(Run({"--version"}, JapaneseLocale).out, StartsWith("ombrelo-batch 1.03\n"));
 }
 
 }  // namespace
