@@ -703,6 +703,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             }
             report.dies.push_back(std::move(use));
         }
+        double fixingArea = 0.0;  // the fixing holes lie clear of the pattern: their own areas
         std::optional<PunchPath> fixingPath;
         if (!grid.fixings.empty()) {
             // The fixing die counts as a die of its own after the list's.
@@ -713,7 +714,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             use.holes = static_cast<std::int64_t>(grid.fixings.size());
             report.hits += use.holes;
             ++report.diesUsed;
-            openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
+            fixingArea += static_cast<double>(use.holes) * HoleArea(use.shape);
             report.dies.push_back(std::move(use));
             fixingPath = FixingPath(grid.fixings, options);
         }
@@ -723,7 +724,8 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
         }
         const WrittenPositions written = WrittenPositionsOf(grid, conditions.Height);
         if (sheetArea > 0.0) {
-            report.openAreaPercent = OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height) / sheetArea * 100.0;
+            const double open = OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height) + fixingArea;
+            report.openAreaPercent = std::min(open, sheetArea) / sheetArea * 100.0;
             report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
         }
         PunchPlan plan = PlanOf(options, conditions);
