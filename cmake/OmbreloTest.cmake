@@ -37,6 +37,8 @@ set(OMBRELO_POSIX_ONLY_TESTS
   platform_safe_file_test platform_posix_file_test platform_profile_test platform_qt_picture_file_test
   core_fragments_test core_language_test core_install_paths_test app_start_up_test batch_test
   hardening_batch hardening_gui
+  # POSIX paths: "/else/where" absolute, std::filesystem::path taken as a std::string.
+  core_post_test
   # Widths of English texts against their controls: wine's fonts are not the ones measured.
   app_language_test)
 # Single cases that do not hold there: Windows names cannot hold "*"; the form's label widths are
@@ -47,7 +49,12 @@ set(OMBRELO_WINDOWS_GTEST_FILTER_dialog_test "-DialogCreation.ControlsStandWhere
 function(ombrelo_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   if(WIN32 AND T_NAME IN_LIST OMBRELO_POSIX_ONLY_TESTS)
-    add_custom_target(${T_NAME})  # for the dependencies the folders name
+    # A target that is never built nor run, for what the folders set on it.
+    set(stub ${CMAKE_BINARY_DIR}/posix_only_stub.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "int main() { return 0; }\n")
+    endif()
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${stub})
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})

@@ -15,6 +15,7 @@
 #include "engine/message.h"
 #include "engine/number_format.h"
 #include "engine/svg.h"
+#include "platform/process.h"
 #include "platform/codepage.h"
 #include "platform/safe_file.h"
 
@@ -127,7 +128,7 @@ std::string TodayIso() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char text[16] = "";
-    if (::localtime_r(&now, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return "";
+    if (!LocalTime(now, local) || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return "";
     return text;
 }
 

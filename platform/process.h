@@ -3,6 +3,7 @@
 // line and environment in UTF-8, the user's folders, and the standard streams.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ std::string AccountHomeFolder();
 // The user's roaming application data folder on Windows (%APPDATA%), with "/" between its
 // folders; empty elsewhere and when the system names none.
 std::string ApplicationDataFolder();
+
+// The local calendar time of `time`, in `local`; false when the system cannot tell.
+bool LocalTime(std::time_t time, std::tm& local);
 
 // The standard streams as a command-line program needs them: on Windows, the console shows UTF-8
 // and the streams pass bytes unchanged (no CR put before LF), as they do elsewhere.

@@ -77,6 +77,8 @@ std::string ApplicationDataFolder() {
     return WithForwardSlashes(EnvironmentVariable("APPDATA").value_or(""));
 }
 
+bool LocalTime(std::time_t time, std::tm& local) { return ::localtime_s(&local, &time) == 0; }
+
 void PrepareStandardStreams() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
