@@ -30,9 +30,14 @@
 #include "core/sheet.h"
 #include "preview/sheet_renderer.h"
 #include "tests/support/straightforward.h"
+#include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/gcode.h"
+#include "engine/svg.h"
 #include "engine/hole_grid.h"
 #include "engine/picture_adjust.h"
+#include "core/post_file.h"
+#include "engine/post_writer.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
 
@@ -90,6 +95,40 @@ std::string OurBody(int dies) {
 
 const HoleGrid& NoisyGrid() {
     static const HoleGrid grid = BuildHoleGrid(NoisyPicture(), Conditions(5, false));
+    return grid;
+}
+
+// A turret control's program: its frame, the default hit lines; with Patterns=1 its pattern lines.
+PostTemplate IsoPost(bool patterns) {
+    return ParsePost(std::string("[settings]\nPatterns=") + (patterns ? "1" : "0") +
+                         "\n[start]\n%\nO{program}\nG92X{sheet_width}Y{sheet_height}\nG90\n"
+                         "[pattern]\nX{x}Y{y}\nG28I{step}J{angle}K{count}\n[end]\nM30\n%\n",
+                     "bench.post");
+}
+
+std::string PostBody(const HoleGrid& grid, const PunchConditions& conditions, const PostTemplate& post) {
+    StringParts parts;
+    MakePostProgram(parts, grid, conditions, post, PostValues{});
+    return parts.texts.front();
+}
+
+// A uniformly dark sheet of a million points: one die, every point a hit.
+const PunchConditions& DarkConditions() {
+    static const PunchConditions c = [] {
+        PunchConditions d = Conditions(1, false);
+        d.Pitch = 2.0;
+        d.Width = d.Height = 2 * GridSide;
+        return d;
+    }();
+    return c;
+}
+const HoleGrid& DarkGrid() {
+    static const HoleGrid grid = [] {
+        Raster black(GridSide, GridSide);
+        for (int y = 0; y < GridSide; ++y)
+            for (int x = 0; x < GridSide; ++x) black.SetPixel(x, y, 0, 0, 0);
+        return BuildHoleGrid(black, DarkConditions());
+    }();
     return grid;
 }
 
@@ -432,6 +471,28 @@ int main(int argc, char** argv) {
         for (auto _ : s) benchmark::DoNotOptimize(plain::PlainDxf(NoisyPicture(), c, tables));
     })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
+    // The drawings and the cutting program of the dies' outlines, from the same grid into a sink
+    // that drops its blocks: five round dies, most points a hole.
+    auto intoSink = [](auto write) {
+        return [write](benchmark::State& s) {
+            for (auto _ : s) {
+                CountingSink sink;
+                write(sink);
+                benchmark::DoNotOptimize(sink.Bytes());
+            }
+        };
+    };
+    RegisterBenchmark("cut/dxf-levels", intoSink([](TextSink& sink) { MakeDxfText(sink, NoisyGrid(), Conditions(5, false)); }))
+        ->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("cut/dxf-dies", intoSink([](TextSink& sink) { MakeDiesDxfText(sink, NoisyGrid(), Conditions(5, false)); }))
+        ->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("cut/svg", intoSink([](TextSink& sink) { MakeSvgText(sink, NoisyGrid(), Conditions(5, false)); }))
+        ->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("cut/gcode", intoSink([](TextSink& sink) {
+        CutSettings laser;
+        laser.leadIn = 0.2;  // every die of 1 mm and more can be cut
+        MakeGcodeText(sink, NoisyGrid(), Conditions(5, false), laser);
+    }))->Unit(ms)->Repetitions(5);
     RegisterBenchmark("report/5", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(NoisyGrid(), c, AnalysisOptions{}));
@@ -452,6 +513,23 @@ int main(int argc, char** argv) {
             MakePunchBody(sink, NoisyGrid(), c, PunchDataOptions{});
             benchmark::DoNotOptimize(sink.Bytes());
         }
+    })->Unit(ms)->Repetitions(5);
+    // The same hits through a post: its frame and hit lines, and with patterns on the dark sheet.
+    RegisterBenchmark("post/body", [](benchmark::State& s) {
+        const PostTemplate post = IsoPost(false);
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("post/dark/classic", [](benchmark::State& s) {
+        for (auto _ : s) {
+            std::string text;
+            MakePunchBody(text, DarkGrid(), DarkConditions(), PunchDataOptions{});
+            benchmark::DoNotOptimize(text);
+        }
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("post/dark/patterns", [](benchmark::State& s) {
+        const PostTemplate post = IsoPost(true);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(DarkGrid(), DarkConditions(), post));
     })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/fit/ours", [](benchmark::State& s) { PreviewOurs(s, 1.0); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/quarter/ours", [](benchmark::State& s) { PreviewOurs(s, 4.0); })->Unit(ms)->Repetitions(5);
@@ -487,6 +565,9 @@ int main(int argc, char** argv) {
         {"punch data, 255 dies: faster than straightforward", "punch/255/ours", "punch/255/plain", false, 50},
         {"DXF, 5 dies: faster than straightforward", "dxf/5/ours", "dxf/5/plain", false, 6},
         {"DXF, 5 dies: vs memory floor", "dxf/5/ours", "dxf/5/floor", true, 8},
+        {"SVG of the dies, 5 dies: vs the dies' DXF of the same holes", "cut/svg", "cut/dxf-dies", true, 1.5},
+        {"G-code for the laser, 5 dies: vs the dies' DXF of the same holes", "cut/gcode", "cut/dxf-dies", true, 1.5},
+        {"dies' DXF, 5 dies: vs the classic DXF of the same grid", "cut/dxf-dies", "cut/dxf-levels", true, 2.5},
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
@@ -498,6 +579,8 @@ int main(int argc, char** argv) {
         {"punch body from the grid, 5 dies: shortest vs nearest", "body/shortest", "body/nearest", true, 20},
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},
+        {"punch body through a post, 5 dies: vs the classic body", "post/body", "body/rows", true, 1.5},
+        {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
     };
