@@ -818,5 +818,9 @@ Qt 自身のオプション (-platform、-style、-geometry など) も使えま
 ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
     </message>
+    <message>
+        <source>%1: no such profile in the machines folder</source>
+        <translation>%1: machines フォルダにそのプロファイルはありません</translation>
+    </message>
 </context>
 </TS>
