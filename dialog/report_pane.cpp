@@ -81,6 +81,10 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
         totals->addWidget(value, row % 3, column + 1);
         ++row;
     }
+    NeighbourValue = Value(this, "NeighbourValue");
+    NeighbourCaption = new QLabel(texts::Tr(texts::NeighbourFollows), this);
+    totals->addWidget(NeighbourCaption, 2, 2);
+    totals->addWidget(NeighbourValue, 2, 3);
     totals->setColumnStretch(1, 1);
     totals->setColumnStretch(3, 1);
     layout->addLayout(totals);
@@ -155,7 +159,10 @@ QString ReportPane::MachineText(const MachineReport& machine) {
 void ReportPane::Show(const SheetReport* report) {
     Dies->setRowCount(0);
     Warnings->clear();
-    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue, MachineValue}) value->clear();
+    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue, NeighbourValue, MachineValue}) value->clear();
+    const bool spread = report && report->order == PunchOrder::Spread;
+    NeighbourCaption->setVisible(spread);
+    NeighbourValue->setVisible(spread);
     MachineValue->setVisible(report && report->machine);
     if (!report) return;
     if (report->machine) MachineValue->setText(MachineText(*report->machine));
@@ -176,6 +183,7 @@ void ReportPane::Show(const SheetReport* report) {
     DensityValue->setText(Whole(report->holesPerSquareMetre));
     TravelValue->setText(TravelText(report->path.travel));
     TimeValue->setText(TimeText(report->path.seconds));
+    NeighbourValue->setText(Whole(static_cast<double>(report->path.neighbourFollows)));
     for (const SheetWarning& warning : report->warnings) {
         auto* item = new QListWidgetItem(WarningText(warning), Warnings);
         item->setForeground(Qt::red);

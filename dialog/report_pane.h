@@ -39,6 +39,9 @@ public:
     QLabel* TravelValue = nullptr;
     QLabel* TimeValue = nullptr;
     QLabel* MachineValue = nullptr;  // the press and its zones; hidden without one
+    // With the spread order: the hits punched right after a neighbouring hole.
+    QLabel* NeighbourCaption = nullptr;
+    QLabel* NeighbourValue = nullptr;
     QListWidget* Warnings = nullptr;
 };
 

@@ -440,6 +440,10 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>%1 mm</source>
         <translation>%1 mm</translation>
     </message>
+    <message>
+        <source>隣の直後に打つ穴</source>
+        <translation>After a neighbour</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
