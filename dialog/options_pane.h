@@ -59,6 +59,8 @@ public:
     QCheckBox* ToneByArea = nullptr;
     QComboBox* Language = nullptr;  // [OPTION] Language: takes effect at the next start
     QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
+    QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
+    QLineEdit* Material = nullptr;  // [OPTION] Material
 
 signals:
     void Changed();
@@ -70,6 +72,9 @@ private:
     void MarkRefused();
     // The profile Machine shows; nullopt for none.
     std::optional<MachineListing> ChosenMachine() const;
+    // The material as the settings file holds it (code page 932); nullopt when it cannot be.
+    std::optional<std::string> MaterialBytes() const;
+    QLabel* materialMark_ = nullptr;
 
     std::vector<NumberField> numbers_;
     // The profiles Machine lists after "none", as Load found them; a chosen name without a
