@@ -96,7 +96,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* punching = new QGroupBox(texts::Tr(texts::PunchingGroup), this);
     auto* picture = new QGroupBox(texts::Tr(texts::PictureGroup), this);
-    auto* output = new QGroupBox(texts::Tr(texts::OutputGroup), this);
+    // Without a frame of its own: the two groups above keep the height they need.
+    auto* output = new QWidget(this);
+    output->setObjectName(QStringLiteral("OutputGroup"));
     layout->addWidget(punching, 0, 0);
     layout->addWidget(picture, 0, 1);
     layout->addWidget(output, 1, 0, 1, 2);

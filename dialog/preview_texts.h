@@ -100,7 +100,6 @@ inline constexpr const char* Language = QT_TRANSLATE_NOOP("Preview", "表示言�
 inline constexpr const char* LanguageJapanese = QT_TRANSLATE_NOOP("Preview", "日本語");
 inline constexpr const char* LanguageNextStart = QT_TRANSLATE_NOOP("Preview", "次回から");
 inline constexpr const char* LanguageTip = QT_TRANSLATE_NOOP("Preview", "画面の言語。次にプログラムを起動したときから変わる");
-inline constexpr const char* OutputGroup = QT_TRANSLATE_NOOP("Preview", "NC出力");
 inline constexpr const char* Post = QT_TRANSLATE_NOOP("Preview", "ポスト");
 inline constexpr const char* PostNone = QT_TRANSLATE_NOOP("Preview", "なし（start.nct / stop.nct）");
 inline constexpr const char* PostTip = QT_TRANSLATE_NOOP("Preview", "NC 装置に合わせた書式（posts フォルダの .post）。なしは start.nct と stop.nct で挟む従来の形");

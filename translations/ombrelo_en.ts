@@ -421,10 +421,6 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>After a neighbour</translation>
     </message>
     <message>
-        <source>NC出力</source>
-        <translation>NC output</translation>
-    </message>
-    <message>
         <source>ポスト</source>
         <translation>Post</translation>
     </message>
