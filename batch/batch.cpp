@@ -621,11 +621,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         }
         if (cutting) {
             for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
-                if (facade.grid.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
+                if (facade.lattice.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
             }
         }
         if (arguments.preview.file) {
-            WritePreviewPicture(*arguments.preview.file, facade.grid, facade.conditions, 0.0, arguments.preview.width,
+            WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit);
         }
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);

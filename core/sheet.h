@@ -59,18 +59,22 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
+    PanelCut cut;    // where its points lie in the façade's lattice
 };
 
 // The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
 // (adjusted, its keep-out zones cleared), then every panel cut from it with its blank margin,
-// fixing holes and report, on up to `jobs` threads. `conditions` are one panel's. The façade is
-// given back too, in its own coordinates, for a preview of it.
+// fixing holes and report, on up to `jobs` threads. `conditions` are one panel's.
 struct Facade {
     PanelLayout layout;
     PunchConditions conditions;  // the façade's size
-    HoleGrid grid;               // the points of every panel, at their places in the façade
+    HoleGrid lattice;            // over the whole façade, its keep-out zones cleared
     std::vector<PanelSheet> panels;
 };
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
+
+// The façade as its panels will be punched, in the façade's coordinates: the lattice with only the
+// panels' hits, and every panel's fixing holes. For the preview of the whole façade.
+HoleGrid PunchedFacade(const Facade& facade);
 
 }  // namespace ombrelo
