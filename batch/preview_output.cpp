@@ -13,8 +13,11 @@
 namespace ombrelo {
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit) {
-    const SheetScene scene = MakeSheetScene(grid, conditions, margin);
+                         int fitWidth, int fitHeight, bool backlit, const PreviewExtras& extras) {
+    SheetScene scene = MakeSheetScene(grid, conditions, margin);
+    scene.zones = extras.zones;
+    scene.layout = extras.layout;
+    scene.panels = extras.panels;
     const QImage image = SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front);
     if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");
     QByteArray bytes;

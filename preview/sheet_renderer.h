@@ -14,15 +14,22 @@
 #include "engine/conditions.h"
 #include "engine/die_shape.h"
 #include "engine/hole_grid.h"
+#include "engine/keep_out.h"
+#include "engine/panels.h"
 
 namespace ombrelo {
 
-// What is drawn: the grid, the sheet's size and, by level, the outline each hole gets.
+// What is drawn: the grid, the sheet's size and, by level, the outline each hole gets. The grid's
+// fixing holes are drawn at their die's size; keep-out zones (mm from the bottom-left corner)
+// hatched; a façade's panels (`panels` of `layout`) with their joints as gaps and their ids.
 struct SheetScene {
     const HoleGrid* grid = nullptr;
     double width = 0.0, height = 0.0;  // mm
     double margin = 0.0;               // mm: the blank margin, drawn as a thin line; 0: none
     std::vector<DieShape> outlines;    // [level]; [0] stands for "no hole"
+    std::vector<KeepOutZone> zones;
+    PanelLayout layout;                // of the panels, when there are any
+    std::vector<PanelPlace> panels;
 };
 
 // The outline of each level: a known die shape at its real size; for any other die the DXF
