@@ -580,10 +580,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
-        // The press's zones are planned for the lattice's hits; fixing holes near the edges are
-        // not checked against its clamps, so no program for it is written with them.
-        if (kind == OutputKind::PunchData && (sheet.machine.machine || !sheet.machine.error.empty()))
-            throw UsageError(Message::Tr("fixing holes are not checked against a press's clamps yet: leave out --fixing or the machine"));
+    }
+    if (kind != OutputKind::ReportOnly) {
+        const OutputFormat format = kind == OutputKind::PunchData ? OutputFormat::PunchData
+                                    : kind == OutputKind::Svg     ? OutputFormat::Svg
+                                    : kind == OutputKind::Gcode   ? OutputFormat::Gcode
+                                    : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
+                                                                         : OutputFormat::LevelsDxf;
+        if (const auto refusal = UnsupportedFor(sheet, format, false)) throw UsageError(*refusal);
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;

@@ -9,6 +9,7 @@
 #include "engine/blank_margin.h"
 #include "engine/grid_walk.h"
 #include "engine/keep_out.h"
+#include "engine/message.h"
 #include "engine/parallel.h"
 #include "engine/error.h"
 
@@ -57,6 +58,17 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
         AddFixings(grid, conditions.Width, conditions.Height, shapes, options.panels);
     }
     return grid;
+}
+
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window) {
+    if (window && options.panels.Panels())
+        return Message::Tr("Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.");
+    if (options.panels.fixing.empty()) return std::nullopt;
+    if (format != OutputFormat::PunchData && format != OutputFormat::LevelsDxf)
+        return Message::Tr("Fixing holes are written into the punch data and the classic DXF only, not yet into this output.");
+    if (format == OutputFormat::PunchData && (options.machine.machine || !options.machine.error.empty()))
+        return Message::Tr("Fixing holes are not checked against a press's clamps yet: leave out the fixing holes or the machine.");
+    return std::nullopt;
 }
 
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options) {

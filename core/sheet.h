@@ -3,6 +3,7 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
+
+// The outputs, for what each can hold.
+enum class OutputFormat { PunchData, LevelsDxf, DiesDxf, Svg, Gcode };
+
+// Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes go only
+// into the punch data and the classic drawing, and not into punch data for a chosen press, whose
+// clamps they are not checked against; the window (`window`) writes no façade of panels.
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window);
 
 // The façade's layout for panels of the conditions' size.
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);
