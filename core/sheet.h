@@ -50,7 +50,7 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 ZonePlan WholeSheetZone(const HoleGrid& grid);
 
 // The outputs, for what each can hold.
-enum class OutputFormat { PunchData, LevelsDxf, DiesDxf, Svg, Gcode };
+enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
 
 // Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes go only
 // into the punch data and the classic drawing, and not into punch data for a chosen press, whose
