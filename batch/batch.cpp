@@ -685,7 +685,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (arguments.preview.file) {
             PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout)};
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
-                                arguments.preview.height, arguments.preview.backlit, extras);
+                                arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
         return 0;
@@ -733,7 +733,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
-                            arguments.preview.height, arguments.preview.backlit, PreviewExtras{panels.keepOuts, {}, {}});
+                            arguments.preview.height, arguments.preview.backlit, machine, zones,
+                            PreviewExtras{panels.keepOuts, {}, {}});
     }
     if (arguments.report) {
         SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones);

@@ -9,6 +9,8 @@
 #include "engine/hole_grid.h"
 #include "engine/keep_out.h"
 #include "engine/panels.h"
+#include "engine/machine.h"
+#include "engine/zoning.h"
 
 namespace ombrelo {
 
@@ -25,6 +27,10 @@ struct PreviewExtras {
     std::vector<PanelPlace> panels;
 };
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit, const PreviewExtras& extras = {});
+                         int fitWidth, int fitHeight, bool backlit);
+// The same with the press's clamps, dead zones, reach and zones drawn over the sheet.
+void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
+                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
+                         const PreviewExtras& extras = {});
 
 }  // namespace ombrelo

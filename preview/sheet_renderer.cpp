@@ -123,7 +123,9 @@ struct LevelStamps {
     bool used = false;
     bool asPath = false;
     bool spread = false;
-    double side = 0.0;  // pixels: the side of the square of the hole's area, when spread
+    // Spread: the hole's area (pixels²) over a rectangle of spreadX x spreadY pixels about its
+    // centre: its share of the lattice (a pitch by a row pitch), kept within a pixel.
+    double area = 0.0, spreadX = 0.0, spreadY = 0.0;
     int phases = 1;
     std::vector<Stamp> stamps;
 };
@@ -307,6 +309,7 @@ void DrawOverlay(QImage& image, const SheetScene& scene, const SheetPlacement& p
     }
 }
 
+void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting);
 }  // namespace
 
 void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
@@ -357,7 +360,11 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
             }
             if (across < SpreadLimit) {
                 level.spread = true;
-                level.side = std::sqrt(HoleArea(outline)) * scale;
+                const double side = std::sqrt(HoleArea(outline)) * scale;
+                level.area = HoleArea(outline) * scale * scale;
+                // Spread over its share of the lattice, the holes of an even tone leave no seams.
+                level.spreadX = std::clamp(grid->geometry.pitchPx * grid->geometry.scale * scale, side, 1.0);
+                level.spreadY = std::clamp(grid->geometry.rowPitchPx * grid->geometry.scale * scale, side, 1.0);
                 continue;
             }
             level.phases = across <= PhasedLimit ? Phases : 1;
@@ -386,17 +393,18 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         const auto coverStride = static_cast<std::size_t>(coverWidth);
         std::vector<Cover> cover(coverStride * static_cast<std::size_t>(sheet.bottom - sheet.top), 0);
         auto add = [](Cover& to, std::uint32_t a) { to = static_cast<Cover>(std::min<std::uint32_t>(0xFFFFu, to + a)); };
-        // A hole smaller than a pixel: the square of its area, [x, x + side) x [y, y + side) in the
-        // sheet's pixels, shares it among the (at most four) pixels it falls in.
-        auto spread = [&](double x, double y, double side) {
+        // A hole smaller than a pixel: its area shared among the (at most four) pixels that the
+        // rectangle [x, x + w) x [y, y + h) in the sheet's pixels falls in, by their parts of it.
+        auto spread = [&](double x, double y, double w, double h, double area) {
             const double fx = std::floor(x), fy = std::floor(y);
             const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-            const double wx0 = std::min(fx + 1.0, x + side) - x, wx1 = side - wx0;
-            const double wy0 = std::min(fy + 1.0, y + side) - y, wy1 = side - wy0;
-            auto put = [&](int px, int py, double w) {
-                if (px < 0 || py < 0 || px >= coverWidth || py >= sheet.bottom - sheet.top || w <= 0.0) return;
+            const double wx0 = std::min(fx + 1.0, x + w) - x, wx1 = w - wx0;
+            const double wy0 = std::min(fy + 1.0, y + h) - y, wy1 = h - wy0;
+            const double density = area / (w * h);
+            auto put = [&](int px, int py, double part) {
+                if (px < 0 || py < 0 || px >= coverWidth || py >= sheet.bottom - sheet.top || part <= 0.0) return;
                 add(cover[static_cast<std::size_t>(py) * coverStride + static_cast<std::size_t>(px)],
-                    static_cast<std::uint32_t>(w * Whole + 0.5));
+                    static_cast<std::uint32_t>(part * density * Whole + 0.5));
             };
             put(ix, iy, wx0 * wy0);
             put(ix + 1, iy, wx1 * wy0);
@@ -425,7 +433,8 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 }
                 const double cx = x0 + xs[c] * scale;
                 if (level.spread) {
-                    spread(cx - level.side / 2.0 - sheet.left, cy - level.side / 2.0 - sheet.top, level.side);
+                    spread(cx - level.spreadX / 2.0 - sheet.left, cy - level.spreadY / 2.0 - sheet.top, level.spreadX, level.spreadY,
+                           level.area);
                     continue;
                 }
                 const double fx = std::floor(cx);
@@ -488,7 +497,79 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         painter.drawRect(QRectF(x0 + m, y0 + m, (scene.width - 2.0 * scene.margin) * scale, (scene.height - 2.0 * scene.margin) * scale));
     }
     DrawOverlay(image, scene, placement, colours);
+    if (scene.machine) DrawMachine(image, scene, placement, lighting);
 }
+
+MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones) {
+    MachineScene scene;
+    scene.reachY = machine.travelY;
+    Machine bare = machine;
+    bare.clampClear = 0.0;
+    for (std::size_t z = 0; z < zones.zones.size(); ++z) {
+        const Zone& zone = zones.zones[z];
+        scene.zones.push_back({DeadZones(bare, zone.offsetX), DeadZones(machine, zone.offsetX), zone.reachTo});
+        if (z > 0) scene.boundaries.push_back(zone.from);
+    }
+    return scene;
+}
+
+MachineColours MachineColoursFor(Lighting lighting) {
+    if (lighting == Lighting::Backlit) return {qRgb(90, 90, 110), qRgb(255, 120, 90), qRgb(110, 200, 255), qRgb(255, 220, 80)};
+    return {qRgb(70, 70, 90), qRgb(210, 40, 30), qRgb(20, 110, 210), qRgb(200, 140, 0)};
+}
+
+namespace {
+
+// Over the holes: the first zone's clamps solid with their dead zones hatched in red, the later
+// zones' in outline only; the reach as blue dashes, the zones' boundaries as amber dash-dots.
+void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
+    const MachineScene& machine = *scene.machine;
+    const MachineColours colours = MachineColoursFor(lighting);
+    const double scale = placement.scale;
+    const QPointF origin = placement.origin;
+    // Sheet mm (Y up from the bottom edge) to image pixels.
+    auto rect = [&](const DeadZone& zone) {
+        return QRectF(origin.x() + zone.x0 * scale, origin.y() + (scene.height - zone.y1) * scale, (zone.x1 - zone.x0) * scale,
+                      (zone.y1 - zone.y0) * scale);
+    };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(QRectF(origin.x(), origin.y(), scene.width * scale, scene.height * scale));
+    for (std::size_t z = 0; z < machine.zones.size(); ++z) {
+        const MachineScene::ZoneLines& zone = machine.zones[z];
+        const bool first = z == 0;
+        QColor dead = QColor::fromRgb(colours.deadZone);
+        painter.setPen(QPen(dead, first ? 1.5 : 1.0, first ? Qt::SolidLine : Qt::DashLine));
+        dead.setAlpha(first ? 70 : 35);
+        painter.setBrush(QBrush(dead, first ? Qt::SolidPattern : Qt::BDiagPattern));
+        for (const DeadZone& deadZone : zone.deadZones) painter.drawRect(rect(deadZone));
+        painter.setPen(Qt::NoPen);
+        QColor clamp = QColor::fromRgb(colours.clamp);
+        clamp.setAlpha(first ? 230 : 90);
+        painter.setBrush(clamp);
+        for (const DeadZone& body : zone.clamps) painter.drawRect(rect(body));
+    }
+    painter.setBrush(Qt::NoBrush);
+    QPen reach(QColor::fromRgb(colours.reach), 1.5, Qt::DashLine);
+    painter.setPen(reach);
+    const double top = origin.y(), bottom = origin.y() + scene.height * scale;
+    const double left = origin.x(), right = origin.x() + scene.width * scale;
+    if (machine.reachY < scene.height) {
+        const double y = origin.y() + (scene.height - machine.reachY) * scale;
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    if (!machine.zones.empty() && machine.zones.back().reachTo < scene.width) {
+        const double x = origin.x() + machine.zones.back().reachTo * scale;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    painter.setPen(QPen(QColor::fromRgb(colours.boundary), 1.5, Qt::DashDotLine));
+    for (const double boundary : machine.boundaries) {
+        const double x = origin.x() + boundary * scale;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+}
+
+}  // namespace
 
 QSize SheetPictureSize(double width, double height, QSize fit) {
     if (!(width > 0.0) || !(height > 0.0) || fit.isEmpty()) return {};

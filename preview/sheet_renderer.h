@@ -17,7 +17,26 @@
 #include "engine/keep_out.h"
 #include "engine/panels.h"
 
+#include "engine/machine.h"
+#include "engine/zoning.h"
+
 namespace ombrelo {
+
+// What is drawn of the press, in mm from the sheet's origin (its bottom-left corner, Y up).
+struct MachineScene {
+    struct ZoneLines {
+        std::vector<DeadZone> clamps;     // the clamps themselves
+        std::vector<DeadZone> deadZones;  // and what is kept free around them
+        double reachTo = 0.0;             // the zone's reach along X
+    };
+    std::vector<ZoneLines> zones;  // in the order they are punched
+    std::vector<double> boundaries;  // X where one zone's part gives way to the next's
+    double reachY = 0.0;             // TravelY
+};
+// The clamps and their dead zones, the reach lines and the zone boundaries of a plan.
+MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones);
+
+// What is drawn: the grid, the sheet's size and, by level, the outline each hole gets.
 
 // What is drawn: the grid, the sheet's size and, by level, the outline each hole gets. The grid's
 // fixing holes are drawn at their die's size; keep-out zones (mm from the bottom-left corner)
@@ -30,6 +49,7 @@ struct SheetScene {
     std::vector<KeepOutZone> zones;
     PanelLayout layout;                // of the panels, when there are any
     std::vector<PanelPlace> panels;
+    std::optional<MachineScene> machine;  // drawn over the sheet when a press is chosen
 };
 
 // The outline of each level: a known die shape at its real size; for any other die the DXF
@@ -53,6 +73,11 @@ enum class Lighting { Front, Backlit };
 struct SheetColours {
     QRgb metal, hole, background, margin;
 };
+// The press's lines: clamps, their dead zones, the reach and the zones' boundaries.
+struct MachineColours {
+    QRgb clamp, deadZone, reach, boundary;
+};
+MachineColours MachineColoursFor(Lighting lighting);
 SheetColours ColoursFor(Lighting lighting);
 
 // Draws the sheet into the image (any format; it is drawn in Format_RGB32). Only the rows and
