@@ -11,7 +11,7 @@ endif
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz
+.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz windows test-windows
 
 all: build
 
@@ -69,3 +69,14 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DOMBRELO_FUZZ=ON -DOMBRELO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The Windows programs, cross-built with mingw against Qt and libjpeg-turbo built once into
+# ~/.cache/ombrelo: build-windows/ombrelo-<version>-windows-x64.zip and the installer beside it.
+windows:
+	@scripts/install-deps windows
+	@JOBS=$(JOBS) scripts/windows/build package
+
+# The Windows build's test suites, run under wine.
+test-windows:
+	@scripts/install-deps windows
+	@JOBS=$(JOBS) scripts/windows/build test

@@ -14,6 +14,7 @@
 #include "dialog/conditions_dialog.h"
 #include "engine/error.h"
 #include "engine/message.h"
+#include "engine/gcode.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
 #include "platform/qt/busy_cursor.h"
@@ -124,15 +125,44 @@ void TMainForm::Button_dxfClick() {
     const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
 
-    const std::optional<std::string> path = AskTarget(this, "dxf");
-    if (!path) return;
-    const bool dies = sheet->options.drawing.dxfHoles == DxfHoles::Dies;
+    // The drawing's file types: the classic one first, and chosen unless [OPTION] DxfHoles says dies.
+    enum Type : std::size_t { LevelsDxf, DiesDxf, Svg, LaserGcode };
+    const std::vector<FileType> types = {{tr("DXF（段階の円）"), QStringLiteral("dxf")},
+                                         {tr("DXF（ダイの形・レイヤー）"), QStringLiteral("dxf")},
+                                         {QStringLiteral("SVG"), QStringLiteral("svg")},
+                                         {tr("G-code（レーザー）"), QStringLiteral("gcode")}};
+    const DrawingOptions& drawing = sheet->options.drawing;
+    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), ".dxf");
+    const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
+        this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
+    if (!chosen) return;
+    const std::string path = chosen->path.toStdString();
+    CutSettings laser = drawing.cut;
+    laser.tool = CutTool::Laser;
+    laser.order = sheet->options.analysis.order;
+    laser.dieOrder = sheet->options.analysis.dieOrder;
     if (!WriteOutput(this, [&] {
-            if (dies) WriteDiesDrawingFile(*path, sheet->grid, sheet->conditions);
-            else WriteDrawingFile(*path, sheet->grid, sheet->conditions);
+            switch (chosen->type) {
+                case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions); break;
+                case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions); break;
+                case LaserGcode: WriteGcodeFile(path, sheet->grid, sheet->conditions, laser); break;
+                default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
+            }
         }))
         return;
-    CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+    if (chosen->type == LaserGcode) {
+        // The dies it could not cut, named before the file is reported made.
+        QStringList refused;
+        for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
+            if (sheet->grid.counts[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
+        }
+        if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));
+    } else if (chosen->type == Svg) {
+        CurrentPrompts().MessageBox(this, tr("SVGファイルを作成しました"), QStringLiteral("Ombrelo"));
+    } else {
+        CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+    }
 }
 
 }  // namespace ombrelo

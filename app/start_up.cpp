@@ -16,6 +16,7 @@
 #include "core/licence.h"
 #include "core/settings.h"
 #include "engine/error.h"
+#include "platform/posix_file.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/language.h"
 #include "platform/qt/help_viewer.h"
@@ -28,7 +29,7 @@ QString ProgramHelpFile(Language language) {
     const QString name = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
     const std::optional<std::string> prefix = InstalledPrefix(ExecutablePath().toStdString());
     if (!prefix) return name;
-    return QString::fromStdString((std::filesystem::path(*prefix) / "share" / "ombrelo").string()) + QLatin1Char('/') +
+    return QString::fromStdString(Utf8Of(PathFromUtf8(*prefix) / "share" / "ombrelo")) + QLatin1Char('/') +
            name;
 }
 

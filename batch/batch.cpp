@@ -54,7 +54,20 @@ std::string DrawingUsage() {
         "  -o FILE.svg         an SVG drawing of the dies: each hole at its die's outline and size, in mm\n"
         "  --dxf-holes levels|dies\n"
         "                      the holes of a .dxf drawing: circles sized by level (default), or each\n"
-        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n");
+        "                      die's own outline and size on a layer of its own (DXF R2000, mm)\n"
+        "  -o FILE.gcode, -o FILE.ngc\n"
+        "                      a cutting program: every hole cut along its die's outline, in the punch\n"
+        "                      order; dies too small to cut are left out with a warning\n"
+        "  --cut laser|plasma|router\n"
+        "                      the cutting program's tool (default laser); without -o, --report states\n"
+        "                      the time of the cut\n"
+        "  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)\n"
+        "  --feed MM_PER_MIN   the cutting speed (3000)\n"
+        "  --rapid MM_PER_MIN  the speed between holes (20000)\n"
+        "  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)\n"
+        "  --lead-in MM        each cut starts this far inside its hole (0.5)\n"
+        "  --cut-depth MM      router: how deep it drills and mills (2)\n"
+        "  --safe-z MM         router: how high it moves between holes (5)\n");
 }
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
@@ -133,7 +146,7 @@ std::string Usage() {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-enum class OutputKind { PunchData, Drawing, Svg, ReportOnly };
+enum class OutputKind { PunchData, Drawing, Svg, Gcode, ReportOnly };
 
 // The picture adjustments as given on the command line; what is not given comes from [OPTION].
 struct AdjustmentArguments {
@@ -145,6 +158,8 @@ struct AdjustmentArguments {
 // The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
 struct DrawingArguments {
     std::optional<std::string> dxfHoles;
+    std::optional<std::string> cut;
+    std::vector<std::pair<const CutNumber*, std::string>> numbers;
 };
 
 // The preview picture as given on the command line.
@@ -220,6 +235,10 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Flag("--backlit", set(a.preview.backlit));
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
+    line.Value("--cut", into(a.drawing.cut));
+    for (const CutNumber& number : CutNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.drawing.numbers.emplace_back(&number, value); });
+    }
     line.Positional([&a](const std::string& picture) {
         if (a.picture) throw UsageError(Message::Tr("more than one picture given: %1, %2", {*a.picture, picture}));
         a.picture = picture;
@@ -250,6 +269,8 @@ AnalysisOptions AnalysisFrom(const ProfileFile& ini, const Arguments& arguments,
     return options;
 }
 
+double NumberOption(std::string_view option, const std::string& text, double min, double max);
+
 // The settings' drawing options with the arguments' in their place.
 DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given, std::vector<std::string>& warnings) {
     DrawingOptions options = ReadDrawingOptions(ini, warnings);
@@ -258,6 +279,12 @@ DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given
         if (!holes) throw UsageError(Message::Tr("%1: not one of levels, dies: %2", {"--dxf-holes", *given.dxfHoles}));
         options.dxfHoles = *holes;
     }
+    if (given.cut) {
+        const std::optional<CutTool> tool = CutToolNamed(*given.cut);
+        if (!tool) throw UsageError(Message::Tr("%1: not one of laser, plasma, router: %2", {"--cut", *given.cut}));
+        options.cut.tool = *tool;
+    }
+    for (const auto& [number, text] : given.numbers) options.cut.*number->value = NumberOption(number->option, text, number->min, number->max);
     return options;
 }
 
@@ -305,6 +332,7 @@ OutputKind OutputKindOf(const std::string& output) {
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
     if (extension == ".svg") return OutputKind::Svg;
+    if (extension == ".gcode" || extension == ".ngc") return OutputKind::Gcode;
     // The text names the classic two, as it always has; the help names the others.
     throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
 }
@@ -339,7 +367,7 @@ std::vector<DieEntry> DiesFromArguments(const std::vector<std::string>& dies, st
 }
 
 std::filesystem::path ExecutableFolder(const std::string& executablePath) {
-    std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    std::filesystem::path folder = PathFromUtf8(executablePath).parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
@@ -384,7 +412,7 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
-    return std::filesystem::equivalent(a, b, ignored);
+    return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
 }
 
 int Run(const std::string& executablePath, CommandLine& line, Arguments& arguments, std::ostream& out,
@@ -407,13 +435,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (!arguments.settings || !arguments.fragments)
         installed = InstalledPlacesFor(executablePath, ProcessEnvironment());
     const std::string settingsPath =
-        arguments.settings.value_or(installed ? installed->settingsFile : (folder / "ombrelo.ini").string());
-    const std::filesystem::path fragmentFolder = arguments.fragments ? std::filesystem::path(*arguments.fragments)
-                                                 : installed ? std::filesystem::path(installed->configFolder)
+        arguments.settings.value_or(installed ? installed->settingsFile : Utf8Of(folder / "ombrelo.ini"));
+    const std::filesystem::path fragmentFolder = arguments.fragments ? PathFromUtf8(*arguments.fragments)
+                                                 : installed ? PathFromUtf8(installed->configFolder)
                                                              : folder;
     if (installed && !arguments.fragments) ProvideSampleFragments(*installed);
-    const std::string startPath = (fragmentFolder / "start.nct").string();
-    const std::string stopPath = (fragmentFolder / "stop.nct").string();
+    const std::string startPath = Utf8Of(fragmentFolder / "start.nct");
+    const std::string stopPath = Utf8Of(fragmentFolder / "stop.nct");
     // The fragment would come back inside the next output, set-up code and all.
     if (kind == OutputKind::PunchData && (SameFile(output, startPath) || SameFile(output, stopPath)))
         throw UsageError(Message::Tr("the output file would replace a fragment file: %1", {output}));
@@ -427,7 +455,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
+    DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
+    drawing.cut.order = analysis.order;
+    drawing.cut.dieOrder = analysis.dieOrder;
+    // The cutting program, or the time of one in the report.
+    const bool cutting = kind == OutputKind::Gcode || (kind == OutputKind::ReportOnly && arguments.drawing.cut);
+    if (arguments.drawing.cut && !cutting)
+        throw UsageError(Message::Tr("--cut needs an output ending in .gcode or .ngc, or none: %1", {output}));
     std::string pitch = ini.ReadString("DATA", "Pitch", "10.0");
     if (pitch.empty()) pitch = "10.0";
     if (arguments.pitch) pitch = ToCodePage("--pitch", *arguments.pitch);
@@ -503,12 +537,26 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
         WriteSvgFile(output, grid, conditions);
+    } else if (kind == OutputKind::Gcode) {
+        WriteGcodeFile(output, grid, conditions, drawing.cut);
+    }
+    std::vector<std::string> refused;
+    if (cutting) {
+        for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
+            if (grid.counts[refusal.level - 1] <= 0) continue;
+            refused.push_back(refusal.message);
+            err << Line(Cp932ToUtf8(refusal.message));
+        }
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit);
     }
-    if (arguments.report) WriteReport(out, MakeSheetReport(grid, conditions, analysis, settingWarnings), adjustments, *arguments.report);
+    if (arguments.report) {
+        SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings);
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        WriteReport(out, report, adjustments, *arguments.report);
+    }
     return 0;
 }
 

@@ -104,6 +104,14 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
                 << "\n";
         }
     }
+    if (report.cut) {
+        const CutTime& t = report.cut->time;
+        out << Message::Tr("Cut (%1): %2 mm at the feed, %3 pierces, %4 mm of rapid travel",
+                           {CutToolName(report.cut->tool), Fixed(t.lengthMm, 1), std::to_string(t.pierces), Fixed(t.rapidMm, 1)})
+            << "\n";
+        out << Message::Tr("Cutting time: %1 (an estimate: %2 s)", {Duration(t.seconds), Fixed(t.seconds, 1)}) << "\n";
+        for (const std::string& refused : report.cut->refused) out << "  " << Cp932ToUtf8(refused) << "\n";
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -154,6 +162,17 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
                                       {"estimated_seconds", JsonNumber(order.path.seconds)},
                                       {"neighbour_follows", order.path.neighbourFollows}});
         }
+    }
+    if (report.cut) {
+        const CutTime& t = report.cut->time;
+        Json refused = Json::array();
+        for (const std::string& message : report.cut->refused) refused.push_back(JsonText(message));
+        json["cut"] = {{"length_mm", JsonNumber(t.lengthMm)},
+                       {"pierces", t.pierces},
+                       {"seconds", JsonNumber(t.seconds)},
+                       {"tool", CutToolName(report.cut->tool)},
+                       {"rapid_mm", JsonNumber(t.rapidMm)},
+                       {"refused", std::move(refused)}};
     }
     json["warnings"] = Json::array();
     for (const SheetWarning& warning : report.warnings) {

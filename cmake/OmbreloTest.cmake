@@ -2,7 +2,17 @@
 # One helper registers every test executable with CTest.
 #   ombrelo_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [QT])
 # QT tests get a QApplication on the offscreen platform, so they run without a display.
-find_package(GTest REQUIRED)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # No Windows GoogleTest to find: it is built for the target from the system's sources.
+  set(OMBRELO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources for a cross build")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${OMBRELO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(gtest_target gtest gtest_main gmock gmock_main)
+    target_compile_options(${gtest_target} PRIVATE -w)
+  endforeach()
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # The sanitizers' settings for every test (they do nothing in a build without them): stop at the
 # first finding, and leave Qt's own leaks (tests/lsan.supp) out of the report. Qt is built without

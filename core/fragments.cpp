@@ -48,10 +48,11 @@ std::size_t FragmentSizeBound(const std::string& path) {
 }
 
 std::string ProposedFileName(std::string_view imageFileName, std::string_view extension) {
-    // The last ".", or "/" decides.
-    const std::size_t cut = imageFileName.find_last_of("./");
+    // The last "." or folder separator decides.
+    std::size_t cut = imageFileName.size();
+    while (cut > 0 && imageFileName[cut - 1] != '.' && !IsPathSeparator(imageFileName[cut - 1])) --cut;
     std::string name(imageFileName);
-    if (cut != std::string_view::npos && imageFileName[cut] == '.') name.resize(cut);
+    if (cut > 0 && imageFileName[cut - 1] == '.') name.resize(cut - 1);
     name.append(extension);
     return name;
 }

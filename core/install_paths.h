@@ -24,8 +24,9 @@ PlaceEnvironment ProcessEnvironment();
 // and the fragments stay beside the executable.
 std::optional<std::string> InstalledPrefix(std::string_view executablePath);
 
-// $XDG_CONFIG_HOME/ombrelo, or HOME/.config/ombrelo when the variable is unset or not absolute.
-// Error when neither gives an absolute folder.
+// $XDG_CONFIG_HOME/ombrelo, or HOME/.config/ombrelo when the variable is unset or not absolute;
+// on Windows the user's application data folder (%APPDATA%)/Ombrelo, which the system names.
+// Error when none gives an absolute folder.
 std::string ConfigFolder(const PlaceEnvironment& environment);
 
 struct InstalledPlaces {

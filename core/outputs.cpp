@@ -36,6 +36,13 @@ void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const P
     file.Commit();
 }
 
+void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                    const CutSettings& settings, const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(GcodeSizeBound(grid, conditions, settings, place)));
+    MakeGcodeText(file, grid, conditions, settings, place);
+    file.Commit();
+}
+
 std::vector<std::string> SvgLabels(const PunchConditions& conditions) {
     std::vector<std::string> labels;
     for (const DieEntry& entry : conditions.Dies)

@@ -8,6 +8,7 @@
 
 #include "engine/conditions.h"
 #include "engine/cut_geometry.h"
+#include "engine/gcode.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_data.h"
 
@@ -29,6 +30,10 @@ void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const P
 // description in UTF-8, the same way.
 void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                   const DrawingPlace& place = {});
+// The cutting program (engine/gcode.h), the same way.
+void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                    const CutSettings& settings, const DrawingPlace& place = {});
+
 // The labels the SVG groups get: "T50 D5.0".
 std::vector<std::string> SvgLabels(const PunchConditions& conditions);
 

@@ -430,7 +430,7 @@ void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions
         std::optional<DieEntities> die;
         std::size_t room = 0;
         VisitDieByDie(
-            grid, PunchOrder::Rows,
+            grid, PunchPlan(PunchOrder::Rows),
             [&](std::int32_t level) {
                 die.emplace(shapes[static_cast<std::size_t>(level)], layout.dieNames[static_cast<std::size_t>(level) - 1],
                             numberLength, centres->Room());

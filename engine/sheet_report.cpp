@@ -495,7 +495,8 @@ PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const An
                                               __attribute__((always_inline)) { alongRows += meter.Hit(level, r, c); });
         path = meter.Path(options, alongRows, dies);
     }
-    path.neighbourFollows = CountNeighbourFollows(grid, plan, dies);
+    // A walk of its own, which the report takes only when it shows the count.
+    if (options.compareOrders) path.neighbourFollows = CountNeighbourFollows(grid, plan, dies);
     return path;
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/conditions.h"
 #include "engine/die_shape.h"
+#include "engine/gcode.h"
 #include "engine/hole_grid.h"
 #include "engine/punch_order.h"
 
@@ -53,7 +55,8 @@ struct DieUse {
 struct PunchPath {
     double travel = 0.0;   // mm: straight lines from hit to hit in the order written, from the first
     double seconds = 0.0;  // estimate: per hit the longer of a hit cycle and the move, plus die changes
-    std::int64_t neighbourFollows = 0;  // hits punched right after a grid neighbour
+    // Hits punched right after a grid neighbour; for the rows orders only with compareOrders.
+    std::int64_t neighbourFollows = 0;
 };
 
 // One order's path, for the report's comparison of the orders.
@@ -77,6 +80,13 @@ struct SheetReport {
     PunchPath path;
     std::vector<OrderPath> orders;  // with compareOrders: every order, as `path` is for `order`
     std::vector<SheetWarning> warnings;
+    // When the sheet is cut rather than punched: the cutting program's time and the dies left out.
+    struct Cut {
+        CutTool tool = CutTool::Laser;
+        CutTime time;
+        std::vector<std::string> refused;  // the refusals' messages, code page 932
+    };
+    std::optional<Cut> cut;
 };
 
 // The path of the hits in the given order: the same walk as the punch data writer's.

@@ -138,7 +138,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
         std::optional<DieElements> die;
         std::size_t room = 0;
         VisitDieByDie(
-            grid, PunchOrder::Rows,
+            grid, PunchPlan(PunchOrder::Rows),
             [&](std::int32_t level) {
                 const auto k = static_cast<std::size_t>(level) - 1;
                 die.emplace(shapes[k + 1], groups.ids[k], groups.labels[k]);

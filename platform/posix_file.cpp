@@ -3,6 +3,7 @@
 #include "platform/posix_file.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 #include <fcntl.h>
@@ -14,46 +15,22 @@
 
 namespace ombrelo {
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor() { Close(); }
-
-int FileDescriptor::Release() noexcept {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 int FileDescriptor::Close() noexcept {
     if (fd_ < 0) return 0;
     const int result = ::close(Release());
     return result == 0 ? 0 : errno;
 }
 
-std::string SystemReason(int error) {
-    // The English texts are the C library's own, so an English message reads as it always did.
-    switch (error) {
-        case ENOENT: return Message::Tr("No such file or directory");
-        case EACCES: return Message::Tr("Permission denied");
-        case EPERM: return Message::Tr("Operation not permitted");
-        case ENOSPC: return Message::Tr("No space left on device");
-        case EROFS: return Message::Tr("Read-only file system");
-        case EISDIR: return Message::Tr("Is a directory");
-        default: return std::strerror(error);
+std::string OtherSystemReason(int error) { return std::strerror(error); }
+
+void SetSystemReasonsLanguage(bool english) {
+    // strerror follows LC_MESSAGES.
+    if (english) {
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    } else if (!std::setlocale(LC_MESSAGES, "ja_JP.UTF-8")) {
+        std::setlocale(LC_MESSAGES, "");
     }
 }
-
-std::string NotRegularFileReason() { return Message::Tr("is not a regular file"); }
-
-std::string FolderNotFileReason() { return Message::Tr("is a folder, not a file"); }
-
-void ThrowFileError(const std::string& path, int error) { throw Error(path + ": " + SystemReason(error)); }
 
 OpenedFile OpenForReading(const std::string& path) noexcept {
     OpenedFile opened;
@@ -77,14 +54,6 @@ OpenedFile OpenForReading(const std::string& path) noexcept {
     return opened;
 }
 
-FileDescriptor OpenRegularFile(const std::string& path, const std::string& folderReason) {
-    OpenedFile opened = OpenForReading(path);
-    if (opened.error != 0) ThrowFileError(path, opened.error);
-    if (opened.kind == FileKind::Folder) throw Error(path + ": " + folderReason);
-    if (opened.kind == FileKind::Other) throw Error(path + ": " + NotRegularFileReason());
-    return std::move(opened.file);
-}
-
 std::string ReadWhole(int fd, const std::string& path, long long sizeHint) {
     std::string bytes;
     if (sizeHint > 0) bytes.reserve(static_cast<std::size_t>(sizeHint));
@@ -100,21 +69,33 @@ std::string ReadWhole(int fd, const std::string& path, long long sizeHint) {
     }
 }
 
-std::string LowerCaseExtension(std::string_view path) {
-    const std::size_t dot = path.find_last_of("./");
-    if (dot == std::string_view::npos || path[dot] != '.') return {};
-    std::string extension(path.substr(dot));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+std::size_t ReadAt(int fd, void* buffer, std::size_t size, long long offset, const std::string& path) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(path, errno);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
-    return extension;
+    return got;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+std::FILE* StreamOver(FileDescriptor& file, const char* mode) {
+    std::FILE* stream = ::fdopen(file.Get(), mode);
+    if (stream) file.Release();
+    return stream;
 }
+
+bool FolderTakesNewFiles(const std::string& path) { return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0; }
+
+bool IsWritableRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
 
 }  // namespace ombrelo

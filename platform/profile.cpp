@@ -9,10 +9,6 @@
 #include <optional>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "engine/error.h"
 #include "engine/message.h"
 #include "platform/codepage.h"
@@ -144,19 +140,13 @@ std::string_view Completion(std::string_view bytes, const Line& line, std::strin
     return lineEnd;
 }
 
-bool FolderRefusesNewFiles(const std::string& path) {
-    return ::access(FolderOf(path).c_str(), W_OK | X_OK) != 0;
-}
-
 // A folder that takes no new file (a settings file kept writable in a protected folder) leaves
 // only the file itself to write through.
 void Store(const std::string& path, std::string_view bytes) {
     try {
         WriteFileReplacing(path, bytes);
     } catch (const Error&) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !FolderRefusesNewFiles(path) ||
-            ::access(path.c_str(), W_OK) != 0) {
+        if (!IsWritableRegularFile(path) || FolderTakesNewFiles(path)) {
             throw;
         }
         WriteFileInPlace(path, bytes);

@@ -48,6 +48,9 @@ public:
 // has no room for, with NotEnoughSpace; sizes in MB. A file system that cannot tell its free
 // space is taken to have room.
 void CheckFreeSpace(const std::string& path, long long bytes);
+// The bytes free for this user on the file system that holds `path`'s folder; negative when the
+// system cannot tell.
+long double FreeSpaceFor(const std::string& path);
 
 // Writes the blocks, in order, to a temporary file in the target's folder, checks every write,
 // the flush to disk and the close, then renames it over the target. On any failure the temporary

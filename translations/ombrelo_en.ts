@@ -556,6 +556,26 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>DXFファイルを作成しました</source>
         <translation>The DXF file has been created</translation>
     </message>
+    <message>
+        <source>DXF（段階の円）</source>
+        <translation>DXF (circles by level)</translation>
+    </message>
+    <message>
+        <source>DXF（ダイの形・レイヤー）</source>
+        <translation>DXF (die outlines, layers)</translation>
+    </message>
+    <message>
+        <source>G-code（レーザー）</source>
+        <translation>G-code (laser)</translation>
+    </message>
+    <message>
+        <source>G-codeファイルを作成しました</source>
+        <translation>The G-code file has been created</translation>
+    </message>
+    <message>
+        <source>SVGファイルを作成しました</source>
+        <translation>The SVG file has been created</translation>
+    </message>
 </context>
 <context>
     <name>ombrelo::TSpanForm</name>

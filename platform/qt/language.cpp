@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <clocale>
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/posix_file.h"
 
 namespace ombrelo {
 
@@ -38,13 +38,9 @@ std::string TranslateMessage(const char* english) {
 void InstallMessageLanguage(Language language) {
     Translators& held = Held();
     held.language = language;
-    // The system's own reasons for the errors we have no text of (strerror) follow the language
-    // where the system has it; in UTF-8, as every message of ours is.
-    if (language == Language::English) {
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
-    } else if (!std::setlocale(LC_MESSAGES, "ja_JP.UTF-8")) {
-        std::setlocale(LC_MESSAGES, "");
-    }
+    // The system's own reasons for the errors we have no text of follow the language where the
+    // system has it.
+    SetSystemReasonsLanguage(language == Language::English);
     if (language == Language::Japanese && held.messages.load(QStringLiteral(":/i18n/ombrelo_ja.qm"))) {
         InstallTranslator({TranslateMessage, [](const std::string& utf8) { return Utf8ToCp932(utf8); }});
     } else {

@@ -10,10 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -58,8 +54,7 @@ std::uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16
 // allocated and the length that uncompressed pixel data must have.
 void CheckBmpHeader(const std::string& path, int fd, long long fileSize) {
     unsigned char header[14 + 40] = {};
-    const ssize_t got = ::pread(fd, header, sizeof header, 0);
-    if (got < 0) ThrowFileError(path, errno);
+    const std::size_t got = ReadAt(fd, header, sizeof header, 0, path);
     if (got < 2 || header[0] != 'B' || header[1] != 'M') Fail(path, Message::Tr("not a BMP file"));
     if (got < 14 + 16) Fail(path, Message::Tr("the BMP header is truncated"));
     const std::uint32_t offBits = Le32(header + 10);
@@ -251,9 +246,8 @@ bool JpegReadRows(JpegDecoder& decoder, Raster& raster, unsigned char* cmykRow) 
 Raster ReadJpeg(const std::string& path) {
     JpegDecoder decoder;
     FileDescriptor fd = OpenPictureFile(path);
-    decoder.file = ::fdopen(fd.Get(), "rb");
+    decoder.file = StreamOver(fd, "rb");  // the stream closes it from now on
     if (!decoder.file) ThrowFileError(path, errno);
-    fd.Release();  // the stream closes it now
     if (!JpegReadHeader(decoder)) Fail(path, JpegReason(decoder.error));
 
     jpeg_decompress_struct& cinfo = decoder.cinfo;

@@ -104,6 +104,40 @@ std::optional<QString> QtPrompts::SaveFile(QWidget* parent, const QString& defau
     return chosen.front();
 }
 
+std::optional<ChosenFile> QtPrompts::SaveFileOfType(QWidget* parent, const std::vector<FileType>& types,
+                                                    std::size_t selected, const QString& proposedName) {
+    QFileDialog dialog(parent);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const FileType& type : types) filters << type.label + QStringLiteral(" (*.") + type.extension + QLatin1Char(')');
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.at(static_cast<qsizetype>(selected)));
+    dialog.setDefaultSuffix(types.at(selected).extension);
+    if (!proposedName.isEmpty()) {
+        const QFileInfo proposed(proposedName);
+        if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposedName);
+    }
+    // Another type chosen: its extension for a name typed without one, and in the name proposed.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const qsizetype index = filters.indexOf(filter);
+        if (index < 0) return;
+        const QString extension = types[static_cast<std::size_t>(index)].extension;
+        dialog.setDefaultSuffix(extension);
+        const QStringList names = dialog.selectedFiles();
+        if (names.isEmpty()) return;
+        const QFileInfo name(names.front());
+        if (!name.fileName().isEmpty() && !name.isDir()) dialog.selectFile(name.completeBaseName() + QLatin1Char('.') + extension);
+    });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{chosen.front(), type < 0 ? selected : static_cast<std::size_t>(type)};
+}
+
 Prompts& CurrentPrompts() {
     static QtPrompts qtPrompts;
     return currentPrompts ? *currentPrompts : qtPrompts;

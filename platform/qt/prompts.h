@@ -17,6 +17,18 @@ inline constexpr int InputQueryMaxLength = 255;
 
 enum class MessageIcon { None, Stop };
 
+// A file type the save dialog offers: its label and the extension (without a dot) it writes.
+struct FileType {
+    QString label;
+    QString extension;
+};
+
+// A name chosen in the save dialog, and the index of the file type chosen with it.
+struct ChosenFile {
+    QString path;
+    std::size_t type = 0;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -34,6 +46,14 @@ public:
     // The save dialog: default extension without a dot, a proposed full name. nullopt when cancelled.
     virtual std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                             const QString& proposedName) = 0;
+    // The save dialog offering `types`, `selected` chosen to begin with; the extension follows the
+    // type chosen. Prompts without a dialog of their own ask SaveFile for the selected type.
+    virtual std::optional<ChosenFile> SaveFileOfType(QWidget* parent, const std::vector<FileType>& types,
+                                                     std::size_t selected, const QString& proposedName) {
+        const std::optional<QString> path = SaveFile(parent, types.at(selected).extension, proposedName);
+        if (!path) return std::nullopt;
+        return ChosenFile{*path, selected};
+    }
 };
 
 // The filter of the open-picture dialog, three entries, the first selected. Each entry is the
@@ -50,6 +70,8 @@ public:
     void NotePicture(const QString& name) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
+    std::optional<ChosenFile> SaveFileOfType(QWidget* parent, const std::vector<FileType>& types, std::size_t selected,
+                                             const QString& proposedName) override;
 
 private:
     QString lastPicture_;

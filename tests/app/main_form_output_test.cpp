@@ -53,6 +53,11 @@ public:
         Note();
         return script.SaveFile(parent, extension, proposed);
     }
+    std::optional<ChosenFile> SaveFileOfType(QWidget* parent, const std::vector<FileType>& types, std::size_t selected,
+                                             const QString& proposed) override {
+        Note();
+        return script.SaveFileOfType(parent, types, selected, proposed);
+    }
 
 private:
     void Note() { busyAtCall.push_back(QApplication::overrideCursor() != nullptr); }
@@ -251,6 +256,44 @@ TEST_F(OutputTest, TheOptionSectionShapesBothOutputsAsInTheBatchCommand) {
         EXPECT_EQ(written, Batch(c, punch ? "batch.nct" : "batch.dxf")) << name;
         EXPECT_NE(written, punch ? classicPunch : classicDrawing) << name;
         prompts.script.calls.clear();
+    }
+}
+
+// The DXF button's save dialog offers the drawings and the laser's program; the type chosen
+// decides what is written, as the batch command writes it for that extension.
+TEST_F(OutputTest, TheDrawingsFileTypeDecidesWhatIsWritten) {
+    const Conditions c{"300", "10", false, {U("D0.5=T52"), U("D5.0=T50"), U("SQ8=T51")}};
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nDxfHoles=dies\n");
+    const struct {
+        std::size_t type;
+        const char* name;
+        QStringList messages;
+    } cases[] = {
+        {1, "dies.dxf", {U("DXFファイルを作成しました")}},
+        {2, "out.svg", {U("SVGファイルを作成しました")}},
+        {3, "out.gcode",
+         {U("die D0.5 (T52): smaller than twice the kerf plus the lead-in (0.9 mm), its holes cannot be cut and are left out"),
+          U("G-codeファイルを作成しました")}},
+    };
+    for (const auto& k : cases) {
+        prompts.script.saveAnswers.push_back(Path(k.name));
+        prompts.script.saveTypes.push_back(k.type);
+        AnswerDialog(c);
+        main->Button_dxfClick();
+        EXPECT_EQ(ReadBytes(Path(k.name).toStdString()), Batch(c, (std::string("batch.") + QFileInfo(U(k.name)).suffix().toStdString()).c_str()))
+            << k.name;
+        QStringList messages;
+        for (const auto& call : prompts.script.Messages()) messages << call.text;
+        EXPECT_EQ(messages, k.messages) << k.name;
+        // Offered in this order; the dies' drawing chosen to begin with, as DxfHoles says.
+        ASSERT_EQ(prompts.script.offeredTypes.size(), 1u);
+        QStringList labels;
+        for (const FileType& type : prompts.script.offeredTypes[0]) labels << type.label + U(" .") + type.extension;
+        EXPECT_EQ(labels, (QStringList{U("DXF（段階の円） .dxf"), U("DXF（ダイの形・レイヤー） .dxf"), U("SVG .svg"),
+                                       U("G-code（レーザー） .gcode")}));
+        EXPECT_EQ(prompts.script.calls[0].title, U("dxf"));
+        prompts.script.calls.clear();
+        prompts.script.offeredTypes.clear();
     }
 }
 

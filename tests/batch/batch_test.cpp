@@ -777,9 +777,68 @@ TEST_F(BatchAnalysisTest, RefusedSettingsAreWarnedAboutAndReported) {
     EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
 }
 
+TEST_F(BatchAnalysisTest, TheOrdersTheDieOrderAndTheComparisonReachTheOutputAndTheReport) {
+    const PunchConditions conditions = Conditions(40, 30, 2, {"D1.0=T51", "D1.5=T50"});
+    const std::vector<std::string> base = {picture, "-o", output, "--pitch", "2", "--die", "D1.0=T51", "--die", "D1.5=T50"};
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r;
+    };
+    auto file = [&](PunchOrder order, DieOrder dieOrder) {
+        HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions);
+        std::string text;
+        ReadFragmentFile(text, dir.File("bin/start.nct"));
+        PunchDataOptions options;
+        options.order = order;
+        options.dieOrder = dieOrder;
+        MakePunchBody(text, grid, conditions, options);
+        std::string stop;
+        ReadFragmentFile(stop, dir.File("bin/stop.nct"));
+        return text + stop;
+    };
+    for (PunchOrder order : {PunchOrder::Shortest, PunchOrder::Spread}) {
+        run({"--order", PunchOrderName(order)});
+        EXPECT_EQ(ReadBytes(output), file(order, DieOrder::List)) << PunchOrderName(order);
+        run({"--order", PunchOrderName(order), "--die-order", "turret"});
+        EXPECT_EQ(ReadBytes(output), file(order, DieOrder::Turret)) << PunchOrderName(order);
+    }
+    EXPECT_NE(file(PunchOrder::Rows, DieOrder::Turret), file(PunchOrder::Rows, DieOrder::List));
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nOrder=spread\nDieOrder=turret\nOrderBudget=0\n");
+    run({});
+    EXPECT_EQ(ReadBytes(output), file(PunchOrder::Spread, DieOrder::Turret));
+    run({"--order", "shortest"});  // with no budget, the nearest path
+    EXPECT_EQ(ReadBytes(output), file(PunchOrder::Nearest, DieOrder::Turret));
+
+    const Result text = run({"--report", "--compare-orders"});
+    EXPECT_THAT(text.out, HasSubstr("Dies in turret order (by the number of their command)\n"));
+    EXPECT_THAT(text.out, HasSubstr("Hits right after a neighbour: 0\nOrders compared:\n  rows       travel "));
+    EXPECT_THAT(text.out, HasSubstr("\n  spread     travel "));
+    const Result json = run({"--report", "json", "--compare-orders", "--order", "rows"});
+    EXPECT_THAT(json.out, HasSubstr("  \"die_order\": \"turret\",\n  \"neighbour_follows\": "));
+    EXPECT_THAT(json.out, HasSubstr("{\"order\": \"shortest\", \"travel_mm\": "));
+
+    WriteBytes(output, "old content\n");
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--die-order", "station"}, "--die-order: not one of list, turret: station"},
+             {{"--order-budget", "-1"}, "--order-budget: not a number from 0 to 3600: -1"},
+             {{"--compare-orders"}, "--compare-orders needs --report"}}) {
+        std::vector<std::string> all = base;
+        all.insert(all.end(), args.begin(), args.end());
+        const Result r = Run(all);
+        EXPECT_EQ(r.code, 2) << message;
+        EXPECT_EQ(r.err, "ombrelo-batch: " + message + "\n");
+    }
+    EXPECT_EQ(ReadBytes(output), "old content\n");
+}
+
 TEST_F(BatchAnalysisTest, HelpNamesTheNewOptions) {
     const Result r = Run({"--help"});
-    for (const char* option : {"--order rows|serpentine|nearest", "--margin MM", "--min-web MM", "--min-hole MM",
+    for (const char* option : {"--order rows|serpentine|nearest|shortest|spread", "--die-order list|turret",
+                               "--order-budget S", "--compare-orders", "--margin MM", "--min-web MM", "--min-hole MM",
                                "--hits-per-minute N", "--axis-speed M_PER_MIN", "--die-change S", "--max-hits N",
                                "--report [text|json]"}) {
         EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;

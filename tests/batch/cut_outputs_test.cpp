@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command's drawings of the dies and cutting programs: options, settings, refusals.
+#include <charconv>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "batch/batch.h"
 #include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/gcode.h"
 #include "engine/svg.h"
 #include "engine/hole_grid.h"
 #include "platform/qt/picture_file.h"
@@ -24,6 +26,13 @@ namespace {
 using ::testing::HasSubstr;
 using test::ReadBytes;
 using test::WriteBytes;
+
+// A number as the JSON report writes it.
+std::string JsonNumberText(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 class CutOutputsTest : public ::testing::Test {
 protected:
@@ -105,6 +114,49 @@ TEST_F(CutOutputsTest, AnSvgFileIsTheEnginesWithTheDiesTextsAsLabels) {
     EXPECT_EQ(ReadBytes(drawing), svg);
 }
 
+TEST_F(CutOutputsTest, ACuttingProgramFromTheOptionsAndTheSettings) {
+    const std::string program = dir.File("wave.NGC");
+    ASSERT_EQ(Run(Sheet({"-o", program, "--kerf", "0.3", "--feed", "2000", "--lead-in", "0.4", "--order", "serpentine"})).code, 0);
+    CutSettings settings;
+    settings.kerf = 0.3, settings.feed = 2000, settings.leadIn = 0.4, settings.order = PunchOrder::Serpentine;
+    std::string expected;
+    MakeGcodeText(expected, Grid(), Conditions(), settings);
+    EXPECT_EQ(ReadBytes(program), expected);
+
+    Settings("Cut=router\nKerf=3\nCutDepth=1.5\nSafeZ=10\nFeed=fast");
+    const Result r = Run(Sheet({"-o", dir.File("wave.gcode"), "--safe-z", "12"}));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_THAT(r.err, HasSubstr("[OPTION] Feed=fast: not a number from 1 to 1000000; the default is used"));
+    CutSettings router;
+    router.tool = CutTool::Router, router.kerf = 3, router.depth = 1.5, router.safeZ = 12;
+    MakeGcodeText(expected, Grid(), Conditions(), router);
+    EXPECT_EQ(ReadBytes(dir.File("wave.gcode")), expected);
+}
+
+TEST_F(CutOutputsTest, TheReportStatesTheCutAndTheDiesLeftOut) {
+    const Result r = Run(Sheet({"--die", "D0.5=T9", "--cut", "plasma", "--pierce", "1", "--report", "json"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("die D0.5 (T9): smaller than twice the kerf plus the lead-in (0.9 mm), its holes cannot be cut and are left out"));
+    PunchConditions conditions = Conditions();
+    conditions.Dies.push_back("D0.5=T9");
+    CutSettings settings;
+    settings.tool = CutTool::Plasma, settings.pierce = 1;
+    const CutTime time = MeasureCut(BuildHoleGrid(ReadPictureFile(picture), conditions), conditions, settings);
+    ASSERT_GT(time.pierces, 0);
+    EXPECT_THAT(r.out, HasSubstr("\"cut\": {\"length_mm\": " + JsonNumberText(time.lengthMm) + ", \"pierces\": " +
+                                 std::to_string(time.pierces) + ", \"seconds\": " + JsonNumberText(time.seconds) +
+                                 ", \"tool\": \"plasma\""));
+    EXPECT_THAT(r.out, HasSubstr("\"refused\": [\"die D0.5 (T9): smaller"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("wave.gcode")));
+
+    const Result text = Run(Sheet({"-o", dir.File("wave.gcode"), "--report"}));
+    ASSERT_EQ(text.code, 0);
+    EXPECT_THAT(text.out, HasSubstr("Cut (laser): "));
+    EXPECT_THAT(text.out, HasSubstr("Cutting time: "));
+    // Without cutting, the report is as it was.
+    EXPECT_THAT(Run(Sheet({"--report", "json"})).out, ::testing::Not(HasSubstr("\"cut\"")));
+}
+
 TEST_F(CutOutputsTest, WrongValuesExitWithTwoAndWriteNothing) {
     const std::string drawing = dir.File("wave.dxf");
     struct Case {
@@ -114,6 +166,10 @@ TEST_F(CutOutputsTest, WrongValuesExitWithTwoAndWriteNothing) {
     const Case cases[] = {
         {{"--dxf-holes", "outlines"}, "--dxf-holes: not one of levels, dies: outlines"},
         {{"--dxf-holes"}, "option --dxf-holes needs a value"},
+        {{"--cut", "waterjet"}, "--cut: not one of laser, plasma, router: waterjet"},
+        {{"--cut", "laser"}, "--cut needs an output ending in .gcode or .ngc, or none: "},
+        {{"--kerf", "-1"}, "--kerf needs a number from 0 to 100: -1"},
+        {{"--feed", "0"}, "--feed needs a number from 1 to 1e+06: 0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = Sheet({"-o", drawing});

@@ -212,6 +212,25 @@ TEST_F(PreviewTest, OkStoresTheOptionsAfterTheClassicValuesClosingStoresNothing)
     EXPECT_TRUE(stored.warnings.empty());
 }
 
+TEST_F(PreviewTest, TheShortestAndSpreadOrdersAreOfferedAndTheKeysWithoutAFieldAreKept) {
+    TSpanForm& f = Opened("[DIE]\nD3.0=T50\nD6.0=T51\n[OPTION]\nDieOrder=turret\nOrderBudget=0.5\n");
+    QComboBox* order = f.Preview->Options->Order;
+    ASSERT_EQ(order->count(), 5);
+    EXPECT_EQ(order->itemText(3), U("最短"));
+    EXPECT_EQ(order->itemText(4), U("分散"));
+    order->setCurrentIndex(4);
+    EXPECT_EQ(f.Preview->Options->Options().analysis.order, PunchOrder::Spread);
+    EXPECT_EQ(f.Preview->Options->Options().analysis.dieOrder, DieOrder::Turret);
+    EXPECT_EQ(f.Preview->Options->Options().analysis.orderBudget, 0.5);
+    f.Button1Click();
+    ASSERT_EQ(f.result(), ModalResultOk);
+    const SheetOptions stored = ReadSheetOptions(*IniFile);
+    EXPECT_EQ(stored.analysis.order, PunchOrder::Spread);
+    EXPECT_EQ(stored.analysis.dieOrder, DieOrder::Turret);
+    EXPECT_EQ(stored.analysis.orderBudget, 0.5);
+    EXPECT_TRUE(stored.warnings.empty());
+}
+
 TEST_F(PreviewTest, ADialogWhosePreviewWasNeverOpenedStoresWhatItAlwaysDid) {
     TSpanForm& f = Create("[OPTION]\nMargin=3\n");
     f.PreparePunchConditions(640, 480);

@@ -250,7 +250,9 @@ TEST(SpreadOrder, TheReportCountsNeighboursInEveryOrder) {
             std::int64_t follows = 0;
             for (std::size_t i = 1; i < written.size(); ++i)
                 follows += GridNeighbours(grid.geometry, written[i - 1].r, written[i - 1].c, written[i].r, written[i].c);
-            EXPECT_EQ(MeasurePunchPath(grid, order, AnalysisOptions{}).neighbourFollows, follows)
+            AnalysisOptions counted;
+            counted.compareOrders = true;
+            EXPECT_EQ(MeasurePunchPath(grid, order, counted).neighbourFollows, follows)
                 << sheet.what << " " << PunchOrderName(order);
         }
     }

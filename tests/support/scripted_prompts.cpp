@@ -45,6 +45,19 @@ std::optional<QString> ScriptedPrompts::SaveFile(QWidget*, const QString& defaul
     return Next(saveAnswers);
 }
 
+std::optional<ChosenFile> ScriptedPrompts::SaveFileOfType(QWidget* parent, const std::vector<FileType>& types,
+                                                          std::size_t selected, const QString& proposedName) {
+    offeredTypes.push_back(types);
+    const std::optional<QString> path = SaveFile(parent, types.at(selected).extension, proposedName);
+    std::size_t type = selected;
+    if (!saveTypes.empty()) {
+        type = saveTypes.front();
+        saveTypes.pop_front();
+    }
+    if (!path) return std::nullopt;
+    return ChosenFile{*path, type};
+}
+
 std::vector<ScriptedPrompts::Call> ScriptedPrompts::Messages() const {
     std::vector<Call> messages;
     for (const Call& call : calls)

@@ -27,6 +27,8 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::size_t> saveTypes;  // the file type chosen with each answer; the selected one when empty
+    std::vector<std::vector<FileType>> offeredTypes;  // what each save dialog with types offered
     std::vector<Call> calls;
 
     void MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
@@ -36,6 +38,9 @@ public:
     void NotePicture(const QString& name) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
+    // Noted as a "save" call with the selected type's extension.
+    std::optional<ChosenFile> SaveFileOfType(QWidget* parent, const std::vector<FileType>& types, std::size_t selected,
+                                             const QString& proposedName) override;
 
     std::vector<Call> Messages() const;  // the message calls only, in order
 };

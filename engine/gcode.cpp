@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cutting program: each die's hole path made once around its centre, then written at every hole.
+#include "engine/gcode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <utility>
+
+#include "engine/blank_margin.h"
+#include "engine/die_walk.h"
+#include "engine/error.h"
+#include "engine/message.h"
+
+namespace ombrelo {
+
+namespace {
+
+// One line of a hole's program: fixed text, or a move to the hole's centre plus (dx, dy).
+struct PathLine {
+    PathLine(std::string text) : prefix(std::move(text)) {}
+    PathLine(std::string start, bool moves, double x, double y, std::string end)
+        : prefix(std::move(start)), move(moves), dx(x), dy(y), suffix(std::move(end)) {}
+
+    std::string prefix;  // "G1 X", or the whole line when it has no coordinates
+    bool move = false;
+    double dx = 0.0, dy = 0.0;
+    std::string suffix;  // after the Y word: " I-2.4 J0.0\n", "\n"
+};
+
+// How one die is cut, around the hole's centre.
+struct DieCut {
+    bool refused = false;
+    bool drilled = false;            // router, round: G81
+    std::string comment;             // its line before the die's holes
+    std::vector<PathLine> lines;     // of every hole, the rapid move to its start first
+    double startX = 0.0, startY = 0.0, endX = 0.0, endY = 0.0;  // where a hole's program starts and ends
+    double cutLength = 0.0;          // per hole, at the feed
+    double extraRapid = 0.0;         // per hole, beyond the move to its start: the router's retract
+};
+
+// The path half a kerf inside the outline, counter-clockwise from the point where the lead-in
+// meets it; every segment ends at (dx, dy), arcs around the centre offset (i, j) from their start.
+struct Segment {
+    bool arc;
+    double dx, dy, i, j;
+};
+
+struct Outline {
+    double px = 0.0, py = 0.0;   // where the path starts and ends
+    std::vector<Segment> segments;
+    double length = 0.0;
+};
+
+Outline OutlineOf(const DieShape& shape, double kerf) {
+    Outline o;
+    const double half = kerf / 2;
+    const double hx = shape.sizeX / 2 - half, hy = shape.sizeY / 2 - half;
+    const bool round = shape.kind == DieShapeKind::Round || (shape.kind == DieShapeKind::Obround && shape.sizeX == shape.sizeY);
+    if (round) {
+        o.px = hx, o.py = 0;
+        o.segments = {{true, hx, 0, -hx, 0}};
+        o.length = 2 * std::numbers::pi * hx;
+    } else if (shape.kind == DieShapeKind::Obround && shape.sizeX > shape.sizeY) {
+        const double r = hy, a = (shape.sizeX - shape.sizeY) / 2;
+        o.px = a + r, o.py = 0;
+        o.segments = {{true, a, r, -r, 0}, {false, -a, r, 0, 0}, {true, -a, -r, 0, -r}, {false, a, -r, 0, 0}, {true, a + r, 0, 0, r}};
+        o.length = 4 * a + 2 * std::numbers::pi * r;
+    } else if (shape.kind == DieShapeKind::Obround) {
+        const double r = hx, a = (shape.sizeY - shape.sizeX) / 2;
+        o.px = r, o.py = 0;
+        o.segments = {{false, r, a, 0, 0}, {true, -r, a, -r, 0}, {false, -r, -a, 0, 0}, {true, r, -a, r, 0}, {false, r, 0, 0, 0}};
+        o.length = 4 * a + 2 * std::numbers::pi * r;
+    } else {
+        o.px = hx, o.py = 0;
+        o.segments = {{false, hx, hy, 0, 0}, {false, -hx, hy, 0, 0}, {false, -hx, -hy, 0, 0}, {false, hx, -hy, 0, 0}, {false, hx, 0, 0, 0}};
+        o.length = 4 * hx + 4 * hy;
+    }
+    return o;
+}
+
+std::string ShapeWords(const DieShape& shape) {
+    switch (shape.kind) {
+        case DieShapeKind::Round:
+        case DieShapeKind::Square: return std::string(DieShapeName(shape.kind)) + " " + Decimal(shape.sizeX) + " mm";
+        case DieShapeKind::Rectangle:
+        case DieShapeKind::Obround:
+            return std::string(DieShapeName(shape.kind)) + " " + Decimal(shape.sizeX) + " x " + Decimal(shape.sizeY) + " mm";
+        case DieShapeKind::Unknown: break;
+    }
+    return "size unknown";
+}
+
+DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const CutSettings& s) {
+    DieCut cut;
+    cut.refused = refused;
+    if (refused) {
+        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", left out: it cannot be cut)\n";
+        return cut;
+    }
+    const bool router = s.tool == CutTool::Router;
+    cut.drilled = router && shape.kind == DieShapeKind::Round;
+    if (cut.drilled) {
+        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\nM3\nF" + Decimal(s.feed) + "\n";
+        cut.lines = {{"X", true, 0, 0, "\n"}};
+        cut.cutLength = s.safeZ + s.depth;
+        cut.extraRapid = s.safeZ + s.depth;
+        return cut;
+    }
+    cut.comment = "(" + name + ": " + ShapeWords(shape) + (router ? ", mill, cutter " : ", kerf ") + Decimal(s.kerf) + " mm)\n";
+    if (router) cut.comment += "M0\nM3\n";
+    cut.comment += "F" + Decimal(s.feed) + "\n";
+    const Outline o = OutlineOf(shape, s.kerf);
+    cut.startX = o.px - s.leadIn, cut.startY = o.py;
+    cut.endX = o.px, cut.endY = o.py;
+    cut.lines.push_back({"G0 X", true, cut.startX, cut.startY, "\n"});
+    if (router) {
+        cut.lines.push_back({"G1 Z" + Decimal(-s.depth) + "\n"});
+    } else {
+        cut.lines.push_back({s.cutOn + "\n"});
+        if (s.pierce > 0) cut.lines.push_back({"G4 P" + Decimal(s.pierce) + "\n"});
+    }
+    if (s.leadIn > 0) cut.lines.push_back({"G1 X", true, o.px, o.py, "\n"});
+    for (const Segment& g : o.segments) {
+        if (g.arc) cut.lines.push_back({"G3 X", true, g.dx, g.dy, " I" + Decimal(g.i) + " J" + Decimal(g.j) + "\n"});
+        else cut.lines.push_back({"G1 X", true, g.dx, g.dy, "\n"});
+    }
+    cut.lines.push_back({router ? "G0 Z" + Decimal(s.safeZ) + "\n" : s.cutOff + "\n"});
+    cut.cutLength = s.leadIn + o.length + (router ? s.safeZ + s.depth : 0.0);
+    cut.extraRapid = router ? s.safeZ + s.depth : 0.0;
+    return cut;
+}
+
+struct Program {
+    std::vector<DieCut> dies;  // by level; [0] unused
+    std::string head, tail;
+};
+
+Program ProgramOf(const PunchConditions& conditions, const CutSettings& settings) {
+    Program program;
+    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<std::string> names = DieLayerNames(conditions, {});
+    const std::vector<CutRefusal> refusals = CutRefusals(conditions, settings);
+    program.dies.resize(shapes.size());
+    for (std::size_t level = 1; level < shapes.size(); ++level) {
+        const bool refused = std::any_of(refusals.begin(), refusals.end(), [&](const CutRefusal& r) { return r.level == level; });
+        program.dies[level] = CutOf(shapes[level], names[level - 1], refused, settings);
+    }
+    for (const std::string& line : settings.startLines) program.head += line + "\n";
+    if (settings.tool == CutTool::Router) program.head += "G0 Z" + Decimal(settings.safeZ) + "\n";
+    for (const std::string& line : settings.endLines) program.tail += line + "\n";
+    return program;
+}
+
+std::size_t LineRoom(const PathLine& line, std::size_t number) {
+    return line.prefix.size() + line.suffix.size() + (line.move ? 2 * number + 2 : 0);
+}
+
+// Room for the drilled hole's first line, which carries the cycle's words.
+std::string DrillWords(const CutSettings& s) { return " Z" + Decimal(-s.depth) + " R" + Decimal(s.safeZ) + "\n"; }
+
+}  // namespace
+
+const char* CutToolName(CutTool tool) {
+    switch (tool) {
+        case CutTool::Plasma: return "plasma";
+        case CutTool::Router: return "router";
+        case CutTool::Laser: break;
+    }
+    return "laser";
+}
+
+std::optional<CutTool> CutToolNamed(std::string_view name) {
+    for (CutTool tool : {CutTool::Laser, CutTool::Plasma, CutTool::Router}) {
+        if (name == CutToolName(tool)) return tool;
+    }
+    return std::nullopt;
+}
+
+std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings) {
+    std::vector<CutRefusal> refusals;
+    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const double smallest = 2 * settings.kerf + settings.leadIn;
+    for (std::size_t level = 1; level < shapes.size(); ++level) {
+        const DieShape& shape = shapes[level];
+        const std::string die(DieDescription(conditions.Dies[level - 1]));
+        const std::string command(SelectionCommand(conditions.Dies[level - 1]));
+        if (!shape.Known()) {
+            refusals.push_back({level, Message::TrCodePage("die %1 (%2): no known shape and size, its holes cannot be cut and are left out",
+                                                           {die, command})});
+            continue;
+        }
+        if (settings.tool == CutTool::Router && shape.kind == DieShapeKind::Round) continue;
+        if (std::min(shape.sizeX, shape.sizeY) < smallest) {
+            refusals.push_back({level, Message::TrCodePage("die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), its holes cannot be cut and are left out",
+                                                           {die, command, Decimal(smallest)})});
+        }
+    }
+    return refusals;
+}
+
+void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                   const DrawingPlace& place) {
+    try {
+        const Program program = ProgramOf(conditions, settings);
+        std::optional<HoleCentres> centres;
+        if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
+        sink.Expect(GcodeSizeBound(grid, conditions, settings, place));
+        BlockWriter blocks(sink);
+        blocks.Append(program.head);
+        for (std::size_t level = 1; level < program.dies.size(); ++level) {
+            if (program.dies[level].refused && level <= grid.counts.size() && grid.counts[level - 1] > 0)
+                blocks.Append(program.dies[level].comment);
+        }
+        const std::size_t number = DecimalLength(1e12);  // WriteDecimal's longest below its limit
+        const std::string drillWords = DrillWords(settings);
+        const DieCut* die = nullptr;
+        std::size_t room = 0;
+        bool firstDrill = false;
+        VisitDieByDie(
+            grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies),
+            [&](std::int32_t level) {
+                die = &program.dies[static_cast<std::size_t>(level)];
+                room = drillWords.size() + 4;
+                for (const PathLine& line : die->lines) room += LineRoom(line, number);
+                if (!die->refused) blocks.Append(die->comment);
+                firstDrill = true;
+            },
+            [&](std::int32_t, std::int32_t r, std::int32_t c) {
+                if (die->refused) return;
+                const double x = centres->X(r, c), y = centres->Y(r);
+                char* out = blocks.Room(room);
+                if (die->drilled) {
+                    if (firstDrill) out = CopyText(out, "G81 ");
+                    *out++ = 'X';
+                    out = WriteDecimal(out, x);
+                    out = CopyText(out, " Y");
+                    out = WriteDecimal(out, y);
+                    out = CopyText(out, firstDrill ? std::string_view(drillWords) : std::string_view("\n"));
+                    firstDrill = false;
+                    blocks.Written(out);
+                    return;
+                }
+                for (const PathLine& line : die->lines) {
+                    out = CopyText(out, line.prefix);
+                    if (!line.move) continue;
+                    out = WriteDecimal(out, x + line.dx);
+                    out = CopyText(out, " Y");
+                    out = WriteDecimal(out, y + line.dy);
+                    out = CopyText(out, line.suffix);
+                }
+                blocks.Written(out);
+            },
+            [&](std::int32_t) {
+                if (die->drilled) blocks.Append("G80\nM5\n");
+                else if (settings.tool == CutTool::Router && !die->refused) blocks.Append("M5\n");
+            });
+        blocks.Append(program.tail);
+        blocks.Flush();
+    } catch (const std::bad_alloc&) {
+        throw Error(Message::Tr("Not enough memory for the cutting program."));
+    }
+}
+
+void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                   const DrawingPlace& place) {
+    std::string program;
+    StringSink sink(program);
+    MakeGcodeText(sink, grid, conditions, settings, place);
+    text.swap(program);
+}
+
+std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                           const DrawingPlace&) {
+    const Program program = ProgramOf(conditions, settings);
+    std::size_t bound = program.head.size() + program.tail.size();
+    const std::size_t number = DecimalLength(1e12);
+    const std::size_t drillWords = DrillWords(settings).size() + 4;
+    for (std::size_t level = 1; level < program.dies.size() && level <= grid.counts.size(); ++level) {
+        const DieCut& die = program.dies[level];
+        if (grid.counts[level - 1] <= 0) continue;
+        bound += die.comment.size() + 8;
+        if (die.refused) continue;
+        std::size_t hole = drillWords;
+        for (const PathLine& line : die.lines) hole += LineRoom(line, number);
+        bound += static_cast<std::size_t>(grid.counts[level - 1]) * hole;
+    }
+    return bound;
+}
+
+CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                   const DrawingPlace& place) {
+    CutTime time;
+    if (grid.size() == 0) return time;
+    const Program program = ProgramOf(conditions, settings);
+    const HoleCentres centres(grid, conditions.Height, place);
+    double atX = 0.0, atY = 0.0;  // the program starts at its origin
+    const DieCut* die = nullptr;
+    VisitDieByDie(
+        grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies), [&](std::int32_t level) { die = &program.dies[static_cast<std::size_t>(level)]; },
+        [&](std::int32_t, std::int32_t r, std::int32_t c) {
+            if (die->refused) return;
+            const double x = centres.X(r, c), y = centres.Y(r);
+            time.rapidMm += std::hypot(x + die->startX - atX, y + die->startY - atY) + die->extraRapid;
+            time.lengthMm += die->cutLength;
+            ++time.pierces;
+            atX = x + die->endX, atY = y + die->endY;
+        },
+        [](std::int32_t) {});
+    const double pierce = settings.tool == CutTool::Router ? 0.0 : settings.pierce;
+    time.seconds = time.lengthMm / settings.feed * 60.0 + static_cast<double>(time.pierces) * pierce +
+                   time.rapidMm / settings.rapid * 60.0;
+    return time;
+}
+
+}  // namespace ombrelo

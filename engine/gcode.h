@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// G-code that cuts every hole along its die's outline: for laser, plasma and router, and its time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/conditions.h"
+#include "engine/cut_geometry.h"
+#include "engine/hole_grid.h"
+#include "engine/punch_order.h"
+#include "engine/text_sink.h"
+
+namespace ombrelo {
+
+enum class CutTool { Laser, Plasma, Router };
+const char* CutToolName(CutTool tool);  // "laser", "plasma", "router"
+std::optional<CutTool> CutToolNamed(std::string_view name);
+
+struct CutSettings {
+    CutTool tool = CutTool::Laser;
+    double kerf = 0.2;      // mm: the width the beam, arc or cutter takes away
+    double feed = 3000.0;   // mm/min while cutting
+    double rapid = 20000.0; // mm/min between holes
+    double pierce = 0.5;    // s of dwell before each hole is cut (laser, plasma)
+    double leadIn = 0.5;    // mm: each cut starts this far inside the hole and moves out to the outline
+    double depth = 2.0;     // router: mm below the surface that it drills and mills to
+    double safeZ = 5.0;     // router: mm above the surface that it moves at
+    PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
+    DieOrder dieOrder = DieOrder::List;   // and the dies each other
+    // The program's first and last lines and what turns the cut on and off around each hole of
+    // the laser and the plasma: a post's [cut] section, or the plain ones.
+    std::vector<std::string> startLines = {"G21 G90"};
+    std::vector<std::string> endLines = {"M30"};
+    std::string cutOn = "M3", cutOff = "M5";
+};
+
+// Why a die's holes are left out of the program: they cannot be cut.
+struct CutRefusal {
+    std::size_t level = 0;     // 1 to N
+    std::string message;       // code page 932, naming the die
+};
+
+// The dies that cannot be cut: of unknown size, or whose smaller side is below twice the kerf
+// plus the lead-in (a router drills round dies at their diameter, which it always can).
+std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings);
+
+// The program, die after die in the settings' die order and each die's holes in their order, the
+// holes at the punch data's centres plus the place's origin, in mm (G21) and absolute (G90).
+// Laser and plasma: every hole pierced (G4 P with the dwell in seconds) at a point inside it,
+// led in to the outline and cut along it counter-clockwise, the tool path half a kerf inside
+// the outline; round holes as full circles (G3 with I and J), others as lines and arcs; the cut
+// turned on and off around each hole. Router: round holes drilled with G81 at the die's
+// diameter; others milled, the cutter's diameter being the kerf. A comment before each die
+// names it; with the router, M0 stops for its tool.
+void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                   const DrawingPlace& place = {});
+void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
+                   const CutSettings& settings, const DrawingPlace& place = {});
+std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                           const DrawingPlace& place = {});
+
+// What the program takes: every move of it measured as written.
+struct CutTime {
+    double lengthMm = 0.0;      // cut at the feed, lead-ins (and the router's plunges) included
+    std::int64_t pierces = 0;   // holes started: pierced, drilled or plunged into
+    double rapidMm = 0.0;       // travel at the rapid speed, from the origin (and the router's retracts)
+    double seconds = 0.0;       // length / feed + pierces x pierce time (laser, plasma) + rapid / rapid speed
+};
+CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                   const DrawingPlace& place = {});
+
+}  // namespace ombrelo
