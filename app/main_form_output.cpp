@@ -65,6 +65,7 @@ struct ConfirmedSheet {
     PunchConditions conditions;
     SheetOptions options;
     HoleGrid grid;
+    ZonePlan zones;  // of the press chosen; one zone without one
 };
 
 // The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
@@ -78,8 +79,9 @@ std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
     if (!conditions) return std::nullopt;
     BusyCursor busy;
     SheetOptions options = CurrentSheetOptions();
-    HoleGrid grid = BuildSheetGrid(picture, *conditions, options);
-    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid)};
+    ZonePlan zones;
+    HoleGrid grid = BuildSheetGrid(picture, *conditions, options, zones);
+    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
 }
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
@@ -107,6 +109,8 @@ void TMainForm::Button_OutputClick() {
     ReadFragmentFile(start, StartFileName.toStdString());
     const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
+    // Refused before the save dialog asks where to put what cannot be written.
+    if (sheet->options.machine.machine) RefuseRepositions(sheet->zones, *sheet->options.machine.machine);
 
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
@@ -114,6 +118,7 @@ void TMainForm::Button_OutputClick() {
     options.order = sheet->options.analysis.order;
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
+    if (sheet->options.machine.machine) options.machine = &*sheet->options.machine.machine;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;

@@ -20,6 +20,7 @@
 #include "core/licence.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
+#include "core/machine_profile.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
 #include "core/drawing_options.h"
@@ -117,6 +118,10 @@ std::string Usage() {
         "                      axis speed, for the time estimate; default 60\n"
         "  --die-change S      seconds per die used, for the time estimate; default 2\n"
         "  --max-hits N        warn about programs with more hits; default 1000000\n"
+        "  --machine NAME|PATH.ini\n"
+        "                      the press: NAME.ini of the machines folder beside the settings file, or\n"
+        "                      that profile file; holes on its clamps or out of its reach are left out,\n"
+        "                      the time is its cycle time; default: [OPTION] Machine, else none\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -190,6 +195,7 @@ struct Arguments {
     bool compareOrders = false;
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
+    std::optional<std::string> machine;  // a profile's name, or its path
     PreviewArguments preview;
 };
 
@@ -218,6 +224,7 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     }
     line.Value(std::string(DieOrderOption), into(a.dieOrder));
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
+    line.Value(std::string(MachineOption), into(a.machine));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -289,6 +296,20 @@ DrawingOptions DrawingFrom(const ProfileFile& ini, const DrawingArguments& given
 }
 
 bool SameFile(const std::string& a, const std::string& b);
+
+// --machine: a name is NAME.ini of the machines folder beside the settings file; a value with a
+// "/" or ending in ".ini" is the profile's own path. A value that is neither is a usage error; a
+// profile that cannot be read stops the run (exit 1) as the [OPTION] key's would.
+MachineChoice MachineFromArgument(const std::string& value, const std::string& settingsPath, std::int64_t maxHits,
+                                  std::vector<std::string>& warnings) {
+    const bool path = value.find('/') != std::string::npos || LowerCaseExtension(value) == MachineProfileExtension;
+    if (!path && !IsMachineName(value))
+        throw UsageError(Message::Tr("%1 needs the name of a profile in the machines folder or a profile's path: %2", {MachineOption, value}));
+    MachineChoice choice;
+    choice.name = value;
+    choice.machine = ReadMachineProfile(path ? value : MachineProfilePath(MachinesFolderFor(settingsPath), value), maxHits, warnings);
+    return choice;
+}
 
 // The preview's file and size checked before any work is done.
 void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& output) {
@@ -515,13 +536,20 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     PunchConditions conditions;
     GetPunchConditions(values, conditions);
 
-    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
-
-    // One grid, with the picture adjusted and the margin kept, serves the output and the report.
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet);
+    sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
+                                      : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
+
+    for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
+
+    // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
+    // the output and the report.
+    ZonePlan zones;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    if (kind == OutputKind::PunchData && machine) RefuseRepositions(zones, *machine);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
@@ -531,6 +559,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         options.order = analysis.order;
         options.dieOrder = analysis.dieOrder;
         options.orderBudget = analysis.orderBudget;
+        options.machine = machine;
         WritePunchFile(output, start, grid, conditions, options, stopPath);
     } else if (kind == OutputKind::Drawing) {
         if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
@@ -553,7 +582,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                             arguments.preview.height, arguments.preview.backlit);
     }
     if (arguments.report) {
-        SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings);
+        SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones);
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
         WriteReport(out, report, adjustments, *arguments.report);
     }

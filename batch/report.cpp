@@ -76,6 +76,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         out << "  " << Cp932ToUtf8(die.description) << " (" << Cp932ToUtf8(die.command) << "): " << shape << ", "
             << (die.holes == 1 ? Message::Tr("%1 hole", {holes}) : Message::Tr("%1 holes", {holes}));
         if (die.holes > 0) out << ", " << Message::Tr("%1 % of the hits", {Fixed(die.share * 100.0, 1)});
+        if (report.machine && die.holes > 0) out << ", " << Message::Tr("%1 s", {Fixed(die.seconds, 1)});
         out << "\n";
     }
     const std::string hits = std::to_string(report.hits);
@@ -88,7 +89,30 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         << "\n";
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
+    if (report.machine) {
+        const MachineReport& machine = *report.machine;
+        const std::string zones = std::to_string(machine.zones.size());
+        out << (machine.zones.size() == 1 ? Message::Tr("Machine: %1, %2 zone", {Cp932ToUtf8(machine.name), zones})
+                                          : Message::Tr("Machine: %1, %2 zones", {Cp932ToUtf8(machine.name), zones}))
+            << "\n";
+        for (std::size_t z = 0; z < machine.zones.size(); ++z) {
+            const Zone& zone = machine.zones[z];
+            const std::string number = std::to_string(z + 1), hits = std::to_string(zone.hits);
+            out << "  "
+                << (z == 0 ? Message::Tr("zone %1: %2 hits", {number, hits})
+                           : Message::Tr("zone %1, after a reposition of %2 mm: %3 hits", {number, Size(zone.reposition), hits}))
+                << "\n";
+        }
+    }
     out << Message::Tr("Time: %1 (an estimate: %2 s)", {Duration(report.path.seconds), Fixed(report.path.seconds, 1)}) << "\n";
+    if (report.machine) {
+        const CycleTime& time = report.machine->time;
+        out << "  "
+            << Message::Tr("hits %1 s, tool changes %2 s (%3), repositions %4 s (%5), sheet load %6 s",
+                           {Fixed(time.hits, 1), Fixed(time.toolChanges, 1), std::to_string(time.changes), Fixed(time.repositions, 1),
+                            std::to_string(time.repositionCount), Fixed(time.load, 1)})
+            << "\n";
+    }
     if (report.dieOrder == DieOrder::Turret) out << Message::Tr("Dies in turret order (by the number of their command)") << "\n";
     if (report.order == PunchOrder::Spread || !report.orders.empty())
         out << Message::Tr("Hits right after a neighbour: %1", {std::to_string(report.path.neighbourFollows)}) << "\n";
@@ -143,6 +167,7 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
                 entry["size"].push_back(JsonNumber(die.shape.sizeY));
         }
         entry["holes"] = die.holes;
+        if (report.machine) entry["seconds"] = JsonNumber(die.seconds);
         json["dies"].push_back(std::move(entry));
     }
     json["hits"] = report.hits;
@@ -152,6 +177,16 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
     json["order"] = PunchOrderName(report.order);
     json["travel_mm"] = JsonNumber(report.path.travel);
     json["estimated_seconds"] = JsonNumber(report.path.seconds);
+    if (report.machine) {
+        const MachineReport& machine = *report.machine;
+        json["machine"] = JsonText(machine.name);
+        json["zones"] = Json::array();
+        for (const Zone& zone : machine.zones) json["zones"].push_back({{"offset_x", JsonNumber(zone.offsetX)}, {"hits", zone.hits}});
+        json["time_parts"] = {{"hits", JsonNumber(machine.time.hits)},
+                              {"tool_changes", JsonNumber(machine.time.toolChanges)},
+                              {"repositions", JsonNumber(machine.time.repositions)},
+                              {"load", JsonNumber(machine.time.load)}};
+    }
     if (report.dieOrder != DieOrder::List) json["die_order"] = DieOrderName(report.dieOrder);
     if (report.order == PunchOrder::Spread || !report.orders.empty()) json["neighbour_follows"] = report.path.neighbourFollows;
     if (!report.orders.empty()) {

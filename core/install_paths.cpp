@@ -74,20 +74,30 @@ void ProvideSampleFragments(const InstalledPlaces& places) {
     if (!fs::exists(base, error) && fs::create_directories(base, error))
         fs::permissions(base, fs::perms::owner_all, fs::perm_options::replace, error);
     fs::create_directory(folder, error);
-    for (const std::string_view name : {StartFragmentName, StopFragmentName}) {
-        const fs::path target = folder / name;
-        if (fs::exists(fs::symlink_status(target, error))) continue;
-        const fs::path samplePath = PathFromUtf8(places.dataFolder) / name;
-        if (!fs::is_regular_file(samplePath, error)) continue;
+    auto provide = [&](const fs::path& samplePath, const fs::path& target) {
+        if (fs::exists(fs::symlink_status(target, error))) return;
+        if (!fs::is_regular_file(samplePath, error)) return;
         std::ifstream sample(samplePath, std::ios::binary);
-        if (!sample) continue;
+        if (!sample) return;
         const std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
-        if (sample.bad()) continue;
+        if (sample.bad()) return;
         try {
             WriteFileIfAbsent(Utf8Of(target), bytes);
         } catch (const Error&) {
             // Left missing: see the header.
         }
+    };
+    for (const std::string_view name : {StartFragmentName, StopFragmentName}) {
+        provide(PathFromUtf8(places.dataFolder) / name, folder / name);
+    }
+    // The sample machine profiles, each the same way, into a machines folder of the user's.
+    const fs::path samples = PathFromUtf8(places.dataFolder) / std::string(SampleMachinesFolderName);
+    if (!fs::is_directory(samples, error)) return;
+    const fs::path machines = folder / std::string(SampleMachinesFolderName);
+    fs::create_directory(machines, error);
+    for (fs::directory_iterator entry(samples, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& sample = entry->path();
+        if (sample.extension() == ".ini") provide(sample, machines / sample.filename());
     }
 }
 

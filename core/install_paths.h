@@ -44,8 +44,12 @@ inline constexpr std::string_view StartFragmentName = "start.nct";
 inline constexpr std::string_view StopFragmentName = "stop.nct";
 inline constexpr std::string_view HelpFileName = "Ombrelo.hlp";
 
+// The folder of the machine profiles, in the data folder and in the settings folder alike.
+inline constexpr std::string_view SampleMachinesFolderName = "machines";
+
 // Makes the settings folder when it is missing and copies into it each sample fragment the user
-// has no file of that name for; whatever is there already stays as it is. Never throws: a
+// has no file of that name for, and each sample machine profile into its machines folder;
+// whatever is there already stays as it is. Never throws: a
 // fragment that could not be copied is a missing fragment, which the punch data output fills
 // with its placeholder line, and a missing folder shows when the settings are first written.
 void ProvideSampleFragments(const InstalledPlaces& places);

@@ -90,7 +90,7 @@ std::string Utf8ToCp932Lenient(const std::string& name) {
 class ProfileReader {
 public:
     ProfileReader(const std::string& path, std::vector<std::string>& warnings)
-        : ini_(path), file_(Utf8ToCp932Lenient(fs::path(path).filename().string())), warnings_(warnings) {}
+        : ini_(path), file_(Utf8ToCp932Lenient(Utf8Of(PathFromUtf8(path).filename()))), warnings_(warnings) {}
 
     std::string Text(std::string_view key) const { return ini_.ReadString(MachineSection, key, ""); }
     const ProfileFile& Ini() const { return ini_; }
@@ -111,8 +111,7 @@ private:
 }  // namespace
 
 std::string MachinesFolderFor(std::string_view settingsPath) {
-    const fs::path settings{std::string(settingsPath)};
-    return (settings.parent_path() / std::string(MachinesFolderName)).string();
+    return Utf8Of(PathFromUtf8(settingsPath).parent_path() / std::string(MachinesFolderName));
 }
 
 bool IsMachineName(std::string_view name) {
@@ -121,7 +120,7 @@ bool IsMachineName(std::string_view name) {
 }
 
 std::string MachineProfilePath(std::string_view folder, std::string_view name) {
-    return (fs::path(std::string(folder)) / (std::string(name) + std::string(MachineProfileExtension))).string();
+    return Utf8Of(PathFromUtf8(folder) / PathFromUtf8(std::string(name) + std::string(MachineProfileExtension)));
 }
 
 std::optional<std::vector<HitRatePoint>> ParseHitRate(std::string_view text) {
@@ -163,7 +162,7 @@ Machine ReadMachineProfile(const std::string& path, std::int64_t maxHits, std::v
     machine.maxHits = maxHits;
     machine.name = reader.Text("Name");
     if (Trimmed(machine.name).empty()) {
-        machine.name = Utf8ToCp932Lenient(fs::path(path).stem().string());
+        machine.name = Utf8ToCp932Lenient(Utf8Of(PathFromUtf8(path).stem()));
     } else {
         machine.name = std::string(Trimmed(machine.name));
     }
@@ -214,17 +213,17 @@ Machine ReadMachineProfile(const std::string& path, std::int64_t maxHits, std::v
 std::vector<MachineListing> ListMachineProfiles(const std::string& folder) {
     std::vector<MachineListing> found;
     std::error_code error;
-    fs::directory_iterator entries(folder, error);
+    fs::directory_iterator entries(PathFromUtf8(folder), error);
     if (error) return found;
     for (const fs::directory_entry& entry : entries) {
         const fs::path& path = entry.path();
         if (path.extension() != MachineProfileExtension) continue;
-        const std::string name = path.stem().string();
+        const std::string name = Utf8Of(path.stem());
         if (!IsMachineName(name) || !fs::is_regular_file(path, error)) continue;
         const std::string fallback = Utf8ToCp932Lenient(name);
-        std::string title = ProfileFile(path.string()).ReadString(MachineSection, "Name", "");
+        std::string title = ProfileFile(Utf8Of(path)).ReadString(MachineSection, "Name", "");
         if (Trimmed(title).empty()) title = fallback;
-        found.push_back({name, std::string(Trimmed(title)), path.string()});
+        found.push_back({name, std::string(Trimmed(title)), Utf8Of(path)});
     }
     std::sort(found.begin(), found.end(), [](const MachineListing& a, const MachineListing& b) { return a.name < b.name; });
     return found;

@@ -16,6 +16,7 @@ namespace ombrelo {
 
 inline constexpr std::string_view MachineSection = "MACHINE";
 inline constexpr std::string_view MachineKey = "Machine";        // in [OPTION]: the profile's name
+inline constexpr std::string_view MachineOption = "--machine";   // of the batch command: a name or a path
 inline constexpr std::string_view MachinesFolderName = "machines";
 inline constexpr std::string_view MachineProfileExtension = ".ini";
 

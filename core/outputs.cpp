@@ -5,6 +5,9 @@
 #include "core/fragments.h"
 #include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/error.h"
+#include "engine/message.h"
+#include "engine/number_format.h"
 #include "engine/svg.h"
 #include "platform/codepage.h"
 #include "platform/safe_file.h"
@@ -21,6 +24,30 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
     ReadFragmentFile(stop, stopPath);
     file.Write(stop);
     file.Commit();
+}
+
+void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
+    if (!zones.NeedsReposition()) return;
+    std::string name = machine.name;
+    try {
+        name = Cp932ToUtf8(machine.name);
+    } catch (const std::exception&) {
+        // Quoted as it stands.
+    }
+    std::string distances;
+    for (std::size_t z = 1; z < zones.zones.size(); ++z) {
+        if (!distances.empty()) distances += ", ";
+        AppendGeneral(distances, zones.zones[z].reposition, ".");
+        distances += " mm";
+    }
+    if (zones.Repositions() == 1) {
+        throw Error(Message::Tr("The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the "
+                                "start and stop fragments cannot hold one, so nothing was written.",
+                                {distances, name}));
+    }
+    throw Error(Message::Tr("The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the "
+                            "start and stop fragments cannot hold them, so nothing was written.",
+                            {std::to_string(zones.Repositions()), distances, name}));
 }
 
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions) {

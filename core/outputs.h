@@ -10,7 +10,9 @@
 #include "engine/cut_geometry.h"
 #include "engine/gcode.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
 #include "engine/punch_data.h"
+#include "engine/zoning.h"
 
 namespace ombrelo {
 
@@ -19,6 +21,11 @@ namespace ombrelo {
 // NotEnoughSpace when the file system cannot hold it, before anything is written.
 void WritePunchFile(const std::string& path, const std::string& start, const HoleGrid& grid,
                     const PunchConditions& conditions, const PunchDataOptions& options, const std::string& stopPath);
+
+// Punch data framed by the start and stop fragments has no way to write a reposition of the
+// clamps: a sheet whose zones need one is refused with an Error naming the repositions and the
+// press, before anything is written, so that no program reaches a press that cannot run it.
+void RefuseRepositions(const ZonePlan& zones, const Machine& machine);
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);

@@ -39,6 +39,7 @@ inline constexpr const char* OpenArea = QT_TRANSLATE_NOOP("Preview", "開口率"
 inline constexpr const char* HolesPerSquareMetre = QT_TRANSLATE_NOOP("Preview", "穴数/m²");
 inline constexpr const char* Travel = QT_TRANSLATE_NOOP("Preview", "移動距離");
 inline constexpr const char* Time = QT_TRANSLATE_NOOP("Preview", "加工時間（目安）");
+inline constexpr const char* NeighbourFollows = QT_TRANSLATE_NOOP("Preview", "隣の直後に打つ穴");
 inline constexpr const char* OpenAreaPartial = QT_TRANSLATE_NOOP("Preview", "%1（寸法不明のダイを除く）");
 inline constexpr const char* TravelValue = QT_TRANSLATE_NOOP("Preview", "%1 m");
 inline constexpr const char* Round = QT_TRANSLATE_NOOP("Preview", "丸 %1");

@@ -81,6 +81,10 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
         totals->addWidget(value, row % 3, column + 1);
         ++row;
     }
+    NeighbourValue = Value(this, "NeighbourValue");
+    NeighbourCaption = new QLabel(texts::Tr(texts::NeighbourFollows), this);
+    totals->addWidget(NeighbourCaption, 2, 2);
+    totals->addWidget(NeighbourValue, 2, 3);
     totals->setColumnStretch(1, 1);
     totals->setColumnStretch(3, 1);
     layout->addLayout(totals);
@@ -135,6 +139,9 @@ QString ReportPane::WarningText(const SheetWarning& warning) {
         case WarningKind::TooManyHits:
             return texts::Tr(texts::WarnTooManyHits).arg(Whole(static_cast<double>(warning.places)));
         case WarningKind::Setting: return texts::Tr(texts::WarnSetting).arg(Utf8(warning.message));
+        // Our own message, already in the window's language, names the count and the zone.
+        case WarningKind::Clamp:
+        case WarningKind::Reach: return Utf8(warning.message);
     }
     return texts::Tr(text).arg(dies.join(QStringLiteral("・")), Whole(static_cast<double>(warning.places)));
 }
@@ -142,7 +149,10 @@ QString ReportPane::WarningText(const SheetWarning& warning) {
 void ReportPane::Show(const SheetReport* report) {
     Dies->setRowCount(0);
     Warnings->clear();
-    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue}) value->clear();
+    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue, NeighbourValue}) value->clear();
+    const bool spread = report && report->order == PunchOrder::Spread;
+    NeighbourCaption->setVisible(spread);
+    NeighbourValue->setVisible(spread);
     if (!report) return;
     Dies->setRowCount(static_cast<int>(report->dies.size()));
     int row = 0;
@@ -161,6 +171,7 @@ void ReportPane::Show(const SheetReport* report) {
     DensityValue->setText(Whole(report->holesPerSquareMetre));
     TravelValue->setText(TravelText(report->path.travel));
     TimeValue->setText(TimeText(report->path.seconds));
+    NeighbourValue->setText(Whole(static_cast<double>(report->path.neighbourFollows)));
     for (const SheetWarning& warning : report->warnings) {
         auto* item = new QListWidgetItem(WarningText(warning), Warnings);
         item->setForeground(Qt::red);

@@ -37,6 +37,9 @@ public:
     QLabel* DensityValue = nullptr;
     QLabel* TravelValue = nullptr;
     QLabel* TimeValue = nullptr;
+    // With the spread order: the hits punched right after a neighbouring hole.
+    QLabel* NeighbourCaption = nullptr;
+    QLabel* NeighbourValue = nullptr;
     QListWidget* Warnings = nullptr;
 };
 

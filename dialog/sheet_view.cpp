@@ -31,8 +31,9 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     auto sheet = std::make_shared<PreviewSheet>();
     sheet->conditions = conditions;
     sheet->options = options;
-    sheet->grid = BuildSheetGrid(picture, conditions, options);
-    sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis);
+    sheet->grid = BuildSheetGrid(picture, conditions, options, sheet->zones);
+    const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
+    sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
     sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
     return sheet;
 }

@@ -23,6 +23,7 @@ struct PreviewSheet {
     PunchConditions conditions;
     SheetOptions options;
     HoleGrid grid;
+    ZonePlan zones;  // of the press chosen; one zone without one
     SheetReport report;
     SheetScene scene;  // points into grid
 };

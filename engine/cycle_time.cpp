@@ -4,6 +4,7 @@
 #include "engine/cycle_time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -21,6 +22,7 @@ struct DieRun {
     std::int32_t firstRow = -1, firstColumn = 0;  // row -1: no hit yet
     std::int32_t lastRow = -1, lastColumn = 0;
     double seconds = 0.0;  // of its hits after its first
+    double travel = 0.0;   // mm, from its first hit
 };
 
 class ZoneMeter {
@@ -42,11 +44,12 @@ public:
             if (run.lastRow == r) {
                 const auto du = static_cast<std::size_t>(std::abs(c - run.lastColumn));
                 run.seconds += du < alongRow_.size() ? alongRow_[du] : HitSeconds(machine_, static_cast<double>(du) * step_, 0.0);
+                run.travel += static_cast<double>(du) * step_;
             } else if (run.lastRow < 0) {
                 run.firstRow = r;
                 run.firstColumn = c;
             } else {
-                run.seconds += Between(grid, run.lastRow, run.lastColumn, r, c);
+                Between(grid, run, r, c);
             }
             run.lastRow = r;
             run.lastColumn = c;
@@ -55,9 +58,11 @@ public:
     }
 
 private:
-    [[gnu::noinline]] double Between(const HoleGrid& grid, std::int32_t r0, std::int32_t c0, std::int32_t r1,
-                                     std::int32_t c1) const {
-        return HitSeconds(machine_, grid.X(r1, c1) - grid.X(r0, c0), grid.Y(r1) - grid.Y(r0));
+    // A move to another row: far rarer than moves along one.
+    [[gnu::noinline]] void Between(const HoleGrid& grid, DieRun& run, std::int32_t r, std::int32_t c) const {
+        const double dx = grid.X(r, c) - grid.X(run.lastRow, run.lastColumn), dy = grid.Y(r) - grid.Y(run.lastRow);
+        run.seconds += HitSeconds(machine_, dx, dy);
+        run.travel += std::hypot(dx, dy);
     }
 
     const Machine& machine_;
@@ -98,6 +103,7 @@ CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditio
                 const double x = zoneGrid.X(run.firstRow, run.firstColumn) - offset, y = zoneGrid.Y(run.firstRow);
                 double seconds = run.seconds;
                 seconds += started ? HitSeconds(machine, x - lastX, y - lastY) : 60.0 / HitRateAt(machine, 0.0);
+                time.travel += run.travel + (started ? std::hypot(x - lastX, y - lastY) : 0.0);
                 if (!started || level != lastLevel) {
                     ++time.changes;
                     time.toolChanges += machine.toolChange;

@@ -21,6 +21,7 @@ struct CycleTime {
     double load = 0.0;         // s
     std::int64_t changes = 0;  // changes of die, the first die's selection included
     std::int64_t repositionCount = 0;
+    double travel = 0.0;       // mm: straight from hit to hit on the press, as the hits follow each other
     std::vector<double> dieSeconds;  // by die in list order: its hits and its changes
 
     double Total() const { return hits + toolChanges + repositions + load; }

@@ -25,6 +25,8 @@ const char* WarningKindName(WarningKind kind) {
         case WarningKind::SmallHole: return "small-hole";
         case WarningKind::TooManyHits: return "too-many-hits";
         case WarningKind::Setting: return "setting";
+        case WarningKind::Clamp: return "clamp";
+        case WarningKind::Reach: return "reach";
     }
     return "setting";
 }
@@ -517,6 +519,50 @@ PunchPlan PlanOf(const AnalysisOptions& options, const PunchConditions& conditio
 
 SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
                             const std::vector<std::string>& settingWarnings) {
+    return MakeSheetReport(grid, conditions, options, settingWarnings, nullptr, ZonePlan{});
+}
+
+namespace {
+
+// The press's zones and cycle time; the path's time and travel become the press's.
+void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const PunchPlan& plan,
+                const Machine& machine, const ZonePlan& zones) {
+    MachineReport press;
+    press.name = machine.name;
+    press.zones = zones.zones;
+    press.time = MeasureCycleTime(grid, conditions, machine, zones, plan);
+    report.path.seconds = press.time.Total();
+    report.path.travel = press.time.travel;
+    for (std::size_t k = 0; k < report.dies.size() && k < press.time.dieSeconds.size(); ++k) report.dies[k].seconds = press.time.dieSeconds[k];
+    report.machine = std::move(press);
+}
+
+// The hits no zone could punch, zone by zone.
+void AddMachineWarnings(SheetReport& report, const Machine& machine, const ZonePlan& zones) {
+    for (std::size_t z = 0; z < zones.zones.size(); ++z) {
+        const Zone& zone = zones.zones[z];
+        const std::string number = std::to_string(z + 1);
+        if (zone.clampLost > 0) {
+            report.warnings.push_back({WarningKind::Clamp,
+                                       Message::TrCodePage("%1 holes left out in zone %2: they would strike a clamp",
+                                                           {std::to_string(zone.clampLost), number}),
+                                       {}, zone.clampLost});
+        }
+        if (zone.reachLost > 0) {
+            report.warnings.push_back({WarningKind::Reach,
+                                       Message::TrCodePage("%1 holes left out in zone %2: beyond the reach of the table (TravelX %3, TravelY %4, Repositions %5)",
+                                                           {std::to_string(zone.reachLost), number, Millimetres(machine.travelX),
+                                                            Millimetres(machine.travelY), std::to_string(machine.repositions)}),
+                                       {}, zone.reachLost});
+        }
+    }
+}
+
+}  // namespace
+
+SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
+                            const std::vector<std::string>& settingWarnings, const Machine* machine,
+                            const ZonePlan& zones) {
     SheetReport report;
     report.width = conditions.Width;
     report.height = conditions.Height;
@@ -550,13 +596,21 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             report.openAreaPercent = openArea / sheetArea * 100.0;
             report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
         }
-        const PunchPlan plan = PlanOf(options, conditions);
+        PunchPlan plan = PlanOf(options, conditions);
+        plan.machine = machine;  // the shortest order weighs its moves by the press's time, as the writer does
         report.path = MeasurePunchPath(grid, plan, options);
+        if (machine) AddMachine(report, grid, conditions, plan, *machine, zones);
         if (options.compareOrders) {
             for (const PunchOrder order : AllPunchOrders) {
                 PunchPlan other = plan;
                 other.order = order;
-                report.orders.push_back({order, order == options.order ? report.path : MeasurePunchPath(grid, other, options)});
+                PunchPath path = order == options.order ? report.path : MeasurePunchPath(grid, other, options);
+                if (machine && order != options.order) {
+                    const CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other);
+                    path.seconds = time.Total();
+                    path.travel = time.travel;
+                }
+                report.orders.push_back({order, path});
             }
         }
         AddWebWarnings(report, grid, conditions, shapes, options);
@@ -572,10 +626,12 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
                                                             std::to_string(use.holes)}),
                                        {use.description}, use.holes});
         }
-        if (report.hits > options.maxHits) {
+        if (machine) AddMachineWarnings(report, *machine, zones);
+        const std::int64_t maxHits = machine ? machine->maxHits : options.maxHits;
+        if (report.hits > maxHits) {
             report.warnings.push_back({WarningKind::TooManyHits,
                                        Message::TrCodePage("%1 hits, more than the %2 allowed (MaxHits): the program may be too long for the control",
-                                                           {std::to_string(report.hits), std::to_string(options.maxHits)}),
+                                                           {std::to_string(report.hits), std::to_string(maxHits)}),
                                        {}, report.hits});
         }
         for (const std::string& warning : settingWarnings) report.warnings.push_back({WarningKind::Setting, warning, {}, 0});

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "engine/conditions.h"
+#include "engine/cycle_time.h"
 #include "engine/die_shape.h"
 #include "engine/gcode.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
 #include "engine/punch_order.h"
+#include "engine/zoning.h"
 
 namespace ombrelo {
 
@@ -31,9 +34,9 @@ struct AnalysisOptions {
     std::int64_t maxHits = 1'000'000;  // more are warned about: the program may be too long for the control
 };
 
-enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting };
+enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting, Clamp, Reach };
 
-// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting".
+// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting", "clamp", "reach".
 const char* WarningKindName(WarningKind kind);
 
 struct SheetWarning {
@@ -49,6 +52,14 @@ struct DieUse {
     DieShape shape;
     std::int64_t holes = 0;
     double share = 0.0;  // of all hits, 0 to 1
+    double seconds = 0.0;  // with a machine: its hits and its changes of die
+};
+
+// The press's part of the report, with a machine chosen.
+struct MachineReport {
+    std::string name;  // code page 932
+    std::vector<Zone> zones;
+    CycleTime time;
 };
 
 // The travel and time of the punch path.
@@ -77,9 +88,10 @@ struct SheetReport {
     double holesPerSquareMetre = 0.0;
     PunchOrder order = PunchOrder::Rows;
     DieOrder dieOrder = DieOrder::List;
-    PunchPath path;
+    PunchPath path;  // with a machine, zone after zone and its cycle time
     std::vector<OrderPath> orders;  // with compareOrders: every order, as `path` is for `order`
     std::vector<SheetWarning> warnings;
+    std::optional<MachineReport> machine;
     // When the sheet is cut rather than punched: the cutting program's time and the dies left out.
     struct Cut {
         CutTool tool = CutTool::Laser;
@@ -106,5 +118,11 @@ double Web(const DieShape& a, const DieShape& b, double dx, double dy);
 // the refused settings, carried into the warnings as kind "setting".
 SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
                             const std::vector<std::string>& settingWarnings = {});
+// The same for the press `machine` with the zones PlanZones gave the grid: the time is the
+// machine's cycle time, the hits no zone could punch are warned about (kinds clamp and reach, by
+// zone), and MaxHits is the machine's. Without a machine (nullptr) it is the report above.
+SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditions, const AnalysisOptions& options,
+                            const std::vector<std::string>& settingWarnings, const Machine* machine,
+                            const ZonePlan& zones);
 
 }  // namespace ombrelo

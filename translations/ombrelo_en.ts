@@ -416,6 +416,10 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>ダイごとの穴を打つ順：行ごとに左から、行ごとに往復、近い穴から、最短の経路、隣の穴を続けて打たない（密な板の歪みを防ぐ）</source>
         <translation>How each die&apos;s holes follow each other: rows from the left, rows back and forth, the nearest hole next, the shortest path, or never a hole right after its neighbour (keeps dense sheets flat)</translation>
     </message>
+    <message>
+        <source>隣の直後に打つ穴</source>
+        <translation>After a neighbour</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -496,6 +496,10 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       axis speed, for the time estimate; default 60
   --die-change S      seconds per die used, for the time estimate; default 2
   --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -561,6 +565,10 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       軸の速度 (所要時間の見積もり用)。既定値 60
   --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
   --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -663,8 +671,52 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1 の打ち抜き順序を求めるためのメモリが足りません。</translation>
     </message>
     <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zone</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>Machine: %1, %2 zones</source>
+        <translation>機械: %1、ゾーン %2</translation>
+    </message>
+    <message>
+        <source>zone %1: %2 hits</source>
+        <translation>ゾーン %1: %2 打</translation>
+    </message>
+    <message>
+        <source>zone %1, after a reposition of %2 mm: %3 hits</source>
+        <translation>ゾーン %1 (%2 mm の持ち替えの後): %3 打</translation>
+    </message>
+    <message>
+        <source>hits %1 s, tool changes %2 s (%3), repositions %4 s (%5), sheet load %6 s</source>
+        <translation>打ち抜き %1 秒、ダイ交換 %2 秒 (%3 回)、持ち替え %4 秒 (%5 回)、材料の段取り %6 秒</translation>
+    </message>
+    <message>
+        <source>The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the start and stop fragments cannot hold one, so nothing was written.</source>
+        <translation>シート全体を抜くには %2 で %1 の持ち替えが必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the start and stop fragments cannot hold them, so nothing was written.</source>
+        <translation>シート全体を抜くには %3 で %1 回の持ち替え (%2) が必要です。start と stop の断片で挟んだパンチデータには持ち替えを書けないので、何も書きませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: they would strike a clamp</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: クランプに当たります</translation>
+    </message>
+    <message>
+        <source>%1 holes left out in zone %2: beyond the reach of the table (TravelX %3, TravelY %4, Repositions %5)</source>
+        <translation>ゾーン %2 で %1 個の穴を抜きません: テーブルの届く範囲の外です (TravelX %3、TravelY %4、Repositions %5)</translation>
+    </message>
+    <message>
         <source>the JPEG data is corrupt (libjpeg error %1)</source>
         <translation>JPEG データが壊れています (libjpeg エラー %1)</translation>
+    </message>
+    <message>
+        <source>%1 needs the name of a profile in the machines folder or a profile&apos;s path: %2</source>
+        <translation>%1 には machines フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
     </message>
     <message>
         <source>%1: not one of levels, dies: %2</source>

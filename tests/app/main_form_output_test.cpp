@@ -17,12 +17,15 @@
 #include <memory>
 #include <sstream>
 
+#include <gmock/gmock.h>
+
 #include "support/scripted_prompts.h"
 #include "app/main_form.h"
 #include "batch/batch.h"
 #include "core/fragments.h"
 #include "core/settings.h"
 #include "dialog/conditions_dialog.h"
+#include "engine/error.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {
@@ -257,6 +260,29 @@ TEST_F(OutputTest, TheOptionSectionShapesBothOutputsAsInTheBatchCommand) {
         EXPECT_NE(written, punch ? classicPunch : classicDrawing) << name;
         prompts.script.calls.clear();
     }
+}
+
+TEST_F(OutputTest, AMachineShapesBothOutputsAndARepositionIsRefusedBeforeTheSaveDialog) {
+    const Conditions c{"300", "5", false, {U("D3=T50"), U("D4=T51")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\nClamps=50\nRepositions=1\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\n");
+    // The drawing leaves out the holes on the clamps, as the batch command does.
+    prompts.script.saveAnswers.push_back(Path("out.dxf"));
+    AnswerDialog(c);
+    main->Button_dxfClick();
+    EXPECT_EQ(ReadBytes(Path("out.dxf").toStdString()), Batch(c, "batch.dxf"));
+    prompts.script.calls.clear();
+    // The punch data would need a reposition: the general error report, and no save dialog.
+    AnswerDialog(c);
+    try {
+        main->Button_OutputClick();
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("The sheet needs a reposition of 98 mm on press"));
+    }
+    EXPECT_TRUE(prompts.script.calls.empty());
+    EXPECT_FALSE(QFileInfo::exists(Path("batch.nct")));
 }
 
 // The DXF button's save dialog offers the drawings and the laser's program; the type chosen

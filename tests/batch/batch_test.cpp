@@ -24,6 +24,7 @@
 #include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
+#include "engine/zoning.h"
 #include "preview/sheet_renderer.h"
 #include "support/files.h"
 
@@ -33,6 +34,7 @@ namespace ombrelo {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using test::ReadBytes;
 using test::TempDir;
@@ -843,6 +845,130 @@ TEST_F(BatchAnalysisTest, HelpNamesTheNewOptions) {
                                "--report [text|json]"}) {
         EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;
     }
+}
+
+// --- the machine -----------------------------------------------------------------------------------
+
+class BatchMachineTest : public BatchAnalysisTest {
+protected:
+    void SetUp() override {
+        BatchAnalysisTest::SetUp();
+        WriteBytes(picture, UniformBmp(40, 30, 0));
+        std::filesystem::create_directory(dir.File("bin/machines"));
+        WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nMachine=press\n");
+    }
+    void Press(const std::string& keys) const { WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nName=Test press\n" + keys); }
+    // What the classic writer makes of the grid once the press's zones have taken their hits.
+    std::string PunchFileFor(const PunchConditions& conditions, const Machine& machine) const {
+        HoleGrid grid = BuildHoleGrid(ReadPictureFile(picture), conditions);
+        PlanZones(grid, conditions, machine);
+        std::string text;
+        ReadFragmentFile(text, dir.File("bin/start.nct"));
+        MakePunchBody(text, grid, conditions, PunchDataOptions{});
+        std::string stop;
+        ReadFragmentFile(stop, dir.File("bin/stop.nct"));
+        return text + stop;
+    }
+    const std::vector<std::string> sheet = {"--width", "400", "--pitch", "10", "--die", "D6=T1"};
+};
+
+TEST_F(BatchMachineTest, AOneZoneSheetLeavesOutWhatWouldStrikeAClampOrLieOutOfReach) {
+    Press("TravelX=300\nTravelY=250\nClamps=100\nClampWidth=40\nClampDepth=20\nClampClear=0\n");
+    std::vector<std::string> args = {picture, "-o", output, "--report"};
+    args.insert(args.end(), sheet.begin(), sheet.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Machine machine;
+    machine.travelX = 300;
+    machine.travelY = 250;
+    machine.clamps = {100};
+    machine.clampWidth = 40;
+    machine.clampDepth = 20;
+    machine.clampClear = 0;
+    EXPECT_EQ(ReadBytes(output), PunchFileFor(Conditions(400, 300, 10, {"D6=T1"}), machine));
+    // 40 x 30 holes; beyond X 300 and Y 250 go 10 columns and 5 rows; the clamp (80 .. 120, up to
+    // 20) takes 4 columns of 2 rows.
+    EXPECT_THAT(r.out, HasSubstr("Hits: 742 with 1 die\n"));
+    EXPECT_THAT(r.out, HasSubstr("Machine: Test press, 1 zone\n  zone 1: 742 hits\n"));
+    EXPECT_THAT(r.out, HasSubstr("  clamp: 8 holes left out in zone 1: they would strike a clamp\n"));
+    EXPECT_THAT(r.out, HasSubstr("  reach: 450 holes left out in zone 1: beyond the reach of the table (TravelX 300 mm, "
+                                 "TravelY 250 mm, Repositions 0)\n"));
+    EXPECT_THAT(r.out, HasSubstr("tool changes 2.0 s (1), repositions 0.0 s (0), sheet load 0.0 s\n"));
+}
+
+TEST_F(BatchMachineTest, ASheetThatNeedsARepositionIsRefusedWithTheClassicFragments) {
+    Press("TravelX=250\nRepositions=1\n");
+    const std::set<std::string> before = dir.Names();
+    std::vector<std::string> args = {picture, "-o", output};
+    args.insert(args.end(), sheet.begin(), sheet.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ombrelo-batch: The sheet needs a reposition of 145 mm on Test press to be punched whole; punch data "
+                     "framed by the start and stop fragments cannot hold one, so nothing was written.\n");
+    EXPECT_EQ(dir.Names(), before);
+    // The drawing needs no reposition; the report gives the zones and the parts of the time.
+    args[2] = dir.File("rose.dxf");
+    args.insert(args.end(), {"--report", "json"});
+    const Result json = Run(args);
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("rose.dxf")));
+    EXPECT_THAT(json.out, HasSubstr("\"holes\": 1200, \"seconds\": "));
+    EXPECT_THAT(json.out, HasSubstr("  \"machine\": \"Test press\",\n  \"zones\": [\n    {\"offset_x\": 0, \"hits\": 600},\n"
+                                    "    {\"offset_x\": 145, \"hits\": 600}\n  ],\n  \"time_parts\": {\"hits\": "));
+    EXPECT_THAT(json.out, HasSubstr(", \"tool_changes\": 2, \"repositions\": 6, \"load\": 0},\n"));
+    // Without the machine, the classic report.
+    WriteBytes(dir.File("bin/ombrelo.ini"), "");
+    EXPECT_THAT(Run(args).out, Not(HasSubstr("machine")));
+}
+
+TEST_F(BatchMachineTest, AMachineThatCannotBeReadStopsTheRun) {
+    const std::set<std::string> before = dir.Names();
+    std::vector<std::string> args = {picture, "-o", output};
+    args.insert(args.end(), sheet.begin(), sheet.end());
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("machines/press.ini: "));
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nMachine=../press\n");
+    r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ombrelo-batch: [OPTION] Machine=../press: not the name of a profile in the machines folder\n");
+    EXPECT_EQ(dir.Names(), before);
+    // A refused key of the profile is warned about, its default used.
+    Press("TravelX=wide\n");
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nMachine=press\n");
+    r = Run(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "ombrelo-batch: press.ini: [MACHINE] TravelX=wide: not a number from 1 to 100000; the default is used\n");
+}
+
+TEST_F(BatchMachineTest, TheMachineOptionNamesAProfileOrItsPathAndWinsOverTheSettings) {
+    Press("TravelX=250\nRepositions=1\n");
+    WriteBytes(dir.File("wide.ini"), "[MACHINE]\nName=Wide\nTravelX=2000\n");
+    std::filesystem::copy_file(dir.File("wide.ini"), dir.File("bin/machines/wide.ini"));
+    std::vector<std::string> args = {picture, "--report", "json"};
+    args.insert(args.end(), sheet.begin(), sheet.end());
+    for (const std::string& value : {std::string("wide"), dir.File("wide.ini"), std::string("--machine=wide")}) {
+        std::vector<std::string> with = args;
+        if (value.starts_with("--")) {
+            with.push_back(value);
+        } else {
+            with.insert(with.end(), {"--machine", value});
+        }
+        const Result r = Run(with);
+        ASSERT_EQ(r.code, 0) << value << r.err;
+        EXPECT_THAT(r.out, HasSubstr("\"machine\": \"Wide\"")) << value;
+    }
+    std::vector<std::string> bad = args;
+    bad.insert(bad.end(), {"--machine", ".hidden"});
+    Result r = Run(bad);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "ombrelo-batch: --machine needs the name of a profile in the machines folder or a profile's path: .hidden\n");
+    bad.back() = "gone";
+    r = Run(bad);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("machines/gone.ini: "));
+    EXPECT_THAT(Run({"--help"}).out, HasSubstr("  --machine NAME|PATH.ini\n"));
 }
 
 // --- the preview picture ---------------------------------------------------------------------------

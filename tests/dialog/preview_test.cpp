@@ -218,8 +218,14 @@ TEST_F(PreviewTest, TheShortestAndSpreadOrdersAreOfferedAndTheKeysWithoutAFieldA
     ASSERT_EQ(order->count(), 5);
     EXPECT_EQ(order->itemText(3), U("最短"));
     EXPECT_EQ(order->itemText(4), U("分散"));
+    EXPECT_TRUE(f.Preview->Report->NeighbourValue->isHidden());
     order->setCurrentIndex(4);
     EXPECT_EQ(f.Preview->Options->Options().analysis.order, PunchOrder::Spread);
+    // The report counts the hits right after a neighbour, which the spread order keeps apart.
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.report.order == PunchOrder::Spread; }));
+    EXPECT_FALSE(f.Preview->Report->NeighbourValue->isHidden());
+    EXPECT_EQ(f.Preview->Report->NeighbourValue->text(),
+              QString::number(f.Preview->View->Sheet()->report.path.neighbourFollows));
     EXPECT_EQ(f.Preview->Options->Options().analysis.dieOrder, DieOrder::Turret);
     EXPECT_EQ(f.Preview->Options->Options().analysis.orderBudget, 0.5);
     f.Button1Click();
