@@ -17,12 +17,14 @@
 #include "core/conditions_rules.h"
 #include "core/fragments.h"
 #include "core/install_paths.h"
+#include "batch/panel_arguments.h"
 #include "core/licence.h"
 #include "batch/preview_output.h"
 #include "core/language.h"
 #include "core/machine_profile.h"
 #include "batch/report.h"
 #include "core/analysis_options.h"
+#include "core/facade_layout.h"
 #include "core/drawing_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
@@ -148,6 +150,28 @@ std::string Usage() {
            "\n" + DrawingUsage();
 }
 
+// The options of panels, fixing holes and keep-out zones, after the others.
+std::string PanelUsage() {
+    return Message::Tr(
+        "Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):\n"
+        "  --panels CxR        a façade of C columns by R rows of sheets of the size given, the picture\n"
+        "                      fitted to the whole façade and one hole lattice laid over it; -o out.nct\n"
+        "                      writes out-R1C1.nct ... (R1 the top row, C1 the left column) and the layout\n"
+        "                      as out-layout.json and out-layout.csv; default 1x1, one sheet\n"
+        "  --joint MM          the gap between neighbouring panels; default 0\n"
+        "  --fixing DIE=CMD    fixing holes along every edge, punched with this die after the perforation\n"
+        "  --fixing-inset MM   the fixing holes' distance from the edges; default 25\n"
+        "  --fixing-spacing MM the most between neighbouring fixing holes; default 300\n"
+        "  --fixing-clear MM   no other hole comes closer to a fixing hole; default 10\n"
+        "  --keepout ZONE      \"rect X Y W H\" or \"circle X Y R\", mm from the façade's bottom-left corner,\n"
+        "                      left solid; repeatable; replaces the [KEEPOUT] zones\n"
+        "  --keepout-dxf FILE  every closed polyline and circle of the drawing is a zone\n"
+        "  --keepout-clear MM  no hole comes closer to a zone; default 0\n"
+        "  --jobs N            panels built and written on N threads; default one per core\n");
+}
+
+std::string FullUsage() { return Usage() + "\n" + PanelUsage(); }
+
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
@@ -197,6 +221,7 @@ struct Arguments {
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
     PreviewArguments preview;
+    PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
 };
 
 // Every option of the command, in one place: its names and where its value goes. Values are
@@ -240,6 +265,7 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
     line.Flag("--backlit", set(a.preview.backlit));
+    DeclarePanelOptions(line, a.panels);
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Value("--cut", into(a.drawing.cut));
@@ -440,7 +466,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         std::ostream& err) {
     const bool work = DeliverArguments(line, arguments);
     if (!work && arguments.help) {
-        out << Usage();
+        out << FullUsage();
         return 0;
     }
     if (!work) {
@@ -476,6 +502,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     drawing.cut.order = analysis.order;
     drawing.cut.dieOrder = analysis.dieOrder;
@@ -539,28 +567,79 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
+    sheet.panels = panels;
     sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
+    if (!panels.fixing.empty()) {
+        // Checked on one panel's size before any work, as a fault of the conditions.
+        try {
+            LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
+        } catch (const Error& e) {
+            throw UsageError(e.what());
+        }
+        // The press's zones are planned for the lattice's hits; fixing holes near the edges are
+        // not checked against its clamps, so no program for it is written with them.
+        if (kind == OutputKind::PunchData && (sheet.machine.machine || !sheet.machine.error.empty()))
+            throw UsageError(Message::Tr("fixing holes are not checked against a press's clamps yet: leave out --fixing or the machine"));
+    }
+
+    const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    PunchDataOptions punchOptions;
+    punchOptions.delimiter = delimiter;
+    punchOptions.decimalSeparator = ".";
+    punchOptions.order = analysis.order;
+    punchOptions.dieOrder = analysis.dieOrder;
+    punchOptions.orderBudget = analysis.orderBudget;
+    punchOptions.machine = machine;
+    if (panels.Panels()) {
+        const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        if (kind == OutputKind::PunchData && machine) {
+            for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *machine);
+        }
+        if (kind != OutputKind::ReportOnly) {
+            // Each panel is a sheet of its own to the writer the output's extension chooses.
+            OutputWriter writer;
+            if (kind == OutputKind::PunchData) {
+                std::string start;
+                ReadFragmentFile(start, startPath);
+                writer = PunchFileWriter(std::move(start), punchOptions, stopPath);
+            } else if (kind == OutputKind::Svg) {
+                writer = SvgFileWriter();
+            } else if (kind == OutputKind::Gcode) {
+                writer = GcodeFileWriter(drawing.cut);
+            } else {
+                writer = drawing.dxfHoles == DxfHoles::Dies ? DiesDrawingFileWriter() : DrawingFileWriter();
+            }
+            const LayoutPicture named{*arguments.picture, picture.Width(), picture.Height()};
+            WritePanelFiles(output, writer, facade.panels,
+                            {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
+                             {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
+                            jobs);
+        }
+        if (cutting) {
+            for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
+                if (facade.grid.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
+            }
+        }
+        if (arguments.preview.file) {
+            WritePreviewPicture(*arguments.preview.file, facade.grid, facade.conditions, 0.0, arguments.preview.width,
+                                arguments.preview.height, arguments.preview.backlit);
+        }
+        if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
+        return 0;
+    }
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
     // the output and the report.
     ZonePlan zones;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
-    const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
     if (kind == OutputKind::PunchData && machine) RefuseRepositions(zones, *machine);
     if (kind == OutputKind::PunchData) {
         std::string start;
         ReadFragmentFile(start, startPath);
-        PunchDataOptions options;
-        options.delimiter = delimiter;
-        options.decimalSeparator = ".";
-        options.order = analysis.order;
-        options.dieOrder = analysis.dieOrder;
-        options.orderBudget = analysis.orderBudget;
-        options.machine = machine;
-        WritePunchFile(output, start, grid, conditions, options, stopPath);
+        WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
         if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
         else WriteDrawingFile(output, grid, conditions);

@@ -146,7 +146,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
     }
 }
 
-void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
+Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments) {
     Json json;
     json["sheet"] = {{"width", JsonNumber(report.width)},
                      {"height", JsonNumber(report.height)},
@@ -216,8 +216,15 @@ void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjust
         json["warnings"].push_back(
             {{"kind", WarningKindName(warning.kind)}, {"message", JsonText(warning.message)}, {"dies", std::move(dies)}, {"places", warning.places}});
     }
-    WriteJsonDocument(out, json);
+    return json;
 }
+
+void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
+    WriteJsonDocument(out, ReportJson(report, adjustments));
+}
+
+// The shortest text that reads back as the value.
+std::string Exact(double value) { return JsonLine(JsonNumber(value)); }
 
 }  // namespace
 
@@ -228,6 +235,26 @@ void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdju
     } else {
         WriteText(out, report, adjustments);
     }
+}
+
+void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdjustments& adjustments,
+                       const std::vector<std::string>& settingWarnings, ReportFormat format) {
+    Json panels = Json::array();
+    for (std::size_t i = 0; i < facade.panels.size(); ++i) {
+        const PanelSheet& panel = facade.panels[i];
+        SheetReport report = panel.report;
+        if (i == 0) {
+            for (const std::string& warning : settingWarnings) report.warnings.push_back({WarningKind::Setting, warning, {}, 0});
+        }
+        if (format == ReportFormat::Json) {
+            panels.push_back({{"id", panel.place.Id()}, {"report", ReportJson(report, adjustments)}});
+        } else {
+            if (i > 0) out << "\n";
+            out << Message::Tr("Panel %1 (%2, %3 mm)", {panel.place.Id(), Exact(panel.place.x), Exact(panel.place.y)}) << "\n";
+            WriteText(out, report, adjustments);
+        }
+    }
+    if (format == ReportFormat::Json) WriteJsonDocument(out, Json{{"panels", std::move(panels)}});
 }
 
 }  // namespace ombrelo

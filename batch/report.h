@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 
+#include "core/sheet.h"
 #include "engine/picture_adjust.h"
 #include "engine/sheet_report.h"
 
@@ -15,5 +16,11 @@ enum class ReportFormat { Text, Json };
 // force are stated after the sheet.
 void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments,
                  ReportFormat format);
+
+// The report of every panel of a façade, in the order of its layout: in text each under a line
+// "Panel R1C1 (x, y mm)"; in JSON one object {"panels": [{"id": "R1C1", "report": {...}}, ...]}.
+// The refused settings are told once, with the first panel.
+void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdjustments& adjustments,
+                       const std::vector<std::string>& settingWarnings, ReportFormat format);
 
 }  // namespace ombrelo

@@ -31,8 +31,25 @@ set(OMBRELO_QT_TEST_ENVIRONMENT
 # The batch command speaks Japanese in a Japanese locale; its tests expect English unless they ask.
 list(APPEND OMBRELO_TEST_ENVIRONMENT "LC_ALL=C.UTF-8")
 
+# The suites of POSIX behaviour (FIFOs, permission bits, file size limits, other processes and
+# users): the Windows build leaves them out and has its own tests of the platform layer there.
+set(OMBRELO_POSIX_ONLY_TESTS
+  platform_safe_file_test platform_posix_file_test platform_profile_test platform_qt_picture_file_test
+  core_fragments_test core_language_test core_install_paths_test app_start_up_test batch_test
+  hardening_batch hardening_gui
+  # Widths of English texts against their controls: wine's fonts are not the ones measured.
+  app_language_test)
+# Single cases that do not hold there: Windows names cannot hold "*"; the form's label widths are
+# measured with the fonts of Linux.
+set(OMBRELO_WINDOWS_GTEST_FILTER_app_main_form_test "-MainFormTest.TheCaptionShowsThePictureNameAsItStands")
+set(OMBRELO_WINDOWS_GTEST_FILTER_dialog_test "-DialogCreation.ControlsStandWhereTheFormPutsThem")
+
 function(ombrelo_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 AND T_NAME IN_LIST OMBRELO_POSIX_ONLY_TESTS)
+    add_custom_target(${T_NAME})  # for the dependencies the folders name
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -46,8 +63,12 @@ function(ombrelo_add_test)
     OMBRELO_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(T_QT)
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${OMBRELO_QT_TEST_ENVIRONMENT}")
+    set(environment ${OMBRELO_QT_TEST_ENVIRONMENT})
   else()
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${OMBRELO_TEST_ENVIRONMENT}")
+    set(environment ${OMBRELO_TEST_ENVIRONMENT})
   endif()
+  if(WIN32 AND DEFINED OMBRELO_WINDOWS_GTEST_FILTER_${T_NAME})
+    list(APPEND environment "GTEST_FILTER=${OMBRELO_WINDOWS_GTEST_FILTER_${T_NAME}}")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

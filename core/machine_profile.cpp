@@ -116,7 +116,7 @@ std::string MachinesFolderFor(std::string_view settingsPath) {
 
 bool IsMachineName(std::string_view name) {
     if (name.empty() || name.front() == '.') return false;
-    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+    return std::none_of(name.begin(), name.end(), [](char c) { return IsPathSeparator(c) || c == '\0'; });
 }
 
 std::string MachineProfilePath(std::string_view folder, std::string_view name) {

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two outputs streamed into the safe writer.
+// The outputs streamed into the safe writer, one file or a façade's files together.
 #include "core/outputs.h"
+
+#include <memory>
+#include <tuple>
 
 #include "core/fragments.h"
 #include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/message.h"
+#include "engine/parallel.h"
 #include "engine/error.h"
 #include "engine/message.h"
 #include "engine/number_format.h"
@@ -54,6 +59,114 @@ void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const Punch
     ReplacingFile file(path, static_cast<long long>(DxfSizeBound(grid, conditions)));
     MakeDxfText(file, grid, conditions);
     file.Commit();
+}
+
+OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath) {
+    auto shared = std::make_shared<const std::tuple<std::string, PunchDataOptions, std::string>>(
+        std::move(start), std::move(options), std::move(stopPath));
+    OutputWriter writer;
+    writer.sizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions) {
+        const auto& [start, options, stopPath] = *shared;
+        return start.size() + PunchBodySizeBound(grid, conditions, options) + FragmentSizeBound(stopPath);
+    };
+    writer.write = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        const auto& [start, options, stopPath] = *shared;
+        sink.Write(start);
+        MakePunchBody(sink, grid, conditions, options);
+        std::string stop;
+        ReadFragmentFile(stop, stopPath);
+        sink.Write(stop);
+    };
+    return writer;
+}
+
+OutputWriter DrawingFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DxfSizeBound(grid, conditions); };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) { MakeDxfText(sink, grid, conditions); };
+    return writer;
+}
+
+OutputWriter DiesDrawingFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DiesDxfSizeBound(grid, conditions, {}); };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeDiesDxfText(sink, grid, conditions, {});
+    };
+    return writer;
+}
+
+OutputWriter SvgFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
+        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions));
+    };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions));
+    };
+    return writer;
+}
+
+OutputWriter GcodeFileWriter(CutSettings settings) {
+    auto shared = std::make_shared<const CutSettings>(std::move(settings));
+    OutputWriter writer;
+    writer.sizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions) {
+        return GcodeSizeBound(grid, conditions, *shared, {});
+    };
+    writer.write = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeGcodeText(sink, grid, conditions, *shared, {});
+    };
+    return writer;
+}
+
+std::string PartFilePath(const std::string& output, std::string_view part, std::string_view extension) {
+    const std::size_t slash = output.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = output.rfind('.');
+    // A name's leading dot (".nct") is no extension.
+    if (dot == std::string::npos || dot <= nameStart) dot = output.size();
+    const std::string_view own = std::string_view(output).substr(dot);
+    return output.substr(0, dot) + "-" + std::string(part) + std::string(extension.empty() ? own : extension);
+}
+
+namespace {
+
+void ThrowIfCancelled(const std::atomic<bool>* cancel) {
+    if (cancel && cancel->load()) throw Cancelled(Message::Tr("Cancelled: no file was written."));
+}
+
+// The sizes checked against the free space all at once: each file alone may fit where all do not.
+void CheckRunSpace(const std::string& output, long long bytes) { CheckFreeSpace(output, bytes); }
+
+}  // namespace
+
+void WritePanelFiles(const std::string& output, const OutputWriter& writer, const std::vector<PanelSheet>& panels,
+                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel) {
+    ThrowIfCancelled(cancel);
+    std::vector<std::size_t> bounds(panels.size());
+    ParallelFor(panels.size(), jobs, [&](std::size_t i) { bounds[i] = writer.sizeBound(panels[i].grid, panels[i].conditions); });
+    long long total = 0;
+    for (std::size_t bound : bounds) total += static_cast<long long>(bound);
+    for (const ReadyFile& file : ready) total += static_cast<long long>(file.second.size());
+    CheckRunSpace(output, total);
+
+    std::vector<std::unique_ptr<ReplacingFile>> files(panels.size() + ready.size());
+    ParallelFor(panels.size(), jobs, [&](std::size_t i) {
+        ThrowIfCancelled(cancel);
+        files[i] = std::make_unique<ReplacingFile>(PartFilePath(output, panels[i].place.Id()), static_cast<long long>(bounds[i]));
+        writer.write(*files[i], panels[i].grid, panels[i].conditions);
+        files[i]->Finish();
+    });
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        auto& file = files[panels.size() + i];
+        file = std::make_unique<ReplacingFile>(ready[i].first, static_cast<long long>(ready[i].second.size()));
+        file->Write(ready[i].second);
+        file->Finish();
+    }
+    ThrowIfCancelled(cancel);
+    std::vector<ReplacingFile*> together;
+    for (const auto& file : files) together.push_back(file.get());
+    ReplacingFile::CommitTogether(together);
 }
 
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,

@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing the two outputs as they are made: the punch data framed by the fragments, and the DXF
-// drawing, each through the safe writer with the free space checked first.
+// Writing the outputs as they are made: the punch data framed by the fragments, and the DXF
+// drawing, each through the safe writer with the free space checked first; and the files of a
+// façade, one a panel, written all together or not at all.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/sheet.h"
 #include "engine/conditions.h"
+#include "engine/error.h"
 #include "engine/cut_geometry.h"
 #include "engine/gcode.h"
 #include "engine/hole_grid.h"
 #include "engine/machine.h"
 #include "engine/punch_data.h"
+#include "engine/text_sink.h"
 #include "engine/zoning.h"
 
 namespace ombrelo {
@@ -43,5 +51,36 @@ void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchCo
 
 // The labels the SVG groups get: "T50 D5.0".
 std::vector<std::string> SvgLabels(const PunchConditions& conditions);
+
+// How one output file is made from one sheet's grid: what the output's extension chooses. The
+// writers know nothing of panels: a panel is a sheet with its grid.
+struct OutputWriter {
+    std::function<std::size_t(const HoleGrid&, const PunchConditions&)> sizeBound;  // at least the bytes written
+    std::function<void(TextSink&, const HoleGrid&, const PunchConditions&)> write;
+};
+OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath);
+OutputWriter DrawingFileWriter();
+OutputWriter DiesDrawingFileWriter();
+OutputWriter SvgFileWriter();
+OutputWriter GcodeFileWriter(CutSettings settings);
+
+// The output's name with "-PART" before its extension: out.nct and R1C1 give out-R1C1.nct; with
+// `extension` given, that one instead of the output's: out.nct, layout, .json give out-layout.json.
+std::string PartFilePath(const std::string& output, std::string_view part, std::string_view extension = {});
+
+// A file made whole beforehand: its path and bytes.
+using ReadyFile = std::pair<std::string, std::string>;
+
+// Every panel's file (PartFilePath with the panel's id) and the ready files besides, made on up to
+// `jobs` threads and then put in place together: either every one is new or, on any failure (a
+// `cancel` raised included, which throws Cancelled), none is changed and no temporary file is left.
+void WritePanelFiles(const std::string& output, const OutputWriter& writer, const std::vector<PanelSheet>& panels,
+                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel = nullptr);
+
+// The refusal a raised cancel gives.
+class Cancelled : public Error {
+public:
+    using Error::Error;
+};
 
 }  // namespace ombrelo

@@ -2,9 +2,14 @@
 // The options of the [OPTION] section together, and the grid built with them.
 #include "core/sheet.h"
 
+#include <algorithm>
+
 #include "core/adjustment_options.h"
 #include "core/analysis_options.h"
 #include "engine/blank_margin.h"
+#include "engine/grid_walk.h"
+#include "engine/keep_out.h"
+#include "engine/parallel.h"
 #include "engine/error.h"
 
 #include <limits>
@@ -15,15 +20,105 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     SheetOptions options;
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
+    options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     return options;
 }
 
+namespace {
+
+void ClearKeepOuts(HoleGrid& grid, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
+    if (options.keepOuts.empty()) return;
+    std::vector<ClearArea> areas;
+    for (const KeepOutZone& zone : options.keepOuts) areas.push_back(AreaOfZone(zone, height, options.keepOutClear));
+    ClearAreas(grid, shapes, areas);
+}
+
+// The fixing holes of a sheet and the clearance round them.
+void AddFixings(HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
+    if (options.fixing.empty()) return;
+    FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);
+    std::vector<ClearArea> areas;
+    for (std::size_t i = 0; i < fixings.size(); ++i)
+        areas.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.fixingClear));
+    ClearAreas(grid, shapes, areas);
+    grid.fixings = std::move(fixings);
+}
+
+}  // namespace
+
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
+    if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
+        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        ClearKeepOuts(grid, conditions.Height, shapes, options.panels);
+        AddFixings(grid, conditions.Width, conditions.Height, shapes, options.panels);
+    }
     return grid;
+}
+
+PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options) {
+    PanelLayout layout;
+    layout.columns = options.columns;
+    layout.rows = options.rows;
+    layout.joint = options.joint;
+    layout.panelWidth = conditions.Width;
+    layout.panelHeight = conditions.Height;
+    return layout;
+}
+
+Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
+    if (!options.machine.error.empty()) throw Error(options.machine.error);
+    Facade facade;
+    facade.layout = PanelLayoutOf(conditions, options.panels);
+    facade.conditions = conditions;
+    facade.conditions.Width = facade.layout.FacadeWidth();
+    facade.conditions.Height = facade.layout.FacadeHeight();
+    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    HoleGrid lattice = BuildHoleGrid(picture, facade.conditions, options.adjustments);
+    ClearKeepOuts(lattice, facade.conditions.Height, shapes, options.panels);
+
+    const std::vector<PanelPlace> places = PanelPlaces(facade.layout);
+    facade.panels.resize(places.size());
+    std::vector<PanelCut> cuts(places.size());
+    ParallelFor(places.size(), jobs, [&](std::size_t i) {
+        PanelSheet& panel = facade.panels[i];
+        panel.place = places[i];
+        panel.conditions = conditions;
+        panel.grid = CutPanelGrid(lattice, facade.layout, places[i], shapes, &cuts[i]);
+        ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
+        AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
+        const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
+        panel.zones = machine ? PlanZones(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
+    });
+
+    // The façade as the panels have it: their holes back at their places, and their fixing holes.
+    facade.grid = std::move(lattice);
+    std::fill(facade.grid.levels.begin(), facade.grid.levels.end(), std::uint8_t{0});
+    facade.grid.fixings.die = options.panels.fixing;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const HoleGrid& grid = facade.panels[i].grid;
+        const PanelCut& cut = cuts[i];
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            const std::int64_t first = cut.column + (IsShiftedRow(grid.geometry, r) ? cut.later : 0);
+            const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
+            std::uint8_t* target = facade.grid.levels.data() + static_cast<std::size_t>(cut.row + r) * static_cast<std::size_t>(facade.grid.columns);
+            for (std::int32_t k = 0; k < grid.columns; ++k) {
+                if (levels[k] != 0) target[first + k] = levels[k];
+            }
+        }
+        facade.grid.fixings.shape = grid.fixings.shape;
+        for (std::size_t h = 0; h < grid.fixings.size(); ++h) {
+            facade.grid.fixings.x.push_back(grid.fixings.x[h] + cut.left);
+            facade.grid.fixings.y.push_back(grid.fixings.y[h] + cut.top);
+        }
+    }
+    if (facade.grid.fixings.empty()) facade.grid.fixings = {};
+    CountLevels(facade.grid.levels, facade.grid.counts);
+    return facade;
 }
 
 ZonePlan WholeSheetZone(const HoleGrid& grid) {

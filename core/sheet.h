@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/panel_options.h"
 #include "core/drawing_options.h"
 #include "core/machine_profile.h"
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/panels.h"
 #include "engine/picture.h"
 #include "engine/picture_adjust.h"
 #include "engine/sheet_report.h"
@@ -21,6 +23,7 @@ namespace ombrelo {
 struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
+    PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
@@ -29,8 +32,10 @@ struct SheetOptions {
 // Every key of the [OPTION] section; with none there, the classic behaviour.
 SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
-// The grid with the picture adjusted, then the blank margin kept. Throws Error on the grid's
-// limits and, for tone by hole area, naming the first die without a known size.
+// The grid with the picture adjusted, then the blank margin kept, the keep-out zones cleared and
+// the fixing holes laid out with their clearance. Throws Error on the grid's limits and, for tone
+// by hole area, naming the first die without a known size. With panels asked for, this is one
+// sheet all the same: BuildFacade makes the façade.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
 
 // The same, then, with a machine chosen, its zones planned (PlanZones: the hits no zone can punch
@@ -42,5 +47,30 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
+
+// The façade's layout for panels of the conditions' size.
+PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);
+
+// One sheet of a run: one panel of the façade (or the only sheet), its conditions (the panel's
+// size), its grid in its own coordinates and its report.
+struct PanelSheet {
+    PanelPlace place;
+    PunchConditions conditions;
+    HoleGrid grid;
+    ZonePlan zones;  // of the chosen press, else one zone of every hit
+    SheetReport report;
+};
+
+// The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
+// (adjusted, its keep-out zones cleared), then every panel cut from it with its blank margin,
+// fixing holes and report, on up to `jobs` threads. `conditions` are one panel's. The façade is
+// given back too, in its own coordinates, for a preview of it.
+struct Facade {
+    PanelLayout layout;
+    PunchConditions conditions;  // the façade's size
+    HoleGrid grid;               // the points of every panel, at their places in the façade
+    std::vector<PanelSheet> panels;
+};
+Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
 
 }  // namespace ombrelo

@@ -183,13 +183,16 @@ void DxfCircle(std::string& text, double x, double y, double r) {
 
 namespace {
 
+// A fixing hole is drawn at its die's real size: the circle round its outline.
+double FixingRadius(const DieShape& shape) { return std::max(shape.sizeX, shape.sizeY) / 2.0; }
+
 // The drawing with the circles of every row; `levelsOfRow(r, levels)` gives row r's levels, one
 // byte per column. The text goes to the sink in blocks of about a megabyte; a row's circles are
 // written straight into the block, which has room for the longest row beyond the block size.
 template <typename LevelsOfRow>
 void WriteDrawing(TextSink& sink, const GridGeometry& geometry, const std::vector<double>& evenRowX,
                   const std::vector<double>& oddRowX, const std::vector<double>& rowY,
-                  const PunchConditions& conditions, LevelsOfRow levelsOfRow) {
+                  const PunchConditions& conditions, const FixingHoles& fixings, LevelsOfRow levelsOfRow) {
     const double width = conditions.Width;
     const double height = conditions.Height;
 
@@ -248,6 +251,9 @@ void WriteDrawing(TextSink& sink, const GridGeometry& geometry, const std::vecto
             throw Error(Message::Tr("Not enough memory for the DXF drawing."));
         }
     }
+    for (std::size_t i = 0; i < fixings.size(); ++i) {
+        DxfCircle(block, fixings.x[i], height - fixings.y[i], FixingRadius(fixings.shape));
+    }
     Group(block, 0, "ENDSEC");
     Group(block, 0, "EOF");
     sink.Write(block);
@@ -259,7 +265,8 @@ void MakeDxfText(TextSink& sink, const Picture& picture, const PunchConditions& 
     // Each row's circles are written as soon as the row is sampled; no grid is kept.
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
     if (geometry.rows <= 0 || geometry.columns <= 0) {
-        WriteDrawing(sink, geometry, {}, {}, {}, conditions, [](std::int32_t, std::uint8_t* levels) { return levels; });
+        WriteDrawing(sink, geometry, {}, {}, {}, conditions, FixingHoles{},
+                     [](std::int32_t, std::uint8_t* levels) { return levels; });
         return;
     }
     std::optional<GridLayout> layout;
@@ -270,7 +277,7 @@ void MakeDxfText(TextSink& sink, const Picture& picture, const PunchConditions& 
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the DXF drawing."));
     }
-    WriteDrawing(sink, geometry, layout->X(false), layout->X(true), layout->Y(), conditions,
+    WriteDrawing(sink, geometry, layout->X(false), layout->X(true), layout->Y(), conditions, FixingHoles{},
                  [&](std::int32_t r, std::uint8_t* levels) {
                      SampleRow(geometry, *layout, picture, *levelOf, r, levels);
                      return static_cast<const std::uint8_t*>(levels);
@@ -278,7 +285,7 @@ void MakeDxfText(TextSink& sink, const Picture& picture, const PunchConditions& 
 }
 
 void MakeDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
-    WriteDrawing(sink, grid.geometry, grid.evenRowX, grid.oddRowX, grid.rowY, conditions,
+    WriteDrawing(sink, grid.geometry, grid.evenRowX, grid.oddRowX, grid.rowY, conditions, grid.fixings,
                  [&](std::int32_t r, std::uint8_t*) {
                      return grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
                  });
@@ -307,6 +314,11 @@ std::size_t DxfSizeBound(const HoleGrid& grid, const PunchConditions& conditions
     DxfBlocks(fixed);
     DxfLine(fixed, 0, 0, conditions.Width, conditions.Height);
     std::size_t bound = fixed.size() + 4 * 64 + 64;
+    for (std::size_t i = 0; i < grid.fixings.size(); ++i) {
+        std::string circle;
+        DxfCircle(circle, grid.fixings.x[i], conditions.Height - grid.fixings.y[i], FixingRadius(grid.fixings.shape));
+        bound += circle.size();
+    }
     std::size_t holes = 0;
     for (std::int32_t count : grid.counts) holes += static_cast<std::size_t>(count);
     if (holes == 0) return bound;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/conditions.h"
+#include "engine/fixing.h"
 #include "engine/picture.h"
 
 namespace ombrelo {
@@ -50,6 +51,7 @@ struct HoleGrid {
     std::vector<std::uint8_t> levels;  // 0 to N; N is at most 255
     std::vector<std::int32_t> counts;  // counts[k - 1]: points of level k
     GridGeometry geometry;             // what the grid was laid out from
+    FixingHoles fixings;               // punched after the grid's holes; none unless asked for
 
     std::size_t size() const { return levels.size(); }
     double X(std::int32_t r, std::int32_t c) const {

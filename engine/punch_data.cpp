@@ -296,6 +296,19 @@ std::size_t HoleLinesBound(const HoleGrid& grid, const LineWords& words, PunchOr
     return bound;
 }
 
+// The summary line of the fixing die, after the grid's dies.
+void AppendFixingSummary(std::string& text, const FixingHoles& fixings, const PunchDataOptions& options) {
+    if (fixings.empty()) return;
+    text += '(';
+    for (char ch : fixings.die) {
+        if (ch == '=' && options.delimiter != "=") text += options.delimiter;
+        else text += ch;
+    }
+    text += ' ';
+    AppendCount(text, static_cast<std::int32_t>(fixings.size()));
+    text += " PANCH)\n";
+}
+
 std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
     std::string text = "(X";
     AppendGeneral(text, conditions.Width, options.decimalSeparator);
@@ -315,6 +328,31 @@ std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, co
         AppendCount(text, grid.counts[k]);
         text += " PANCH)\n";
     }
+    AppendFixingSummary(text, grid.fixings, options);
+    return text;
+}
+
+// The fixing holes' lines after the perforation: the first with both words and the die's
+// command, the others with the words that changed.
+std::string FixingLines(const FixingHoles& fixings, const PunchConditions& conditions) {
+    std::string text;
+    double lastX = NoPosition, lastY = NoPosition;
+    for (std::size_t i = 0; i < fixings.size(); ++i) {
+        const double x = fixings.x[i];
+        const double y = conditions.Height - fixings.y[i];
+        if (i == 0 || x != lastX) {
+            text += 'X';
+            AppendOneDecimal(text, x);
+        }
+        if (i == 0 || y != lastY) {
+            text += 'Y';
+            AppendOneDecimal(text, y);
+        }
+        if (i == 0) text += SelectionCommand(fixings.die);
+        text += '\n';
+        lastX = x;
+        lastY = y;
+    }
     return text;
 }
 
@@ -333,15 +371,18 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
                    const PunchDataOptions& options) {
     try {
         const std::string head = BodyHead(grid, conditions, options);
+        const std::string fixings = FixingLines(grid.fixings, conditions);
         if (grid.size() == 0) {
-            sink.Write(head);
+            sink.Write(head + fixings);
             return;
         }
         const LineWords words(grid, conditions);
-        if (options.order != PunchOrder::Nearest) sink.Expect(head.size() + HoleLinesBound(grid, words, options.order));
+        if (options.order != PunchOrder::Nearest)
+            sink.Expect(head.size() + HoleLinesBound(grid, words, options.order) + fixings.size());
         Blocks blocks(sink, words.LineRoom());
         blocks.Append(head);
         HoleLines(grid, words, PlanOf(options, conditions), blocks).Write();
+        blocks.Append(fixings);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the punch data."));
@@ -362,7 +403,7 @@ std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& cond
         MakePunchBody(count, grid, conditions, options);
         return count.Bytes();
     }
-    const std::size_t head = BodyHead(grid, conditions, options).size();
+    const std::size_t head = BodyHead(grid, conditions, options).size() + FixingLines(grid.fixings, conditions).size();
     if (grid.size() == 0) return head;
     return head + HoleLinesBound(grid, LineWords(grid, conditions), options.order);
 }

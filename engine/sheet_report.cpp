@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "engine/blank_margin.h"
 #include "engine/error.h"
@@ -432,6 +433,26 @@ double Web(const DieShape& a, const DieShape& b, double dx, double dy) {
 
 namespace {
 
+// The fixing holes' own path, hit after hit round the sheet, with the change to their die; the
+// move to the first of them from the perforation's last hit is not counted.
+PunchPath FixingPath(const FixingHoles& fixings, const AnalysisOptions& options) {
+    const double speed = options.axisSpeed * 1000.0 / 60.0;  // mm/s
+    const double cycle = 60.0 / options.hitsPerMinute;        // s
+    PunchPath path;
+    for (std::size_t i = 0; i < fixings.size(); ++i) {
+        double move = 0.0;
+        if (i > 0) {
+            const double dx = std::abs(fixings.x[i] - fixings.x[i - 1]);
+            const double dy = std::abs(fixings.y[i] - fixings.y[i - 1]);
+            path.travel += std::hypot(dx, dy);
+            move = std::max(dx, dy) / speed;
+        }
+        path.seconds += std::max(cycle, move);
+    }
+    path.seconds += options.dieChange;
+    return path;
+}
+
 // Hits punched right after a grid neighbour: within each die, and where a die begins after the
 // last hit of the die before.
 std::int64_t CountNeighbourFollows(const HoleGrid& grid, const PunchPlan& plan, const std::vector<std::uint8_t>& dies) {
@@ -588,6 +609,20 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             }
             report.dies.push_back(std::move(use));
         }
+        std::optional<PunchPath> fixingPath;
+        if (!grid.fixings.empty()) {
+            // The fixing die counts as a die of its own after the list's.
+            DieUse use;
+            use.description = DieDescription(grid.fixings.die);
+            use.command = SelectionCommand(grid.fixings.die);
+            use.shape = grid.fixings.shape;
+            use.holes = static_cast<std::int64_t>(grid.fixings.size());
+            report.hits += use.holes;
+            ++report.diesUsed;
+            openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
+            report.dies.push_back(std::move(use));
+            fixingPath = FixingPath(grid.fixings, options);
+        }
         const double sheetArea = conditions.Width * conditions.Height;
         for (DieUse& use : report.dies) {
             use.share = report.hits > 0 ? static_cast<double>(use.holes) / static_cast<double>(report.hits) : 0.0;
@@ -599,6 +634,10 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
         PunchPlan plan = PlanOf(options, conditions);
         plan.machine = machine;  // the shortest order weighs its moves by the press's time, as the writer does
         report.path = MeasurePunchPath(grid, plan, options);
+        if (fixingPath) {
+            report.path.travel += fixingPath->travel;
+            report.path.seconds += fixingPath->seconds;
+        }
         if (machine) AddMachine(report, grid, conditions, plan, *machine, zones);
         if (options.compareOrders) {
             for (const PunchOrder order : AllPunchOrders) {

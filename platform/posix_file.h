@@ -101,8 +101,9 @@ std::string FolderOf(const std::string& path);
 // What follows the folder part: the file's own name.
 std::string FileNameOf(const std::string& path);
 
-// std::filesystem's form of a UTF-8 path and back. Its narrow strings are the system's code page
-// on Windows, so the program's UTF-8 goes through char8_t; on Linux both are the same bytes.
+// std::filesystem's form of a UTF-8 path and back (with "/" between folders, as Qt has them).
+// Its narrow strings are the system's code page on Windows, so the program's UTF-8 goes through
+// char8_t; on Linux both are the same bytes.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8Of(const std::filesystem::path& path);
 

@@ -109,12 +109,84 @@ void ReplacingFile::Write(std::string_view block) {
 }
 
 void ReplacingFile::Commit() {
-    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
-    if (::fsync(file_.Get()) != 0) ThrowFileError(path_, errno);
-    if (const int error = file_.Close()) ThrowFileError(path_, error);
+    if (committed_) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
+    if (file_.IsOpen()) Finish();
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) ThrowFileError(path_, errno);
     committed_ = true;
     SyncFolder(folder_);
+}
+
+void ReplacingFile::Finish() {
+    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
+    if (::fsync(file_.Get()) != 0) ThrowFileError(path_, errno);
+    if (const int error = file_.Close()) ThrowFileError(path_, error);
+}
+
+void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
+    for (ReplacingFile* file : files) {
+        if (file->file_.IsOpen()) file->Finish();
+        else if (file->committed_) throw Error(file->path_ + ": " + Message::Tr("the file is already complete"));
+    }
+    // The old file of each target stays reachable under a second name until every rename is done.
+    struct Step {
+        ReplacingFile* file = nullptr;
+        std::string kept;  // the old file's second name; empty when the target was new
+        bool moved = false;    // the old file went to that name rather than taking it as well
+        bool renamed = false;  // the new file is in the target's place
+    };
+    std::vector<Step> steps;
+    steps.reserve(files.size());
+    auto undo = [&steps] {
+        for (Step& step : steps) {
+            if (step.renamed) {
+                if (!step.kept.empty()) ::rename(step.kept.c_str(), step.file->target_.c_str());
+                else ::unlink(step.file->target_.c_str());
+            } else if (!step.kept.empty()) {
+                if (step.moved) ::rename(step.kept.c_str(), step.file->target_.c_str());
+                else ::unlink(step.kept.c_str());
+            }
+        }
+    };
+    try {
+        for (ReplacingFile* file : files) {
+            Step step{file, {}, false, false};
+            struct stat st;
+            if (::lstat(file->target_.c_str(), &st) == 0) {
+                const std::string name = file->target_.substr(file->target_.rfind('/') + 1);
+                for (int attempt = 0; step.kept.empty(); ++attempt) {
+                    std::string pattern = file->folder_ + "/." + name + ".old.XXXXXX";
+                    const FileDescriptor probe(::mkstemp(pattern.data()));
+                    if (!probe.IsOpen()) ThrowFileError(file->path_, errno);
+                    ::unlink(pattern.c_str());
+                    if (::link(file->target_.c_str(), pattern.c_str()) == 0) {
+                        step.kept = pattern;
+                    } else if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) &&
+                               ::rename(file->target_.c_str(), pattern.c_str()) == 0) {
+                        // A file system without hard links: the old file steps aside instead.
+                        step.kept = pattern;
+                        step.moved = true;
+                    } else if (errno != EEXIST || attempt > 8) {
+                        // Without a second name the old file cannot come back: go no further.
+                        ThrowFileError(file->path_, errno);
+                    }
+                }
+            }
+            steps.push_back(step);
+        }
+        for (Step& step : steps) {
+            if (::rename(step.file->tempPath_.c_str(), step.file->target_.c_str()) != 0) ThrowFileError(step.file->path_, errno);
+            step.renamed = true;
+            step.file->committed_ = true;
+        }
+    } catch (...) {
+        undo();
+        for (Step& step : steps) step.file->committed_ = false;
+        throw;
+    }
+    for (const Step& step : steps) {
+        if (!step.kept.empty()) ::unlink(step.kept.c_str());
+    }
+    for (const Step& step : steps) SyncFolder(step.file->folder_);
 }
 
 long double FreeSpaceFor(const std::string& path) {

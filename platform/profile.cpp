@@ -341,6 +341,30 @@ std::vector<std::string> ProfileFile::ReadSectionValues(std::string_view section
     return values;
 }
 
+std::vector<std::string> ProfileFile::ReadSectionLines(std::string_view sectionName) const {
+    std::vector<std::string> lines;
+    try {
+        const std::string bytes = LoadFile(path_);
+        const std::string_view section = Trim(sectionName);
+        LineReader reader(bytes);
+        Line line;
+        bool inside = false;
+        while (reader.Next(line)) {
+            const std::string_view text = TextOf(bytes, line);
+            const ParsedLine parsed = Parse(text);
+            if (parsed.kind == LineKind::Header) {
+                if (inside) break;
+                inside = ProfileNamesEqual(parsed.name, section);
+            } else if (inside && !Trim(text).empty()) {
+                lines.emplace_back(Trim(text));
+            }
+        }
+    } catch (const std::exception&) {
+        lines.clear();
+    }
+    return lines;
+}
+
 void ProfileFile::WriteString(std::string_view sectionName, std::string_view keyName, std::string_view value) {
     const std::string_view section = Trim(sectionName);
     const std::string_view key = Trim(keyName);

@@ -23,6 +23,9 @@ public:
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
     std::vector<std::string> ReadSection(std::string_view section) const;        // key names, file order
     std::vector<std::string> ReadSectionValues(std::string_view section) const;  // "key=value", file order
+    // Every line of the section that is not blank, trimmed, in file order: for a section of
+    // entries one a line, with or without "=".
+    std::vector<std::string> ReadSectionLines(std::string_view section) const;
 
     // Writes reach the disk before they return; a refused write throws Error naming the file.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/text_sink.h"
@@ -28,6 +29,15 @@ public:
 
     void Write(std::string_view block) override;
     void Commit();
+
+    // The files of one run replaced together: each is flushed to disk and closed, then all are
+    // renamed over their targets; when any step fails, the targets renamed already get their old
+    // files back (or are removed where there was none), every temporary file goes, and the Error
+    // of the step is thrown. So either every target is new or each is as it was.
+    static void CommitTogether(const std::vector<ReplacingFile*>& files);
+    // Flushes to disk and closes the file now, for a run of many files that must not hold one
+    // descriptor each; CommitTogether then only renames it.
+    void Finish();
 
 private:
     std::string path_;     // as the caller named it, for the messages

@@ -2,6 +2,8 @@
 // Code page 932 to and from UTF-8 through the system's own converters, by way of UTF-16.
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include "engine/error.h"
@@ -45,6 +47,10 @@ bool FromCp932(std::string_view cp932, std::string& out) {
     return true;
 }
 
+// Single bytes that Windows maps to characters of its own (U+0080, private use) but that are no
+// characters of code page 932 elsewhere, so they read as bad bytes here too.
+bool IsStrayByte(unsigned char c) { return c == 0x80 || c == 0xA0 || c >= 0xFD; }
+
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
@@ -55,7 +61,8 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     std::string out;
-    if (FromCp932(cp932, out)) return out;
+    const bool stray = std::any_of(cp932.begin(), cp932.end(), [](char c) { return IsStrayByte(static_cast<unsigned char>(c)); });
+    if (!stray && FromCp932(cp932, out)) return out;
     // Character by character: a lead byte with a trail byte is one unassigned character, anything
     // else that does not convert is one bad byte; each becomes U+FFFD.
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -69,6 +76,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
         const std::size_t length = pair ? 2 : 1;
         if (first < 0x80) {
             out += static_cast<char>(first);
+        } else if (!pair && IsStrayByte(first)) {
+            out += replacement;
         } else if (FromCp932(cp932.substr(i, length), piece)) {
             out += piece;
         } else {

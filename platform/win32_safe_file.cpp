@@ -121,8 +121,8 @@ void ReplacingFile::Write(std::string_view block) {
 }
 
 void ReplacingFile::Commit() {
-    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
-    if (const int error = FlushAndClose(file_)) ThrowFileError(path_, error);
+    if (committed_) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
+    if (file_.IsOpen()) Finish();
     const std::wstring target = WidePath(target_);
     const std::wstring temp = WidePath(tempPath_);
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
@@ -135,6 +135,68 @@ void ReplacingFile::Commit() {
             ThrowFileError(path_, LastError());
     }
     committed_ = true;
+}
+
+void ReplacingFile::Finish() {
+    if (committed_ || !file_.IsOpen()) throw Error(path_ + ": " + Message::Tr("the file is already complete"));
+    if (const int error = FlushAndClose(file_)) ThrowFileError(path_, error);
+}
+
+void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
+    for (ReplacingFile* file : files) {
+        if (file->file_.IsOpen()) file->Finish();
+        else if (file->committed_) throw Error(file->path_ + ": " + Message::Tr("the file is already complete"));
+    }
+    // Each old file steps aside under a name of its own until every new one is in place.
+    struct Step {
+        ReplacingFile* file = nullptr;
+        std::wstring kept;  // empty when the target was new
+        bool renamed = false;
+    };
+    std::vector<Step> steps;
+    steps.reserve(files.size());
+    auto undo = [&steps] {
+        for (Step& step : steps) {
+            const std::wstring target = WidePath(step.file->target_);
+            if (step.renamed) ::DeleteFileW(target.c_str());
+            if (!step.kept.empty()) ::MoveFileExW(step.kept.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+    };
+    try {
+        for (ReplacingFile* file : files) {
+            Step step{file, {}, false};
+            const std::wstring target = WidePath(file->target_);
+            DWORD attributes = INVALID_FILE_ATTRIBUTES;
+            LookAt(target, attributes);
+            if (attributes != INVALID_FILE_ATTRIBUTES) {
+                std::string keptPath;
+                int error = 0;
+                FileDescriptor probe(MakeTemporaryFile(file->folder_, FileNameOf(file->target_) + ".old", keptPath, error));
+                if (!probe.IsOpen()) ThrowFileError(file->path_, error);
+                probe.Close();
+                const std::wstring kept = WidePath(keptPath);
+                if (!::MoveFileExW(target.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                    const int moveError = LastError();
+                    ::DeleteFileW(kept.c_str());
+                    ThrowFileError(file->path_, moveError);
+                }
+                step.kept = kept;
+            }
+            steps.push_back(step);
+            Step& added = steps.back();
+            if (!::MoveFileExW(WidePath(file->tempPath_).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+                ThrowFileError(file->path_, LastError());
+            added.renamed = true;
+            file->committed_ = true;
+        }
+    } catch (...) {
+        undo();
+        for (Step& step : steps) step.file->committed_ = false;
+        throw;
+    }
+    for (const Step& step : steps) {
+        if (!step.kept.empty()) ::DeleteFileW(step.kept.c_str());
+    }
 }
 
 long double FreeSpaceFor(const std::string& path) {

@@ -595,6 +595,98 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
+        <source>%1 needs a number from %2 to 100000: %3</source>
+        <translation>%1 には %2 から 100000 までの数が必要です: %3</translation>
+    </message>
+    <message>
+        <source>--panels needs COLUMNSxROWS, each 1 to %1, at most %2 panels: %3</source>
+        <translation>--panels には 列数x行数 (それぞれ 1 から %1、パネルは全部で %2 枚まで) が必要です: %3</translation>
+    </message>
+    <message>
+        <source>--keepout needs &quot;rect X Y W H&quot; or &quot;circle X Y R&quot; (mm, sizes more than 0): %1</source>
+        <translation>--keepout には &quot;rect X Y W H&quot; または &quot;circle X Y R&quot; (mm、寸法は 0 より大きく) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--jobs needs a whole number from 1 to 1024: %1</source>
+        <translation>--jobs には 1 から 1024 までの整数が必要です: %1</translation>
+    </message>
+    <message>
+        <source>Panel %1 (%2, %3 mm)</source>
+        <translation>パネル %1 (%2, %3 mm)</translation>
+    </message>
+    <message>
+        <source>no group code</source>
+        <translation>グループコードがありません</translation>
+    </message>
+    <message>
+        <source>a group without its value</source>
+        <translation>値のないグループです</translation>
+    </message>
+    <message>
+        <source>%1: not a DXF drawing that can be read (line %2: %3)</source>
+        <translation>%1: 読めるDXF図面ではありません (%2 行目: %3)</translation>
+    </message>
+    <message>
+        <source>a number that does not read</source>
+        <translation>数として読めません</translation>
+    </message>
+    <message>
+        <source>%1: a binary DXF file; save the drawing as ASCII DXF</source>
+        <translation>%1: バイナリDXFファイルです。図面をASCII DXFで保存してください</translation>
+    </message>
+    <message>
+        <source>more zones than can be taken</source>
+        <translation>領域が多すぎます</translation>
+    </message>
+    <message>
+        <source>more corners than can be taken</source>
+        <translation>頂点が多すぎます</translation>
+    </message>
+    <message>
+        <source>a CIRCLE without its centre or radius</source>
+        <translation>中心または半径のないCIRCLEです</translation>
+    </message>
+    <message>
+        <source>a VERTEX without its position</source>
+        <translation>位置のないVERTEXです</translation>
+    </message>
+    <message>
+        <source>a corner&apos;s y before its x</source>
+        <translation>頂点のyがxより先にあります</translation>
+    </message>
+    <message>
+        <source>%1: the drawing is larger than %2 MB</source>
+        <translation>%1: 図面が %2 MB を超えています</translation>
+    </message>
+    <message>
+        <source>Cancelled: no file was written.</source>
+        <translation>中止しました。ファイルは書いていません。</translation>
+    </message>
+    <message>
+        <source>not DIE=COMMAND (D9.0=T20)</source>
+        <translation>ダイ=コマンド (D9.0=T20) ではありません</translation>
+    </message>
+    <message>
+        <source>the die names no known shape and size (D9.0, SQ10, RE5x20, OB5x10)</source>
+        <translation>ダイの形と寸法がわかりません (D9.0、SQ10、RE5x20、OB5x10)</translation>
+    </message>
+    <message>
+        <source>not COLUMNSxROWS, each 1 to %1, at most %2 panels</source>
+        <translation>列数x行数 (それぞれ 1 から %1、パネルは全部で %2 枚まで) ではありません</translation>
+    </message>
+    <message>
+        <source>[KEEPOUT] %1: not rect X Y W H or circle X Y R; the zone is left out</source>
+        <translation>[KEEPOUT] %1: rect X Y W H でも circle X Y R でもありません。この領域は使いません</translation>
+    </message>
+    <message>
+        <source>The fixing die %1 names no known shape and size (D9.0, SQ10, RE5x20, OB5x10).</source>
+        <translation>固定穴のダイ %1 の形と寸法がわかりません (D9.0、SQ10、RE5x20、OB5x10)。</translation>
+    </message>
+    <message>
+        <source>The fixing holes&apos; spacing must be more than 0 mm: %1</source>
+        <translation>固定穴の間隔は 0 mm より大きくなければなりません: %1</translation>
+    </message>
+    <message>
         <source>%1: not one of %2: %3</source>
         <translation>%1: %2 のどれでもありません: %3</translation>
     </message>
@@ -817,6 +909,48 @@ Ombrelo のウィンドウを開きます。BMP か JPEG の画像から NC タ�
 Qt 自身のオプション (-platform、-style、-geometry など) も使えます。バッチコマンド
 ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
+    </message>
+    <message>
+        <source>The sheet of %1 x %2 mm is too small for fixing holes %3 mm in from its edges.</source>
+        <translation>%1 x %2 mm のシートは、端から %3 mm の固定穴には小さすぎます。</translation>
+    </message>
+    <message>
+        <source>Panels, fixing holes and keep-out zones (defaults: the [OPTION] and [KEEPOUT] sections):
+  --panels CxR        a façade of C columns by R rows of sheets of the size given, the picture
+                      fitted to the whole façade and one hole lattice laid over it; -o out.nct
+                      writes out-R1C1.nct ... (R1 the top row, C1 the left column) and the layout
+                      as out-layout.json and out-layout.csv; default 1x1, one sheet
+  --joint MM          the gap between neighbouring panels; default 0
+  --fixing DIE=CMD    fixing holes along every edge, punched with this die after the perforation
+  --fixing-inset MM   the fixing holes&apos; distance from the edges; default 25
+  --fixing-spacing MM the most between neighbouring fixing holes; default 300
+  --fixing-clear MM   no other hole comes closer to a fixing hole; default 10
+  --keepout ZONE      &quot;rect X Y W H&quot; or &quot;circle X Y R&quot;, mm from the façade&apos;s bottom-left corner,
+                      left solid; repeatable; replaces the [KEEPOUT] zones
+  --keepout-dxf FILE  every closed polyline and circle of the drawing is a zone
+  --keepout-clear MM  no hole comes closer to a zone; default 0
+  --jobs N            panels built and written on N threads; default one per core
+</source>
+        <translation>パネル、固定穴、穴なし領域 (既定値: [OPTION] と [KEEPOUT] セクション):
+  --panels CxR        指定の寸法のシートを C 列 R 行並べた外壁。画像は外壁全体に合わせ、
+                      一つの穴の格子を全体に敷きます。-o out.nct で out-R1C1.nct ... (R1 が
+                      最上段、C1 が左端の列) とレイアウトの out-layout.json、out-layout.csv を
+                      書きます。既定値 1x1 (シート一枚)
+  --joint MM          隣り合うパネルの間の目地。既定値 0
+  --fixing DIE=CMD    各辺に沿った固定穴。穴あけのあとにこのダイで抜きます
+  --fixing-inset MM   固定穴の端からの距離。既定値 25
+  --fixing-spacing MM 隣り合う固定穴の最大間隔。既定値 300
+  --fixing-clear MM   ほかの穴は固定穴にこれより近づきません。既定値 10
+  --keepout ZONE      &quot;rect X Y W H&quot; または &quot;circle X Y R&quot; (外壁の左下からの mm)。
+                      穴をあけずに残します。繰り返し指定でき、[KEEPOUT] の領域に代わります
+  --keepout-dxf FILE  図面の閉じたポリラインと円がそれぞれ領域になります
+  --keepout-clear MM  穴は領域にこれより近づきません。既定値 0
+  --jobs N            パネルを N 本のスレッドで作って書きます。既定値: コア一つに一本
+</translation>
+    </message>
+    <message>
+        <source>fixing holes are not checked against a press&apos;s clamps yet: leave out --fixing or the machine</source>
+        <translation>固定穴はまだプレスのクランプに対して確かめていません: --fixing か機械を外してください</translation>
     </message>
 </context>
 </TS>

@@ -7,13 +7,12 @@
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.03 -DVERSION_MAJOR=1 -DVERSION_MINOR=3
 ;          -DSTAGE=<portable folder> -DOUTFILE=<setup.exe> ombrelo.nsi
-Unicode true
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Ombrelo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ombrelo"
@@ -48,11 +47,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "GPL-3.0-or-later"
 !insertmacro MUI_LANGUAGE "Japanese"
 !insertmacro MUI_LANGUAGE "English"
 
+; A 64-bit installer: it starts only on a 64-bit Windows.
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "$(NeedsX64)"
-    Abort
-  ${EndIf}
   SetRegView 64
   !insertmacro MUI_LANGDLL_DISPLAY
 FunctionEnd
@@ -61,8 +57,6 @@ Function un.onInit
   SetRegView 64
 FunctionEnd
 
-LangString NeedsX64 ${LANG_JAPANESE} "${PRODUCT} は 64 ビット版の Windows で動きます。"
-LangString NeedsX64 ${LANG_ENGLISH} "${PRODUCT} needs a 64-bit Windows."
 
 Section "Ombrelo" SecMain
   SectionIn RO

@@ -10,7 +10,9 @@ namespace ombrelo {
 QFont WindowFont(int pixelSize) {
     QFont font;
     const QStringList installed = QFontDatabase::families();
-    for (const QString& family : {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}) {
+    // IPAPGothic keeps the widths of Windows' MS PGothic, which stands in for it there.
+    for (const QString& family :
+         {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("MS PGothic")}) {
         if (installed.contains(family)) {
             font.setFamily(family);
             break;

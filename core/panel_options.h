@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Panels, fixing holes and keep-out zones as the settings file holds them: the keys of [OPTION]
+// and the zones of [KEEPOUT], one a line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/keep_out.h"
+#include "platform/profile.h"
+
+namespace ombrelo {
+
+inline constexpr std::string_view KeepOutSection = "KEEPOUT";
+
+// Largest façade we lay out: columns and rows each, and panels in all.
+inline constexpr std::int32_t MaxPanelSide = 100;
+inline constexpr std::int32_t MaxPanels = 1000;
+
+struct PanelOptions {
+    std::int32_t columns = 1, rows = 1;  // Panels=CxR; 1x1: one sheet, the classic output
+    double joint = 0.0;                  // Joint, mm
+    std::string fixing;                  // Fixing=DIE=COMMAND, code page 932; empty: none
+    double fixingInset = 25.0;           // FixingInset, mm from the edges
+    double fixingSpacing = 300.0;        // FixingSpacing, mm at most between fixing holes
+    double fixingClear = 10.0;           // FixingClear, mm between a fixing hole and any other hole
+    std::vector<KeepOutZone> keepOuts;   // [KEEPOUT], mm of the façade
+    double keepOutClear = 0.0;           // KeepOutClear, mm between a zone and any hole
+
+    bool Panels() const { return columns * rows > 1; }
+};
+
+// "CxR" (x or X, blanks around the numbers): columns and rows, each 1 to MaxPanelSide, at most
+// MaxPanels in all. nullopt otherwise.
+std::optional<std::pair<std::int32_t, std::int32_t>> ParsePanels(std::string_view text);
+
+// "rect X Y W H", "circle X Y R" or "polygon X1 Y1 X2 Y2 X3 Y3 ..." (three corners or more; names
+// in either case, blanks between, mm with "."; sizes more than 0). nullopt otherwise.
+std::optional<KeepOutZone> ParseKeepOutZone(std::string_view text);
+// The zone's line as ParseKeepOutZone reads it back.
+std::string KeepOutZoneText(const KeepOutZone& zone);
+
+// A fixing entry: a description with a known shape and size, "=", a command. The reason it is
+// refused, nullopt when it is good.
+std::optional<std::string> FixingRefusal(std::string_view entry);
+
+// The keys Panels, Joint, Fixing, FixingInset, FixingSpacing, FixingClear and KeepOutClear of
+// [OPTION] and the lines of [KEEPOUT] (a line "NAME=ZONE" is read by its zone). Refused values are
+// their defaults, refused zones are left out, each with a warning.
+PanelOptions ReadPanelOptions(const ProfileFile& ini, std::vector<std::string>& warnings);
+
+}  // namespace ombrelo

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: keep-out zones read from any bytes as a DXF drawing, then cleared from a small grid.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/keep_out_dxf.h"
+#include "engine/blank_margin.h"
+#include "engine/error.h"
+#include "engine/hole_grid.h"
+#include "engine/keep_out.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<ombrelo::KeepOutZone> zones;
+    try {
+        zones = ombrelo::ParseKeepOutDxf(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.dxf");
+    } catch (const ombrelo::Error&) {
+        return 0;
+    }
+    if (zones.size() > ombrelo::MaxKeepOutZones) __builtin_trap();
+    ombrelo::PunchConditions conditions;
+    conditions.Width = 100.0;
+    conditions.Height = 80.0;
+    conditions.Pitch = 4.0;
+    conditions.Honeycomb = size % 2 == 1;
+    conditions.Dies = {"D2=T1", "SQ3=T2"};
+    ombrelo::Raster picture(10, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) picture.SetPixel(x, y, 0, 0, 0);
+    ombrelo::HoleGrid grid = ombrelo::BuildHoleGrid(picture, conditions);
+    std::vector<ombrelo::ClearArea> areas;
+    for (const ombrelo::KeepOutZone& zone : zones) areas.push_back(ombrelo::AreaOfZone(zone, conditions.Height, 1.0));
+    ombrelo::ClearAreas(grid, ombrelo::DieShapesOf(conditions), areas);
+    std::int64_t left = 0;
+    for (std::int32_t count : grid.counts) {
+        if (count < 0) __builtin_trap();
+        left += count;
+    }
+    std::int64_t punched = 0;
+    for (std::uint8_t level : grid.levels) punched += level != 0;
+    if (punched != left) __builtin_trap();
+    return 0;
+}
