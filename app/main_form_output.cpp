@@ -146,10 +146,12 @@ void TMainForm::Button_dxfClick() {
     laser.tool = CutTool::Laser;
     laser.order = sheet->options.analysis.order;
     laser.dieOrder = sheet->options.analysis.dieOrder;
+    const MachineChoice& press = sheet->options.machine;
+    const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
     if (!WriteOutput(this, [&] {
             switch (chosen->type) {
-                case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions); break;
-                case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions); break;
+                case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
+                case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
                 case LaserGcode: WriteGcodeFile(path, sheet->grid, sheet->conditions, laser); break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }

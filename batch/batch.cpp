@@ -641,10 +641,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         ReadFragmentFile(start, startPath);
         WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions);
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
-        WriteSvgFile(output, grid, conditions);
+        WriteSvgFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
     } else if (kind == OutputKind::Gcode) {
         WriteGcodeFile(output, grid, conditions, drawing.cut);
     }

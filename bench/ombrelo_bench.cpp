@@ -30,7 +30,10 @@
 #include "core/sheet.h"
 #include "preview/sheet_renderer.h"
 #include "tests/support/straightforward.h"
+#include "engine/dies_dxf.h"
 #include "engine/dxf.h"
+#include "engine/gcode.h"
+#include "engine/svg.h"
 #include "engine/hole_grid.h"
 #include "engine/picture_adjust.h"
 #include "engine/punch_data.h"
@@ -432,6 +435,28 @@ int main(int argc, char** argv) {
         for (auto _ : s) benchmark::DoNotOptimize(plain::PlainDxf(NoisyPicture(), c, tables));
     })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("dxf/5/floor", [n = dxf.size()](benchmark::State& s) { MemoryFloor(s, n); })->Unit(ms)->Repetitions(5);
+    // The drawings and the cutting program of the dies' outlines, from the same grid into a sink
+    // that drops its blocks: five round dies, most points a hole.
+    auto intoSink = [](auto write) {
+        return [write](benchmark::State& s) {
+            for (auto _ : s) {
+                CountingSink sink;
+                write(sink);
+                benchmark::DoNotOptimize(sink.Bytes());
+            }
+        };
+    };
+    RegisterBenchmark("cut/dxf-levels", intoSink([](TextSink& sink) { MakeDxfText(sink, NoisyGrid(), Conditions(5, false)); }))
+        ->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("cut/dxf-dies", intoSink([](TextSink& sink) { MakeDiesDxfText(sink, NoisyGrid(), Conditions(5, false)); }))
+        ->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("cut/svg", intoSink([](TextSink& sink) { MakeSvgText(sink, NoisyGrid(), Conditions(5, false)); }))
+        ->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("cut/gcode", intoSink([](TextSink& sink) {
+        CutSettings laser;
+        laser.leadIn = 0.2;  // every die of 1 mm and more can be cut
+        MakeGcodeText(sink, NoisyGrid(), Conditions(5, false), laser);
+    }))->Unit(ms)->Repetitions(5);
     RegisterBenchmark("report/5", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(NoisyGrid(), c, AnalysisOptions{}));
@@ -487,6 +512,9 @@ int main(int argc, char** argv) {
         {"punch data, 255 dies: faster than straightforward", "punch/255/ours", "punch/255/plain", false, 50},
         {"DXF, 5 dies: faster than straightforward", "dxf/5/ours", "dxf/5/plain", false, 6},
         {"DXF, 5 dies: vs memory floor", "dxf/5/ours", "dxf/5/floor", true, 8},
+        {"SVG of the dies, 5 dies: vs the dies' DXF of the same holes", "cut/svg", "cut/dxf-dies", true, 1.5},
+        {"G-code for the laser, 5 dies: vs the dies' DXF of the same holes", "cut/gcode", "cut/dxf-dies", true, 1.5},
+        {"dies' DXF, 5 dies: vs the classic DXF of the same grid", "cut/dxf-dies", "cut/dxf-levels", true, 2.5},
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},

@@ -61,6 +61,18 @@ void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const Punch
     file.Commit();
 }
 
+DrawingPlace SheetDrawingPlace(const Machine* machine, const ZonePlan& zones) {
+    DrawingPlace place;
+    if (!machine) return place;
+    std::vector<double> offsets;
+    for (const Zone& zone : zones.zones) offsets.push_back(zone.offsetX);
+    if (offsets.empty()) offsets.push_back(0.0);
+    for (double offset : offsets) {
+        for (const DeadZone& dead : DeadZones(*machine, offset)) place.clamps.push_back({dead.x0, dead.y0, dead.x1, dead.y1});
+    }
+    return place;
+}
+
 OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath) {
     auto shared = std::make_shared<const std::tuple<std::string, PunchDataOptions, std::string>>(
         std::move(start), std::move(options), std::move(stopPath));

@@ -16,6 +16,8 @@
 #include "engine/error.h"
 #include "engine/cut_geometry.h"
 #include "engine/gcode.h"
+#include "engine/machine.h"
+#include "engine/zoning.h"
 #include "engine/hole_grid.h"
 #include "engine/machine.h"
 #include "engine/punch_data.h"
@@ -37,6 +39,10 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine);
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);
+// Where a sheet drawn alone lies: at the origin, with the chosen press's clamps, their dead zones
+// in every zone of the plan (none without a press).
+DrawingPlace SheetDrawingPlace(const Machine* machine, const ZonePlan& zones);
+
 // The drawing of the dies' real outlines (engine/dies_dxf.h), the same way.
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                           const DrawingPlace& place = {});

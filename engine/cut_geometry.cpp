@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/blank_margin.h"
+
 namespace ombrelo {
 
 namespace {
@@ -80,6 +82,23 @@ char* WriteDecimal(char* out, double value) {
     return out + kept;
 }
 
+DecimalWords::DecimalWords(const std::vector<double>& values, double offset) {
+    std::vector<std::string> words;
+    words.reserve(values.size());
+    std::size_t longest = 0;
+    for (double value : values) {
+        words.push_back(Decimal(value + offset));
+        longest = std::max(longest, words.back().size());
+    }
+    width_ = std::max<std::size_t>(16, (longest + 15) / 16 * 16);
+    slots_.assign(values.size() * width_, '\0');
+    lengths_.resize(values.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::memcpy(&slots_[i * width_], words[i].data(), words[i].size());
+        lengths_[i] = static_cast<std::uint16_t>(words[i].size());
+    }
+}
+
 std::size_t DecimalLength(double largest) {
     char buffer[DecimalMaxLength];
     // "-" and the whole digits of the largest value, then the point and four decimals.
@@ -105,6 +124,21 @@ HoleCentres::HoleCentres(const HoleGrid& grid, double sheetHeight, const Drawing
 std::size_t HoleCentres::Room() const { return std::max(evenWords_.Width(), oddWords_.Width()) + yWords_.Width(); }
 
 std::size_t HoleCentres::Longest() const { return std::max(evenWords_.Longest(), oddWords_.Longest()) + yWords_.Longest(); }
+
+double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+    double x = std::fabs(conditions.Width), y = std::fabs(conditions.Height);
+    for (const auto* values : {&grid.evenRowX, &grid.oddRowX}) {
+        for (double v : *values) x = std::max(x, std::fabs(v));
+    }
+    for (double v : grid.rowY) y = std::max(y, std::fabs(conditions.Height) + std::fabs(v));
+    for (const SheetRectangle& clamp : place.clamps) {
+        x = std::max({x, std::fabs(clamp.left), std::fabs(clamp.right)});
+        y = std::max({y, std::fabs(clamp.bottom), std::fabs(clamp.top)});
+    }
+    double size = 0.0;
+    for (const DieShape& shape : DieShapesOf(conditions)) size = std::max({size, shape.sizeX, shape.sizeY});
+    return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
+}
 
 std::string DieLayerText(std::string_view entry) {
     return std::string(SelectionCommand(entry)) + "_" + std::string(DieDescription(entry));

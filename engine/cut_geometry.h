@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ public:
         return (IsShiftedRow(geometry_, row) ? oddX_ : evenX_)[static_cast<std::size_t>(column)];
     }
     double Y(std::int32_t row) const { return y_[static_cast<std::size_t>(row)]; }
+    const std::vector<double>& XValues(bool shifted) const { return shifted ? oddX_ : evenX_; }
+    const std::vector<double>& YValues() const { return y_; }
+    bool ShiftedRow(std::int32_t row) const { return IsShiftedRow(geometry_, row); }
     // Room one centre's two words take: their slots.
     std::size_t Room() const;
     std::size_t Longest() const;  // of the longest X word and the longest Y word together
@@ -57,6 +61,30 @@ private:
     WordTable evenWords_, oddWords_, yWords_;
 };
 
+// The WriteDecimal words of a set of values with an offset added, formatted once: slots of a
+// fixed width, a multiple of 16 bytes, copied whole (as WordTable's).
+class DecimalWords {
+public:
+    DecimalWords(const std::vector<double>& values, double offset);
+    std::size_t Width() const { return width_; }
+    // Copies word i to out, which has Width() bytes of room; returns the end of the word.
+    char* CopyTo(char* out, std::size_t i) const {
+        const char* slot = &slots_[i * width_];
+        std::memcpy(out, slot, 16);  // the whole word, but on the largest sheets
+        for (std::size_t k = 16; k < width_; k += 16) std::memcpy(out + k, slot + k, 16);
+        return out + lengths_[i];
+    }
+
+private:
+    std::vector<char> slots_;
+    std::vector<std::uint16_t> lengths_;
+    std::size_t width_ = 16;
+};
+
+// No coordinate of a drawing of the grid is larger than this, its holes' outlines included: for the
+// room its numbers take.
+double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place);
+
 // The longest text WriteDecimal gives for a value of at most this size.
 std::size_t DecimalLength(double largest);
 
@@ -64,33 +92,52 @@ std::size_t DecimalLength(double largest);
 // gives where the next n bytes at most go, Written(end) takes them.
 class BlockWriter {
 public:
-    explicit BlockWriter(TextSink& sink) : sink_(sink) { block_.reserve(TextSink::BlockSize + 4096); }
-    ~BlockWriter() = default;
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
+    explicit BlockWriter(TextSink& sink) : sink_(sink), buffer_(TextSink::BlockSize + 4096) {}
 
     char* Room(std::size_t bytes) {
-        size_ = block_.size();
-        block_.resize(size_ + bytes);
-        return block_.data() + size_;
+        if (size_ + bytes > buffer_.size()) buffer_.resize(size_ + bytes);
+        return buffer_.data() + size_;
     }
     void Written(const char* end) {
-        block_.resize(static_cast<std::size_t>(end - block_.data()));
-        if (block_.size() >= TextSink::BlockSize) Flush();
+        size_ = static_cast<std::size_t>(end - buffer_.data());
+        if (size_ >= TextSink::BlockSize) Flush();
     }
-    void Append(std::string_view text) {
-        block_ += text;
-        if (block_.size() >= TextSink::BlockSize) Flush();
-    }
+    void Append(std::string_view text) { Written(CopyText(Room(text.size()), text)); }
     void Flush() {
-        if (block_.empty()) return;
-        sink_.Write(block_);
-        block_.clear();
+        if (size_ == 0) return;
+        sink_.Write(std::string_view(buffer_.data(), size_));
+        size_ = 0;
     }
 
 private:
+    static char* CopyText(char* out, std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+
     TextSink& sink_;
-    std::string block_;
+    std::vector<char> buffer_;
+    std::size_t size_ = 0;
+};
+
+// A text copied a 16 bytes at a time, which may write up to 15 bytes beyond its end: for the
+// pieces written at every hole, where a copy of a length known only at run time would cost a call.
+class PaddedText {
+public:
+    PaddedText() = default;
+    explicit PaddedText(std::string_view text) : bytes_((text.size() + 15) / 16 * 16, '\0'), size_(text.size()) {
+        if (!text.empty()) std::memcpy(bytes_.data(), text.data(), text.size());
+    }
+    std::size_t size() const { return size_; }
+    // Room a copy takes: its size and up to 15 bytes more.
+    std::size_t Room() const { return bytes_.size() + 16; }
+    char* CopyTo(char* out) const {
+        for (std::size_t k = 0; k < bytes_.size(); k += 16) std::memcpy(out + k, bytes_.data() + k, 16);
+        return out + size_;
+    }
+
+private:
+    std::vector<char> bytes_;
     std::size_t size_ = 0;
 };
 

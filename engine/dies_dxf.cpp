@@ -261,19 +261,23 @@ public:
                 break;
             }
         }
+        padded_ = {PaddedText(start_), PaddedText(afterHandle_), PaddedText(radius_)};
+        bound_ = room_;
+        room_ += 3 * 16 + 16;  // what the padded copies may write beyond their texts
     }
 
     std::size_t Room() const { return room_; }
+    std::size_t Bound() const { return bound_; }  // of the text written
 
     char* Write(char* out, std::uint32_t handle, const HoleCentres& centres, std::int32_t r, std::int32_t c) {
-        out = CopyText(out, start_);
+        out = padded_[0].CopyTo(out);
         out = WriteHex(out, handle);
-        out = CopyText(out, afterHandle_);
+        out = padded_[1].CopyTo(out);
         if (shape_.kind == DieShapeKind::Round || shape_.kind == DieShapeKind::Unknown) {
             out = centres.XWords(r).CopyTo(out, static_cast<std::size_t>(c));
             out = CopyText(out, "\n 20\n");
             out = centres.YWords().CopyTo(out, static_cast<std::size_t>(r));
-            return CopyText(out, radius_);
+            return padded_[2].CopyTo(out);
         }
         const std::size_t n = Vertices(centres.X(r, c), centres.Y(r), vertices_);
         for (std::size_t i = 0; i < n; ++i) {
@@ -312,7 +316,8 @@ private:
 
     DieShape shape_;
     std::string start_, afterHandle_, radius_;
-    std::size_t room_ = 0;
+    std::array<PaddedText, 3> padded_;
+    std::size_t room_ = 0, bound_ = 0;
     std::array<Vertex, 4> vertices_{};
 };
 
@@ -376,22 +381,6 @@ std::string Tail() {
     WriteObjects(tail);
     g(0, "EOF");
     return tail;
-}
-
-// No coordinate of the drawing is larger than this: for the room its numbers take.
-double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
-    double x = std::fabs(conditions.Width), y = std::fabs(conditions.Height);
-    for (const auto* values : {&grid.evenRowX, &grid.oddRowX}) {
-        for (double v : *values) x = std::max(x, std::fabs(v));
-    }
-    for (double v : grid.rowY) y = std::max(y, std::fabs(conditions.Height) + std::fabs(v));
-    for (const SheetRectangle& clamp : place.clamps) {
-        x = std::max({x, std::fabs(clamp.left), std::fabs(clamp.right)});
-        y = std::max({y, std::fabs(clamp.bottom), std::fabs(clamp.top)});
-    }
-    double size = 0.0;
-    for (const DieShape& shape : DieShapesOf(conditions)) size = std::max({size, shape.sizeX, shape.sizeY});
-    return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
 }
 
 }  // namespace
@@ -465,7 +454,7 @@ std::size_t DiesDxfSizeBound(const HoleGrid& grid, const PunchConditions& condit
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         if (grid.counts[level - 1] <= 0) continue;
         const DieEntities die(shapes[level], layout.dieNames[level - 1], numberLength, centres.Longest());
-        bound += static_cast<std::size_t>(grid.counts[level - 1]) * die.Room();
+        bound += static_cast<std::size_t>(grid.counts[level - 1]) * die.Bound();
     }
     return bound;
 }

@@ -3,6 +3,7 @@
 #include "engine/gcode.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -20,13 +21,14 @@ namespace {
 // One line of a hole's program: fixed text, or a move to the hole's centre plus (dx, dy).
 struct PathLine {
     PathLine(std::string text) : prefix(std::move(text)) {}
-    PathLine(std::string start, bool moves, double x, double y, std::string end)
-        : prefix(std::move(start)), move(moves), dx(x), dy(y), suffix(std::move(end)) {}
+    PathLine(std::string start, bool moves, double x, double y, std::string end, bool withY = true)
+        : prefix(std::move(start)), move(moves), dx(x), dy(y), suffix(std::move(end)), y(withY) {}
 
     std::string prefix;  // "G1 X", or the whole line when it has no coordinates
     bool move = false;
     double dx = 0.0, dy = 0.0;
     std::string suffix;  // after the Y word: " I-2.4 J0.0\n", "\n"
+    bool y = true;       // a Y word is written; without one, Y stays as it was
 };
 
 // How one die is cut, around the hole's centre.
@@ -121,7 +123,7 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
         cut.lines.push_back({s.cutOn + "\n"});
         if (s.pierce > 0) cut.lines.push_back({"G4 P" + Decimal(s.pierce) + "\n"});
     }
-    if (s.leadIn > 0) cut.lines.push_back({"G1 X", true, o.px, o.py, "\n"});
+    if (s.leadIn > 0) cut.lines.push_back({"G1 X", true, o.px, o.py, "\n", false});  // along X: Y stays
     for (const Segment& g : o.segments) {
         if (g.arc) cut.lines.push_back({"G3 X", true, g.dx, g.dy, " I" + Decimal(g.i) + " J" + Decimal(g.j) + "\n"});
         else cut.lines.push_back({"G1 X", true, g.dx, g.dy, "\n"});
@@ -151,6 +153,12 @@ Program ProgramOf(const PunchConditions& conditions, const CutSettings& settings
     if (settings.tool == CutTool::Router) program.head += "G0 Z" + Decimal(settings.safeZ) + "\n";
     for (const std::string& line : settings.endLines) program.tail += line + "\n";
     return program;
+}
+
+// Room a coordinate's word takes while it is written, formatted or copied from a table's slot.
+std::size_t LineNumberRoom(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
+                           const DrawingPlace& place) {
+    return DecimalLength(LargestCoordinate(grid, conditions, place) + settings.leadIn + settings.kerf) + 16;
 }
 
 std::size_t LineRoom(const PathLine& line, std::size_t number) {
@@ -213,42 +221,80 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
             if (program.dies[level].refused && level <= grid.counts.size() && grid.counts[level - 1] > 0)
                 blocks.Append(program.dies[level].comment);
         }
-        const std::size_t number = DecimalLength(1e12);  // WriteDecimal's longest below its limit
+        const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
         const std::string drillWords = DrillWords(settings);
         const DieCut* die = nullptr;
         std::size_t room = 0;
         bool firstDrill = false;
+        // A hole's text as pieces of fixed text each followed by a coordinate's word; the words are
+        // formatted once per column and row when the die has as many holes as there are columns
+        // (or rows), else at every hole.
+        struct Piece {
+            PaddedText text;
+            bool word = false, isX = false;
+            double offset = 0.0;
+            const DecimalWords* even = nullptr;  // X of the rows without the shift, or Y
+            const DecimalWords* odd = nullptr;
+        };
+        std::vector<Piece> pieces;
+        std::vector<std::unique_ptr<DecimalWords>> tables;
+        auto table = [&](const std::vector<double>& values, double offset) {
+            tables.push_back(std::make_unique<DecimalWords>(values, offset));
+            return tables.back().get();
+        };
         VisitDieByDie(
             grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies),
             [&](std::int32_t level) {
                 die = &program.dies[static_cast<std::size_t>(level)];
-                room = drillWords.size() + 4;
-                for (const PathLine& line : die->lines) room += LineRoom(line, number);
                 if (!die->refused) blocks.Append(die->comment);
                 firstDrill = true;
+                pieces.clear();
+                tables.clear();
+                const auto holes = static_cast<std::size_t>(grid.counts[static_cast<std::size_t>(level) - 1]);
+                const bool xTables = holes >= static_cast<std::size_t>(grid.columns);
+                const bool yTables = holes >= static_cast<std::size_t>(grid.rows);
+                std::string pending;
+                auto word = [&](bool isX, double offset) {
+                    Piece piece{PaddedText(pending), true, isX, offset, nullptr, nullptr};
+                    if (isX && xTables) {
+                        piece.even = table(centres->XValues(false), offset);
+                        piece.odd = table(centres->XValues(true), offset);
+                    } else if (!isX && yTables) {
+                        piece.even = piece.odd = table(centres->YValues(), offset);
+                    }
+                    pieces.push_back(std::move(piece));
+                    pending.clear();
+                };
+                const std::vector<PathLine> drill = {{"X", true, 0, 0, "\n"}};
+                for (const PathLine& line : die->drilled ? drill : die->lines) {
+                    pending += line.prefix;
+                    if (!line.move) continue;
+                    word(true, line.dx);
+                    if (line.y) {
+                        pending = " Y";
+                        word(false, line.dy);
+                    }
+                    pending += line.suffix;
+                }
+                if (!die->drilled) pieces.push_back({PaddedText(pending), false, false, 0.0, nullptr, nullptr});
+                room = drillWords.size() + 8;
+                for (const Piece& piece : pieces) room += piece.text.Room() + (piece.word ? number : 0);
             },
             [&](std::int32_t, std::int32_t r, std::int32_t c) {
                 if (die->refused) return;
-                const double x = centres->X(r, c), y = centres->Y(r);
                 char* out = blocks.Room(room);
+                if (die->drilled && firstDrill) out = CopyText(out, "G81 ");
+                const bool shifted = centres->ShiftedRow(r);
+                for (const Piece& piece : pieces) {
+                    out = piece.text.CopyTo(out);
+                    if (!piece.word) continue;
+                    const std::size_t i = static_cast<std::size_t>(piece.isX ? c : r);
+                    if (piece.even) out = (shifted ? piece.odd : piece.even)->CopyTo(out, i);
+                    else out = WriteDecimal(out, (piece.isX ? centres->X(r, c) : centres->Y(r)) + piece.offset);
+                }
                 if (die->drilled) {
-                    if (firstDrill) out = CopyText(out, "G81 ");
-                    *out++ = 'X';
-                    out = WriteDecimal(out, x);
-                    out = CopyText(out, " Y");
-                    out = WriteDecimal(out, y);
                     out = CopyText(out, firstDrill ? std::string_view(drillWords) : std::string_view("\n"));
                     firstDrill = false;
-                    blocks.Written(out);
-                    return;
-                }
-                for (const PathLine& line : die->lines) {
-                    out = CopyText(out, line.prefix);
-                    if (!line.move) continue;
-                    out = WriteDecimal(out, x + line.dx);
-                    out = CopyText(out, " Y");
-                    out = WriteDecimal(out, y + line.dy);
-                    out = CopyText(out, line.suffix);
                 }
                 blocks.Written(out);
             },
@@ -272,10 +318,10 @@ void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchCondition
 }
 
 std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
-                           const DrawingPlace&) {
+                           const DrawingPlace& place) {
     const Program program = ProgramOf(conditions, settings);
     std::size_t bound = program.head.size() + program.tail.size();
-    const std::size_t number = DecimalLength(1e12);
+    const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
     const std::size_t drillWords = DrillWords(settings).size() + 4;
     for (std::size_t level = 1; level < program.dies.size() && level <= grid.counts.size(); ++level) {
         const DieCut& die = program.dies[level];

@@ -56,9 +56,8 @@ public:
         if (m_ < 3 || last_ < 1) return 0;
         FindNeighbours();
         queued_.assign(m_, 0);
-        // Short moves first; then hits carried any distance, which the nearest path needs where
-        // it left a hit behind and came back for it much later; then short moves again.
-        Improve(moves, [this](std::uint32_t a) { return ImproveNear(a); });
+        // Hits carried any distance first, which the nearest path needs most where it left a hit
+        // behind and came back for it much later; then the short moves of both kinds.
         CarryFar(moves);
         Improve(moves, [this](std::uint32_t a) { return ImproveNear(a); });
         return work_;
@@ -108,16 +107,17 @@ private:
 
         neighbours_.assign(m_ * Neighbours, NoNode);
         std::array<std::pair<double, std::uint32_t>, Neighbours> best;
-        for (std::uint32_t i = 0; i < m_; ++i) {
+        for (std::uint32_t i = 0; i < m_ && work_ < budget_; ++i) {
             std::size_t found = 0;
             const std::int64_t cx = cellX(p_[i].x), cy = cellY(p_[i].y);
             auto look = [&](std::int64_t x, std::int64_t y) {
                 if (x < 0 || y < 0 || x >= nx || y >= ny) return;
                 const auto cell = static_cast<std::size_t>(y * nx + x);
+                // A node looked at here costs a small part of a move looked at: one unit per cell.
+                ++work_;
                 for (std::uint32_t k = start[cell]; k < start[cell + 1]; ++k) {
                     const std::uint32_t j = members[k];
                     if (j == i) continue;
-                    ++work_;
                     const double dx = p_[i].x - p_[j].x, dy = p_[i].y - p_[j].y;
                     const double d = dx * dx + dy * dy;
                     if (found == Neighbours && !(d < best[found - 1].first)) continue;
@@ -220,6 +220,7 @@ private:
                     }
                 };
                 for (std::size_t k = 0; k < Neighbours && near[k] != NoNode; ++k) {
+                    ++work_;  // a neighbour looked at, a move or not
                     const std::uint32_t c = near[k];
                     if (!(D(a, c) < removed) || inSegment(c)) continue;
                     // Between c and the node after it, or the node before it and c.
@@ -319,6 +320,7 @@ private:
 
         const std::uint32_t* near = neighbours_.data() + static_cast<std::size_t>(a) * Neighbours;
         for (std::size_t k = 0; k < Neighbours && near[k] != NoNode; ++k) {
+            ++work_;  // a neighbour looked at, a move or not
             const std::uint32_t c = near[k];
             const std::size_t pc = pos_[c];
             const double ac = D(a, c);
@@ -343,6 +345,7 @@ private:
                 if (e + 1 < m_) removed -= D(tour_[s - 1], tour_[e + 1]);
                 if (removed <= tolerance) continue;
                 for (std::size_t k = 0; k < Neighbours && near[k] != NoNode; ++k) {
+                    ++work_;  // a neighbour looked at, a move or not
                     const std::uint32_t c = near[k];
                     if (!(D(a, c) < removed)) continue;
                     const std::size_t pc = pos_[c];
@@ -452,13 +455,18 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
             }
             while (from < end) {
                 const std::size_t to = std::min(end, from + Window);
+                const std::size_t hits = to - from;
+                const std::uint64_t share =
+                    hitsLeft > 0 ? static_cast<std::uint64_t>(static_cast<long double>(left) * hits / hitsLeft) : left;
+                if (share == 0) {
+                    hitsLeft -= std::min(hitsLeft, hits);
+                    from = to;
+                    continue;
+                }
                 const bool fixedEnd = to < order.size();
                 points.clear();
                 for (std::size_t i = from; i < to; ++i) points.push_back(pointOf(order[i]));
                 if (fixedEnd) points.push_back(pointOf(order[to]));
-                const std::size_t hits = to - from;
-                const std::uint64_t share =
-                    hitsLeft > 0 ? static_cast<std::uint64_t>(static_cast<long double>(left) * hits / hitsLeft) : left;
                 Improver improver(std::move(points), fixedEnd, cost, share);
                 const std::uint64_t spent = improver.Run(count.moves);
                 count.work += spent;

@@ -11,8 +11,8 @@
 namespace ombrelo {
 
 // Units of work per second of the budget: one unit is one move looked at, one hit moved or one
-// neighbour looked up. A nominal machine does about this many in a second.
-inline constexpr double ShortestWorkPerSecond = 40e6;
+// cell of hits looked through for neighbours. A nominal machine does about this many in a second.
+inline constexpr double ShortestWorkPerSecond = 30e6;
 
 struct ShortenCount {
     std::uint64_t work = 0;    // units spent

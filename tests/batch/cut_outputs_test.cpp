@@ -18,6 +18,7 @@
 #include "engine/svg.h"
 #include "engine/hole_grid.h"
 #include "platform/qt/picture_file.h"
+#include "support/dxf_reader.h"
 #include "support/files.h"
 
 namespace ombrelo {
@@ -155,6 +156,27 @@ TEST_F(CutOutputsTest, TheReportStatesTheCutAndTheDiesLeftOut) {
     EXPECT_THAT(text.out, HasSubstr("Cutting time: "));
     // Without cutting, the report is as it was.
     EXPECT_THAT(Run(Sheet({"--report", "json"})).out, ::testing::Not(HasSubstr("\"cut\"")));
+}
+
+// With a press chosen, its clamps' dead zones are drawn on their own layer and group.
+TEST_F(CutOutputsTest, ThePressesClampsAreDrawn) {
+    WriteBytes(dir.File("press.ini"), "[MACHINE]\nTravelX=2500\nTravelY=1250\nClamps=100,300\nClampWidth=40\nClampDepth=20\nClampClear=5\n");
+    const std::string drawing = dir.File("wave.dxf"), svg = dir.File("wave.svg");
+    const Result r = Run(Sheet({"-o", drawing, "--dxf-holes", "dies", "--machine", dir.File("press.ini")}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const test::DxfDrawing read = test::ReadDxf(ReadBytes(drawing));
+    std::vector<std::vector<std::pair<double, double>>> clamps;
+    for (const test::DxfEntity& e : read.entities) {
+        if (e.layer == "CLAMPS") clamps.push_back(e.points);
+    }
+    ASSERT_EQ(clamps.size(), 2u);
+    EXPECT_EQ(clamps[0], (std::vector<std::pair<double, double>>{{75, 0}, {125, 0}, {125, 25}, {75, 25}}));
+    EXPECT_EQ(clamps[1].at(0), (std::pair<double, double>{275, 0}));
+    ASSERT_EQ(Run(Sheet({"-o", svg, "--machine", dir.File("press.ini")})).code, 0);
+    EXPECT_THAT(ReadBytes(svg), HasSubstr("<g id=\"CLAMPS\""));
+    // Without a press there is none.
+    ASSERT_EQ(Run(Sheet({"-o", drawing, "--dxf-holes", "dies"})).code, 0);
+    EXPECT_EQ(test::ReadDxf(ReadBytes(drawing)).Layer("CLAMPS"), nullptr);
 }
 
 TEST_F(CutOutputsTest, WrongValuesExitWithTwoAndWriteNothing) {

@@ -232,7 +232,7 @@ TEST(Gcode, TheRouterDrillsRoundDiesAndMillsTheOthers) {
               "(T50_D5.0: round 5.0 mm, drill 5.0 mm)\nM0\nM3\nF3000.0\n"
               "G81 X5.0 Y5.0 Z-2.0 R5.0\nX25.0 Y5.0\nG80\nM5\n"
               "(T51_SQ4: square 4.0 mm, mill, cutter 1.0 mm)\nM0\nM3\nF3000.0\n"
-              "G0 X16.0 Y5.0\nG1 Z-2.0\nG1 X16.5 Y5.0\nG1 X16.5 Y6.5\nG1 X13.5 Y6.5\nG1 X13.5 Y3.5\nG1 X16.5 Y3.5\nG1 X16.5 Y5.0\n"
+              "G0 X16.0 Y5.0\nG1 Z-2.0\nG1 X16.5\nG1 X16.5 Y6.5\nG1 X13.5 Y6.5\nG1 X13.5 Y3.5\nG1 X16.5 Y3.5\nG1 X16.5 Y5.0\n"
               "G0 Z5.0\nM5\nM30\n");
 }
 
@@ -247,7 +247,7 @@ TEST(Gcode, APostsLinesFrameTheProgram) {
     settings.pierce = 0;
     EXPECT_EQ(Program(grid, conditions, settings, {100, 200, {}}),
               "%\nO1000\nG21 G90 G40\n(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n"
-              "G0 X106.9 Y205.0\nM7\nG1 X107.4 Y205.0\nG3 X107.4 Y205.0 I-2.4 J0.0\nM9\nM2\n%\n");
+              "G0 X106.9 Y205.0\nM7\nG1 X107.4\nG3 X107.4 Y205.0 I-2.4 J0.0\nM9\nM2\n%\n");
 }
 
 }  // namespace
