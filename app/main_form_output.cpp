@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "core/fragments.h"
 #include "core/outputs.h"
+#include "core/post_file.h"
 #include "core/settings.h"
 #include "core/sheet.h"
 #include "dialog/conditions_dialog.h"
@@ -36,10 +37,10 @@ std::string LocaleDecimalSeparator() {
     return FitsCp932(separator) ? Utf8ToCp932(separator) : std::string(".");
 }
 
-std::optional<std::string> AskTarget(QWidget* parent, const char* extension) {
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), std::string(".") + extension);
+std::optional<std::string> AskTarget(QWidget* parent, const std::string& extension) {
+    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), "." + extension);
     const std::optional<QString> chosen =
-        CurrentPrompts().SaveFile(parent, QLatin1String(extension), QString::fromStdString(proposed));
+        CurrentPrompts().SaveFile(parent, QString::fromStdString(extension), QString::fromStdString(proposed));
     if (!chosen) return std::nullopt;
     return chosen->toStdString();
 }
@@ -101,6 +102,53 @@ bool WriteOutput(QWidget* parent, Write&& write) {
     }
 }
 
+// The post the [OPTION] section chooses, read, with the values of its header; nullopt for none.
+struct ChosenPostOutput {
+    PostTemplate post;
+    PostOptions options;
+};
+std::optional<ChosenPostOutput> CurrentPost() {
+    if (!IniFile) return std::nullopt;
+    std::vector<std::string> ignored;  // the dialog's options pane marks what it refuses
+    PostOptions options = ReadPostOptions(*IniFile, ignored);
+    std::optional<PostTemplate> post = ChosenPost(IniFile->Path(), std::nullopt, options);
+    if (!post) return std::nullopt;
+    return ChosenPostOutput{std::move(*post), std::move(options)};
+}
+
+// The program through the post, in one file or in as many as its MaxLines makes.
+void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& sheet, std::string start) {
+    PostValues values;
+    values.startFragment = std::move(start);
+    values.thickness = chosen.options.thickness;
+    values.material = chosen.options.material;
+    values.program = chosen.options.program;
+    values.date = TodayIso();
+    values.delimiter = Delimiter;
+    values.decimalSeparator = LocaleDecimalSeparator();
+    values.order = sheet.options.analysis.order;
+    values.dieOrder = sheet.options.analysis.dieOrder;
+    values.orderBudget = sheet.options.analysis.orderBudget;
+    const std::optional<Machine>& machine = sheet.options.machine.machine;
+    if (machine) values.machine = &*machine;
+    const std::optional<PostZones> zones =
+        machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
+    // Refused before the save dialog asks where to put what cannot be written.
+    CheckPostProgram(chosen.post, values, zones ? &*zones : nullptr);
+    const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
+    if (!path) return;
+    std::size_t files = 0;
+    if (!WriteOutput(parent, [&] {
+            // The stop fragment is read once the dialog has closed, as without a post.
+            ReadFragmentFile(values.stopFragment, StopFileName.toStdString());
+            files = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr).size();
+        }))
+        return;
+    const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
+                                   : TMainForm::tr("パンチファイルを作成しました");
+    CurrentPrompts().MessageBox(parent, done, QStringLiteral("Ombrelo"));
+}
+
 }  // namespace
 
 void TMainForm::Button_OutputClick() {
@@ -109,9 +157,15 @@ void TMainForm::Button_OutputClick() {
     ReadFragmentFile(start, StartFileName.toStdString());
     const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
+
+    std::optional<ChosenPostOutput> post;
+    if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
+    if (post) {
+        WritePostOutput(this, *post, *sheet, std::move(start));
+        return;
+    }
     // Refused before the save dialog asks where to put what cannot be written.
     if (sheet->options.machine.machine) RefuseRepositions(sheet->zones, *sheet->options.machine.machine);
-
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};

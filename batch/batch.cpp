@@ -28,6 +28,7 @@
 #include "core/drawing_options.h"
 #include "core/options.h"
 #include "core/outputs.h"
+#include "core/post_file.h"
 #include "core/sheet.h"
 #include "platform/qt/language.h"
 #include "platform/qt/picture_file.h"
@@ -129,6 +130,16 @@ std::string Usage() {
         "                      warnings) after the output is written; without -o only the report\n"
         "  --compare-orders    the report gives every order's travel and time side by side\n"
         "\n"
+        "Post-processor (the control's dialect; defaults: the [OPTION] keys Post, Thickness, Material,\n"
+        "Program of the settings file):\n"
+        "  --post NAME|FILE.post\n"
+        "                      write the punch data through posts/NAME.post beside the settings file,\n"
+        "                      or through the file given; without one, the classic program framed by\n"
+        "                      start.nct and stop.nct. -o may then end in the post's extension too\n"
+        "  --thickness MM      the sheet's thickness, for a post that writes it\n"
+        "  --material TEXT     the sheet's material, for a post that writes it\n"
+        "  --program N         the program number, for a post that writes it; default 1\n"
+        "\n"
         "Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,\n"
         "Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:\n"
         "  --invert            the picture's negative\n"
@@ -191,6 +202,11 @@ struct DrawingArguments {
     std::vector<std::pair<const CutNumber*, std::string>> numbers;
 };
 
+// The post and the header's values as given on the command line.
+struct PostArguments {
+    std::optional<std::string> post, thickness, material, program;
+};
+
 // The preview picture as given on the command line.
 struct PreviewArguments {
     std::optional<std::string> file;
@@ -221,6 +237,7 @@ struct Arguments {
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
     PreviewArguments preview;
+    PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
 };
 
@@ -265,6 +282,11 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
     line.Flag("--backlit", set(a.preview.backlit));
+    // The post and its header.
+    line.Value("--post", into(a.post.post));
+    line.Value("--thickness", into(a.post.thickness));
+    line.Value("--material", into(a.post.material));
+    line.Value("--program", into(a.post.program));
     DeclarePanelOptions(line, a.panels);
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
@@ -374,14 +396,14 @@ bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     return true;
 }
 
-OutputKind OutputKindOf(const std::string& output) {
+// nullopt for an extension that only a post's own Extension can make punch data of.
+std::optional<OutputKind> OutputKindOf(const std::string& output) {
     const std::string extension = LowerCaseExtension(output);
     if (extension == ".nct") return OutputKind::PunchData;
     if (extension == ".dxf") return OutputKind::Drawing;
     if (extension == ".svg") return OutputKind::Svg;
     if (extension == ".gcode" || extension == ".ngc") return OutputKind::Gcode;
-    // The text names the classic two, as it always has; the help names the others.
-    throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
+    return std::nullopt;
 }
 
 // Texts that go into the files are code page 932 there.
@@ -429,6 +451,25 @@ double NumberOption(std::string_view option, const std::string& text, double min
     return *value;
 }
 
+// The [OPTION] keys of the post with the arguments in their place; the arguments' faults are
+// usage errors.
+PostOptions PostOptionsFrom(const ProfileFile& ini, const PostArguments& given, std::vector<std::string>& warnings) {
+    PostOptions options = ReadPostOptions(ini, warnings);
+    if (given.thickness) options.thickness = NumberOption("--thickness", *given.thickness, 0.01, MaxThickness);
+    if (given.program) {
+        const std::optional<double> value = CleanNumber(*given.program);
+        if (!value || *value < 0 || *value > MaxProgram || *value != std::floor(*value))
+            throw UsageError(Message::Tr("--program needs a whole number from 0 to 99999999: %1", {*given.program}));
+        options.program = static_cast<std::uint64_t>(*value);
+    }
+    if (given.material) {
+        options.material = ToCodePage("--material", *given.material);
+        if (!MaterialFits(options.material))
+            throw UsageError(Message::Tr("--material needs at most 64 bytes and no control character: %1", {*given.material}));
+    }
+    return options;
+}
+
 // The adjustments of [OPTION] (its warnings reported), then those of the command line. Tone by
 // hole area is refused here, as a fault of the conditions, when a die has no known size.
 PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const ProfileFile& ini,
@@ -473,7 +514,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         out << VersionText("ombrelo-batch");
         return 0;
     }
-    const OutputKind kind = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    const std::optional<OutputKind> known = arguments.output ? OutputKindOf(*arguments.output) : OutputKind::ReportOnly;
+    // Any other extension is punch data only where it is the chosen post's.
+    const OutputKind kind = known.value_or(OutputKind::PunchData);
     CheckPreview(arguments.preview, arguments.output);
     const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
@@ -495,6 +538,15 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
 
     const ProfileFile ini(settingsPath);
     std::vector<std::string> settingWarnings;
+    const PostOptions postOptions = PostOptionsFrom(ini, arguments.post, settingWarnings);
+    std::optional<PostTemplate> post;
+    if (kind == OutputKind::PunchData) post = ChosenPost(settingsPath, arguments.post.post, postOptions);
+    if (!known && (!post || LowerCaseExtension(output) != LowerCaseExtension("x" + post->settings.extension))) {
+        // The text names the classic two, as it always has; the help names the others.
+        if (post && LowerCaseExtension("x" + post->settings.extension) != ".nct")
+            throw UsageError(Message::Tr("the output file must end in .nct, %1 or .dxf: %2", {post->settings.extension, output}));
+        throw UsageError(Message::Tr("the output file must end in .nct or .dxf: %1", {output}));
+    }
     const AnalysisOptions analysis = AnalysisFrom(ini, arguments, settingWarnings);
     std::vector<DieEntry> dies = DiesFromArguments(arguments.dies, err);
     if (arguments.dies.empty()) {
@@ -595,6 +647,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
     if (panels.Panels()) {
+        if (kind == OutputKind::PunchData && post)
+            throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         if (kind == OutputKind::PunchData && machine) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *machine);
@@ -635,8 +689,24 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // the output and the report.
     ZonePlan zones;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
-    if (kind == OutputKind::PunchData && machine) RefuseRepositions(zones, *machine);
-    if (kind == OutputKind::PunchData) {
+    if (kind == OutputKind::PunchData && post) {
+        PostValues values;
+        ReadFragmentFile(values.startFragment, startPath);
+        ReadFragmentFile(values.stopFragment, stopPath);
+        values.thickness = postOptions.thickness;
+        values.material = postOptions.material;
+        values.program = postOptions.program;
+        values.date = TodayIso();
+        values.delimiter = delimiter;
+        values.decimalSeparator = ".";
+        values.order = analysis.order;
+        values.dieOrder = analysis.dieOrder;
+        values.orderBudget = analysis.orderBudget;
+        values.machine = machine;
+        const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
+        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr);
+    } else if (kind == OutputKind::PunchData) {
+        if (machine) RefuseRepositions(zones, *machine);
         std::string start;
         ReadFragmentFile(start, startPath);
         WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);

@@ -36,6 +36,8 @@
 #include "engine/svg.h"
 #include "engine/hole_grid.h"
 #include "engine/picture_adjust.h"
+#include "core/post_file.h"
+#include "engine/post_writer.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
 
@@ -93,6 +95,40 @@ std::string OurBody(int dies) {
 
 const HoleGrid& NoisyGrid() {
     static const HoleGrid grid = BuildHoleGrid(NoisyPicture(), Conditions(5, false));
+    return grid;
+}
+
+// A turret control's program: its frame, the default hit lines; with Patterns=1 its pattern lines.
+PostTemplate IsoPost(bool patterns) {
+    return ParsePost(std::string("[settings]\nPatterns=") + (patterns ? "1" : "0") +
+                         "\n[start]\n%\nO{program}\nG92X{sheet_width}Y{sheet_height}\nG90\n"
+                         "[pattern]\nX{x}Y{y}\nG28I{step}J{angle}K{count}\n[end]\nM30\n%\n",
+                     "bench.post");
+}
+
+std::string PostBody(const HoleGrid& grid, const PunchConditions& conditions, const PostTemplate& post) {
+    StringParts parts;
+    MakePostProgram(parts, grid, conditions, post, PostValues{});
+    return parts.texts.front();
+}
+
+// A uniformly dark sheet of a million points: one die, every point a hit.
+const PunchConditions& DarkConditions() {
+    static const PunchConditions c = [] {
+        PunchConditions d = Conditions(1, false);
+        d.Pitch = 2.0;
+        d.Width = d.Height = 2 * GridSide;
+        return d;
+    }();
+    return c;
+}
+const HoleGrid& DarkGrid() {
+    static const HoleGrid grid = [] {
+        Raster black(GridSide, GridSide);
+        for (int y = 0; y < GridSide; ++y)
+            for (int x = 0; x < GridSide; ++x) black.SetPixel(x, y, 0, 0, 0);
+        return BuildHoleGrid(black, DarkConditions());
+    }();
     return grid;
 }
 
@@ -478,6 +514,23 @@ int main(int argc, char** argv) {
             benchmark::DoNotOptimize(sink.Bytes());
         }
     })->Unit(ms)->Repetitions(5);
+    // The same hits through a post: its frame and hit lines, and with patterns on the dark sheet.
+    RegisterBenchmark("post/body", [](benchmark::State& s) {
+        const PostTemplate post = IsoPost(false);
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("post/dark/classic", [](benchmark::State& s) {
+        for (auto _ : s) {
+            std::string text;
+            MakePunchBody(text, DarkGrid(), DarkConditions(), PunchDataOptions{});
+            benchmark::DoNotOptimize(text);
+        }
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("post/dark/patterns", [](benchmark::State& s) {
+        const PostTemplate post = IsoPost(true);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(DarkGrid(), DarkConditions(), post));
+    })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/fit/ours", [](benchmark::State& s) { PreviewOurs(s, 1.0); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/quarter/ours", [](benchmark::State& s) { PreviewOurs(s, 4.0); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/fit/drawEllipse", PreviewEllipses)->Unit(ms)->Repetitions(3);
@@ -526,6 +579,8 @@ int main(int argc, char** argv) {
         {"punch body from the grid, 5 dies: shortest vs nearest", "body/shortest", "body/nearest", true, 20},
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},
+        {"punch body through a post, 5 dies: vs the classic body", "post/body", "body/rows", true, 1.5},
+        {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
     };

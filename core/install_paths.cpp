@@ -92,12 +92,22 @@ void ProvideSampleFragments(const InstalledPlaces& places) {
     }
     // The sample machine profiles, each the same way, into a machines folder of the user's.
     const fs::path samples = PathFromUtf8(places.dataFolder) / std::string(SampleMachinesFolderName);
-    if (!fs::is_directory(samples, error)) return;
-    const fs::path machines = folder / std::string(SampleMachinesFolderName);
-    fs::create_directory(machines, error);
-    for (fs::directory_iterator entry(samples, error), end; !error && entry != end; entry.increment(error)) {
-        const fs::path& sample = entry->path();
-        if (sample.extension() == ".ini") provide(sample, machines / sample.filename());
+    if (fs::is_directory(samples, error)) {
+        const fs::path machines = folder / std::string(SampleMachinesFolderName);
+        fs::create_directory(machines, error);
+        for (fs::directory_iterator entry(samples, error), end; !error && entry != end; entry.increment(error)) {
+            const fs::path& sample = entry->path();
+            if (sample.extension() == ".ini") provide(sample, machines / sample.filename());
+        }
+    }
+    // The sample posts, into a posts folder of their own, made only when there are samples.
+    const fs::path posts = PathFromUtf8(places.dataFolder) / PostsFolderName;
+    error.clear();
+    if (!fs::is_directory(posts, error)) return;
+    for (fs::directory_iterator it(posts, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().extension() != ".post") continue;
+        fs::create_directory(folder / PostsFolderName, error);
+        provide(it->path(), folder / PostsFolderName / it->path().filename());
     }
 }
 

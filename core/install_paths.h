@@ -43,15 +43,17 @@ std::optional<InstalledPlaces> InstalledPlacesFor(std::string_view executablePat
 inline constexpr std::string_view StartFragmentName = "start.nct";
 inline constexpr std::string_view StopFragmentName = "stop.nct";
 inline constexpr std::string_view HelpFileName = "Ombrelo.hlp";
+// The folder of the sample posts in the data folder, and of the user's posts beside the settings.
+inline constexpr std::string_view PostsFolderName = "posts";
 
 // The folder of the machine profiles, in the data folder and in the settings folder alike.
 inline constexpr std::string_view SampleMachinesFolderName = "machines";
 
 // Makes the settings folder when it is missing and copies into it each sample fragment the user
-// has no file of that name for, and each sample machine profile into its machines folder;
-// whatever is there already stays as it is. Never throws: a
-// fragment that could not be copied is a missing fragment, which the punch data output fills
-// with its placeholder line, and a missing folder shows when the settings are first written.
+// has no file of that name for, each sample machine profile into its machines folder and each
+// sample post into its posts folder likewise; whatever is there already stays as it is. Never
+// throws: a fragment that could not be copied is a missing fragment, which the punch data output
+// fills with its placeholder line, and a missing folder shows when the settings are first written.
 void ProvideSampleFragments(const InstalledPlaces& places);
 
 }  // namespace ombrelo

@@ -2,6 +2,7 @@
 // The outputs streamed into the safe writer, one file or a façade's files together.
 #include "core/outputs.h"
 
+#include <ctime>
 #include <memory>
 #include <tuple>
 
@@ -31,14 +32,17 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
     file.Commit();
 }
 
+std::string PressName(const Machine& machine) {
+    try {
+        return Cp932ToUtf8(machine.name);
+    } catch (const std::exception&) {
+        return machine.name;  // quoted as it stands
+    }
+}
+
 void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
     if (!zones.NeedsReposition()) return;
-    std::string name = machine.name;
-    try {
-        name = Cp932ToUtf8(machine.name);
-    } catch (const std::exception&) {
-        // Quoted as it stands.
-    }
+    const std::string name = PressName(machine);
     std::string distances;
     for (std::size_t z = 1; z < zones.zones.size(); ++z) {
         if (!distances.empty()) distances += ", ";
@@ -53,6 +57,78 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
     throw Error(Message::Tr("The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the "
                             "start and stop fragments cannot hold them, so nothing was written.",
                             {std::to_string(zones.Repositions()), distances, name}));
+}
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The parts counted, not written: how many there are and how long each is.
+class CountedParts final : public PostParts {
+public:
+    explicit CountedParts(const std::string& path) : path_(path) {}
+    TextSink& Part(int part) override {
+        while (sinks.size() < static_cast<std::size_t>(part)) sinks.push_back(std::make_unique<CountingSink>());
+        return *sinks[static_cast<std::size_t>(part - 1)];
+    }
+    std::string FileName(int part) const override { return BaseName(PartFileName(path_, part)); }
+    std::vector<std::unique_ptr<CountingSink>> sinks;
+
+private:
+    const std::string& path_;
+};
+
+class FileParts final : public PostParts {
+public:
+    FileParts(const std::string& path, const CountedParts& sizes) : path_(path), sizes_(sizes) {}
+    TextSink& Part(int part) override {
+        const auto index = static_cast<std::size_t>(part - 1);
+        const long long bytes = index < sizes_.sinks.size() ? static_cast<long long>(sizes_.sinks[index]->Bytes()) : -1;
+        // A part the writer has left is complete: on disk and closed, so that a program of many
+        // parts never holds a descriptor for each.
+        if (!files.empty()) files.back()->Finish();
+        paths.push_back(PartFileName(path_, part));
+        files.push_back(std::make_unique<ReplacingFile>(paths.back(), bytes));
+        return *files.back();
+    }
+    std::string FileName(int part) const override { return BaseName(PartFileName(path_, part)); }
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<ReplacingFile>> files;
+
+private:
+    const std::string& path_;
+    const CountedParts& sizes_;
+};
+
+}  // namespace
+
+std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                                        const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+    // Counted first: the free space is checked for every part before the first byte, and each
+    // part's file knows its size.
+    CountedParts counted(path);
+    MakePostProgram(counted, grid, conditions, post, values, zones);
+    long long total = 0;
+    for (const auto& sink : counted.sinks) total += static_cast<long long>(sink->Bytes());
+    CheckFreeSpace(path, total);
+    FileParts parts(path, counted);
+    MakePostProgram(parts, grid, conditions, post, values, zones);
+    // Every part safely on disk before any of them replaces its target, and all of them or none.
+    std::vector<ReplacingFile*> files;
+    for (const auto& file : parts.files) files.push_back(file.get());
+    ReplacingFile::CommitTogether(files);
+    return parts.paths;
+}
+
+std::string TodayIso() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "";
+    if (::localtime_r(&now, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return "";
+    return text;
 }
 
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions) {

@@ -20,6 +20,7 @@
 #include "engine/zoning.h"
 #include "engine/hole_grid.h"
 #include "engine/machine.h"
+#include "engine/post_writer.h"
 #include "engine/punch_data.h"
 #include "engine/text_sink.h"
 #include "engine/zoning.h"
@@ -36,6 +37,19 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
 // clamps: a sheet whose zones need one is refused with an Error naming the repositions and the
 // press, before anything is written, so that no program reaches a press that cannot run it.
 void RefuseRepositions(const ZonePlan& zones, const Machine& machine);
+// The program through a post: `path`, and where the post splits it NAME-2.ext, NAME-3.ext, ...
+// beside it. Every part goes through the safe writer, the free space for all of them is checked
+// first, and the parts appear together: a failure leaves every target as it was. Returns the
+// paths written, in order.
+std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                                        const PostTemplate& post, const PostValues& values,
+                                        const PostZones* zones = nullptr);
+
+// A machine's name as the messages quote it: its code page 932 bytes in UTF-8.
+std::string PressName(const Machine& machine);
+
+// Today's date in the local time zone, YYYY-MM-DD: the {date} of a program.
+std::string TodayIso();
 
 // The drawing of the grid, the same way.
 void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions);

@@ -16,7 +16,10 @@
 #include "core/analysis_options.h"
 #include "core/language.h"
 #include "core/options.h"
+#include "core/post_file.h"
+#include "platform/codepage.h"
 #include "dialog/preview_texts.h"
+#include "engine/error.h"
 
 namespace ombrelo {
 
@@ -82,14 +85,27 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
                         adjustmentDefaults.contrast, false, [](SheetOptions& o, double v) { o.adjustments.contrast = v; }});
     numbers_.push_back({"Gamma", texts::Gamma, "", texts::GammaTip, MinGamma, MaxGamma, adjustmentDefaults.gamma, false,
                         [](SheetOptions& o, double v) { o.adjustments.gamma = v; }});
+    // The header's values only go into the settings file: the sheet does not depend on them.
+    numbers_.push_back({ThicknessKey, texts::Thickness, texts::UnitMm, texts::ThicknessTip, 0.0, MaxThickness, 0.0, false,
+                        [](SheetOptions&, double) {}});
+    numbers_.push_back({ProgramKey, texts::ProgramNumber, "", texts::ProgramNumberTip, 0.0, MaxProgram, 1.0, true,
+                        [](SheetOptions&, double) {}});
 
-    auto* layout = new QHBoxLayout(this);
+    // The two groups side by side, the output's under both.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* punching = new QGroupBox(texts::Tr(texts::PunchingGroup), this);
     auto* picture = new QGroupBox(texts::Tr(texts::PictureGroup), this);
-    layout->addWidget(punching);
-    layout->addWidget(picture);
-    QGridLayout* grids[] = {new QGridLayout(punching), new QGridLayout(picture)};
+    auto* output = new QGroupBox(texts::Tr(texts::OutputGroup), this);
+    layout->addWidget(punching, 0, 0);
+    layout->addWidget(picture, 0, 1);
+    layout->addWidget(output, 1, 0, 1, 2);
+    // The output's fields in two columns of their own.
+    auto* outputColumns = new QHBoxLayout(output);
+    outputColumns->setContentsMargins(0, 0, 0, 0);
+    QGridLayout* grids[] = {new QGridLayout(punching), new QGridLayout(picture), new QGridLayout, new QGridLayout};
+    outputColumns->addLayout(grids[2], 1);
+    outputColumns->addLayout(grids[3], 1);
     for (QGridLayout* grid : grids) {
         grid->setContentsMargins(6, 4, 6, 4);
         grid->setHorizontalSpacing(4);
@@ -183,7 +199,38 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     languageLayout->addWidget(new QLabel(texts::Tr(texts::LanguageNextStart), languageRow));
     languageLayout->addStretch(1);
     grids[1]->addWidget(languageRow, nextRow(grids[1]), 0, 1, 4);
+
+    Post = new QComboBox(output);
+    Post->setObjectName(QStringLiteral("Post"));
+    Post->addItem(texts::Tr(texts::PostNone), QString());
+    addRow(grids[2], texts::Tr(texts::Post), Post, texts::Tr(texts::PostTip), 3);
+    connect(Post, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    addNumber(grids[2], ThicknessKey);
+    Material = new QLineEdit(output);
+    Material->setObjectName(QStringLiteral("Material"));
+    Material->setMaximumWidth(fieldWidth);
+    const int materialRow = addRow(grids[3], texts::Tr(texts::Material), Material, texts::Tr(texts::MaterialTip));
+    materialMark_ = new QLabel(texts::Tr(texts::Refused), output);
+    materialMark_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    QSizePolicy keep = materialMark_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    materialMark_->setSizePolicy(keep);
+    materialMark_->hide();
+    grids[3]->addWidget(materialMark_, materialRow, 3);
+    connect(Material, &QLineEdit::textChanged, this, [this] {
+        MarkRefused();
+        emit Changed();
+    });
+    addNumber(grids[3], ProgramKey);
     for (QGridLayout* grid : grids) grid->setRowStretch(grid->rowCount(), 1);
+}
+
+std::optional<std::string> OptionsPane::MaterialBytes() const {
+    const std::string utf8 = Trimmed(Material->text()).toStdString();
+    if (!FitsCp932(utf8)) return std::nullopt;
+    std::string bytes = Utf8ToCp932(utf8);
+    if (!MaterialFits(bytes)) return std::nullopt;
+    return bytes;
 }
 
 const OptionsPane::NumberField* OptionsPane::Find(std::string_view key) const {
@@ -214,6 +261,7 @@ std::optional<double> OptionsPane::Read(const NumberField& field) {
 
 void OptionsPane::MarkRefused() {
     for (const NumberField& field : numbers_) field.mark->setVisible(!Read(field));
+    materialMark_->setVisible(!MaterialBytes());
 }
 
 void OptionsPane::Load(const ProfileFile& ini) {
@@ -237,6 +285,22 @@ void OptionsPane::Load(const ProfileFile& ini) {
     ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
     std::vector<std::string> ignored;
     Language->setCurrentIndex(ReadLanguageOption(ini, ignored) == ombrelo::Language::English ? 1 : 0);
+    {
+        const QSignalBlocker blockPost(Post), blockMaterial(Material);
+        while (Post->count() > 1) Post->removeItem(1);
+        for (const std::string& name : ListPosts(PostsFolderFor(ini.Path()))) Post->addItem(Q(name), Q(name));
+        const PostOptions post = ReadPostOptions(ini, ignored);
+        // A post the folder has not got stays chosen, so that the output names it rather than
+        // writing the classic program in its place.
+        if (!post.post.empty() && Post->findData(Q(post.post)) < 0) Post->addItem(Q(post.post), Q(post.post));
+        Post->setCurrentIndex(post.post.empty() ? 0 : Post->findData(Q(post.post)));
+        const std::string material = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, MaterialKey, ""))).toStdString();
+        try {
+            Material->setText(QString::fromStdString(Cp932ToUtf8(material)));
+        } catch (const Error&) {
+            Material->clear();
+        }
+    }
     MarkRefused();
     emit Changed();
 }
@@ -256,6 +320,7 @@ SheetOptions OptionsPane::Options() const {
 
 std::optional<QString> OptionsPane::FirstRefused() const {
     for (const NumberField& field : numbers_) {
+        if (field.key == ProgramKey && !MaterialBytes()) return texts::Tr(texts::Material);  // the field above it
         if (!Read(field)) return texts::Tr(field.label);
     }
     return std::nullopt;
@@ -279,6 +344,20 @@ void OptionsPane::Store(ProfileFile& ini) const {
     ini.WriteString(OptionSection, "Diffusion", options.adjustments.diffusion ? "1" : "0");
     ini.WriteString(OptionSection, "Tone", ToneRuleName(options.adjustments.tone));
     WriteLanguageOption(ini, Language->currentIndex() == 1 ? ombrelo::Language::English : ombrelo::Language::Japanese);
+    // The post's keys once there is something to keep: a post, a value of the header, or keys
+    // already in the file that a cleared field is to overwrite.
+    const std::string material = MaterialBytes().value_or("");
+    bool postKeys = Post->currentIndex() > 0 || !material.empty() || Read(*Find(ThicknessKey)) != 0.0 ||
+                    Read(*Find(ProgramKey)) != 1.0;
+    for (std::string_view key : {PostKey, ThicknessKey, MaterialKey, ProgramKey}) {
+        constexpr const char* absent = "\x01";
+        postKeys = postKeys || ini.ReadString(OptionSection, key, absent) != absent;
+    }
+    if (!postKeys) return;
+    ini.WriteString(OptionSection, PostKey, Post->currentData().toString().toStdString());
+    number(ThicknessKey);
+    ini.WriteString(OptionSection, MaterialKey, material);
+    number(ProgramKey);
 }
 
 }  // namespace ombrelo

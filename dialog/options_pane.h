@@ -58,6 +58,8 @@ public:
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;
     QComboBox* Language = nullptr;  // [OPTION] Language: takes effect at the next start
+    QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
+    QLineEdit* Material = nullptr;  // [OPTION] Material
 
 signals:
     void Changed();
@@ -67,6 +69,9 @@ private:
     // The field's value when it reads cleanly and lies in its range; an empty field is its default.
     static std::optional<double> Read(const NumberField& field);
     void MarkRefused();
+    // The material as the settings file holds it (code page 932); nullopt when it cannot be.
+    std::optional<std::string> MaterialBytes() const;
+    QLabel* materialMark_ = nullptr;
 
     std::vector<NumberField> numbers_;
     // The keys the pane has no field for, as Load found them: kept as they are.

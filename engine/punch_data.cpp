@@ -309,29 +309,6 @@ void AppendFixingSummary(std::string& text, const FixingHoles& fixings, const Pu
     text += " PANCH)\n";
 }
 
-std::string BodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
-    std::string text = "(X";
-    AppendGeneral(text, conditions.Width, options.decimalSeparator);
-    text += "Y";
-    AppendGeneral(text, conditions.Height, options.decimalSeparator);
-    text += ")\n";
-
-    const bool replaceEquals = options.delimiter != "=";
-    for (std::size_t k = 0; k < grid.counts.size(); ++k) {
-        if (grid.counts[k] <= 0) continue;
-        text += '(';
-        for (char ch : conditions.Dies[k]) {
-            if (ch == '=' && replaceEquals) text += options.delimiter;
-            else text += ch;
-        }
-        text += ' ';
-        AppendCount(text, grid.counts[k]);
-        text += " PANCH)\n";
-    }
-    AppendFixingSummary(text, grid.fixings, options);
-    return text;
-}
-
 // The fixing holes' lines after the perforation: the first with both words and the die's
 // command, the others with the words that changed.
 std::string FixingLines(const FixingHoles& fixings, const PunchConditions& conditions) {
@@ -358,6 +335,29 @@ std::string FixingLines(const FixingHoles& fixings, const PunchConditions& condi
 
 }  // namespace
 
+std::string PunchBodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options) {
+    std::string text = "(X";
+    AppendGeneral(text, conditions.Width, options.decimalSeparator);
+    text += "Y";
+    AppendGeneral(text, conditions.Height, options.decimalSeparator);
+    text += ")\n";
+
+    const bool replaceEquals = options.delimiter != "=";
+    for (std::size_t k = 0; k < grid.counts.size(); ++k) {
+        if (grid.counts[k] <= 0) continue;
+        text += '(';
+        for (char ch : conditions.Dies[k]) {
+            if (ch == '=' && replaceEquals) text += options.delimiter;
+            else text += ch;
+        }
+        text += ' ';
+        AppendCount(text, grid.counts[k]);
+        text += " PANCH)\n";
+    }
+    AppendFixingSummary(text, grid.fixings, options);
+    return text;
+}
+
 PunchPlan PlanOf(const PunchDataOptions& options, const PunchConditions& conditions) {
     return MakePunchPlan(options.order, options.dieOrder, conditions.Dies, options.orderBudget, options.machine);
 }
@@ -370,7 +370,7 @@ void MakePunchBody(std::string& text, const Picture& picture, const PunchConditi
 void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions,
                    const PunchDataOptions& options) {
     try {
-        const std::string head = BodyHead(grid, conditions, options);
+        const std::string head = PunchBodyHead(grid, conditions, options);
         const std::string fixings = FixingLines(grid.fixings, conditions);
         if (grid.size() == 0) {
             sink.Write(head + fixings);
@@ -403,7 +403,7 @@ std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& cond
         MakePunchBody(count, grid, conditions, options);
         return count.Bytes();
     }
-    const std::size_t head = BodyHead(grid, conditions, options).size() + FixingLines(grid.fixings, conditions).size();
+    const std::size_t head = PunchBodyHead(grid, conditions, options).size() + FixingLines(grid.fixings, conditions).size();
     if (grid.size() == 0) return head;
     return head + HoleLinesBound(grid, LineWords(grid, conditions), options.order);
 }

@@ -41,6 +41,9 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
 // the free space before the first byte. The nearest order's path is walked to count its bytes.
 std::size_t PunchBodySizeBound(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options);
 
+// The body's head: the sheet's size line and the summary line of every die with holes.
+std::string PunchBodyHead(const HoleGrid& grid, const PunchConditions& conditions, const PunchDataOptions& options);
+
 // Asks the dialog for the conditions, then appends the body; a dialog closed without OK leaves the
 // text empty.
 void MakePunchData(std::string& text, const Picture& picture, ConditionsDialog& dialog,

@@ -15,6 +15,8 @@
 #include "engine/blank_margin.h"
 #include "engine/error.h"
 #include "engine/message.h"
+#include "engine/open_area.h"
+#include "engine/written_positions.h"
 
 namespace ombrelo {
 
@@ -167,15 +169,104 @@ struct PairFinding {
     double web = std::numeric_limits<double>::infinity();  // the smallest
 };
 
-void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions,
+// Distinct lengths, kept in the order met; lengths within a nanometre are one.
+struct Lengths {
+    std::vector<double> values;
+    std::int32_t Index(double v) {
+        v = std::abs(v);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (std::abs(values[i] - v) < 1e-9) return static_cast<std::int32_t>(i);
+        }
+        values.push_back(v);
+        return static_cast<std::int32_t>(values.size() - 1);
+    }
+};
+
+// Neighbouring points by their levels and by how far apart the punch data writes them: the pairs
+// along a row in classes of their X distance, the pairs between rows in classes of X and Y
+// distance. counts[(class * s + a) * s + b]: points of level a whose neighbour has level b.
+struct WrittenNeighbours {
+    std::size_t stride = 0;
+    std::vector<std::pair<double, double>> acrossOffsets, belowOffsets;  // dx, dy of each class
+    std::vector<std::uint64_t> across, below;
+};
+
+WrittenNeighbours CountWrittenNeighbours(const HoleGrid& grid, const WrittenPositions& at) {
+    WrittenNeighbours result;
+    const std::size_t s = grid.counts.size() + 1;
+    result.stride = s;
+    const std::int32_t rows = grid.rows, columns = grid.columns;
+    const bool honeycomb = grid.geometry.honeycomb;
+    const std::vector<double>* xs[2] = {&at.evenX, honeycomb ? &at.oddX : &at.evenX};
+    Lengths acrossX, belowX, belowY;
+    // Per parity of the row and column: the class of the pair to the right, and of the one or two
+    // below (the second only in the honeycomb layout; -1 where there is none).
+    std::vector<std::int32_t> acrossClass[2], firstBelow[2], secondBelow[2];
+    for (int p = 0; p < (honeycomb ? 2 : 1); ++p) {
+        const std::vector<double>& x = *xs[p];
+        const std::vector<double>& next = *xs[honeycomb ? 1 - p : 0];
+        acrossClass[p].assign(static_cast<std::size_t>(columns), -1);
+        firstBelow[p].assign(static_cast<std::size_t>(columns), -1);
+        secondBelow[p].assign(static_cast<std::size_t>(columns), -1);
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            if (c + 1 < columns) acrossClass[p][i] = acrossX.Index(x[i + 1] - x[i]);
+            firstBelow[p][i] = belowX.Index(next[i] - x[i]);
+            // The next row is shifted half a pitch: right of an even row, left of an odd one.
+            if (!honeycomb) continue;
+            if (p == 0 && c > 0) secondBelow[p][i] = belowX.Index(next[i - 1] - x[i]);
+            if (p == 1 && c + 1 < columns) secondBelow[p][i] = belowX.Index(next[i + 1] - x[i]);
+        }
+    }
+    std::vector<std::int32_t> rowClass(static_cast<std::size_t>(std::max(0, rows - 1)));
+    for (std::size_t r = 0; r < rowClass.size(); ++r) rowClass[r] = belowY.Index(at.y[r + 1] - at.y[r]);
+    if (rowClass.empty()) belowY.Index(0.0);
+
+    for (double dx : acrossX.values) result.acrossOffsets.emplace_back(dx, 0.0);
+    for (double dx : belowX.values)
+        for (double dy : belowY.values) result.belowOffsets.emplace_back(dx, dy);
+    const std::size_t ny = belowY.values.size();
+
+    if (acrossX.values.size() <= 1 && belowX.values.size() <= 1 && ny <= 1) {
+        // One distance for each kind of pair, as on most sheets: the counts by level alone.
+        NeighbourCounts counts = CountNeighbours(grid);
+        result.across = std::move(counts.across);
+        result.below = std::move(counts.below);
+        if (result.acrossOffsets.empty()) result.acrossOffsets.emplace_back(0.0, 0.0);
+        if (result.belowOffsets.empty()) result.belowOffsets.emplace_back(0.0, 0.0);
+        return result;
+    }
+    result.across.assign(result.acrossOffsets.size() * s * s, 0);
+    result.below.assign(result.belowOffsets.size() * s * s, 0);
+    const auto stride = static_cast<std::size_t>(columns);
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const int p = IsShiftedRow(grid.geometry, r) ? 1 : 0;
+        const std::uint8_t* row = grid.levels.data() + static_cast<std::size_t>(r) * stride;
+        const std::uint8_t* next = r + 1 < rows ? row + stride : nullptr;
+        const std::size_t y = next ? static_cast<std::size_t>(rowClass[static_cast<std::size_t>(r)]) : 0;
+        const std::int32_t offset = p == 0 ? -1 : 1;  // the second neighbour below, by column
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            const std::size_t a = row[i];
+            if (a == 0) continue;
+            if (c + 1 < columns && row[i + 1] != 0)
+                ++result.across[(static_cast<std::size_t>(acrossClass[p][i]) * s + a) * s + row[i + 1]];
+            if (!next) continue;
+            if (next[i] != 0)
+                ++result.below[((static_cast<std::size_t>(firstBelow[p][i]) * ny + y) * s + a) * s + next[i]];
+            if (secondBelow[p][i] >= 0 && next[i + static_cast<std::size_t>(offset)] != 0) {
+                ++result.below[((static_cast<std::size_t>(secondBelow[p][i]) * ny + y) * s + a) * s +
+                               next[static_cast<std::size_t>(c + offset)]];
+            }
+        }
+    }
+    return result;
+}
+
+void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const WrittenPositions& at,
                     const std::vector<DieShape>& shapes, const AnalysisOptions& options) {
-    const NeighbourCounts counts = CountNeighbours(grid);
-    const std::vector<std::uint64_t>& across = counts.across;
-    const std::vector<std::uint64_t>& below = counts.below;
+    const WrittenNeighbours counts = CountWrittenNeighbours(grid, at);
     const std::size_t stride = counts.stride;
-    const double pitch = conditions.Pitch;
-    const double belowX = grid.geometry.honeycomb ? pitch / 2.0 : 0.0;
-    const double belowY = grid.geometry.rowPitch;
     const std::size_t n = grid.counts.size();
     std::vector<SheetWarning> overlaps, webs;
     for (std::size_t a = 1; a <= n; ++a) {
@@ -183,18 +274,23 @@ void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const PunchCondit
         for (std::size_t b = a; b <= n; ++b) {
             if (!shapes[b].Known() || grid.counts[b - 1] <= 0) continue;
             PairFinding overlap, thin;
-            auto take = [&](const std::vector<std::uint64_t>& pairs, double dx, double dy) {
-                auto places = static_cast<std::int64_t>(pairs[a * stride + b]);
-                if (a != b) places += static_cast<std::int64_t>(pairs[b * stride + a]);
-                if (places == 0) return;
-                const double web = Web(shapes[a], shapes[b], dx, dy);
-                PairFinding* finding = web < -EdgeTolerance ? &overlap : web < options.minWeb - EdgeTolerance ? &thin : nullptr;
-                if (!finding) return;
-                finding->places += places;
-                finding->web = std::min(finding->web, web);
+            auto take = [&](const std::vector<std::uint64_t>& pairs, const std::vector<std::pair<double, double>>& offsets) {
+                for (std::size_t k = 0; k < offsets.size(); ++k) {
+                    const std::uint64_t* byLevel = pairs.data() + k * stride * stride;
+                    auto places = static_cast<std::int64_t>(byLevel[a * stride + b]);
+                    if (a != b) places += static_cast<std::int64_t>(byLevel[b * stride + a]);
+                    if (places == 0) continue;
+                    // Within the tolerance two outlines touch: a web of 0, no overlap.
+                    double web = Web(shapes[a], shapes[b], offsets[k].first, offsets[k].second);
+                    if (std::abs(web) <= WrittenTolerance) web = 0.0;
+                    PairFinding* finding = web < 0.0 ? &overlap : web < options.minWeb - WrittenTolerance ? &thin : nullptr;
+                    if (!finding) continue;
+                    finding->places += places;
+                    finding->web = std::min(finding->web, web);
+                }
             };
-            take(across, pitch, 0.0);
-            take(below, belowX, belowY);
+            take(counts.across, counts.acrossOffsets);
+            take(counts.below, counts.belowOffsets);
             const std::string& first = report.dies[a - 1].description;
             const std::string& second = report.dies[b - 1].description;
             std::vector<std::string> dies = {first};
@@ -229,11 +325,11 @@ void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const PunchCondit
     report.warnings.insert(report.warnings.end(), overlaps.begin(), overlaps.end());
 }
 
-void AddEdgeWarnings(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions,
+void AddEdgeWarnings(SheetReport& report, const HoleGrid& grid, const WrittenPositions& at, const PunchConditions& conditions,
                      const std::vector<DieShape>& shapes) {
     std::vector<std::int64_t> places(shapes.size(), 0);
-    ForEachHitNearEdge(grid, conditions.Width, conditions.Height, shapes, 0.0,
-                       [&places](std::uint8_t level, std::size_t) { ++places[level]; });
+    ForEachHitNearEdgeAt(grid, at.evenX, at.oddX, at.y, conditions.Width, conditions.Height, shapes, 0.0, WrittenTolerance,
+                         [&places](std::uint8_t level, std::size_t) { ++places[level]; });
     for (std::size_t k = 1; k < places.size(); ++k) {
         if (places[k] == 0) continue;
         const std::string& die = report.dies[k - 1].description;
@@ -594,7 +690,6 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
     report.dieOrder = options.dieOrder;
     try {
         const std::vector<DieShape> shapes = DieShapesOf(conditions);
-        double openArea = 0.0;
         for (std::size_t k = 0; k < conditions.Dies.size(); ++k) {
             DieUse use;
             use.description = DieDescription(conditions.Dies[k]);
@@ -605,10 +700,10 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             if (use.holes > 0) {
                 ++report.diesUsed;
                 if (!use.shape.Known()) report.openAreaPartial = true;
-                openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
             }
             report.dies.push_back(std::move(use));
         }
+        double fixingArea = 0.0;  // the fixing holes lie clear of the pattern: their own areas
         std::optional<PunchPath> fixingPath;
         if (!grid.fixings.empty()) {
             // The fixing die counts as a die of its own after the list's.
@@ -619,7 +714,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             use.holes = static_cast<std::int64_t>(grid.fixings.size());
             report.hits += use.holes;
             ++report.diesUsed;
-            openArea += static_cast<double>(use.holes) * HoleArea(use.shape);
+            fixingArea += static_cast<double>(use.holes) * HoleArea(use.shape);
             report.dies.push_back(std::move(use));
             fixingPath = FixingPath(grid.fixings, options);
         }
@@ -627,8 +722,10 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
         for (DieUse& use : report.dies) {
             use.share = report.hits > 0 ? static_cast<double>(use.holes) / static_cast<double>(report.hits) : 0.0;
         }
+        const WrittenPositions written = WrittenPositionsOf(grid, conditions.Height);
         if (sheetArea > 0.0) {
-            report.openAreaPercent = openArea / sheetArea * 100.0;
+            const double open = OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height) + fixingArea;
+            report.openAreaPercent = std::min(open, sheetArea) / sheetArea * 100.0;
             report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
         }
         PunchPlan plan = PlanOf(options, conditions);
@@ -652,8 +749,8 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
                 report.orders.push_back({order, path});
             }
         }
-        AddWebWarnings(report, grid, conditions, shapes, options);
-        AddEdgeWarnings(report, grid, conditions, shapes);
+        AddWebWarnings(report, grid, written, shapes, options);
+        AddEdgeWarnings(report, grid, written, conditions, shapes);
         for (std::size_t k = 0; k < report.dies.size(); ++k) {
             const DieUse& use = report.dies[k];
             if (use.holes == 0 || !use.shape.Known()) continue;

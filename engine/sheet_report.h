@@ -83,7 +83,7 @@ struct SheetReport {
     std::vector<DieUse> dies;  // every die of the list, in list order
     std::int64_t hits = 0;
     std::int32_t diesUsed = 0;
-    double openAreaPercent = 0.0;   // hole areas of the known shapes over width x height
+    double openAreaPercent = 0.0;   // the metal the known shapes remove (OpenAreaOf) over width x height
     bool openAreaPartial = false;   // a die used has no known size
     double holesPerSquareMetre = 0.0;
     PunchOrder order = PunchOrder::Rows;

@@ -121,7 +121,9 @@ struct LevelStamps {
     bool used = false;
     bool asPath = false;
     bool spread = false;
-    double side = 0.0;  // pixels: the side of the square of the hole's area, when spread
+    // Spread: the hole's area (pixels²) over a rectangle of spreadX x spreadY pixels about its
+    // centre: its share of the lattice (a pitch by a row pitch), kept within a pixel.
+    double area = 0.0, spreadX = 0.0, spreadY = 0.0;
     int phases = 1;
     std::vector<Stamp> stamps;
 };
@@ -252,7 +254,11 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
             }
             if (across < SpreadLimit) {
                 level.spread = true;
-                level.side = std::sqrt(HoleArea(outline)) * scale;
+                const double side = std::sqrt(HoleArea(outline)) * scale;
+                level.area = HoleArea(outline) * scale * scale;
+                // Spread over its share of the lattice, the holes of an even tone leave no seams.
+                level.spreadX = std::clamp(grid->geometry.pitchPx * grid->geometry.scale * scale, side, 1.0);
+                level.spreadY = std::clamp(grid->geometry.rowPitchPx * grid->geometry.scale * scale, side, 1.0);
                 continue;
             }
             level.phases = across <= PhasedLimit ? Phases : 1;
@@ -281,17 +287,18 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         const auto coverStride = static_cast<std::size_t>(coverWidth);
         std::vector<Cover> cover(coverStride * static_cast<std::size_t>(sheet.bottom - sheet.top), 0);
         auto add = [](Cover& to, std::uint32_t a) { to = static_cast<Cover>(std::min<std::uint32_t>(0xFFFFu, to + a)); };
-        // A hole smaller than a pixel: the square of its area, [x, x + side) x [y, y + side) in the
-        // sheet's pixels, shares it among the (at most four) pixels it falls in.
-        auto spread = [&](double x, double y, double side) {
+        // A hole smaller than a pixel: its area shared among the (at most four) pixels that the
+        // rectangle [x, x + w) x [y, y + h) in the sheet's pixels falls in, by their parts of it.
+        auto spread = [&](double x, double y, double w, double h, double area) {
             const double fx = std::floor(x), fy = std::floor(y);
             const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-            const double wx0 = std::min(fx + 1.0, x + side) - x, wx1 = side - wx0;
-            const double wy0 = std::min(fy + 1.0, y + side) - y, wy1 = side - wy0;
-            auto put = [&](int px, int py, double w) {
-                if (px < 0 || py < 0 || px >= coverWidth || py >= sheet.bottom - sheet.top || w <= 0.0) return;
+            const double wx0 = std::min(fx + 1.0, x + w) - x, wx1 = w - wx0;
+            const double wy0 = std::min(fy + 1.0, y + h) - y, wy1 = h - wy0;
+            const double density = area / (w * h);
+            auto put = [&](int px, int py, double part) {
+                if (px < 0 || py < 0 || px >= coverWidth || py >= sheet.bottom - sheet.top || part <= 0.0) return;
                 add(cover[static_cast<std::size_t>(py) * coverStride + static_cast<std::size_t>(px)],
-                    static_cast<std::uint32_t>(w * Whole + 0.5));
+                    static_cast<std::uint32_t>(part * density * Whole + 0.5));
             };
             put(ix, iy, wx0 * wy0);
             put(ix + 1, iy, wx1 * wy0);
@@ -320,7 +327,8 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 }
                 const double cx = x0 + xs[c] * scale;
                 if (level.spread) {
-                    spread(cx - level.side / 2.0 - sheet.left, cy - level.side / 2.0 - sheet.top, level.side);
+                    spread(cx - level.spreadX / 2.0 - sheet.left, cy - level.spreadY / 2.0 - sheet.top, level.spreadX, level.spreadY,
+                           level.area);
                     continue;
                 }
                 const double fx = std::floor(cx);

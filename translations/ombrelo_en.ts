@@ -420,6 +420,46 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>隣の直後に打つ穴</source>
         <translation>After a neighbour</translation>
     </message>
+    <message>
+        <source>NC出力</source>
+        <translation>NC output</translation>
+    </message>
+    <message>
+        <source>ポスト</source>
+        <translation>Post</translation>
+    </message>
+    <message>
+        <source>なし（start.nct / stop.nct）</source>
+        <translation>None (start.nct / stop.nct)</translation>
+    </message>
+    <message>
+        <source>NC 装置に合わせた書式（posts フォルダの .post）。なしは start.nct と stop.nct で挟む従来の形</source>
+        <translation>The format of the NC control (a .post in the posts folder). None: the classic program framed by start.nct and stop.nct</translation>
+    </message>
+    <message>
+        <source>板厚</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>ポストがヘッダーに書く板厚（0 で未指定）</source>
+        <translation>The sheet thickness the post writes in the header (0: not given)</translation>
+    </message>
+    <message>
+        <source>材質</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>ポストがヘッダーに書く材質（64 バイトまで）</source>
+        <translation>The material the post writes in the header (up to 64 bytes)</translation>
+    </message>
+    <message>
+        <source>プログラム番号</source>
+        <translation>Program no.</translation>
+    </message>
+    <message>
+        <source>ポストがヘッダーに書くプログラム番号</source>
+        <translation>The program number the post writes in the header</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
@@ -579,6 +619,10 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>SVGファイルを作成しました</source>
         <translation>The SVG file has been created</translation>
+    </message>
+    <message>
+        <source>パンチファイルを%1個に分けて作成しました</source>
+        <translation>The punch file has been created in %1 parts</translation>
     </message>
 </context>
 <context>

@@ -452,149 +452,6 @@
         <translation>シートのゾーンを作るメモリが足りません。</translation>
     </message>
     <message>
-        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
-Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
-
-  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
-                      (letter case ignored)
-  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
-                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
-                      width in pixels
-  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
-                      picture&apos;s height in pixels
-  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
-  --honeycomb         staggered layout
-  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
-                      when empty
-  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
-  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
-                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
-  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
-                      when installed, that settings folder, where the sample fragments are
-                      copied when missing
-  --lang en|ja        the language of the messages and of this help; default: Japanese when
-                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
-                      &quot;ja&quot;, else English
-  -h, --help          show this help
-  --version           show the version
-
-Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
-  --order rows|serpentine|nearest|shortest|spread
-                      how each die&apos;s hits follow each other; default rows, the classic order;
-                      shortest: the nearest path shortened; spread: no hit right after its
-                      neighbour, for dense sheets that would warp
-  --die-order list|turret
-                      the dies in list order (default) or by their command&apos;s number (T10
-                      before T20), the turret&apos;s stations
-  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
-                      machine (the same path on every machine); default 2
-  --margin MM         keep holes this far from every sheet edge; default 0, none
-  --min-web MM        warn where less sheet than this stays between holes; default 1.0
-  --min-hole MM       warn about dies smaller than this; default 1.0
-  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
-  --axis-speed M_PER_MIN
-                      axis speed, for the time estimate; default 60
-  --die-change S      seconds per die used, for the time estimate; default 2
-  --max-hits N        warn about programs with more hits; default 1000000
-  --machine NAME|PATH.ini
-                      the press: NAME.ini of the machines folder beside the settings file, or
-                      that profile file; holes on its clamps or out of its reach are left out,
-                      the time is its cycle time; default: [OPTION] Machine, else none
-  --report [text|json]
-                      print the sheet report (dies, hits, open area, travel, estimated time,
-                      warnings) after the output is written; without -o only the report
-  --compare-orders    the report gives every order&apos;s travel and time side by side
-
-Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
-Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
-  --invert            the picture&apos;s negative
-  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
-  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
-  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
-  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
-  --diffusion         error diffusion across the die levels
-  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
-                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
-
-Preview picture (the sheet as the conditions dialog&apos;s preview draws it):
-  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone
-  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the
-                      sheet and nothing else, its top edge the picture&apos;s top row
-  --backlit           holes light on dark metal, as the sheet looks against the light
-
-Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
-</source>
-        <translation>使い方: ombrelo-batch [オプション] 画像
-BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
-
-  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
-                      (大文字小文字は区別しません)
-  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
-                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
-  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
-                      それ以外は画像の高さ (画素数)
-  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
-  --honeycomb         ハチの巣配置
-  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
-                      空のときは D5.0=T50
-  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
-  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
-                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
-  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
-                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
-  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
-                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
-                      それ以外は英語
-  -h, --help          このヘルプを表示します
-  --version           バージョンを表示します
-
-シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
-  --order rows|serpentine|nearest|shortest|spread
-                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
-                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
-  --die-order list|turret
-                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
-                      の前)、タレットのステーションの順
-  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
-                      計算機でも同じ経路になります)。既定値 2
-  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
-  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
-  --min-hole MM       これより小さいダイを警告します。既定値 1.0
-  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
-  --axis-speed M_PER_MIN
-                      軸の速度 (所要時間の見積もり用)。既定値 60
-  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
-  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
-  --machine NAME|PATH.ini
-                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
-                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
-                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
-  --report [text|json]
-                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
-                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
-  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
-
-画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
-Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
-  --invert            画像を反転します
-  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
-  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
-  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
-  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
-  --diffusion         ダイのレベルにわたる誤差拡散
-  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
-                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
-
-プレビュー画像 (加工条件ダイアログのプレビューと同じ描き方のシート):
-  --preview FILE.png  打ち抜いたシートを PNG 画像に書きます。-o の出力と一緒にも、単独でも
-  --preview-size WxH  シートを W x H 画素に収めます (既定値 1600x1200)。画像はシートだけで、
-                      その上端が画像の一番上の行です
-  --backlit           暗い地に明るい穴。透過光で見たシートのように描きます
-
-終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
-</translation>
-    </message>
-    <message>
         <source>%1 needs a number from %2 to 100000: %3</source>
         <translation>%1 には %2 から 100000 までの数が必要です: %3</translation>
     </message>
@@ -951,6 +808,285 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
     <message>
         <source>fixing holes are not checked against a press&apos;s clamps yet: leave out --fixing or the machine</source>
         <translation>固定穴はまだプレスのクランプに対して確かめていません: --fixing か機械を外してください</translation>
+    </message>
+    <message>
+        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
+Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
+
+  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
+                      (letter case ignored)
+  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
+                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
+                      width in pixels
+  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
+                      picture&apos;s height in pixels
+  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
+  --honeycomb         staggered layout
+  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
+                      when empty
+  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
+  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
+  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
+                      when installed, that settings folder, where the sample fragments are
+                      copied when missing
+  --lang en|ja        the language of the messages and of this help; default: Japanese when
+                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
+                      &quot;ja&quot;, else English
+  -h, --help          show this help
+  --version           show the version
+
+Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
+  --order rows|serpentine|nearest|shortest|spread
+                      how each die&apos;s hits follow each other; default rows, the classic order;
+                      shortest: the nearest path shortened; spread: no hit right after its
+                      neighbour, for dense sheets that would warp
+  --die-order list|turret
+                      the dies in list order (default) or by their command&apos;s number (T10
+                      before T20), the turret&apos;s stations
+  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
+                      machine (the same path on every machine); default 2
+  --margin MM         keep holes this far from every sheet edge; default 0, none
+  --min-web MM        warn where less sheet than this stays between holes; default 1.0
+  --min-hole MM       warn about dies smaller than this; default 1.0
+  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
+  --axis-speed M_PER_MIN
+                      axis speed, for the time estimate; default 60
+  --die-change S      seconds per die used, for the time estimate; default 2
+  --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
+  --report [text|json]
+                      print the sheet report (dies, hits, open area, travel, estimated time,
+                      warnings) after the output is written; without -o only the report
+  --compare-orders    the report gives every order&apos;s travel and time side by side
+
+Post-processor (the control&apos;s dialect; defaults: the [OPTION] keys Post, Thickness, Material,
+Program of the settings file):
+  --post NAME|FILE.post
+                      write the punch data through posts/NAME.post beside the settings file,
+                      or through the file given; without one, the classic program framed by
+                      start.nct and stop.nct. -o may then end in the post&apos;s extension too
+  --thickness MM      the sheet&apos;s thickness, for a post that writes it
+  --material TEXT     the sheet&apos;s material, for a post that writes it
+  --program N         the program number, for a post that writes it; default 1
+
+Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
+Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
+  --invert            the picture&apos;s negative
+  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
+  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
+  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
+  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
+  --diffusion         error diffusion across the die levels
+  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
+                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
+
+Preview picture (the sheet as the conditions dialog&apos;s preview draws it):
+  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone
+  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the
+                      sheet and nothing else, its top edge the picture&apos;s top row
+  --backlit           holes light on dark metal, as the sheet looks against the light
+
+Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
+</source>
+        <translation>使い方: ombrelo-batch [オプション] 画像
+BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
+
+  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
+                      (大文字小文字は区別しません)
+  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
+                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
+  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
+                      それ以外は画像の高さ (画素数)
+  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
+  --honeycomb         ハチの巣配置
+  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
+                      空のときは D5.0=T50
+  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
+  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
+  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
+                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
+  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
+                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
+                      それ以外は英語
+  -h, --help          このヘルプを表示します
+  --version           バージョンを表示します
+
+シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
+  --order rows|serpentine|nearest|shortest|spread
+                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
+                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
+  --die-order list|turret
+                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
+                      の前)、タレットのステーションの順
+  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
+                      計算機でも同じ経路になります)。既定値 2
+  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
+  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
+  --min-hole MM       これより小さいダイを警告します。既定値 1.0
+  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
+  --axis-speed M_PER_MIN
+                      軸の速度 (所要時間の見積もり用)。既定値 60
+  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
+  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
+  --report [text|json]
+                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
+                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
+  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
+
+ポストプロセッサー (NC 装置の書式。既定値: 設定ファイルの [OPTION] のキー Post、Thickness、
+Material、Program):
+  --post NAME|FILE.post
+                      設定ファイルの隣の posts/NAME.post、または指定のファイルを通して
+                      パンチデータを書きます。なければ start.nct と stop.nct で挟んだ従来の
+                      プログラム。-o はポストの拡張子で終わってもかまいません
+  --thickness MM      板厚 (それを書くポストのため)
+  --material TEXT     材質 (それを書くポストのため)
+  --program N         プログラム番号 (それを書くポストのため)。既定値 1
+
+画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
+Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
+  --invert            画像を反転します
+  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
+  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
+  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
+  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
+  --diffusion         ダイのレベルにわたる誤差拡散
+  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
+                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
+
+プレビュー画像 (加工条件ダイアログのプレビューと同じ描き方のシート):
+  --preview FILE.png  打ち抜いたシートを PNG 画像に書きます。-o の出力と一緒にも、単独でも
+  --preview-size WxH  シートを W x H 画素に収めます (既定値 1600x1200)。画像はシートだけで、
+                      その上端が画像の一番上の行です
+  --backlit           暗い地に明るい穴。透過光で見たシートのように描きます
+
+終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
+</translation>
+    </message>
+    <message>
+        <source>--program needs a whole number from 0 to 99999999: %1</source>
+        <translation>--program には 0 から 99999999 までの整数が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--material needs at most 64 bytes and no control character: %1</source>
+        <translation>--material は 64 バイトまでで、制御文字は使えません: %1</translation>
+    </message>
+    <message>
+        <source>the output file must end in .nct, %1 or .dxf: %2</source>
+        <translation>出力ファイルは .nct、%1 または .dxf で終わる必要があります: %2</translation>
+    </message>
+    <message>
+        <source>a post does not write the panels of a facade yet: leave out the post or the panels</source>
+        <translation>ポストはまだファサードのパネルを書けません: ポストかパネルの指定を外してください</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1、%2 行目: %3</translation>
+    </message>
+    <message>
+        <source>a NUL byte</source>
+        <translation>NUL バイトがあります</translation>
+    </message>
+    <message>
+        <source>text before the first section</source>
+        <translation>最初のセクションより前に文字があります</translation>
+    </message>
+    <message>
+        <source>{%1} has no value in [%2]</source>
+        <translation>{%1} は [%2] では値を持ちません</translation>
+    </message>
+    <message>
+        <source>unknown section [%1]</source>
+        <translation>不明なセクション [%1]</translation>
+    </message>
+    <message>
+        <source>section [%1] given twice</source>
+        <translation>セクション [%1] が二度あります</translation>
+    </message>
+    <message>
+        <source>a setting needs key=value</source>
+        <translation>設定は キー=値 の形で書きます</translation>
+    </message>
+    <message>
+        <source>setting %1 given twice</source>
+        <translation>設定 %1 が二度あります</translation>
+    </message>
+    <message>
+        <source>%1=%2: %3</source>
+        <translation>%1=%2: %3</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 to 4</source>
+        <translation>0 から 4 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not keep or drop</source>
+        <translation>keep でも drop でもありません</translation>
+    </message>
+    <message>
+        <source>not off or a letter, the first number, &quot;/&quot; and the step (N10/10)</source>
+        <translation>off でも、文字・最初の番号・&quot;/&quot;・増分 (N10/10) でもありません</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 (no limit) to 1000000000</source>
+        <translation>0 (制限なし) から 1000000000 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not &quot;.&quot; and up to 15 letters, digits, &quot;_&quot; or &quot;-&quot;</source>
+        <translation>&quot;.&quot; と 15 文字までの英字・数字・&quot;_&quot;・&quot;-&quot; ではありません</translation>
+    </message>
+    <message>
+        <source>unknown setting %1</source>
+        <translation>不明な設定 %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: too large for a post file (more than 1 MiB)</source>
+        <translation>%1: ポストファイルとしては大きすぎます (1 MiB を超えています)</translation>
+    </message>
+    <message>
+        <source>not the name of a post in %1: %2</source>
+        <translation>%1 にあるポストの名前ではありません: %2</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1: more than 64 bytes or a control character; no material is given</source>
+        <translation>[OPTION] %1: 64 バイトを超えるか制御文字があります。材質は指定なしとします</translation>
+    </message>
+    <message>
+        <source>a &quot;{&quot; without its &quot;}&quot;</source>
+        <translation>&quot;{&quot; に対応する &quot;}&quot; がありません</translation>
+    </message>
+    <message>
+        <source>unknown placeholder {%1}</source>
+        <translation>不明なプレースホルダー {%1}</translation>
+    </message>
+    <message>
+        <source>The post %1 cannot keep to MaxLines=%2: a file&apos;s frame and one hit take more lines.</source>
+        <translation>ポスト %1 では MaxLines=%2 を守れません: ファイルの前後と一打だけでそれより多くの行になります。</translation>
+    </message>
+    <message>
+        <source>The post %1 has no [reposition], and this sheet needs %2 of the clamps (the first %3 mm along X) on the press %4.</source>
+        <translation>ポスト %1 には [reposition] がありませんが、このシートはプレス %4 でクランプの持ち替えが %2 回必要です (最初は X 方向に %3 mm)。</translation>
+    </message>
+    <message>
+        <source>The post %1 writes the sheet&apos;s thickness: give it (Thickness, --thickness MM).</source>
+        <translation>ポスト %1 は板厚を書きます。板厚を指定してください (Thickness、--thickness MM)。</translation>
+    </message>
+    <message>
+        <source>The post %1 writes the sheet&apos;s material: give it (Material, --material TEXT).</source>
+        <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
 </context>
 </TS>

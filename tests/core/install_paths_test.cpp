@@ -181,6 +181,19 @@ TEST_F(SampleFragmentsTest, TheUsersOwnFragmentsAreNeverReplaced) {
     EXPECT_EQ(dir.Names("home/.config/ombrelo"), (std::set<std::string>{"start.nct", "stop.nct"}));
 }
 
+TEST_F(SampleFragmentsTest, TheSamplePostsGoIntoAPostsFolderUnlessTheUserHasOne) {
+    fs::create_directories(places.dataFolder + "/posts");
+    WriteBytes(places.dataFolder + "/posts/iso-punch.post", "[start]\n%\n");
+    WriteBytes(places.dataFolder + "/posts/classic-wrapped.post", "[start]\n{start.nct}\n");
+    WriteBytes(places.dataFolder + "/posts/README", "not a post");
+    fs::create_directories(places.configFolder + "/posts");
+    WriteBytes(Config("posts/iso-punch.post"), "[start]\n% (MINE)\n");
+    ProvideSampleFragments(places);
+    EXPECT_EQ(dir.Names("home/.config/ombrelo/posts"), (std::set<std::string>{"classic-wrapped.post", "iso-punch.post"}));
+    EXPECT_EQ(ReadBytes(Config("posts/iso-punch.post")), "[start]\n% (MINE)\n");
+    EXPECT_EQ(ReadBytes(Config("posts/classic-wrapped.post")), "[start]\n{start.nct}\n");
+}
+
 TEST_F(SampleFragmentsTest, AnExistingBaseFolderKeepsItsMode) {
     fs::create_directories(dir.Path() / "home/.config");
     ASSERT_EQ(::chmod(dir.File("home/.config").c_str(), 0755), 0);

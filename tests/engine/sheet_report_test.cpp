@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/blank_margin.h"
+#include "engine/number_format.h"
 #include "engine_fixtures.h"
 
 namespace ombrelo {
@@ -189,11 +190,13 @@ TEST(SheetReport, WebsAndOverlapsOfNeighbours) {
         {"a rectangle's two webs", {"RE2x12=T1"}, false, {"1"}, 1.0,
          {"overlap: neighbouring RE2x12 holes overlap by up to 2 mm at 8 places: the sheet would fall apart there",
           "edge: RE2x12 reaches past a sheet edge at 8 places"}},
-        // Honeycomb: D9 has 1 mm across and 0.9998 mm to the rows at 60 degrees.
+        // Honeycomb: the rows, 8.66 mm apart, are written at Y 26.0, 17.3 and 8.7 of a sheet 30.98
+        // high: 8.7 and 8.6 mm apart. D9 has 1 mm across, 1.035 mm to the row 8.7 mm below and
+        // 0.948 mm to the row 8.6 mm below (4 + 3 pairs).
         {"honeycomb, the neighbours at 60 degrees", {"D9=T1"}, true, {"1"}, 1.0,
-         {"web: web of 0.99 mm between neighbouring D9 holes, less than the minimum 1 mm, at 14 places"}},
+         {"web: web of 0.94 mm between neighbouring D9 holes, less than the minimum 1 mm, at 7 places"}},
         {"honeycomb, squares", {"SQ8=T1"}, true, {"1"}, 1.0,
-         {"web: web of 0.66 mm between neighbouring SQ8 holes, less than the minimum 1 mm, at 14 places"}},
+         {"web: web of 0.6 mm between neighbouring SQ8 holes, less than the minimum 1 mm, at 14 places"}},
         {"unknown sizes are not measured", {"P1=T1"}, false, {"1"}, 100.0, {}},
     };
     for (const auto& c : cases) {
@@ -210,7 +213,8 @@ TEST(SheetReport, WebsAndOverlapsOfNeighbours) {
     }
 }
 
-// Webs the plain way: every pair of hits one pitch apart, measured from their stored positions.
+// Webs the plain way: every pair of hits one pitch apart, measured at the positions the punch
+// data writes (X and Y to a tenth); outlines within 0.001 mm touch.
 TEST(SheetReport, WebsEqualThePlainWayOnSeededSheets) {
     std::mt19937 random(1203);
     for (int i = 0; i < 60; ++i) {
@@ -231,6 +235,9 @@ TEST(SheetReport, WebsEqualThePlainWayOnSeededSheets) {
         for (std::int32_t r = 0; r < grid.rows; ++r)
             for (std::int32_t c = 0; c < grid.columns; ++c)
                 if (const HolePoint p = grid.Point(r, c); p.Level > 0) hits.push_back({static_cast<std::size_t>(p.Level), p.X, p.Y});
+        const double height = sheet.conditions.Height;
+        auto writtenX = [](double x) { return std::stod(OneDecimal(x)); };
+        auto writtenY = [height](double y) { return height - std::stod(OneDecimal(height - y)); };
         std::map<std::pair<WarningKind, std::vector<std::string>>, std::int64_t> expected, found;
         const double pitch = sheet.conditions.Pitch;
         for (std::size_t a = 0; a < hits.size(); ++a) {
@@ -239,12 +246,13 @@ TEST(SheetReport, WebsEqualThePlainWayOnSeededSheets) {
                 if (std::abs(std::hypot(dx, dy) - pitch) > 0.01 * pitch) continue;
                 const DieShape &p = shapes[hits[a].level], &q = shapes[hits[b].level];
                 if (!p.Known() || !q.Known()) continue;
-                const double web = Web(p, q, dx, dy);
-                if (web >= options.minWeb - EdgeTolerance) continue;
+                double web = Web(p, q, writtenX(hits[b].x) - writtenX(hits[a].x), writtenY(hits[b].y) - writtenY(hits[a].y));
+                if (std::abs(web) <= 0.001) web = 0.0;
+                if (web >= options.minWeb - 0.001) continue;
                 const std::size_t low = std::min(hits[a].level, hits[b].level), high = std::max(hits[a].level, hits[b].level);
                 std::vector<std::string> dies = {std::string(DieDescription(sheet.conditions.Dies[low - 1]))};
                 if (high != low) dies.emplace_back(DieDescription(sheet.conditions.Dies[high - 1]));
-                ++expected[{web < -EdgeTolerance ? WarningKind::Overlap : WarningKind::Web, dies}];
+                ++expected[{web < 0.0 ? WarningKind::Overlap : WarningKind::Web, dies}];
             }
         }
         for (const SheetWarning& w : MakeSheetReport(grid, sheet.conditions, options).warnings) {

@@ -5,9 +5,16 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/post_template.h"
+#include "engine/post_writer.h"
 
 namespace ombrelo::test {
 
@@ -66,6 +73,195 @@ inline PunchedBody ReadPunchedBody(const std::string& text) {
         body.hits.push_back({x, y, command});
     }
     return body;
+}
+
+// --- Programs written through a post -------------------------------------------------------
+
+struct PostProgram {
+    std::vector<PunchedHit> hits;      // every hit on the sheet, patterns expanded, in the order punched
+    std::vector<double> repositions;   // the {distance} of each reposition, in order
+    std::size_t patterns = 0;          // pattern lines read
+    std::vector<std::size_t> lines;    // of each file
+};
+
+namespace post_reader {
+
+// A number as written, exactly: the nearest double to its decimal value.
+inline double Decimal(const std::string& text) {
+    double value = 0.0;
+    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || ptr != text.data() + text.size()) throw std::runtime_error("not a number: " + text);
+    return value;
+}
+
+// Exact arithmetic on written numbers: as whole ten-thousandths.
+inline std::int64_t TenThousandths(const std::string& text) { return std::llround(Decimal(text) * 10000.0); }
+inline double FromTenThousandths(std::int64_t value) { return static_cast<double>(value) / 10000.0; }
+
+inline std::string Escaped(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// A template line as a pattern over a written line; captures in `roles` order.
+struct Matcher {
+    PostSection section;
+    std::regex pattern;
+    std::vector<Placeholder> roles;
+};
+
+inline Matcher MakeMatcher(PostSection section, const TemplateLine& line) {
+    const std::string number = "(-?[0-9]+\\.?[0-9]*)";
+    std::string expression = "^";
+    Matcher matcher{section, {}, {}};
+    for (const TemplatePiece& piece : line.pieces) {
+        if (!piece.placeholder) {
+            expression += Escaped(piece.text);
+            continue;
+        }
+        switch (*piece.placeholder) {
+            case Placeholder::X:
+            case Placeholder::Y:
+                expression += "(?:" + Escaped(piece.text) + number + ")?";
+                matcher.roles.push_back(*piece.placeholder);
+                break;
+            case Placeholder::Command:
+                expression += "(.+?)";
+                matcher.roles.push_back(*piece.placeholder);
+                break;
+            case Placeholder::Distance:
+            case Placeholder::Step:
+            case Placeholder::Angle:
+            case Placeholder::Count:
+                expression += number;
+                matcher.roles.push_back(*piece.placeholder);
+                break;
+            default:
+                expression += ".*?";
+        }
+    }
+    matcher.pattern = std::regex(expression + "$");
+    return matcher;
+}
+
+// Lines a frame section takes, as the writer counts them.
+inline std::size_t FrameLines(const PostTemplate& post, PostSection section, const PostValues& values, const std::string& header) {
+    std::size_t lines = 0;
+    for (const TemplateLine& line : SectionLines(post, section)) {
+        if (!line.IsVerbatimOnly()) ++lines;
+        for (const TemplatePiece& piece : line.pieces) {
+            if (!piece.placeholder || !IsVerbatim(*piece.placeholder)) continue;
+            const std::string& text = *piece.placeholder == Placeholder::StartFragment ? values.startFragment
+                                      : *piece.placeholder == Placeholder::StopFragment ? values.stopFragment
+                                                                                         : header;
+            lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        }
+    }
+    return lines;
+}
+
+}  // namespace post_reader
+
+// Reads the files of a program written through `post` back to its hits, as the control would:
+// the frame of each file ([start] or [continue] ahead, [end] or [split] behind) passed over,
+// line numbers taken off, modal words carried, a pattern line expanded into its hits, the
+// positions after a reposition taken back to the sheet's. `header` is the text {header} stood for.
+inline PostProgram ReadPostProgram(const PostTemplate& post, const PostValues& values, const std::vector<std::string>& files,
+                                   const std::string& header = "") {
+    using namespace post_reader;
+    std::vector<Matcher> matchers;
+    for (PostSection section : {PostSection::Pattern, PostSection::Hit, PostSection::FirstHit, PostSection::Reposition,
+                                PostSection::Move, PostSection::Tool}) {
+        if (section == PostSection::Pattern && !post.Has(section)) continue;
+        for (const TemplateLine& line : SectionLines(post, section)) matchers.push_back(MakeMatcher(section, line));
+    }
+    PostProgram program;
+    // The position as written, in the frame of the clamps; unknown at the start of a file.
+    std::int64_t x = 0, y = 0;
+    bool haveX = false, haveY = false;
+    std::int64_t offset = 0;           // that frame's X on the sheet
+    std::string command;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string& text = files[f];
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) throw std::runtime_error("the last line has no line feed");
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        program.lines.push_back(lines.size());
+        const std::size_t head = FrameLines(post, f == 0 ? PostSection::Start : PostSection::Continue, values, header);
+        const std::size_t tail = FrameLines(post, f + 1 == files.size() ? PostSection::End : PostSection::Split, values, header);
+        if (head + tail > lines.size()) throw std::runtime_error("a file shorter than its frame");
+        // A new program: the control knows no position yet.
+        haveX = haveY = false;
+        for (std::size_t i = head; i + tail < lines.size(); ++i) {
+            std::string line = lines[i];
+            if (post.settings.lineNumbers && !line.empty() && line.front() == post.settings.lineNumbers->letter) {
+                std::size_t digits = 1;
+                while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+                line.erase(0, digits);
+            }
+            bool matched = false;
+            for (const Matcher& matcher : matchers) {
+                std::smatch found;
+                if (!std::regex_match(line, found, matcher.pattern)) continue;
+                std::optional<std::int64_t> lineX, lineY, distance, step, angle, count;
+                std::optional<std::string> lineCommand;
+                for (std::size_t k = 0; k < matcher.roles.size(); ++k) {
+                    if (!found[k + 1].matched) continue;
+                    const std::string value = found[k + 1].str();
+                    switch (matcher.roles[k]) {
+                        case Placeholder::X: lineX = TenThousandths(value); break;
+                        case Placeholder::Y: lineY = TenThousandths(value); break;
+                        case Placeholder::Command: lineCommand = value; break;
+                        case Placeholder::Distance: distance = TenThousandths(value); break;
+                        case Placeholder::Step: step = TenThousandths(value); break;
+                        case Placeholder::Angle: angle = TenThousandths(value) / 10000; break;
+                        case Placeholder::Count: count = TenThousandths(value) / 10000; break;
+                        default: break;
+                    }
+                }
+                const bool punches = matcher.section == PostSection::Hit || matcher.section == PostSection::FirstHit ||
+                                     matcher.section == PostSection::Pattern;
+                if ((matcher.section == PostSection::Hit || matcher.section == PostSection::FirstHit || matcher.section == PostSection::Move) &&
+                    !lineX && !lineY)
+                    continue;  // a hit line always says where
+                if (matcher.section == PostSection::Pattern && !lineX && !lineY && !count) continue;
+                matched = true;
+                if (lineX) x = *lineX, haveX = true;
+                if (lineY) y = *lineY, haveY = true;
+                if (lineCommand) command = *lineCommand;
+                if (matcher.section == PostSection::Reposition) {
+                    program.repositions.push_back(FromTenThousandths(*distance));
+                    offset += *distance;
+                    haveX = haveY = false;
+                }
+                if (!punches) break;
+                auto punch = [&](std::int64_t atX, std::int64_t atY) {
+                    if (command.empty()) throw std::runtime_error("a hole before any selection command: " + line);
+                    program.hits.push_back({FromTenThousandths(atX + offset), FromTenThousandths(atY), command});
+                };
+                if (lineX || lineY) {
+                    if (!haveX || !haveY) throw std::runtime_error("a hole before both words were written: " + line);
+                    punch(x, y);
+                }
+                if (count) {
+                    if (!haveX || !haveY || !step || !angle) throw std::runtime_error("a pattern without its start: " + line);
+                    const std::int64_t dx = *angle == 0 ? *step : *angle == 180 ? -*step : 0;
+                    const std::int64_t dy = *angle == 90 ? *step : *angle == 270 ? -*step : 0;
+                    if (dx == 0 && dy == 0) throw std::runtime_error("a pattern off the axes: " + line);
+                    for (std::int64_t k = 1; k <= *count; ++k) punch(x + k * dx, y + k * dy);
+                    ++program.patterns;
+                    haveX = haveY = false;  // where the head stands is the control's matter
+                }
+                break;
+            }
+            if (!matched) throw std::runtime_error("a line of no section: " + lines[i]);
+        }
+    }
+    return program;
 }
 
 }  // namespace ombrelo::test

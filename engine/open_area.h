@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The open area of a sheet: the metal its holes remove, each place counted once.
+#pragma once
+
+#include <vector>
+
+#include "engine/die_shape.h"
+#include "engine/hole_grid.h"
+#include "engine/written_positions.h"
+
+namespace ombrelo {
+
+// The area (mm²) of the union of the holes within the sheet of width x height, the holes at their
+// written positions, in their shapes by level ([0] stands for "no hole"; unknown shapes count as
+// points). Never more than the sheet.
+//
+// The sheet is cut into one cell per point (between the midpoints to its neighbours, the outer
+// cells ending at the sheet's edges) and the covered part of each cell is summed. Where every
+// hole lies inside its own cell, a hole's area is its die's, and only the cells along the edges
+// are measured. Otherwise a cell is whole when its own hole covers it, and is measured when other
+// holes reach into it, however many overlap there: the covered length of each line across the
+// cell is exact (the union of the holes' spans), and the lines are integrated over the cell's
+// height between the holes' tops, bottoms and corners with a rule that follows their round ends.
+// Cells laid out alike (the same holes at the same offsets) are measured once.
+double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::vector<DieShape>& shapes, double width,
+                  double height);
+
+}  // namespace ombrelo

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch command with a post: chosen by option or by the settings, the header's values, the
+// post's extension, split programs, and every refusal before anything is written.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "batch/batch.h"
+#include "support/files.h"
+
+namespace ombrelo {
+namespace {
+
+using ::testing::HasSubstr;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class BatchPostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.Path() / "bin/posts");
+        WriteBytes(dir.File("bin/start.nct"), "%\r\nO0100\r\n");
+        WriteBytes(dir.File("bin/stop.nct"), "M30\r\n%\r\n");
+        // An 8 x 4 picture, black but for its first column: 28 hits of one die at pitch 10.
+        std::string bmp = "BM";
+        auto put32 = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        put32(54 + 4 * 24);
+        put32(0);
+        put32(54);
+        put32(40);
+        put32(8);
+        put32(4);
+        bmp += std::string("\x01\x00\x18\x00", 4);
+        for (int i = 0; i < 6; ++i) put32(0);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) bmp += x == 0 ? std::string(3, '\xff') : std::string(3, '\0');
+        WriteBytes(picture, bmp);
+    }
+
+    struct Result {
+        int code = -1;
+        std::string err;
+    };
+    Result Run(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        args.insert(args.begin(), {picture, "--width", "80", "--pitch", "10", "--die", "D5.0=T50"});
+        const int code = RunBatch(dir.File("bin/ombrelo-batch"), args, out, err);
+        return {code, err.str()};
+    }
+
+    test::TempDir dir;
+    const std::string picture = dir.File("sheet.bmp");
+    const std::string output = dir.File("sheet.nct");
+};
+
+TEST_F(BatchPostTest, ClassicWrappedGivesTheClassicFile) {
+    WriteBytes(dir.File("bin/posts/classic-wrapped.post"), "[start]\n{start.nct}\n{header}\n[end]\n{stop.nct}\n");
+    ASSERT_EQ(Run({"-o", output}).code, 0);
+    const std::string classic = ReadBytes(output);
+    for (const std::string& post : {std::string("classic-wrapped"), dir.File("bin/posts/classic-wrapped.post")}) {
+        std::filesystem::remove(output);
+        const Result r = Run({"-o", output, "--post", post});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(ReadBytes(output), classic);
+    }
+}
+
+TEST_F(BatchPostTest, TheSettingsChooseThePostAndTheOptionsWin) {
+    WriteBytes(dir.File("bin/posts/shop.post"),
+               "[settings]\nExtension=.nc\nLineNumbers=N1/1\n[start]\n%\nO{program}({material} T{thickness})\n[end]\nM30\n%\n");
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=shop\nThickness=2\nMaterial=SPCC\nProgram=7\n");
+    const std::string nc = dir.File("sheet.nc");
+    Result r = Run({"-o", nc});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nN1O7(SPCC T2.0)\nN2X15.0Y35.0T50\nN3X25.0\n"));
+    r = Run({"-o", nc, "--program", "12", "--material", "SUS304", "--thickness", "1.5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nN1O12(SUS304 T1.5)\n"));
+    // The post's extension is only punch data with that post.
+    r = Run({"-o", dir.File("sheet.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("must end in .nct, .nc or .dxf"));
+    WriteBytes(dir.File("bin/ombrelo.ini"), "");
+    r = Run({"-o", dir.File("other.nc")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("other.nc")));
+}
+
+TEST_F(BatchPostTest, AProgramSplitAtMaxLines) {
+    WriteBytes(dir.File("bin/posts/small.post"), "[settings]\nMaxLines=10\n[start]\n%\n[split]\nM30\n[continue]\nO{part}\n[end]\nM30\n");
+    const Result r = Run({"-o", output, "--post", "small"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(ReadBytes(output), ::testing::StartsWith("%\nX15.0Y35.0T50\n"));
+    EXPECT_THAT(ReadBytes(dir.File("sheet-2.nct")), ::testing::StartsWith("O2\nX"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("sheet-4.nct")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sheet-5.nct")));
+}
+
+TEST_F(BatchPostTest, RefusalsWriteNothing) {
+    WriteBytes(dir.File("bin/posts/bad.post"), "[start]\n%\n[hit]\nX{x}Y{y}{distance}\n");
+    WriteBytes(dir.File("bin/posts/needs.post"), "[start]\nT{thickness}\n");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const std::string posts = dir.File("bin/posts/");
+    const Case cases[] = {
+        {{"--post", "missing"}, 1, posts + "missing.post: No such file or directory"},
+        {{"--post", "bad"}, 1, posts + "bad.post, line 4: {distance} has no value in [hit]"},
+        {{"--post", "needs"}, 1, "The post needs writes the sheet's thickness"},
+        {{"--post", "needs", "--thickness", "0"}, 2, "--thickness needs a number from 0.01 to 100: 0"},
+        {{"--post", "needs", "--program", "1.5"}, 2, "--program needs a whole number from 0 to 99999999: 1.5"},
+        {{"--post", "needs", "--material", "A\nB"}, 2, "--material needs at most 64 bytes"},
+        {{"--post"}, 2, "option --post needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"-o", output});
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, c.code) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(output)) << c.message;
+    }
+    // The settings name a post, never a path.
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=../bad\n");
+    const Result r = Run({"-o", output});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("not the name of a post in posts: ../bad"));
+}
+
+}  // namespace
+}  // namespace ombrelo

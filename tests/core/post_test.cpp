@@ -1,0 +1,612 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Post-processors: the post file reader's refusals, the template writer's placeholders and
+// settings, the sample posts, patterns, splitting and the files written all or none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/outputs.h"
+#include "core/post_file.h"
+#include "engine/error.h"
+#include "engine/fixing.h"
+#include "engine/hole_grid.h"
+#include "engine/machine.h"
+#include "engine/post_writer.h"
+#include "engine/punch_data.h"
+#include "engine/text_sink.h"
+#include "engine/zoning.h"
+#include "support/files.h"
+#include "support/punch_reader.h"
+
+namespace ombrelo {
+namespace {
+
+const std::string SamplePosts = std::string(OMBRELO_SAMPLES) + "/posts/";
+
+PunchConditions Sheet(double width, double height, double pitch, bool honeycomb, std::vector<DieEntry> dies) {
+    PunchConditions c;
+    c.Width = width;
+    c.Height = height;
+    c.Pitch = pitch;
+    c.Honeycomb = honeycomb;
+    c.Dies = std::move(dies);
+    return c;
+}
+
+Raster Uniform(int width, int height, std::uint8_t gray) {
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) raster.SetPixel(x, y, gray, gray, gray);
+    return raster;
+}
+
+Raster Noise(int width, int height, unsigned seed) {
+    Raster raster(width, height);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto g = static_cast<std::uint8_t>(random() % 256);
+            raster.SetPixel(x, y, g, g, g);
+        }
+    return raster;
+}
+
+std::vector<std::string> Texts(const StringParts& parts) { return {parts.texts.begin(), parts.texts.end()}; }
+
+std::vector<std::string> Write(const PostTemplate& post, const HoleGrid& grid, const PunchConditions& conditions,
+                               const PostValues& values, const std::string& name = "program.nct") {
+    StringParts parts(name);
+    MakePostProgram(parts, grid, conditions, post, values);
+    return Texts(parts);
+}
+
+std::vector<std::string> Write(const PostTemplate& post, const HoleGrid& grid, const PunchConditions& conditions,
+                               const PostValues& values, const PostZones& zones) {
+    StringParts parts;
+    MakePostProgram(parts, grid, conditions, post, values, &zones);
+    return Texts(parts);
+}
+
+std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+PostTemplate Post(const std::string& text) { return ParsePost(text, "/posts/test.post"); }
+
+// --- The reader ------------------------------------------------------------------------------
+
+TEST(PostFile, ReadsSectionsSettingsAndPieces) {
+    const PostTemplate post = Post(
+        "# a comment\n"
+        "\n"
+        "[settings]\n"
+        "Decimals = 3\n"
+        "TrailingZeros=drop\n"
+        "Modal=0\n"
+        "LineNumbers=N5/5\n"
+        "MaxLines=2000\n"
+        "Extension=.nc\n"
+        "Patterns=1\n"
+        "[start]\r\n"
+        "%\r\n"
+        "G92X{sheet_width}Y{sheet_height}\n"
+        "# not a line of the program\n"
+        "\n"
+        "[hit]\n"
+        "G70X{x}Y{y}\n"
+        "\n"
+        "\n");
+    EXPECT_EQ(post.name, "test");
+    const PostSettings& s = post.settings;
+    EXPECT_EQ(s.decimals, 3);
+    EXPECT_FALSE(s.trailingZeros);
+    EXPECT_FALSE(s.modal);
+    ASSERT_TRUE(s.lineNumbers);
+    EXPECT_EQ(*s.lineNumbers, (LineNumbering{'N', 5, 5}));
+    EXPECT_EQ(s.maxLines, 2000u);
+    EXPECT_EQ(s.extension, ".nc");
+    EXPECT_TRUE(s.patterns);
+    ASSERT_TRUE(post.Has(PostSection::Start));
+    const auto& start = *post.Section(PostSection::Start);
+    ASSERT_EQ(start.size(), 2u);  // the blank line setting the section off is not one of them
+    EXPECT_EQ(start[0].pieces, (std::vector<TemplatePiece>{{"%", std::nullopt}}));
+    EXPECT_EQ(start[1].sourceLine, 13u);
+    EXPECT_EQ(start[1].pieces, (std::vector<TemplatePiece>{{"G92X", std::nullopt}, {"", Placeholder::SheetWidth},
+                                                           {"Y", std::nullopt}, {"", Placeholder::SheetHeight}}));
+    // The address of an axis word goes with it, so that a modal word leaves it out too.
+    const auto& hit = *post.Section(PostSection::Hit);
+    ASSERT_EQ(hit.size(), 1u);
+    EXPECT_EQ(hit[0].pieces, (std::vector<TemplatePiece>{{"G70", std::nullopt}, {"X", Placeholder::X}, {"Y", Placeholder::Y}}));
+    EXPECT_FALSE(post.Has(PostSection::FirstHit));
+    EXPECT_EQ(SectionLines(post, PostSection::FirstHit), DefaultSectionLines(PostSection::FirstHit));
+}
+
+TEST(PostFile, RefusalsNameTheFileTheLineAndTheReason) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[start]\nO{progam}\n", "/posts/test.post, line 2: unknown placeholder {progam}"},
+        {"[start]\nO{program\n", "/posts/test.post, line 2: a \"{\" without its \"}\""},
+        {"[start]\n%\n[header]\n", "/posts/test.post, line 3: unknown section [header]"},
+        {"[hit]\nX{x}\n[hit]\n", "/posts/test.post, line 3: section [hit] given twice"},
+        {"%\n[start]\n", "/posts/test.post, line 1: text before the first section"},
+        {"[settings]\nDecimals=5\n", "/posts/test.post, line 2: Decimals=5: not a whole number from 0 to 4"},
+        {"[settings]\nDecimals=1.5\n", "/posts/test.post, line 2: Decimals=1.5: not a whole number from 0 to 4"},
+        {"[settings]\nTrailingZeros=no\n", "/posts/test.post, line 2: TrailingZeros=no: not keep or drop"},
+        {"[settings]\nModal=yes\n", "/posts/test.post, line 2: Modal=yes: not 0 or 1"},
+        {"[settings]\nPatterns=2\n", "/posts/test.post, line 2: Patterns=2: not 0 or 1"},
+        {"[settings]\nLineNumbers=N10\n",
+         "/posts/test.post, line 2: LineNumbers=N10: not off or a letter, the first number, \"/\" and the step (N10/10)"},
+        {"[settings]\nLineNumbers=N10/0\n",
+         "/posts/test.post, line 2: LineNumbers=N10/0: not off or a letter, the first number, \"/\" and the step (N10/10)"},
+        {"[settings]\nMaxLines=-1\n", "/posts/test.post, line 2: MaxLines=-1: not a whole number from 0 (no limit) to 1000000000"},
+        {"[settings]\nExtension=nc\n",
+         "/posts/test.post, line 2: Extension=nc: not \".\" and up to 15 letters, digits, \"_\" or \"-\""},
+        {"[settings]\nExtension=./x\n",
+         "/posts/test.post, line 2: Extension=./x: not \".\" and up to 15 letters, digits, \"_\" or \"-\""},
+        {"[settings]\n\nSpeed=3\n", "/posts/test.post, line 3: unknown setting Speed"},
+        {"[settings]\nModal\n", "/posts/test.post, line 2: a setting needs key=value"},
+        {"[settings]\nModal=1\nModal=0\n", "/posts/test.post, line 3: setting Modal given twice"},
+        {"[start]\nG92X{x}\n", "/posts/test.post, line 2: {x} has no value in [start]"},
+        {"[hit]\nX{x}Y{y}{distance}\n", "/posts/test.post, line 2: {distance} has no value in [hit]"},
+        {"[tool]\n{count}\n", "/posts/test.post, line 2: {count} has no value in [tool]"},
+        {"[hit]\n{start.nct}\n", "/posts/test.post, line 2: {start.nct} has no value in [hit]"},
+        {std::string("[start]\nA\0B\n", 12), "/posts/test.post, line 2: a NUL byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Post(c.text);
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(PostFile, ThePostsFolderAndTheChoice) {
+    test::TempDir dir;
+    const std::string folder = dir.File("posts");
+    EXPECT_TRUE(ListPosts(folder).empty());  // missing
+    std::filesystem::create_directory(folder);
+    test::WriteBytes(folder + "/iso.post", "[start]\n%\n");
+    test::WriteBytes(folder + "/a-b_c.post", "");
+    test::WriteBytes(folder + "/notes.txt", "");
+    std::filesystem::create_directory(folder + "/dir.post");
+    EXPECT_EQ(ListPosts(folder), (std::vector<std::string>{"a-b_c", "iso"}));
+
+    EXPECT_EQ(PostPath(dir.Path(), "iso", false), folder + "/iso.post");
+    EXPECT_EQ(PostPath(dir.Path(), "/else/where.post", true), "/else/where.post");
+    EXPECT_EQ(PostPath(dir.Path(), "mine/x.post", true), "mine/x.post");
+    // The settings file names a post, never a path.
+    EXPECT_THROW(PostPath(dir.Path(), "../iso", false), Error);
+    EXPECT_THROW(PostPath(dir.Path(), "/else/where.post", false), Error);
+    EXPECT_THROW(PostPath(dir.Path(), "", false), Error);
+
+    EXPECT_EQ(ReadPostFile(folder + "/iso.post").name, "iso");
+    EXPECT_THROW(ReadPostFile(folder + "/missing.post"), Error);
+    EXPECT_THROW(ReadPostFile(folder + "/dir.post"), Error);
+    test::WriteBytes(folder + "/big.post", std::string(MaxPostFileBytes + 1, '#'));
+    EXPECT_THROW(ReadPostFile(folder + "/big.post"), Error);
+}
+
+TEST(PostFile, TheHeadersOptions) {
+    test::TempDir dir;
+    const std::string path = dir.File("ombrelo.ini");
+    test::WriteBytes(path, "[OPTION]\nPost=iso-punch\nThickness=1.6\nMaterial=SPCC\nProgram=1234\n");
+    std::vector<std::string> warnings;
+    PostOptions options = ReadPostOptions(ProfileFile(path), warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(options.post, "iso-punch");
+    EXPECT_EQ(options.thickness, 1.6);
+    EXPECT_EQ(options.material, "SPCC");
+    EXPECT_EQ(options.program, 1234u);
+
+    test::WriteBytes(path, "[OPTION]\nThickness=thick\nProgram=1.5\nMaterial=" + std::string(65, 'M') + "\n");
+    options = ReadPostOptions(ProfileFile(path), warnings);
+    EXPECT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(options.post, "");
+    EXPECT_EQ(options.thickness, 0.0);
+    EXPECT_EQ(options.program, 1u);
+    EXPECT_EQ(options.material, "");
+}
+
+// --- The writer: placeholders and settings ----------------------------------------------------
+
+// A sheet of 31 x 20 with a square layout at pitch 10: points at X 5, 15, 25 and Y 5, 15 (rows
+// from the top), levels 1 0 2 / 2 1 0.
+struct SmallSheet {
+    PunchConditions conditions = Sheet(31, 20, 10, false, {"D5.0=T50", "SQ8=T51"});
+    HoleGrid grid;
+    SmallSheet() {
+        Raster picture(31, 20);
+        const std::uint8_t level1 = 100, level2 = 10;  // two dies: bands of 128
+        const std::uint8_t grays[2][3] = {{level1, 255, level2}, {level2, level1, 255}};
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 31; ++x) {
+                const std::uint8_t g = grays[y / 10][std::min(x / 10, 2)];
+                picture.SetPixel(x, y, g, g, g);
+            }
+        grid = BuildHoleGrid(picture, conditions);
+    }
+};
+
+TEST(PostWriter, EveryPlaceholderAndSetting) {
+    const SmallSheet sheet;
+    ASSERT_EQ(sheet.grid.counts, (std::vector<std::int32_t>{2, 2}));
+    PostValues values;
+    values.thickness = 1.25;
+    values.material = "SUS304";
+    values.program = 77;
+    values.date = "2026-12-20";
+    values.startFragment = "(START)\n";
+    values.stopFragment = "(STOP)\n";
+    struct Case {
+        const char* name;
+        std::string post;
+        std::string program;
+    };
+    const std::string frame = "[start]\n{start.nct}\n[end]\n{stop.nct}\n";
+    const Case cases[] = {
+        {"defaults: one decimal, modal, the command on a die's first hit",
+         frame, "(START)\nX5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n(STOP)\n"},
+        {"the program's values",
+         "[start]\n{sheet_width}x{sheet_height} P{pitch} T{thickness} {material} O{program} {date} {file} H{hits} D{dies} #{part}\n",
+         "31.0x20.0 P10.0 T1.2 SUS304 O77 2026-12-20 program.nct H4 D2 #1\nX5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
+        {"the die's texts and a tool section",
+         "[tool]\nM6 {description} {command}\n[first_hit]\nX{x}Y{y}\n[hit]\nG70X{x}Y{y}({description})\n",
+         "M6 D5.0 T50\nX5.0Y15.0\nG70X15.0Y5.0(D5.0)\nM6 SQ8 T51\nX25.0Y15.0\nG70X5.0Y5.0(SQ8)\n"},
+        {"the classic head",
+         "[start]\n{header}\n", "(X31Y20)\n(D5.0/T50 2 PANCH)\n(SQ8/T51 2 PANCH)\nX5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
+        {"a fragment inside a line keeps its own line end",
+         "[start]\nA{start.nct}B\n", "A(START)\nB\nX5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
+        {"Decimals=0", "[settings]\nDecimals=0\n", "X5Y15T50\nX15Y5\nX25Y15T51\nX5Y5\n"},
+        {"Decimals=3", "[settings]\nDecimals=3\n", "X5.000Y15.000T50\nX15.000Y5.000\nX25.000Y15.000T51\nX5.000Y5.000\n"},
+        {"TrailingZeros=drop keeps the point",
+         "[settings]\nDecimals=2\nTrailingZeros=drop\n[start]\nT{thickness}\n", "T1.25\nX5.Y15.T50\nX15.Y5.\nX25.Y15.T51\nX5.Y5.\n"},
+        {"Modal=0: both words on every line", "[settings]\nModal=0\n", "X5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
+        {"LineNumbers: every line but % and the fragments",
+         "[settings]\nLineNumbers=N10/5\n[start]\n%\n{start.nct}\nO{program}\n[end]\nM30\n%\n",
+         "%\n(START)\nN10O77\nN15X5.0Y15.0T50\nN20X15.0Y5.0\nN25X25.0Y15.0T51\nN30X5.0Y5.0\nN35M30\n%\n"},
+        {"Extension, MaxLines and Patterns alone change nothing here",
+         "[settings]\nExtension=.nc\nMaxLines=0\nPatterns=1\n", "X5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PostTemplate post = Post(c.post);
+        const std::vector<std::string> files = Write(post, sheet.grid, sheet.conditions, values);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0], c.program);
+    }
+    // Modal: the Y word of a hit in the row of the hit before is left out, its address with it.
+    Raster row = Uniform(30, 10, 0);
+    const PunchConditions rowSheet = Sheet(30, 10, 10, false, {"D5.0=T50"});
+    EXPECT_EQ(Write(Post("[hit]\nG70 X{x} Y{y}\n"), BuildHoleGrid(row, rowSheet), rowSheet, values)[0],
+              "X5.0Y5.0T50\nG70 X15.0 \nG70 X25.0 \n");
+}
+
+TEST(PostWriter, NumbersAsTheControlReadsThem) {
+    struct Case {
+        double value;
+        int decimals;
+        bool zeros;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.25, 1, true, "1.2"}, {3.75, 1, true, "3.8"}, {1.35, 1, true, "1.4"}, {2.5, 0, true, "2"}, {3.5, 0, true, "4"},
+        {12.5, 2, true, "12.50"}, {12.5, 2, false, "12.5"}, {12.0, 3, false, "12."}, {0.0001, 4, true, "0.0001"},
+        {-0.04, 1, true, "-0.0"}, {1250.0, 1, false, "1250."},
+    };
+    for (const Case& c : cases) {
+        PostSettings settings;
+        settings.decimals = c.decimals;
+        settings.trailingZeros = c.zeros;
+        EXPECT_EQ(PostNumber(c.value, settings), c.text) << c.value << " at " << c.decimals;
+    }
+}
+
+TEST(PostWriter, ValuesThePostNeedsMustBeGiven) {
+    const SmallSheet sheet;
+    PostValues values;
+    EXPECT_THROW(Write(Post("[start]\nT{thickness}\n"), sheet.grid, sheet.conditions, values), Error);
+    EXPECT_THROW(Write(Post("[start]\n({material})\n"), sheet.grid, sheet.conditions, values), Error);
+    values.thickness = 2;
+    values.material = "AL";
+    EXPECT_NO_THROW(Write(Post("[start]\nT{thickness}({material})\n"), sheet.grid, sheet.conditions, values));
+}
+
+// --- The samples ----------------------------------------------------------------------------
+
+TEST(PostSamples, ClassicWrappedIsTheClassicProgram) {
+    const PostTemplate post = ReadPostFile(SamplePosts + "classic-wrapped.post");
+    struct Fragments {
+        const char* start;
+        const char* stop;
+    };
+    const Fragments fragments[] = {{"%\nO0100\n", "M30\n%\n"}, {"", ""}, {"(NO LINE END)", "(STOP)"}};
+    const std::vector<std::vector<DieEntry>> dieLists = {{"D5.0=T50"}, {"D2=T1", "SQ4=T3=A", "OB3x6=T2"}};
+    int cases = 0;
+    for (bool honeycomb : {false, true})
+        for (PunchOrder order : AllPunchOrders)
+            for (const auto& dies : dieLists)
+                for (const std::string delimiter : {"/", "=", ""})
+                    for (const Fragments& f : fragments) {
+                        // The turret's order of the dies (T2 before T3 here) with every other case.
+                        const DieOrder dieOrder = cases % 2 ? DieOrder::Turret : DieOrder::List;
+                        SCOPED_TRACE(std::string(honeycomb ? "honeycomb " : "square ") + PunchOrderName(order) + " " +
+                                     std::to_string(dies.size()) + " dies, delimiter " + delimiter + ", " + DieOrderName(dieOrder));
+                        const PunchConditions conditions = Sheet(300.5, 212.5, 7.5, honeycomb, dies);
+                        const HoleGrid grid = BuildHoleGrid(Noise(61, 43, static_cast<unsigned>(++cases)), conditions);
+                        PunchDataOptions classic;
+                        classic.delimiter = delimiter;
+                        classic.order = order;
+                        classic.dieOrder = dieOrder;
+                        std::string expected = f.start;
+                        MakePunchBody(expected, grid, conditions, classic);
+                        expected += f.stop;
+                        PostValues values;
+                        values.startFragment = f.start;
+                        values.stopFragment = f.stop;
+                        values.delimiter = delimiter;
+                        values.order = order;
+                        values.dieOrder = dieOrder;
+                        const std::vector<std::string> files = Write(post, grid, conditions, values);
+                        ASSERT_EQ(files.size(), 1u);
+                        EXPECT_EQ(files[0], expected);
+                    }
+    // Fixing holes after the perforation, their die in the head; then split, each file within
+    // its limit, read back to the same hits.
+    {
+        const PunchConditions conditions = Sheet(300, 200, 10, false, {"D5.0=T50", "D6.0=T51"});
+        HoleGrid grid = BuildHoleGrid(Noise(30, 20, 5), conditions);
+        grid.fixings = LayOutFixingHoles("D9.0=T20", 300, 200, 10, 90);
+        ASSERT_FALSE(grid.fixings.empty());
+        std::string expected = "S\n";
+        MakePunchBody(expected, grid, conditions, PunchDataOptions{});
+        PostValues values;
+        values.startFragment = "S\n";
+        EXPECT_EQ(Write(post, grid, conditions, values)[0], expected);
+        PostTemplate split = post;
+        split.settings.maxLines = 50;
+        const std::vector<std::string> files = Write(split, grid, conditions, values);
+        EXPECT_GT(files.size(), 2u);
+        for (const std::string& file : files) EXPECT_LE(LineCount(file), 50u);
+        const std::string head = PunchBodyHead(grid, conditions, PunchDataOptions{});
+        std::vector<test::PunchedHit> hits = test::ReadPostProgram(split, values, files, head).hits;
+        EXPECT_EQ(hits, test::ReadPunchedBody(expected.substr(2)).hits);
+        EXPECT_EQ(hits.back().command, "T20");
+    }
+    // A white sheet: the head alone.
+    const PunchConditions conditions = Sheet(100, 50, 10, false, {"D5.0=T50"});
+    const HoleGrid white = BuildHoleGrid(Uniform(10, 5, 255), conditions);
+    std::string expected = "S\n";
+    MakePunchBody(expected, white, conditions, PunchDataOptions{});
+    PostValues values;
+    values.startFragment = "S\n";
+    EXPECT_EQ(Write(post, white, conditions, values)[0], expected);
+}
+
+TEST(PostSamples, IsoPunchHeaderOfA2500By1250Sheet) {
+    const PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    const PunchConditions conditions = Sheet(2500, 1250, 50, false, {"RO10=T201", "SQ20=T305"});
+    const HoleGrid grid = BuildHoleGrid(Noise(50, 25, 7), conditions);
+    PostValues values;
+    values.thickness = 1.6;
+    values.material = "SPCC";
+    values.program = 1234;
+    values.date = "2026-12-20";
+    const std::vector<std::string> files = Write(post, grid, conditions, values, "/out/panel.nct");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string& program = files[0];
+    EXPECT_EQ(program.substr(0, program.find("X")), "%\nO1234\n(panel.nct 2026-12-20 SPCC T1.6)\nG92");
+    const std::string head = "%\nO1234\n(panel.nct 2026-12-20 SPCC T1.6)\nG92X2500.0Y1250.0\nG90\n";
+    EXPECT_EQ(program.substr(0, head.size()), head);
+    EXPECT_TRUE(program.ends_with("\nM30\n%\n"));
+    // The die's command on its first hit, read back to the classic program's hits.
+    std::string classic;
+    MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+    EXPECT_EQ(test::ReadPostProgram(post, values, files).hits, test::ReadPunchedBody(classic).hits);
+}
+
+// --- Patterns ---------------------------------------------------------------------------------
+
+TEST(PostPatterns, ADarkSheetReadsBackToTheSameHitsInFarFewerLines) {
+    PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    for (bool honeycomb : {false, true})
+        for (PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine, PunchOrder::Nearest}) {
+            SCOPED_TRACE(std::string(honeycomb ? "honeycomb " : "square ") + PunchOrderName(order));
+            // At one decimal, pitch 1.5 puts the columns at 0.75, 2.25, ..., written 0.8, 2.2, 3.8, 5.2:
+            // the written steps are not equal, and no run may become a pattern. At two decimals they
+            // are (and so are the shifted rows of the honeycomb layout, at 1.5, 3.0, ...). Honeycomb
+            // rows in the nearest order zigzag between two rows: no row runs to keep.
+            const bool runsKept = !(honeycomb && order == PunchOrder::Nearest);
+            for (const auto& [pitch, decimals] : {std::pair{2.0, 1}, std::pair{1.5, 1}, std::pair{1.5, 2}}) {
+                SCOPED_TRACE("pitch " + std::to_string(pitch) + " at " + std::to_string(decimals) + " decimals");
+                const PunchConditions conditions = Sheet(300, 150, pitch, honeycomb, {"D1.0=T1"});
+                const HoleGrid grid = BuildHoleGrid(Uniform(300, 150, 0), conditions);
+                values.order = order;
+                post.settings.decimals = decimals;
+                post.settings.patterns = false;
+                const std::vector<std::string> plain = Write(post, grid, conditions, values);
+                post.settings.patterns = true;
+                const std::vector<std::string> patterned = Write(post, grid, conditions, values);
+                const test::PostProgram read = test::ReadPostProgram(post, values, patterned);
+                EXPECT_EQ(read.hits, test::ReadPostProgram(post, values, plain).hits);
+                const bool equalSteps = pitch == 2.0 || decimals == 2;
+                if (!honeycomb && !equalSteps) {
+                    EXPECT_EQ(read.patterns, 0u);
+                }
+                if (equalSteps && runsKept) {
+                    EXPECT_GT(read.patterns, 0u);
+                    EXPECT_GE(LineCount(plain[0]), 5 * LineCount(patterned[0]));
+                }
+            }
+        }
+}
+
+TEST(PostPatterns, RunsOfOneDieAtOneStepOnly) {
+    // One row of ten points: levels 1 1 1 1 2 2 2 1 1 1 with one, then two dies.
+    const PunchConditions conditions = Sheet(100, 10, 10, false, {"D5=T1", "D6=T2"});
+    Raster picture(100, 10);
+    const int levels[10] = {1, 1, 1, 1, 2, 2, 2, 1, 1, 1};
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const std::uint8_t g = levels[x / 10] == 1 ? 100 : 10;
+            picture.SetPixel(x, y, g, g, g);
+        }
+    const HoleGrid grid = BuildHoleGrid(picture, conditions);
+    const PostTemplate post = Post("[settings]\nPatterns=1\n[pattern]\nX{x}Y{y}P{step}A{angle}K{count}\n");
+    // Die 1: its first hit alone (it carries the command), then three at 10 mm, a gap, three more;
+    // die 2: its first hit, then a run of two, which is no pattern. After a pattern both words
+    // are written again.
+    EXPECT_EQ(Write(post, grid, conditions, PostValues{})[0],
+              "X5.0Y5.0T1\nX15.0Y5.0P10.0A0K2\nX75.0Y5.0P10.0A0K2\nX45.0Y5.0T2\nX55.0\nX65.0\n");
+    // Without a [pattern] the setting does nothing.
+    EXPECT_EQ(Write(Post("[settings]\nPatterns=1\n"), grid, conditions, PostValues{})[0],
+              "X5.0Y5.0T1\nX15.0\nX25.0\nX35.0\nX75.0\nX85.0\nX95.0\nX45.0T2\nX55.0\nX65.0\n");
+    // Serpentine: the second row runs from the right, 180 degrees.
+    const PunchConditions two = Sheet(40, 20, 10, false, {"D5=T1"});
+    PostValues serpentine;
+    serpentine.order = PunchOrder::Serpentine;
+    EXPECT_EQ(Write(post, BuildHoleGrid(Uniform(40, 20, 0), two), two, serpentine)[0],
+              "X5.0Y15.0T1\nX15.0Y15.0P10.0A0K2\nX35.0Y5.0P10.0A180K3\n");
+}
+
+// --- Repositions -----------------------------------------------------------------------------
+
+TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
+    // A sheet 1.8 times the table's reach, one reposition allowed, two dies.
+    Machine machine;
+    machine.name = "big";
+    machine.travelX = 1000.0;
+    machine.clamps = {200.0, 600.0};
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    const PunchConditions conditions = Sheet(1800, 300, 10, false, {"D5=T1", "D8=T2"});
+    HoleGrid grid = BuildHoleGrid(Noise(180, 30, 11), conditions);
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    const PostZones zones{machine, plan, "big"};
+    PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    std::string classic;
+    MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+    auto sorted = [](std::vector<test::PunchedHit> hits) {
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    };
+    for (const bool patterns : {false, true}) {
+        for (const std::uint64_t maxLines : {0, 300}) {
+            post.settings.patterns = patterns;
+            post.settings.maxLines = maxLines;
+            const std::vector<std::string> files = Write(post, grid, conditions, values, zones);
+            const test::PostProgram read = test::ReadPostProgram(post, values, files);
+            EXPECT_EQ(read.repositions, std::vector<double>{plan.zones[1].reposition});
+            // Every hit once, where the sheet has it: the zones' own X words taken back.
+            EXPECT_EQ(sorted(read.hits), sorted(test::ReadPunchedBody(classic).hits));
+        }
+    }
+    // Between the zones: the last hit of the first, the reposition, then the first hit of the
+    // second with both words and its command, its X from where the clamps now grip.
+    post.settings.patterns = false;
+    post.settings.maxLines = 0;
+    const std::string program = Write(post, grid, conditions, values, zones)[0];
+    const std::size_t at = program.find("G27X");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(program.find("G27X", at + 1), std::string::npos);
+    const std::string reposition = "G27X" + PostNumber(plan.zones[1].reposition, post.settings) + "\n";
+    EXPECT_EQ(program.substr(at, reposition.size()), reposition);
+    const std::string next = program.substr(at + reposition.size(), program.find('\n', at + reposition.size()) - at - reposition.size());
+    EXPECT_TRUE(next.starts_with("X")) << next;
+    EXPECT_NE(next.find("Y"), std::string::npos) << next;
+    EXPECT_TRUE(next.ends_with("T1") || next.ends_with("T2")) << next;
+
+    // A post without a [reposition] refuses such a sheet before anything is written.
+    StringParts parts;
+    try {
+        MakePostProgram(parts, grid, conditions, ReadPostFile(SamplePosts + "classic-wrapped.post"), values, &zones);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "The post classic-wrapped has no [reposition], and this sheet needs 1 of the clamps (the first " +
+                                             PostNumber(plan.zones[1].reposition, post.settings) + " mm along X) on the press big.");
+    }
+    EXPECT_TRUE(parts.texts.empty());
+}
+
+// --- Splitting --------------------------------------------------------------------------------
+
+TEST(PostSplitting, TenThousandHitsInFilesOfAThousandLines) {
+    PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    post.settings.maxLines = 1000;
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    values.program = 5;
+    const PunchConditions conditions = Sheet(500, 200, 5, false, {"D1=T1", "D2=T2", "D3=T3"});
+    const HoleGrid grid = BuildHoleGrid(Noise(100, 40, 3), conditions);
+    ASSERT_EQ(grid.size(), 4000u);
+    const PunchConditions big = Sheet(1000, 500, 5, false, {"D1=T1", "D2=T2", "D3=T3"});
+    const HoleGrid bigGrid = BuildHoleGrid(Uniform(200, 50, 0), big);
+    ASSERT_EQ(bigGrid.counts[2], 10000);
+    for (const auto* sheet : {&grid, &bigGrid}) {
+        const PunchConditions& c = sheet == &grid ? conditions : big;
+        for (bool patterns : {false, true}) {
+            post.settings.patterns = patterns;
+            const std::vector<std::string> files = Write(post, *sheet, c, values, "/out/panel.nct");
+            post.settings.maxLines = 0;
+            const std::vector<std::string> whole = Write(post, *sheet, c, values, "/out/panel.nct");
+            post.settings.maxLines = 1000;
+            ASSERT_EQ(whole.size(), 1u);
+            if (!patterns) {
+                EXPECT_GT(files.size(), 1u);
+            }
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                EXPECT_LE(LineCount(files[i]), 1000u) << "part " << i + 1;
+                EXPECT_TRUE(files[i].starts_with(i == 0 ? "%\nO5\n(panel.nct " : "%\nO5\n(panel-" + std::to_string(i + 1) + ".nct PART "));
+                EXPECT_TRUE(files[i].ends_with("M30\n%\n"));
+            }
+            EXPECT_EQ(test::ReadPostProgram(post, values, files).hits, test::ReadPostProgram(post, values, whole).hits);
+        }
+    }
+    // A frame and one hit that cannot fit: refused, not written past the limit.
+    post.settings.maxLines = 7;
+    EXPECT_THROW(Write(post, grid, conditions, values), Error);
+}
+
+TEST(PostSplitting, ThePartsAppearTogetherOrNotAtAll) {
+    test::TempDir dir;
+    PostTemplate post = Post("[settings]\nMaxLines=100\n[split]\nM30\n[end]\nM30\n");
+    const PunchConditions conditions = Sheet(100, 100, 2, false, {"D1=T1"});
+    const HoleGrid grid = BuildHoleGrid(Uniform(100, 100, 0), conditions);
+    const std::string path = dir.File("panel.nct");
+
+    const std::vector<std::string> written = WritePostFiles(path, grid, conditions, post, PostValues{});
+    ASSERT_EQ(written.size(), 26u);
+    EXPECT_EQ(written[1], dir.File("panel-2.nct"));
+    std::vector<std::string> files;
+    for (const std::string& file : written) files.push_back(test::ReadBytes(file));
+    EXPECT_EQ(test::ReadPostProgram(post, PostValues{}, files).hits.size(), 2500u);
+
+    // The second part cannot be written: the first stays as it was, and nothing new appears.
+    for (const std::string& file : written) std::filesystem::remove(file);
+    test::WriteBytes(path, "old");
+    std::filesystem::create_directory(dir.File("panel-2.nct"));
+    EXPECT_THROW(WritePostFiles(path, grid, conditions, post, PostValues{}), Error);
+    EXPECT_EQ(test::ReadBytes(path), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"panel-2.nct", "panel.nct"}));
+}
+
+}  // namespace
+}  // namespace ombrelo
