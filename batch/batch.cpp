@@ -728,7 +728,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
-                            arguments.preview.height, arguments.preview.backlit);
+                            arguments.preview.height, arguments.preview.backlit, machine, zones);
     }
     if (arguments.report) {
         SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones);

@@ -14,7 +14,13 @@ namespace ombrelo {
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit) {
-    const SheetScene scene = MakeSheetScene(grid, conditions, margin);
+    WritePreviewPicture(path, grid, conditions, margin, fitWidth, fitHeight, backlit, nullptr, ZonePlan{});
+}
+
+void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
+                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones) {
+    SheetScene scene = MakeSheetScene(grid, conditions, margin);
+    if (machine) scene.machine = MakeMachineScene(*machine, zones);
     const QImage image = SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front);
     if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");
     QByteArray bytes;

@@ -6,6 +6,8 @@
 
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
+#include "engine/zoning.h"
 
 namespace ombrelo {
 
@@ -16,5 +18,8 @@ inline constexpr int MaxPreviewSide = 16384;
 // the smaller of the two scales, rounded. Written through the safe writer; Error names the file.
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit);
+// The same with the press's clamps, dead zones, reach and zones drawn over the sheet.
+void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
+                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones);
 
 }  // namespace ombrelo

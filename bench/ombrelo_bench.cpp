@@ -40,6 +40,9 @@
 #include "engine/post_writer.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
+#include "engine/cycle_time.h"
+#include "engine/machine.h"
+#include "engine/zoning.h"
 
 namespace {
 
@@ -135,6 +138,32 @@ const HoleGrid& DarkGrid() {
 const HoleGrid& NoisyHoneycombGrid() {
     static const HoleGrid grid = BuildHoleGrid(NoisyPicture(), Conditions(5, true));
     return grid;
+}
+
+// The noisy grid with every point a hit: a million hits of five dies.
+const HoleGrid& FullGrid() {
+    static const HoleGrid grid = [] {
+        HoleGrid full = NoisyGrid();
+        for (std::size_t i = 0; i < full.levels.size(); ++i) {
+            if (full.levels[i] == 0) full.levels[i] = static_cast<std::uint8_t>(i % 5 + 1);
+        }
+        std::fill(full.counts.begin(), full.counts.end(), 0);
+        for (const std::uint8_t level : full.levels) ++full.counts[level - 1u];
+        return full;
+    }();
+    return grid;
+}
+
+// A press that reaches 600 of the sheet's 1000 mm, with one reposition and three clamps along
+// the bottom edge: two zones, and the clamps' rows looked at hole by hole.
+Machine BenchMachine() {
+    Machine machine;
+    machine.travelX = 600.0;
+    machine.repositions = 1;
+    machine.repositionMax = 600.0;
+    machine.clamps = {100.0, 350.0, 550.0};
+    machine.hitRate = {{1.0, 900.0}, {5.0, 500.0}, {25.0, 300.0}};
+    return machine;
 }
 
 std::string BodyInOrder(PunchOrder order) {
@@ -497,6 +526,19 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(NoisyGrid(), c, AnalysisOptions{}));
     })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("report/5/million", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(FullGrid(), c, AnalysisOptions{}));
+    })->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("machine/5/million", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        const Machine machine = BenchMachine();
+        for (auto _ : s) {
+            HoleGrid grid = FullGrid();
+            const ZonePlan zones = PlanZones(grid, c, machine);
+            benchmark::DoNotOptimize(MeasureCycleTime(grid, c, machine, zones, PunchPlan(PunchOrder::Rows)));
+        }
+    })->Unit(ms)->Repetitions(5);
     for (PunchOrder order : AllPunchOrders) {
         RegisterBenchmark((std::string("body/") + PunchOrderName(order)).c_str(), [order](benchmark::State& s) {
             for (auto _ : s) benchmark::DoNotOptimize(BodyInOrder(order));
@@ -570,6 +612,7 @@ int main(int argc, char** argv) {
         {"dies' DXF, 5 dies: vs the classic DXF of the same grid", "cut/dxf-dies", "cut/dxf-levels", true, 2.5},
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
+        {"zoning and cycle time, 1000000 hits, 2 zones: vs the classic report", "machine/5/million", "report/5/million", true, 1.5},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
         {"punch body from the grid, 5 dies: nearest vs rows", "body/nearest", "body/rows", true, 40},
         {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -20,10 +21,20 @@
 #include "platform/codepage.h"
 #include "dialog/preview_texts.h"
 #include "engine/error.h"
+#include "engine/message.h"
 
 namespace ombrelo {
 
 namespace {
+
+// A profile's title is code page 932, as its file.
+QString Utf8(const std::string& cp932) {
+    try {
+        return QString::fromStdString(Cp932ToUtf8(cp932));
+    } catch (const std::exception&) {
+        return QString::fromStdString(cp932);
+    }
+}
 
 // The shortest plain form: 1, 0.1, 1000000.
 std::string Plain(double value) {
@@ -96,7 +107,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* punching = new QGroupBox(texts::Tr(texts::PunchingGroup), this);
     auto* picture = new QGroupBox(texts::Tr(texts::PictureGroup), this);
-    auto* output = new QGroupBox(texts::Tr(texts::OutputGroup), this);
+    // Without a frame of its own: the two groups above keep the height they need.
+    auto* output = new QWidget(this);
+    output->setObjectName(QStringLiteral("OutputGroup"));
     layout->addWidget(punching, 0, 0);
     layout->addWidget(picture, 0, 1);
     layout->addWidget(output, 1, 0, 1, 2);
@@ -172,6 +185,11 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
                      texts::Tr(texts::OrderShortest), texts::Tr(texts::OrderSpread)});
     addRow(grids[0], texts::Tr(texts::Order), Order, texts::Tr(texts::OrderTip), 3);
     connect(Order, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    Machine = new QComboBox(punching);
+    Machine->setObjectName(QStringLiteral("Machine"));
+    Machine->addItem(texts::Tr(texts::MachineNone));
+    addRow(grids[0], texts::Tr(texts::Machine), Machine, texts::Tr(texts::MachineTip), 3);
+    connect(Machine, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
     for (const FieldText& text : AnalysisTexts) addNumber(grids[0], text.key);
 
     Invert = addCheck(grids[1], texts::Invert, texts::InvertTip);
@@ -269,7 +287,26 @@ void OptionsPane::Load(const ProfileFile& ini) {
     const SheetOptions stored = ReadSheetOptions(ini);
     dieOrder_ = stored.analysis.dieOrder;
     orderBudget_ = stored.analysis.orderBudget;
-    const QSignalBlocker blockOrder(Order), blockSampling(Sampling);
+    const QSignalBlocker blockOrder(Order), blockSampling(Sampling), blockMachine(Machine);
+    machines_ = ListMachineProfiles(MachinesFolderFor(ini.Path()));
+    Machine->clear();
+    Machine->addItem(texts::Tr(texts::MachineNone));
+    for (const MachineListing& listing : machines_) Machine->addItem(Utf8(listing.title));
+    if (!stored.machine.name.empty()) {
+        std::string fileName = stored.machine.name;
+        try {
+            fileName = Cp932ToUtf8(stored.machine.name);
+        } catch (const std::exception&) {
+            // Compared as it stands.
+        }
+        auto listed = std::find_if(machines_.begin(), machines_.end(), [&](const MachineListing& m) { return m.name == fileName; });
+        if (listed == machines_.end()) {
+            machines_.push_back({fileName, stored.machine.name, {}});
+            Machine->addItem(texts::Tr(texts::MachineUnreadable).arg(QString::fromStdString(fileName)));
+            listed = machines_.end() - 1;
+        }
+        Machine->setCurrentIndex(static_cast<int>(listed - machines_.begin()) + 1);
+    }
     const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea);
     for (NumberField& field : numbers_) {
         const QSignalBlocker block(field.edit);
@@ -315,7 +352,22 @@ SheetOptions OptionsPane::Options() const {
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
+    if (const std::optional<MachineListing> chosen = ChosenMachine()) {
+        options.machine.name = chosen->name;
+        try {
+            if (chosen->path.empty()) throw Error(Message::Tr("%1: no such profile in the machines folder", {chosen->name}));
+            options.machine.machine = ReadMachineProfile(chosen->path, options.analysis.maxHits, options.warnings);
+        } catch (const Error& error) {
+            options.machine.error = error.what();
+        }
+    }
     return options;
+}
+
+std::optional<MachineListing> OptionsPane::ChosenMachine() const {
+    const int index = Machine->currentIndex() - 1;
+    if (index < 0 || index >= static_cast<int>(machines_.size())) return std::nullopt;
+    return machines_[static_cast<std::size_t>(index)];
 }
 
 std::optional<QString> OptionsPane::FirstRefused() const {
@@ -344,6 +396,19 @@ void OptionsPane::Store(ProfileFile& ini) const {
     ini.WriteString(OptionSection, "Diffusion", options.adjustments.diffusion ? "1" : "0");
     ini.WriteString(OptionSection, "Tone", ToneRuleName(options.adjustments.tone));
     WriteLanguageOption(ini, Language->currentIndex() == 1 ? ombrelo::Language::English : ombrelo::Language::Japanese);
+    // The file's name, in code page 932 as the settings file is. No machine is no key, as it was
+    // before there were machines; one chosen before is emptied.
+    if (const std::optional<MachineListing> chosen = ChosenMachine()) {
+        std::string machine = chosen->name;
+        try {
+            machine = Utf8ToCp932(chosen->name);
+        } catch (const std::exception&) {
+            // Stored as it stands.
+        }
+        ini.WriteString(OptionSection, MachineKey, machine);
+    } else if (!ini.ReadString(OptionSection, MachineKey, "").empty()) {
+        ini.WriteString(OptionSection, MachineKey, "");
+    }
     // The post's keys once there is something to keep: a post, a value of the header, or keys
     // already in the file that a cleared field is to overwrite.
     const std::string material = MaterialBytes().value_or("");

@@ -58,6 +58,7 @@ public:
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;
     QComboBox* Language = nullptr;  // [OPTION] Language: takes effect at the next start
+    QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
     QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
     QLineEdit* Material = nullptr;  // [OPTION] Material
 
@@ -69,11 +70,16 @@ private:
     // The field's value when it reads cleanly and lies in its range; an empty field is its default.
     static std::optional<double> Read(const NumberField& field);
     void MarkRefused();
+    // The profile Machine shows; nullopt for none.
+    std::optional<MachineListing> ChosenMachine() const;
     // The material as the settings file holds it (code page 932); nullopt when it cannot be.
     std::optional<std::string> MaterialBytes() const;
     QLabel* materialMark_ = nullptr;
 
     std::vector<NumberField> numbers_;
+    // The profiles Machine lists after "none", as Load found them; a chosen name without a
+    // readable profile is listed too, so that OK keeps it.
+    std::vector<MachineListing> machines_;
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
     double orderBudget_ = DefaultOrderBudget;

@@ -96,11 +96,19 @@ inline constexpr const char* Diffusion = QT_TRANSLATE_NOOP("Preview", "誤差拡
 inline constexpr const char* DiffusionTip = QT_TRANSLATE_NOOP("Preview", "選べなかった濃さを隣の穴へ回す");
 inline constexpr const char* ToneByArea = QT_TRANSLATE_NOOP("Preview", "穴の面積で階調");
 inline constexpr const char* ToneByAreaTip = QT_TRANSLATE_NOOP("Preview", "濃さに開口率が最も近いダイを選ぶ（全ダイの寸法が必要）");
+// The press: a profile of the machines folder beside the settings file.
+inline constexpr const char* Machine = QT_TRANSLATE_NOOP("Preview", "機械");
+inline constexpr const char* MachineNone = QT_TRANSLATE_NOOP("Preview", "なし");
+inline constexpr const char* MachineUnreadable = QT_TRANSLATE_NOOP("Preview", "%1（読めません）");
+inline constexpr const char* MachineTip = QT_TRANSLATE_NOOP(
+    "Preview", "プレス機械のプロファイル（machines フォルダ）。クランプに当たる穴と届かない穴は抜かず、時間はその機械で見積もる");
+// The report pane's line of the press: its name and its zones.
+inline constexpr const char* MachineLine = QT_TRANSLATE_NOOP("Preview", "機械: %1　ゾーン %2");
+inline constexpr const char* ZoneAt = QT_TRANSLATE_NOOP("Preview", "%1 mm");
 inline constexpr const char* Language = QT_TRANSLATE_NOOP("Preview", "表示言語 / Language");
 inline constexpr const char* LanguageJapanese = QT_TRANSLATE_NOOP("Preview", "日本語");
 inline constexpr const char* LanguageNextStart = QT_TRANSLATE_NOOP("Preview", "次回から");
 inline constexpr const char* LanguageTip = QT_TRANSLATE_NOOP("Preview", "画面の言語。次にプログラムを起動したときから変わる");
-inline constexpr const char* OutputGroup = QT_TRANSLATE_NOOP("Preview", "NC出力");
 inline constexpr const char* Post = QT_TRANSLATE_NOOP("Preview", "ポスト");
 inline constexpr const char* PostNone = QT_TRANSLATE_NOOP("Preview", "なし（start.nct / stop.nct）");
 inline constexpr const char* PostTip = QT_TRANSLATE_NOOP("Preview", "NC 装置に合わせた書式（posts フォルダの .post）。なしは start.nct と stop.nct で挟む従来の形");

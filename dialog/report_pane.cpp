@@ -88,6 +88,10 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     totals->setColumnStretch(1, 1);
     totals->setColumnStretch(3, 1);
     layout->addLayout(totals);
+    MachineValue = Value(this, "MachineValue");
+    MachineValue->setWordWrap(true);
+    MachineValue->hide();
+    layout->addWidget(MachineValue);
 
     Warnings = new QListWidget(this);
     Warnings->setObjectName(QStringLiteral("ReportWarnings"));
@@ -146,14 +150,22 @@ QString ReportPane::WarningText(const SheetWarning& warning) {
     return texts::Tr(text).arg(dies.join(QStringLiteral("・")), Whole(static_cast<double>(warning.places)));
 }
 
+QString ReportPane::MachineText(const MachineReport& machine) {
+    QStringList zones;
+    for (const Zone& zone : machine.zones) zones << texts::Tr(texts::ZoneAt).arg(Size(zone.offsetX));
+    return texts::Tr(texts::MachineLine).arg(Utf8(machine.name), zones.join(QStringLiteral("、")));
+}
+
 void ReportPane::Show(const SheetReport* report) {
     Dies->setRowCount(0);
     Warnings->clear();
-    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue, NeighbourValue}) value->clear();
+    for (QLabel* value : {HitsValue, OpenAreaValue, DensityValue, TravelValue, TimeValue, NeighbourValue, MachineValue}) value->clear();
     const bool spread = report && report->order == PunchOrder::Spread;
     NeighbourCaption->setVisible(spread);
     NeighbourValue->setVisible(spread);
+    MachineValue->setVisible(report && report->machine);
     if (!report) return;
+    if (report->machine) MachineValue->setText(MachineText(*report->machine));
     Dies->setRowCount(static_cast<int>(report->dies.size()));
     int row = 0;
     for (const DieUse& die : report->dies) {

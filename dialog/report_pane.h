@@ -30,6 +30,7 @@ public:
     static QString TravelText(double mm);
     static QString TimeText(double seconds);
     static QString WarningText(const SheetWarning& warning);
+    static QString MachineText(const MachineReport& machine);
 
     QTableWidget* Dies = nullptr;  // columns: die, command, size, holes, share
     QLabel* HitsValue = nullptr;
@@ -37,6 +38,7 @@ public:
     QLabel* DensityValue = nullptr;
     QLabel* TravelValue = nullptr;
     QLabel* TimeValue = nullptr;
+    QLabel* MachineValue = nullptr;  // the press and its zones; hidden without one
     // With the spread order: the hits punched right after a neighbouring hole.
     QLabel* NeighbourCaption = nullptr;
     QLabel* NeighbourValue = nullptr;

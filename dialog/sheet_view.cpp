@@ -35,6 +35,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
     sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
     sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
+    if (machine) sheet->scene.machine = MakeMachineScene(*machine, sheet->zones);
     return sheet;
 }
 

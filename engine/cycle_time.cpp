@@ -39,25 +39,47 @@ public:
     std::vector<DieRun> Walk(const HoleGrid& grid, const PunchPlan& walk) const {
         std::vector<DieRun> runs(grid.counts.size() + 1);
         VisitHits(grid, walk, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
-                                   __attribute__((always_inline)) {
-            DieRun& run = runs[static_cast<std::size_t>(level)];
-            if (run.lastRow == r) {
-                const auto du = static_cast<std::size_t>(std::abs(c - run.lastColumn));
-                run.seconds += du < alongRow_.size() ? alongRow_[du] : HitSeconds(machine_, static_cast<double>(du) * step_, 0.0);
-                run.travel += static_cast<double>(du) * step_;
-            } else if (run.lastRow < 0) {
-                run.firstRow = r;
-                run.firstColumn = c;
-            } else {
-                Between(grid, run, r, c);
+                                   __attribute__((always_inline)) { Take(grid, runs[static_cast<std::size_t>(level)], r, c); });
+        return runs;
+    }
+
+    // The runs of every die in every zone at once in the rows order, which takes each zone's
+    // hits in grid order: one walk over the grid instead of one per zone. By zone * (N + 1) +
+    // level; without zones (an empty zoneOf), by level.
+    std::vector<DieRun> WalkRows(const HoleGrid& grid, const std::vector<std::uint8_t>& zoneOf, std::size_t zoneCount) const {
+        const std::size_t stride = grid.counts.size() + 1;
+        std::vector<DieRun> runs(zoneCount * stride);
+        const auto columns = static_cast<std::size_t>(grid.columns);
+        const std::uint8_t* levels = grid.levels.data();
+        const std::uint8_t* zones = zoneOf.empty() ? nullptr : zoneOf.data();
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            const std::size_t start = static_cast<std::size_t>(r) * columns;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::uint8_t level = levels[start + c];
+                if (level == 0) continue;
+                const std::size_t zone = zones ? zones[start + c] : 0;
+                Take(grid, runs[zone * stride + level], r, static_cast<std::int32_t>(c));
             }
-            run.lastRow = r;
-            run.lastColumn = c;
-        });
+        }
         return runs;
     }
 
 private:
+    __attribute__((always_inline)) void Take(const HoleGrid& grid, DieRun& run, std::int32_t r, std::int32_t c) const {
+        if (run.lastRow == r) {
+            const auto du = static_cast<std::size_t>(std::abs(c - run.lastColumn));
+            run.seconds += du < alongRow_.size() ? alongRow_[du] : HitSeconds(machine_, static_cast<double>(du) * step_, 0.0);
+            run.travel += static_cast<double>(du) * step_;
+        } else if (run.lastRow < 0) {
+            run.firstRow = r;
+            run.firstColumn = c;
+        } else {
+            Between(grid, run, r, c);
+        }
+        run.lastRow = r;
+        run.lastColumn = c;
+    }
+
     // A move to another row: far rarer than moves along one.
     [[gnu::noinline]] void Between(const HoleGrid& grid, DieRun& run, std::int32_t r, std::int32_t c) const {
         const double dx = grid.X(r, c) - grid.X(run.lastRow, run.lastColumn), dy = grid.Y(r) - grid.Y(run.lastRow);
@@ -91,13 +113,23 @@ CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditio
         std::size_t lastLevel = 0;
         double lastX = 0.0, lastY = 0.0;  // the hit before, in the press's coordinates
         const std::size_t zoneCount = std::max<std::size_t>(plan.zones.size(), 1);
+        const std::size_t stride = grid.counts.size() + 1;
+        // The rows order of several zones in one walk; every other walk zone by zone.
+        std::vector<DieRun> allRuns;
+        if (walk.order == PunchOrder::Rows) {
+            allRuns = meter.WalkRows(grid, zoneCount > 1 ? ZoneOfHits(grid, conditions, machine, plan) : std::vector<std::uint8_t>{},
+                                     zoneCount);
+        }
+        const std::vector<std::uint8_t> dies = PlannedDies(grid, walk);
         for (std::size_t z = 0; z < zoneCount; ++z) {
             const double offset = z < plan.zones.size() ? plan.zones[z].offsetX : 0.0;
             HoleGrid own;
-            if (zoneCount > 1) own = ZoneGrid(grid, conditions, machine, plan, z);
-            const HoleGrid& zoneGrid = zoneCount > 1 ? own : grid;
-            const std::vector<DieRun> runs = meter.Walk(zoneGrid, walk);
-            for (const std::size_t level : PlannedDies(zoneGrid, walk)) {
+            if (zoneCount > 1 && allRuns.empty()) own = ZoneGrid(grid, conditions, machine, plan, z);
+            const HoleGrid& zoneGrid = zoneCount > 1 && allRuns.empty() ? own : grid;
+            std::vector<DieRun> zoneRuns;
+            if (allRuns.empty()) zoneRuns = meter.Walk(zoneGrid, walk);
+            const DieRun* runs = allRuns.empty() ? zoneRuns.data() : allRuns.data() + z * stride;
+            for (const std::size_t level : dies) {
                 const DieRun& run = runs[level];
                 if (run.firstRow < 0) continue;
                 const double x = zoneGrid.X(run.firstRow, run.firstColumn) - offset, y = zoneGrid.Y(run.firstRow);

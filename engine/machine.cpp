@@ -58,6 +58,11 @@ double HoleReachY(const DieShape& shape) {
     return outline.halfY + outline.radius;
 }
 
+double HoleReachX(const DieShape& shape) {
+    const HoleOutline outline = OutlineOfHole(shape);
+    return outline.halfX + outline.radius;
+}
+
 double AxisSeconds(double distance, double speed, double acceleration) {
     distance = std::abs(distance);
     if (distance == 0.0) return 0.0;

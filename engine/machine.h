@@ -61,6 +61,8 @@ bool HoleEntersDeadZone(const DeadZone& zone, const DieShape& shape, double x, d
 // How far a hole's outline reaches from its centre along Y, for telling which rows can come near
 // the clamps at all.
 double HoleReachY(const DieShape& shape);
+// And along X.
+double HoleReachX(const DieShape& shape);
 
 // Seconds one axis takes to move `distance` mm at `speed` mm/s with `acceleration` mm/s²,
 // starting and ending at rest: d/v + v/a when d >= v²/a (it reaches full speed), else 2·√(d/a).

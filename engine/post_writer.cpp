@@ -199,9 +199,13 @@ public:
     void Write() {
         BeginPart(1);
         WriteSection(PostSection::Start);
-        if (grid_.size() > 0) WriteHits();
-        FlushRun();
-        WriteFixings();
+        if (ClassicHits()) {
+            WriteClassicHits();
+        } else {
+            if (grid_.size() > 0) WriteHits();
+            FlushRun();
+            WriteFixings();
+        }
         WriteSection(PostSection::End);
         blocks_->Flush();
     }
@@ -430,7 +434,8 @@ private:
     void BeginPart(int part) {
         part_ = part;
         blocks_->Flush();
-        blocks_->To(&parts_.Part(part));
+        sink_ = &parts_.Part(part);
+        blocks_->To(sink_);
         linesInPart_ = 0;
         unitsInPart_ = 0;
         if (settings_.lineNumbers) lineNumber_ = settings_.lineNumbers->first;
@@ -472,6 +477,47 @@ private:
             WriteHitLines(hit_, hit, nullptr);
         }
         ++unitsInPart_;
+    }
+
+    // --- The classic hit lines ----------------------------------------------------------------
+
+    // A post whose hits are the classic program's own (the default [first_hit] and [hit], no
+    // [tool], one decimal with its zeros, modal words, no line numbers, patterns, limit or
+    // reposition) has them written by the classic writer itself, whose walk is the fastest.
+    bool ClassicHits() const {
+        return settings_.decimals == 1 && settings_.trailingZeros && settings_.modal && !settings_.lineNumbers &&
+               settings_.maxLines == 0 && !patterns_ && !zones_ && SectionLines(post_, PostSection::Tool).empty() &&
+               SectionLines(post_, PostSection::FirstHit) == DefaultSectionLines(PostSection::FirstHit) &&
+               SectionLines(post_, PostSection::Hit) == DefaultSectionLines(PostSection::Hit);
+    }
+
+    // The classic body less its head: every die's hit lines, then the fixing holes'.
+    void WriteClassicHits() {
+        class HeadSkipped final : public TextSink {
+        public:
+            HeadSkipped(TextSink& sink, std::size_t head) : sink_(sink), skip_(head) {}
+            void Write(std::string_view block) override {
+                const std::size_t n = std::min(skip_, block.size());
+                skip_ -= n;
+                block.remove_prefix(n);
+                if (!block.empty()) sink_.Write(block);
+            }
+            void Expect(std::size_t bytes) override { sink_.Expect(bytes > skip_ ? bytes - skip_ : 0); }
+
+        private:
+            TextSink& sink_;
+            std::size_t skip_;
+        };
+        PunchDataOptions options;
+        options.delimiter = values_.delimiter;
+        options.decimalSeparator = values_.decimalSeparator;
+        options.order = values_.order;
+        options.dieOrder = values_.dieOrder;
+        options.orderBudget = values_.orderBudget;
+        options.machine = values_.machine;
+        blocks_->Flush();
+        HeadSkipped sink(*sink_, PunchBodyHead(grid_, conditions_, options).size());
+        MakePunchBody(sink, grid_, conditions_, options);
     }
 
     // --- The fixing holes, after the perforation ---------------------------------------------
@@ -698,6 +744,7 @@ private:
     PostWords evenX_, oddX_, y_;
     double offsetX_ = 0.0;
     std::unique_ptr<Blocks> blocks_;
+    TextSink* sink_ = nullptr;  // of the part being written
     std::string header_;
     std::array<std::uint64_t, PostSectionCount> sectionLines_{};
     std::vector<CompiledLine> firstHit_, hit_, pattern_;

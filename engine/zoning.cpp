@@ -4,6 +4,7 @@
 #include "engine/zoning.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -22,7 +23,8 @@ constexpr double Infinite = std::numeric_limits<double>::infinity();
 // What a point's zone byte holds besides a zone's index.
 constexpr std::uint8_t StrikesClamp = 254;
 constexpr std::uint8_t OutOfReach = 255;
-constexpr std::size_t MostZones = 254;
+constexpr std::uint8_t NoHole = 253;
+constexpr std::size_t MostZones = 250;
 
 double LargestHitX(const HoleGrid& grid) {
     double largest = -Infinite;
@@ -72,17 +74,29 @@ public:
     ZoneMap(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const std::vector<Zone>& zones)
         : grid_(grid), height_(conditions.Height), machine_(machine), zones_(zones), shapes_(DieShapesOf(conditions)) {
         for (std::size_t z = 0; z < zones.size(); ++z) deadZones_.push_back(DeadZones(machine, zones[z].offsetX));
-        double reachY = 0.0;
-        for (std::size_t k = 1; k < shapes_.size(); ++k) reachY = std::max(reachY, HoleReachY(shapes_[k]));
+        double reachX = 0.0, reachY = 0.0;
+        for (std::size_t k = 1; k < shapes_.size(); ++k) {
+            reachX = std::max(reachX, HoleReachX(shapes_[k]));
+            reachY = std::max(reachY, HoleReachY(shapes_[k]));
+        }
         // Rows whose holes' lowest points lie this high or higher cannot meet a clamp.
         clearFrom_ = machine.clamps.empty() ? -Infinite : machine.clampDepth + machine.clampClear + reachY;
         for (int shifted = 0; shifted < 2; ++shifted) {
             const std::vector<double>& x = shifted ? grid.oddRowX : grid.evenRowX;
             part_[shifted].resize(x.size());
             clearZone_[shifted].resize(x.size());
+            nearClamps_[shifted].assign(x.size(), 0);
             for (std::size_t c = 0; c < x.size(); ++c) {
                 part_[shifted][c] = PartOf(x[c]);
                 clearZone_[shifted][c] = ZoneReaching(x[c], part_[shifted][c]);
+                // The zones whose dead zones a hole here could reach along X; beyond 64 zones, all.
+                for (std::size_t z = 0; z < zones.size(); ++z) {
+                    bool near = z >= 64;
+                    for (const DeadZone& dead : deadZones_[z]) {
+                        near = near || (x[c] > dead.x0 - reachX - 1.0 && x[c] < dead.x1 + reachX + 1.0);
+                    }
+                    if (near) nearClamps_[shifted][c] |= std::uint64_t{1} << std::min<std::size_t>(z, 63);
+                }
             }
         }
     }
@@ -106,8 +120,19 @@ public:
         }
         const std::uint8_t* levels = grid_.levels.data() + static_cast<std::size_t>(r) * columns;
         const std::vector<double>& x = shifted ? grid_.oddRowX : grid_.evenRowX;
+        const std::uint8_t* clear = clearZone_[shifted].data();
+        const std::uint64_t* near = nearClamps_[shifted].data();
         for (std::size_t c = 0; c < columns; ++c) {
-            out[c] = levels[c] == 0 ? OutOfReach : ZoneClearOfClamps(x[c], y, shapes_[levels[c]], part_[shifted][c]);
+            // The zone the column goes to when the row is clear of the clamps is the answer
+            // whenever none of that zone's clamps is near.
+            const std::uint8_t z = clear[c];
+            if (levels[c] == 0) {
+                out[c] = OutOfReach;
+            } else if (z >= zones_.size() || !(near[c] >> std::min<std::uint8_t>(z, 63) & 1u)) {
+                out[c] = z;
+            } else {
+                out[c] = ZoneClearOfClamps(x[c], y, shapes_[levels[c]], part_[shifted][c], near[c]);
+            }
         }
     }
 
@@ -139,10 +164,14 @@ private:
         });
         return found;
     }
-    std::uint8_t ZoneClearOfClamps(double x, double y, const DieShape& shape, std::size_t part) const {
+    std::uint8_t ZoneClearOfClamps(double x, double y, const DieShape& shape, std::size_t part, std::uint64_t near) const {
         std::uint8_t found = OutOfReach;
         NearestFirst(part, zones_.size(), [&](std::size_t z) {
             if (!Reaches(z, x)) return false;
+            if (!(near >> std::min<std::size_t>(z, 63) & 1u)) {
+                found = static_cast<std::uint8_t>(z);
+                return true;
+            }
             for (const DeadZone& dead : deadZones_[z]) {
                 if (HoleEntersDeadZone(dead, shape, x, y)) {
                     found = StrikesClamp;
@@ -164,6 +193,7 @@ private:
     double clearFrom_ = 0.0;  // mm from the sheet's bottom edge
     std::vector<std::size_t> part_[2];          // by column, in unshifted and shifted rows
     std::vector<std::uint8_t> clearZone_[2];    // the zone of a hit in a row clear of the clamps
+    std::vector<std::uint64_t> nearClamps_[2];  // by column: bit z, zone z's clamps may be in reach
 };
 
 }  // namespace
@@ -176,29 +206,71 @@ ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Mach
         const ZoneMap map(grid, conditions, machine, plan.zones);
         const auto columns = static_cast<std::size_t>(grid.columns);
         std::vector<std::uint8_t> zoneOf(columns);
-        std::vector<std::int64_t> hits(plan.zones.size(), 0);
+        // Hits counted by their zone byte in a tally, without a branch per point; the rare rows
+        // with a hit no zone can punch are gone through again.
+        // Four tallies taken in turn: neighbouring points mostly share a zone, and one tally would
+        // make every count wait for the one before.
+        std::array<std::array<std::int64_t, 256>, 4> tallies{};
+        auto lost = [&tallies] {
+            std::int64_t sum = 0;
+            for (const auto& tally : tallies) sum += tally[StrikesClamp] + tally[OutOfReach];
+            return sum;
+        };
         for (std::int32_t r = 0; r < grid.rows; ++r) {
             map.Row(r, zoneOf.data());
             std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * columns;
+            const std::int64_t lostBefore = lost();
+            std::size_t c = 0;
+            for (; c + 4 <= columns; c += 4) {
+                for (std::size_t i = 0; i < 4; ++i) ++tallies[i][levels[c + i] != 0 ? zoneOf[c + i] : NoHole];
+            }
+            for (; c < columns; ++c) ++tallies[0][levels[c] != 0 ? zoneOf[c] : NoHole];
+            if (lost() == lostBefore) continue;
             for (std::size_t c = 0; c < columns; ++c) {
                 const std::uint8_t level = levels[c];
-                if (level == 0) continue;
                 const std::uint8_t z = zoneOf[c];
-                if (z < plan.zones.size()) {
-                    ++hits[z];
-                    continue;
-                }
+                if (level == 0 || z < plan.zones.size()) continue;
                 Zone& part = plan.zones[map.Part(r, static_cast<std::int32_t>(c))];
                 ++(z == StrikesClamp ? part.clampLost : part.reachLost);
                 levels[c] = 0;
                 --grid.counts[level - 1u];
             }
         }
-        for (std::size_t z = 0; z < hits.size(); ++z) plan.zones[z].hits = hits[z];
+        for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+            for (const auto& tally : tallies) plan.zones[z].hits += tally[z];
+        }
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the zones of the sheet."));
     }
     return plan;
+}
+
+std::vector<std::uint8_t> ZoneOfHits(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                                     const ZonePlan& plan) {
+    try {
+        std::vector<std::uint8_t> zones(grid.size(), NoZone);
+        if (grid.size() == 0) return zones;
+        const auto columns = static_cast<std::size_t>(grid.columns);
+        if (plan.zones.size() <= 1) {
+            for (std::size_t i = 0; i < zones.size(); ++i) zones[i] = grid.levels[i] != 0 ? 0 : NoZone;
+            return zones;
+        }
+        const ZoneMap map(grid, conditions, machine, plan.zones);
+        const auto count = static_cast<std::uint8_t>(plan.zones.size());
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            const std::size_t start = static_cast<std::size_t>(r) * columns;
+            std::uint8_t* out = zones.data() + start;
+            const std::uint8_t* levels = grid.levels.data() + start;
+            map.Row(r, out);
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::uint8_t z = out[c];
+                out[c] = levels[c] != 0 && z < count ? z : NoZone;
+            }
+        }
+        return zones;
+    } catch (const std::bad_alloc&) {
+        throw Error(Message::Tr("Not enough memory for the zones of the sheet."));
+    }
 }
 
 HoleGrid ZoneGrid(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,

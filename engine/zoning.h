@@ -42,6 +42,14 @@ struct ZonePlan {
 // zone whose part they lie in.
 ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine);
 
+// What ZoneOfHits gives a point that no zone punches: one without a hole.
+inline constexpr std::uint8_t NoZone = 255;
+
+// The zone of every point of the grid PlanZones was given, one byte per point in grid order
+// (r * columns + c): the index of the zone that punches its hit, NoZone for a point without one.
+std::vector<std::uint8_t> ZoneOfHits(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                                     const ZonePlan& plan);
+
 // The hits of one zone of the plan as a grid of their own (the other points without a hole, the
 // counts of this zone's hits), for a writer that punches the zones one after another. The grid
 // must be the one PlanZones was given.

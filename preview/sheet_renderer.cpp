@@ -189,7 +189,7 @@ std::vector<DieShape> HoleOutlines(const HoleGrid& grid, const PunchConditions& 
 }
 
 SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin) {
-    return {&grid, conditions.Width, conditions.Height, margin, HoleOutlines(grid, conditions)};
+    return {&grid, conditions.Width, conditions.Height, margin, HoleOutlines(grid, conditions), std::nullopt};
 }
 
 SheetPlacement FitSheet(double width, double height, QSize area, int border) {
@@ -205,6 +205,10 @@ SheetColours ColoursFor(Lighting lighting) {
     if (lighting == Lighting::Backlit) return {qRgb(0x2A, 0x2D, 0x31), qRgb(0xFF, 0xF6, 0xDC), qRgb(0x6E, 0x74, 0x7A), qRgb(0x4A, 0x90, 0xE0)};
     return {qRgb(0xD6, 0xDA, 0xDE), qRgb(0x1C, 0x1F, 0x23), qRgb(0x6E, 0x74, 0x7A), qRgb(0x20, 0x60, 0xC0)};
 }
+
+namespace {
+void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting);
+}  // namespace
 
 void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
     if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
@@ -390,7 +394,79 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         const double m = scene.margin * scale;
         painter.drawRect(QRectF(x0 + m, y0 + m, (scene.width - 2.0 * scene.margin) * scale, (scene.height - 2.0 * scene.margin) * scale));
     }
+    if (scene.machine) DrawMachine(image, scene, placement, lighting);
 }
+
+MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones) {
+    MachineScene scene;
+    scene.reachY = machine.travelY;
+    Machine bare = machine;
+    bare.clampClear = 0.0;
+    for (std::size_t z = 0; z < zones.zones.size(); ++z) {
+        const Zone& zone = zones.zones[z];
+        scene.zones.push_back({DeadZones(bare, zone.offsetX), DeadZones(machine, zone.offsetX), zone.reachTo});
+        if (z > 0) scene.boundaries.push_back(zone.from);
+    }
+    return scene;
+}
+
+MachineColours MachineColoursFor(Lighting lighting) {
+    if (lighting == Lighting::Backlit) return {qRgb(90, 90, 110), qRgb(255, 120, 90), qRgb(110, 200, 255), qRgb(255, 220, 80)};
+    return {qRgb(70, 70, 90), qRgb(210, 40, 30), qRgb(20, 110, 210), qRgb(200, 140, 0)};
+}
+
+namespace {
+
+// Over the holes: the first zone's clamps solid with their dead zones hatched in red, the later
+// zones' in outline only; the reach as blue dashes, the zones' boundaries as amber dash-dots.
+void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
+    const MachineScene& machine = *scene.machine;
+    const MachineColours colours = MachineColoursFor(lighting);
+    const double scale = placement.scale;
+    const QPointF origin = placement.origin;
+    // Sheet mm (Y up from the bottom edge) to image pixels.
+    auto rect = [&](const DeadZone& zone) {
+        return QRectF(origin.x() + zone.x0 * scale, origin.y() + (scene.height - zone.y1) * scale, (zone.x1 - zone.x0) * scale,
+                      (zone.y1 - zone.y0) * scale);
+    };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(QRectF(origin.x(), origin.y(), scene.width * scale, scene.height * scale));
+    for (std::size_t z = 0; z < machine.zones.size(); ++z) {
+        const MachineScene::ZoneLines& zone = machine.zones[z];
+        const bool first = z == 0;
+        QColor dead = QColor::fromRgb(colours.deadZone);
+        painter.setPen(QPen(dead, first ? 1.5 : 1.0, first ? Qt::SolidLine : Qt::DashLine));
+        dead.setAlpha(first ? 70 : 35);
+        painter.setBrush(QBrush(dead, first ? Qt::SolidPattern : Qt::BDiagPattern));
+        for (const DeadZone& deadZone : zone.deadZones) painter.drawRect(rect(deadZone));
+        painter.setPen(Qt::NoPen);
+        QColor clamp = QColor::fromRgb(colours.clamp);
+        clamp.setAlpha(first ? 230 : 90);
+        painter.setBrush(clamp);
+        for (const DeadZone& body : zone.clamps) painter.drawRect(rect(body));
+    }
+    painter.setBrush(Qt::NoBrush);
+    QPen reach(QColor::fromRgb(colours.reach), 1.5, Qt::DashLine);
+    painter.setPen(reach);
+    const double top = origin.y(), bottom = origin.y() + scene.height * scale;
+    const double left = origin.x(), right = origin.x() + scene.width * scale;
+    if (machine.reachY < scene.height) {
+        const double y = origin.y() + (scene.height - machine.reachY) * scale;
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    if (!machine.zones.empty() && machine.zones.back().reachTo < scene.width) {
+        const double x = origin.x() + machine.zones.back().reachTo * scale;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    painter.setPen(QPen(QColor::fromRgb(colours.boundary), 1.5, Qt::DashDotLine));
+    for (const double boundary : machine.boundaries) {
+        const double x = origin.x() + boundary * scale;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+}
+
+}  // namespace
 
 QSize SheetPictureSize(double width, double height, QSize fit) {
     if (!(width > 0.0) || !(height > 0.0) || fit.isEmpty()) return {};

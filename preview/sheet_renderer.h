@@ -14,8 +14,24 @@
 #include "engine/conditions.h"
 #include "engine/die_shape.h"
 #include "engine/hole_grid.h"
+#include "engine/machine.h"
+#include "engine/zoning.h"
 
 namespace ombrelo {
+
+// What is drawn of the press, in mm from the sheet's origin (its bottom-left corner, Y up).
+struct MachineScene {
+    struct ZoneLines {
+        std::vector<DeadZone> clamps;     // the clamps themselves
+        std::vector<DeadZone> deadZones;  // and what is kept free around them
+        double reachTo = 0.0;             // the zone's reach along X
+    };
+    std::vector<ZoneLines> zones;  // in the order they are punched
+    std::vector<double> boundaries;  // X where one zone's part gives way to the next's
+    double reachY = 0.0;             // TravelY
+};
+// The clamps and their dead zones, the reach lines and the zone boundaries of a plan.
+MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones);
 
 // What is drawn: the grid, the sheet's size and, by level, the outline each hole gets.
 struct SheetScene {
@@ -23,6 +39,7 @@ struct SheetScene {
     double width = 0.0, height = 0.0;  // mm
     double margin = 0.0;               // mm: the blank margin, drawn as a thin line; 0: none
     std::vector<DieShape> outlines;    // [level]; [0] stands for "no hole"
+    std::optional<MachineScene> machine;  // drawn over the sheet when a press is chosen
 };
 
 // The outline of each level: a known die shape at its real size; for any other die the DXF
@@ -46,6 +63,11 @@ enum class Lighting { Front, Backlit };
 struct SheetColours {
     QRgb metal, hole, background, margin;
 };
+// The press's lines: clamps, their dead zones, the reach and the zones' boundaries.
+struct MachineColours {
+    QRgb clamp, deadZone, reach, boundary;
+};
+MachineColours MachineColoursFor(Lighting lighting);
 SheetColours ColoursFor(Lighting lighting);
 
 // Draws the sheet into the image (any format; it is drawn in Format_RGB32). Only the rows and

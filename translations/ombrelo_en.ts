@@ -417,12 +417,32 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>How each die&apos;s holes follow each other: rows from the left, rows back and forth, the nearest hole next, the shortest path, or never a hole right after its neighbour (keeps dense sheets flat)</translation>
     </message>
     <message>
-        <source>隣の直後に打つ穴</source>
-        <translation>After a neighbour</translation>
+        <source>機械</source>
+        <translation>Machine</translation>
     </message>
     <message>
-        <source>NC出力</source>
-        <translation>NC output</translation>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1（読めません）</source>
+        <translation>%1 (cannot be read)</translation>
+    </message>
+    <message>
+        <source>プレス機械のプロファイル（machines フォルダ）。クランプに当たる穴と届かない穴は抜かず、時間はその機械で見積もる</source>
+        <translation>The press&apos;s profile (machines folder): holes on its clamps or out of its reach are left out, and the time is estimated for it</translation>
+    </message>
+    <message>
+        <source>機械: %1&#x3000;ゾーン %2</source>
+        <translation>Machine: %1, zones at %2</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>隣の直後に打つ穴</source>
+        <translation>After a neighbour</translation>
     </message>
     <message>
         <source>ポスト</source>

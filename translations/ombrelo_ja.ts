@@ -768,6 +768,10 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
     </message>
     <message>
+        <source>%1: no such profile in the machines folder</source>
+        <translation>%1: machines フォルダにそのプロファイルはありません</translation>
+    </message>
+    <message>
         <source>The sheet of %1 x %2 mm is too small for fixing holes %3 mm in from its edges.</source>
         <translation>%1 x %2 mm のシートは、端から %3 mm の固定穴には小さすぎます。</translation>
     </message>

@@ -47,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string& a : args)
         for (char& c : a)
             if (c == '/') c = '_';
+    // The shortest order works for as long as its budget allows; a small one keeps every input
+    // within the run's time limit (the last value given wins).
+    args.push_back("--order-budget");
+    args.push_back("0.01");
     args.push_back("--settings");
     args.push_back(scratch.File("none.ini"));
     std::ostringstream out, err;

@@ -357,6 +357,11 @@ TEST(PostSamples, ClassicWrappedIsTheClassicProgram) {
                         const std::vector<std::string> files = Write(post, grid, conditions, values);
                         ASSERT_EQ(files.size(), 1u);
                         EXPECT_EQ(files[0], expected);
+                        // A limit no program reaches takes the template's own hit lines, not the
+                        // classic writer's: the same bytes.
+                        PostTemplate limited = post;
+                        limited.settings.maxLines = 1'000'000'000;
+                        EXPECT_EQ(Write(limited, grid, conditions, values), files);
                     }
     // Fixing holes after the perforation, their die in the head; then split, each file within
     // its limit, read back to the same hits.

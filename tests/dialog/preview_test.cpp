@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <filesystem>
 
+#include "core/machine_profile.h"
 #include "core/sheet.h"
 #include "dialog/options_pane.h"
 #include "dialog/preview_pane.h"
@@ -286,6 +288,47 @@ TEST_F(PreviewTest, ARefusedOptionIsMarkedAndOkNamesItAndStoresNothing) {
     EXPECT_TRUE(prompts.calls.empty());
     EXPECT_EQ(IniFile->ReadString("OPTION", "MinWeb", ""), "1");  // an empty field stores its default
     EXPECT_EQ(IniFile->ReadString("OPTION", "HitsPerMinute", ""), "250");
+}
+
+TEST_F(PreviewTest, TheMachineIsChosenFromTheProfilesFoundAndDrawnAndReported) {
+    const std::string folder = MachinesFolderFor(iniPath);
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder + "/b.ini", "[MACHINE]\nName=Small press\nTravelX=50\nClamps=20\nClampWidth=10\nClampDepth=5\n");
+    WriteBytes(folder + "/a.ini", "[MACHINE]\nTravelX=5000\n");
+    TSpanForm& f = Opened("[DIE]\nD3.0=T50\n[OPTION]\nMachine=gone\n");
+    QComboBox* machine = f.Preview->Options->Machine;
+    // "None" first, the profiles by file name with their Name, and the one chosen that is not there.
+    ASSERT_EQ(machine->count(), 4);
+    EXPECT_EQ(machine->itemText(0), U("なし"));
+    EXPECT_EQ(machine->itemText(1), U("a"));
+    EXPECT_EQ(machine->itemText(2), U("Small press"));
+    EXPECT_EQ(machine->itemText(3), U("gone（読めません）"));
+    EXPECT_EQ(machine->currentIndex(), 3);
+    EXPECT_FALSE(f.Preview->Options->Options().machine.error.empty());
+
+    machine->setCurrentIndex(2);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.report.machine.has_value(); }));
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    ASSERT_TRUE(sheet.scene.machine);
+    EXPECT_EQ(sheet.scene.machine->zones.size(), 1u);
+    EXPECT_EQ(sheet.scene.machine->reachY, 1250.0);
+    const ReportPane& pane = *f.Preview->Report;
+    EXPECT_FALSE(pane.MachineValue->isHidden());
+    EXPECT_EQ(pane.MachineValue->text(), U("機械: Small press　ゾーン 0 mm"));
+    bool reach = false;
+    for (const SheetWarning& warning : sheet.report.warnings) reach = reach || warning.kind == WarningKind::Reach;
+    EXPECT_TRUE(reach);
+    f.Button1->click();
+    EXPECT_EQ(ProfileFile(iniPath).ReadString("OPTION", "Machine", "?"), "b");
+
+    // None again: the key emptied, the pane's line hidden.
+    TSpanForm& g = Opened("[DIE]\nD3.0=T50\n[OPTION]\nMachine=b\n");
+    EXPECT_EQ(g.Preview->Options->Machine->currentIndex(), 2);
+    g.Preview->Options->Machine->setCurrentIndex(0);
+    ASSERT_TRUE(ViewShows(g, [](const PreviewSheet& s) { return !s.report.machine.has_value(); }));
+    EXPECT_TRUE(g.Preview->Report->MachineValue->isHidden());
+    g.Button1->click();
+    EXPECT_EQ(ProfileFile(iniPath).ReadString("OPTION", "Machine", "?"), "");
 }
 
 TEST_F(PreviewTest, TheReportShowsTheEnginesFigures) {
