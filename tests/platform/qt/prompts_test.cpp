@@ -151,6 +151,43 @@ TEST(QtPrompts, SaveDialogProposesTheNameAndNeverAsksBeforeReplacing) {
     EXPECT_EQ(selected, QStringList{proposed});
 }
 
+// The save dialog with file types: the selected one first; another type chosen changes the
+// extension of the name and the default one, and is what the dialog answers.
+TEST(QtPrompts, SaveDialogOfTypesFollowsTheTypeChosen) {
+    QTemporaryDir dir;
+    const QString proposed = dir.filePath(QStringLiteral("rose.dxf"));
+    QtPrompts prompts;
+    const std::vector<FileType> types = {{QStringLiteral("DXF A"), QStringLiteral("dxf")},
+                                         {QStringLiteral("DXF B"), QStringLiteral("dxf")},
+                                         {QStringLiteral("SVG"), QStringLiteral("svg")}};
+    QStringList filters;
+    QString first, suffix;
+    QStringList selected;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        first = dialog->selectedNameFilter();
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(2);
+        // What a click on the type does.
+        emit combo->activated(2);
+        emit combo->textActivated(combo->itemText(2));
+        suffix = dialog->defaultSuffix();
+        selected = dialog->selectedFiles();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<ChosenFile> chosen = prompts.SaveFileOfType(nullptr, types, 1, proposed);
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("DXF A (*.dxf)"), QStringLiteral("DXF B (*.dxf)"), QStringLiteral("SVG (*.svg)")}));
+    EXPECT_EQ(first, QStringLiteral("DXF B (*.dxf)"));
+    EXPECT_EQ(suffix, QStringLiteral("svg"));
+    EXPECT_EQ(selected, QStringList{dir.filePath(QStringLiteral("rose.svg"))});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->type, 2u);
+    EXPECT_EQ(chosen->path, dir.filePath(QStringLiteral("rose.svg")));
+}
+
 TEST(QtPrompts, InputQueryTakesAtMost255Characters) {
     QtPrompts prompts;
     int maxLength = 0;
