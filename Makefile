@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run: build and start the program.  make test: build and run every test.
-# make install [PREFIX=/usr/local] [DESTDIR=...]: install.  make package: the Debian package.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: install (install-strip: stripped).
+# make package: the Debian package (check-package: and lintian on it).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,7 +11,7 @@ endif
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test install package bench test-sanitize fuzz windows test-windows
+.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz windows test-windows
 
 all: build
 
@@ -33,10 +34,20 @@ test: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The same, with the executables stripped of their symbols (what an installed program wants).
+install-strip: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
 # ombrelo_<version>_amd64.deb in the build folder, installing to /usr.
 package: build
 	@cmake --build $(BUILD) --target package
 	@ls $(BUILD)/ombrelo_*.deb
+
+# The package as a distribution would take it: lintian with no error and no warning.
+check-package: package
+	@lintian --info $(BUILD)/ombrelo_*.deb \
+	  >$(BUILD)/lintian.log 2>&1; status=$$?; cat $(BUILD)/lintian.log; \
+	  if [ $$status -ne 0 ] || grep -qE '^[EW]: ' $(BUILD)/lintian.log; then echo "lintian: errors or warnings"; exit 1; fi
 
 # Benchmarks: ratios against the straightforward way, written to build/bench-ratios.json.
 bench: configure
