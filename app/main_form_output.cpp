@@ -102,6 +102,14 @@ bool WriteOutput(QWidget* parent, Write&& write) {
     }
 }
 
+// Tells why the options cannot be written as this output yet; true when they cannot.
+bool Refused(QWidget* parent, const SheetOptions& options, OutputFormat format) {
+    const std::optional<std::string> refusal = UnsupportedFor(options, format, true);
+    if (!refusal) return false;
+    CurrentPrompts().MessageBox(parent, QString::fromStdString(*refusal), QStringLiteral("Ombrelo"), MessageIcon::Stop);
+    return true;
+}
+
 // The post the [OPTION] section chooses, read, with the values of its header; nullopt for none.
 struct ChosenPostOutput {
     PostTemplate post;
@@ -157,10 +165,12 @@ void TMainForm::Button_OutputClick() {
     ReadFragmentFile(start, StartFileName.toStdString());
     const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
     if (!sheet) return;
+    if (Refused(this, sheet->options, OutputFormat::PunchData)) return;
 
     std::optional<ChosenPostOutput> post;
     if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
     if (post) {
+        if (Refused(this, sheet->options, OutputFormat::Post)) return;
         WritePostOutput(this, *post, *sheet, std::move(start));
         return;
     }
@@ -195,6 +205,11 @@ void TMainForm::Button_dxfClick() {
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
         this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
     if (!chosen) return;
+    const OutputFormat format = chosen->type == DiesDxf ? OutputFormat::DiesDxf
+                                : chosen->type == Svg   ? OutputFormat::Svg
+                                : chosen->type == LaserGcode ? OutputFormat::Gcode
+                                                             : OutputFormat::LevelsDxf;
+    if (Refused(this, sheet->options, format)) return;
     const std::string path = chosen->path.toStdString();
     CutSettings laser = drawing.cut;
     laser.tool = CutTool::Laser;

@@ -632,10 +632,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
-        // The press's zones are planned for the lattice's hits; fixing holes near the edges are
-        // not checked against its clamps, so no program for it is written with them.
-        if (kind == OutputKind::PunchData && (sheet.machine.machine || !sheet.machine.error.empty()))
-            throw UsageError(Message::Tr("fixing holes are not checked against a press's clamps yet: leave out --fixing or the machine"));
+    }
+    if (kind != OutputKind::ReportOnly) {
+        const OutputFormat format = kind == OutputKind::PunchData ? (post ? OutputFormat::Post : OutputFormat::PunchData)
+                                    : kind == OutputKind::Svg     ? OutputFormat::Svg
+                                    : kind == OutputKind::Gcode   ? OutputFormat::Gcode
+                                    : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
+                                                                         : OutputFormat::LevelsDxf;
+        if (const auto refusal = UnsupportedFor(sheet, format, false)) throw UsageError(*refusal);
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
@@ -675,12 +679,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         }
         if (cutting) {
             for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
-                if (facade.grid.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
+                if (facade.lattice.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
             }
         }
         if (arguments.preview.file) {
-            WritePreviewPicture(*arguments.preview.file, facade.grid, facade.conditions, 0.0, arguments.preview.width,
-                                arguments.preview.height, arguments.preview.backlit);
+            PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout)};
+            WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
+                                arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
         return 0;
@@ -728,7 +733,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
-                            arguments.preview.height, arguments.preview.backlit, machine, zones);
+                            arguments.preview.height, arguments.preview.backlit, machine, zones,
+                            PreviewExtras{panels.keepOuts, {}, {}});
     }
     if (arguments.report) {
         SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones);

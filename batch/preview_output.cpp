@@ -18,8 +18,12 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
 }
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones) {
+                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
+                         const PreviewExtras& extras) {
     SheetScene scene = MakeSheetScene(grid, conditions, margin);
+    scene.zones = extras.zones;
+    scene.layout = extras.layout;
+    scene.panels = extras.panels;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
     const QImage image = SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front);
     if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");

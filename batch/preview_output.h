@@ -3,9 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/conditions.h"
 #include "engine/hole_grid.h"
+#include "engine/keep_out.h"
+#include "engine/panels.h"
 #include "engine/machine.h"
 #include "engine/zoning.h"
 
@@ -16,10 +19,18 @@ inline constexpr int MaxPreviewSide = 16384;
 
 // The sheet and nothing else, fitted into fitWidth x fitHeight: its size is the sheet's times
 // the smaller of the two scales, rounded. Written through the safe writer; Error names the file.
+// What the picture shows besides the holes: keep-out zones hatched, and a façade's panels with
+// their joints and ids.
+struct PreviewExtras {
+    std::vector<KeepOutZone> zones;
+    PanelLayout layout;
+    std::vector<PanelPlace> panels;
+};
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit);
 // The same with the press's clamps, dead zones, reach and zones drawn over the sheet.
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones);
+                         int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
+                         const PreviewExtras& extras = {});
 
 }  // namespace ombrelo

@@ -27,7 +27,12 @@
 #include <QPainter>
 
 #include "platform/qt/picture_file.h"
+#include "core/facade_layout.h"
+#include "core/outputs.h"
 #include "core/sheet.h"
+#include "engine/blank_margin.h"
+#include "engine/keep_out.h"
+#include "engine/parallel.h"
 #include "preview/sheet_renderer.h"
 #include "tests/support/straightforward.h"
 #include "engine/dies_dxf.h"
@@ -429,6 +434,82 @@ public:
     }
 };
 
+// Panels: a façade of 6 x 4 panels of 1250 x 2500 mm at a pitch of 5, the picture's aspect the
+// façade's, every panel built and its punch data and the layout written, on one thread or on all.
+const Raster& FacadePicture() {
+    static const Raster picture = [] {
+        Raster r(750, 1000);
+        std::mt19937 random(26);
+        std::uniform_int_distribution<int> gray(0, 230);
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x) {
+                const auto g = static_cast<std::uint8_t>(gray(random));
+                r.SetPixel(x, y, g, g, g);
+            }
+        return r;
+    }();
+    return picture;
+}
+
+PunchConditions FacadePanel() {
+    PunchConditions panel;
+    panel.Width = 1250;
+    panel.Height = 2500;
+    panel.Pitch = 5;
+    panel.Dies = Dies(5);
+    return panel;
+}
+
+SheetOptions FacadeOptions() {
+    SheetOptions options;
+    options.panels.columns = 6;
+    options.panels.rows = 4;
+    options.panels.fixing = "D9.0=T20";
+    return options;
+}
+
+// The work of the run without the disk: every panel built and its punch data made.
+void PanelRun(benchmark::State& state, unsigned jobs) {
+    const OutputWriter writer = PunchFileWriter("%\n", PunchDataOptions{}, "/nonexistent/stop.nct");
+    for (auto _ : state) {
+        const Facade facade = BuildFacade(FacadePicture(), FacadePanel(), FacadeOptions(), jobs);
+        std::vector<std::size_t> bytes(facade.panels.size());
+        ParallelFor(facade.panels.size(), jobs, [&](std::size_t i) {
+            CountingSink sink;
+            writer.write(sink, facade.panels[i].grid, facade.panels[i].conditions);
+            bytes[i] = sink.Bytes();
+        });
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// The same written into files through the safe writer, each flushed to the disk.
+void PanelFiles(benchmark::State& state, unsigned jobs) {
+    char pattern[] = "/tmp/ombrelo-bench-panels-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    const OutputWriter writer = PunchFileWriter("%\n", PunchDataOptions{}, folder + "/none.nct");
+    for (auto _ : state) {
+        const Facade facade = BuildFacade(FacadePicture(), FacadePanel(), FacadeOptions(), jobs);
+        WritePanelFiles(folder + "/wall.nct", writer, facade.panels,
+                        {{folder + "/wall-layout.json", FacadeLayoutJson(facade, {"wall.jpg", 750, 1000})}}, jobs);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Keep-out zones and fixing holes' clearances over the million points of the noisy grid: ten
+// zones and a fixing hole every 100 mm round the sheet.
+void Clearances(benchmark::State& state) {
+    const PunchConditions c = Conditions(5, false);
+    SheetOptions options;
+    for (int i = 0; i < 10; ++i)
+        options.panels.keepOuts.push_back({i % 2 ? ZoneShape::Circle : ZoneShape::Rect, 50.0 + 90.0 * i, 100.0 + 70.0 * i, 40.0, 60.0, {}});
+    options.panels.keepOutClear = 2.0;
+    options.panels.fixing = "D9.0=T20";
+    options.panels.fixingInset = 20.0;
+    options.panels.fixingSpacing = 100.0;
+    for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
+}
+
 struct Ratio {
     std::string name;
     std::string measured, against;  // benchmarks, or quantities measured once
@@ -577,6 +658,11 @@ int main(int argc, char** argv) {
     RegisterBenchmark("preview/quarter/ours", [](benchmark::State& s) { PreviewOurs(s, 4.0); })->Unit(ms)->Repetitions(5);
     RegisterBenchmark("preview/fit/drawEllipse", PreviewEllipses)->Unit(ms)->Repetitions(3);
     RegisterBenchmark("preview/update/100000", PreviewUpdate)->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("panels/24/jobs-1", [](benchmark::State& s) { PanelRun(s, 1); })->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("panels/24/jobs-cores", [](benchmark::State& s) { PanelRun(s, DefaultJobs()); })->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("panels/24/files/jobs-1", [](benchmark::State& s) { PanelFiles(s, 1); })->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("panels/24/files/jobs-cores", [](benchmark::State& s) { PanelFiles(s, DefaultJobs()); })->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("keepout/clearances", Clearances)->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/ours", OurJpegRead)->Unit(ms)->Repetitions(5);
     RegisterBenchmark("jpeg/6000x4000/bare", BareJpegDecode)->Unit(ms)->Repetitions(5);
 
@@ -596,6 +682,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::filesystem::remove_all(JpegPath().parent_path());
 
+    const double panelGoal = 1.0 / (0.6 * std::min(24u, DefaultJobs()));
     const std::vector<Ratio> ratios = {
         {"grid 1000x1000, square: BuildHoleGrid vs bare pixel loop", "grid/square/ours", "grid/square/bare", true, 2},
         {"grid 1000x1000, honeycomb: BuildHoleGrid vs bare pixel loop", "grid/honeycomb/ours", "grid/honeycomb/bare", true, 2},
@@ -626,6 +713,9 @@ int main(int argc, char** argv) {
         {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
+        {"24 panels 1250x2500 at pitch 5, built and their punch data made: all cores vs one", "panels/24/jobs-cores", "panels/24/jobs-1", true, panelGoal},
+        {"the same written to files, each flushed to the disk: all cores vs one", "panels/24/files/jobs-cores", "panels/24/files/jobs-1", true, 1.0},
+        {"keep-outs and fixing clearances, 1000000 points: vs classic grid build", "keepout/clearances", "grid/square/ours", true, 1.5},
     };
     auto measure = [&](const std::string& name) -> std::optional<double> {
         if (collector.seconds.count(name)) return collector.seconds[name];

@@ -9,6 +9,7 @@
 #include "engine/blank_margin.h"
 #include "engine/grid_walk.h"
 #include "engine/keep_out.h"
+#include "engine/message.h"
 #include "engine/parallel.h"
 #include "engine/error.h"
 
@@ -59,6 +60,17 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     return grid;
 }
 
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window) {
+    if (window && options.panels.Panels())
+        return Message::Tr("Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.");
+    if (options.panels.fixing.empty()) return std::nullopt;
+    if (format != OutputFormat::PunchData && format != OutputFormat::LevelsDxf)
+        return Message::Tr("Fixing holes are written into the punch data and the classic DXF only, not yet into this output.");
+    if (format == OutputFormat::PunchData && (options.machine.machine || !options.machine.error.empty()))
+        return Message::Tr("Fixing holes are not checked against a press's clamps yet: leave out the fixing holes or the machine.");
+    return std::nullopt;
+}
+
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options) {
     PanelLayout layout;
     layout.columns = options.columns;
@@ -77,48 +89,51 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
     const std::vector<DieShape> shapes = DieShapesOf(conditions);
-    HoleGrid lattice = BuildHoleGrid(picture, facade.conditions, options.adjustments);
-    ClearKeepOuts(lattice, facade.conditions.Height, shapes, options.panels);
+    // Without adjustments every point is sampled on its own, so the rows may share the threads.
+    facade.lattice = options.adjustments.Classic() ? BuildHoleGridOnThreads(picture, facade.conditions, jobs)
+                                                   : BuildHoleGrid(picture, facade.conditions, options.adjustments);
+    ClearKeepOuts(facade.lattice, facade.conditions.Height, shapes, options.panels);
 
     const std::vector<PanelPlace> places = PanelPlaces(facade.layout);
     facade.panels.resize(places.size());
-    std::vector<PanelCut> cuts(places.size());
+    const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
     ParallelFor(places.size(), jobs, [&](std::size_t i) {
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
         panel.conditions = conditions;
-        panel.grid = CutPanelGrid(lattice, facade.layout, places[i], shapes, &cuts[i]);
+        panel.grid = CutPanelGrid(facade.lattice, facade.layout, places[i], shapes, &panel.cut);
         ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
         AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
-        const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
         panel.zones = machine ? PlanZones(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
     });
+    return facade;
+}
 
-    // The façade as the panels have it: their holes back at their places, and their fixing holes.
-    facade.grid = std::move(lattice);
-    std::fill(facade.grid.levels.begin(), facade.grid.levels.end(), std::uint8_t{0});
-    facade.grid.fixings.die = options.panels.fixing;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const HoleGrid& grid = facade.panels[i].grid;
-        const PanelCut& cut = cuts[i];
+HoleGrid PunchedFacade(const Facade& facade) {
+    HoleGrid punched = facade.lattice;
+    std::fill(punched.levels.begin(), punched.levels.end(), std::uint8_t{0});
+    for (const PanelSheet& panel : facade.panels) {
+        const HoleGrid& grid = panel.grid;
+        const PanelCut& cut = panel.cut;
         for (std::int32_t r = 0; r < grid.rows; ++r) {
             const std::int64_t first = cut.column + (IsShiftedRow(grid.geometry, r) ? cut.later : 0);
             const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
-            std::uint8_t* target = facade.grid.levels.data() + static_cast<std::size_t>(cut.row + r) * static_cast<std::size_t>(facade.grid.columns);
+            std::uint8_t* target = punched.levels.data() + static_cast<std::size_t>(cut.row + r) * static_cast<std::size_t>(punched.columns);
             for (std::int32_t k = 0; k < grid.columns; ++k) {
                 if (levels[k] != 0) target[first + k] = levels[k];
             }
         }
-        facade.grid.fixings.shape = grid.fixings.shape;
+        if (grid.fixings.empty()) continue;
+        punched.fixings.die = grid.fixings.die;
+        punched.fixings.shape = grid.fixings.shape;
         for (std::size_t h = 0; h < grid.fixings.size(); ++h) {
-            facade.grid.fixings.x.push_back(grid.fixings.x[h] + cut.left);
-            facade.grid.fixings.y.push_back(grid.fixings.y[h] + cut.top);
+            punched.fixings.x.push_back(grid.fixings.x[h] + cut.left);
+            punched.fixings.y.push_back(grid.fixings.y[h] + cut.top);
         }
     }
-    if (facade.grid.fixings.empty()) facade.grid.fixings = {};
-    CountLevels(facade.grid.levels, facade.grid.counts);
-    return facade;
+    CountLevels(punched.levels, punched.counts);
+    return punched;
 }
 
 ZonePlan WholeSheetZone(const HoleGrid& grid) {

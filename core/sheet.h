@@ -3,6 +3,7 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
 
+// The outputs, for what each can hold.
+enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
+
+// Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes go only
+// into the punch data and the classic drawing, and not into punch data for a chosen press, whose
+// clamps they are not checked against; the window (`window`) writes no façade of panels.
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window);
+
 // The façade's layout for panels of the conditions' size.
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);
 
@@ -59,18 +68,22 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
+    PanelCut cut;    // where its points lie in the façade's lattice
 };
 
 // The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
 // (adjusted, its keep-out zones cleared), then every panel cut from it with its blank margin,
-// fixing holes and report, on up to `jobs` threads. `conditions` are one panel's. The façade is
-// given back too, in its own coordinates, for a preview of it.
+// fixing holes and report, on up to `jobs` threads. `conditions` are one panel's.
 struct Facade {
     PanelLayout layout;
     PunchConditions conditions;  // the façade's size
-    HoleGrid grid;               // the points of every panel, at their places in the façade
+    HoleGrid lattice;            // over the whole façade, its keep-out zones cleared
     std::vector<PanelSheet> panels;
 };
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
+
+// The façade as its panels will be punched, in the façade's coordinates: the lattice with only the
+// panels' hits, and every panel's fixing holes. For the preview of the whole façade.
+HoleGrid PunchedFacade(const Facade& facade);
 
 }  // namespace ombrelo

@@ -100,13 +100,39 @@ double Distance(const ClearArea& a, const ClearArea& b) {
     return std::hypot(std::max(ox, 0.0), std::max(oy, 0.0)) - radii;
 }
 
+namespace {
+
+// A hole's outline about its centre, without the corners a polygon's area has.
+struct Outline {
+    double halfX = 0.0, halfY = 0.0, radius = 0.0;
+};
+
+// Distance(hole at x, y, area) < bound, without the root where the answer does not need it.
+bool Closer(const Outline& hole, double x, double y, const ClearArea& area, double bound) {
+    if (!area.corners.empty()) {
+        ClearArea at;
+        at.x = x, at.y = y, at.halfX = hole.halfX, at.halfY = hole.halfY, at.radius = hole.radius;
+        return Distance(at, area) < bound;
+    }
+    const double ox = std::abs(x - area.x) - (hole.halfX + area.halfX);
+    const double oy = std::abs(y - area.y) - (hole.halfY + area.halfY);
+    const double reach = bound + hole.radius + area.radius;
+    if (ox < 0.0 && oy < 0.0) return std::max(ox, oy) < reach;
+    if (reach <= 0.0) return false;
+    const double gx = std::max(ox, 0.0), gy = std::max(oy, 0.0);
+    return gx * gx + gy * gy < reach * reach;
+}
+
+}  // namespace
+
 void ClearAreas(HoleGrid& grid, const std::vector<DieShape>& shapes, const std::vector<ClearArea>& areas) {
     if (grid.size() == 0 || areas.empty()) return;
     // Each level's hole about the origin; the widest reach of any of them bounds the search.
-    std::vector<ClearArea> holes(shapes.size());
+    std::vector<Outline> holes(shapes.size());
     double reach = 0.0;
     for (std::size_t k = 1; k < shapes.size(); ++k) {
-        holes[k] = AreaOfHole(shapes[k], 0.0, 0.0, 0.0);
+        const ClearArea outline = AreaOfHole(shapes[k], 0.0, 0.0, 0.0);
+        holes[k] = {outline.halfX, outline.halfY, outline.radius};
         reach = std::max(reach, std::max(holes[k].halfX, holes[k].halfY) + holes[k].radius);
     }
     const auto firstAtLeast = [](const std::vector<double>& values, double bound) {
@@ -128,13 +154,11 @@ void ClearAreas(HoleGrid& grid, const std::vector<DieShape>& shapes, const std::
             const std::int32_t from = firstAtLeast(x, area.x - outX);
             const std::int32_t to = firstAbove(x, area.x + outX);
             std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
+            const double y = grid.rowY[static_cast<std::size_t>(r)];
             for (std::int32_t c = from; c < to; ++c) {
                 const std::uint8_t level = levels[c];
                 if (level == 0) continue;
-                ClearArea hole = holes[level];
-                hole.x = x[static_cast<std::size_t>(c)];
-                hole.y = grid.rowY[static_cast<std::size_t>(r)];
-                if (Distance(hole, area) < bound) {
+                if (Closer(holes[level], x[static_cast<std::size_t>(c)], y, area, bound)) {
                     levels[c] = 0;
                     --grid.counts[level - 1u];
                 }

@@ -6,6 +6,7 @@
 
 #include "engine/blank_margin.h"
 #include "engine/grid_walk.h"
+#include "engine/parallel.h"
 
 namespace ombrelo {
 
@@ -22,6 +23,28 @@ std::vector<PanelPlace> PanelPlaces(const PanelLayout& layout) {
         }
     }
     return places;
+}
+
+HoleGrid BuildHoleGridOnThreads(const Picture& picture, const PunchConditions& conditions, unsigned jobs) {
+    const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
+    if (jobs <= 1 || geometry.rows < 64) return BuildHoleGrid(picture, conditions);
+    const LevelTable levelOf(geometry);
+    // The layout is laid out once; FillHoleGrid then only keeps what the threads sampled.
+    const GridLayout layout(geometry, picture);
+    std::vector<std::uint8_t> sampled(static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns));
+    constexpr std::int32_t Band = 32;  // rows a piece
+    const auto pieces = static_cast<std::size_t>((geometry.rows + Band - 1) / Band);
+    ParallelFor(pieces, jobs, [&](std::size_t piece) {
+        const auto from = static_cast<std::int32_t>(piece) * Band;
+        const std::int32_t to = std::min(geometry.rows, from + Band);
+        for (std::int32_t r = from; r < to; ++r)
+            SampleRow(geometry, layout, picture, levelOf, r,
+                      sampled.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(geometry.columns));
+    });
+    return FillHoleGrid(geometry, picture, [&](const GridLayout&, std::int32_t r, std::uint8_t* levels) {
+        const std::uint8_t* row = sampled.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(geometry.columns);
+        std::copy(row, row + geometry.columns, levels);
+    });
 }
 
 namespace {

@@ -34,6 +34,9 @@ struct PanelPlace {
 // Every panel, row after row from the top, each row from the left.
 std::vector<PanelPlace> PanelPlaces(const PanelLayout& layout);
 
+// BuildHoleGrid(picture, conditions) with its rows sampled on up to `jobs` threads: the same grid.
+HoleGrid BuildHoleGridOnThreads(const Picture& picture, const PunchConditions& conditions, unsigned jobs);
+
 // The panel's grid from the façade's: the points whose centre lies on the panel, at the panel's own
 // coordinates (from its left and top edges), with the hole taken away wherever its outline crosses
 // one of the panel's edges (holes of unknown size are points). The panel's rows keep the façade's

@@ -2,6 +2,7 @@
 // Whole-file writes over the POSIX calls: temporary file, fsync, rename.
 #include "platform/safe_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -186,7 +187,12 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
     for (const Step& step : steps) {
         if (!step.kept.empty()) ::unlink(step.kept.c_str());
     }
-    for (const Step& step : steps) SyncFolder(step.file->folder_);
+    // Each folder's entries reach the disk once, however many of the files it holds.
+    std::vector<std::string> folders;
+    for (const Step& step : steps) {
+        if (std::find(folders.begin(), folders.end(), step.file->folder_) == folders.end()) folders.push_back(step.file->folder_);
+    }
+    for (const std::string& folder : folders) SyncFolder(folder);
 }
 
 long double FreeSpaceFor(const std::string& path) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace ombrelo {
 
@@ -189,7 +191,13 @@ std::vector<DieShape> HoleOutlines(const HoleGrid& grid, const PunchConditions& 
 }
 
 SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin) {
-    return {&grid, conditions.Width, conditions.Height, margin, HoleOutlines(grid, conditions), std::nullopt};
+    SheetScene scene;
+    scene.grid = &grid;
+    scene.width = conditions.Width;
+    scene.height = conditions.Height;
+    scene.margin = margin;
+    scene.outlines = HoleOutlines(grid, conditions);
+    return scene;
 }
 
 SheetPlacement FitSheet(double width, double height, QSize area, int border) {
@@ -207,6 +215,100 @@ SheetColours ColoursFor(Lighting lighting) {
 }
 
 namespace {
+
+// "R", "C" and the digits as strokes in a cell 0.6 wide and 1 high, from the top-left corner.
+QPainterPath StrokeText(const std::string& text, QPointF corner, double height) {
+    static const std::map<char, std::vector<std::vector<QPointF>>> strokes = {
+        {'R', {{{0, 1}, {0, 0}, {0.45, 0}, {0.6, 0.12}, {0.6, 0.38}, {0.45, 0.5}, {0, 0.5}}, {{0.3, 0.5}, {0.6, 1}}}},
+        {'C', {{{0.6, 0.1}, {0.45, 0}, {0.15, 0}, {0, 0.15}, {0, 0.85}, {0.15, 1}, {0.45, 1}, {0.6, 0.9}}}},
+        {'0', {{{0, 0}, {0.6, 0}, {0.6, 1}, {0, 1}, {0, 0}}}},
+        {'1', {{{0.15, 0.15}, {0.35, 0}, {0.35, 1}}, {{0.1, 1}, {0.6, 1}}}},
+        {'2', {{{0, 0}, {0.6, 0}, {0.6, 0.5}, {0, 0.5}, {0, 1}, {0.6, 1}}}},
+        {'3', {{{0, 0}, {0.6, 0}, {0.6, 1}, {0, 1}}, {{0.1, 0.5}, {0.6, 0.5}}}},
+        {'4', {{{0, 0}, {0, 0.5}, {0.6, 0.5}}, {{0.6, 0}, {0.6, 1}}}},
+        {'5', {{{0.6, 0}, {0, 0}, {0, 0.5}, {0.6, 0.5}, {0.6, 1}, {0, 1}}}},
+        {'6', {{{0.6, 0}, {0, 0}, {0, 1}, {0.6, 1}, {0.6, 0.5}, {0, 0.5}}}},
+        {'7', {{{0, 0}, {0.6, 0}, {0.25, 1}}}},
+        {'8', {{{0, 0}, {0.6, 0}, {0.6, 1}, {0, 1}, {0, 0}}, {{0, 0.5}, {0.6, 0.5}}}},
+        {'9', {{{0.6, 0.5}, {0, 0.5}, {0, 0}, {0.6, 0}, {0.6, 1}, {0, 1}}}},
+    };
+    QPainterPath path;
+    double x = corner.x();
+    for (const char ch : text) {
+        const auto found = strokes.find(ch);
+        if (found != strokes.end()) {
+            for (const auto& line : found->second) {
+                path.moveTo(x + line[0].x() * height, corner.y() + line[0].y() * height);
+                for (std::size_t i = 1; i < line.size(); ++i) path.lineTo(x + line[i].x() * height, corner.y() + line[i].y() * height);
+            }
+        }
+        x += 0.9 * height;
+    }
+    return path;
+}
+
+// The fixing holes, the keep-out zones and the panels over the punched sheet.
+void DrawOverlay(QImage& image, const SheetScene& scene, const SheetPlacement& placement, const SheetColours& colours) {
+    const bool fixings = scene.grid && !scene.grid->fixings.empty();
+    if (!fixings && scene.zones.empty() && scene.panels.empty()) return;
+    const double scale = placement.scale;
+    const double x0 = placement.origin.x(), y0 = placement.origin.y();
+    auto at = [&](double x, double y) { return QPointF(x0 + x * scale, y0 + y * scale); };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(QRectF(at(0.0, 0.0), at(scene.width, scene.height)));
+    if (fixings) {
+        const FixingHoles& holes = scene.grid->fixings;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgb(colours.hole));
+        for (std::size_t i = 0; i < holes.size(); ++i) painter.drawPath(OutlinePath(holes.shape, scale, at(holes.x[i], holes.y[i])));
+    }
+    const QColor zone = QColor::fromRgb(colours.margin);
+    for (const KeepOutZone& keepOut : scene.zones) {
+        QPainterPath path;
+        if (keepOut.shape == ZoneShape::Circle) {
+            path.addEllipse(at(keepOut.x, scene.height - keepOut.y), keepOut.width * scale, keepOut.width * scale);
+        } else if (keepOut.shape == ZoneShape::Rect) {
+            path.addRect(QRectF(at(keepOut.x, scene.height - keepOut.y - keepOut.height), QSizeF(keepOut.width * scale, keepOut.height * scale)));
+        } else if (!keepOut.corners.empty()) {
+            path.moveTo(at(keepOut.corners[0].x, scene.height - keepOut.corners[0].y));
+            for (const ZonePoint& corner : keepOut.corners) path.lineTo(at(corner.x, scene.height - corner.y));
+            path.closeSubpath();
+        }
+        painter.setPen(QPen(zone, 1.5));
+        painter.setBrush(QBrush(zone, Qt::BDiagPattern));
+        painter.drawPath(path);
+    }
+    if (scene.panels.empty()) return;
+    // The joints are no sheet: the background shows through them.
+    const PanelLayout& layout = scene.layout;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(colours.background));
+    for (std::int32_t c = 1; c < layout.columns; ++c) {
+        const double left = c * layout.panelWidth + (c - 1) * layout.joint;
+        painter.drawRect(QRectF(at(left, 0.0), at(left + layout.joint, scene.height)));
+    }
+    for (std::int32_t r = 1; r < layout.rows; ++r) {
+        const double top = r * layout.panelHeight + (r - 1) * layout.joint;
+        painter.drawRect(QRectF(at(0.0, top), at(scene.width, top + layout.joint)));
+    }
+    // The ids in strokes of our own: the batch command draws without a font database.
+    const double glyph = std::max(8.0, std::min(layout.panelWidth, layout.panelHeight) * scale / 10.0);
+    for (const PanelPlace& place : scene.panels) {
+        const double left = (place.column - 1) * (layout.panelWidth + layout.joint);
+        const double top = (place.row - 1) * (layout.panelHeight + layout.joint);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(zone, 1.0));
+        painter.drawRect(QRectF(at(left, top), at(left + layout.panelWidth, top + layout.panelHeight)));
+        const QPointF corner = at(left, top) + QPointF(glyph * 0.4, glyph * 0.4);
+        const QPainterPath id = StrokeText(place.Id(), corner, glyph);
+        painter.setPen(QPen(QColor::fromRgb(colours.background), glyph * 0.28, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(id);
+        painter.setPen(QPen(QColor::fromRgb(colours.hole), glyph * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(id);
+    }
+}
+
 void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting);
 }  // namespace
 
@@ -394,6 +496,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         const double m = scene.margin * scale;
         painter.drawRect(QRectF(x0 + m, y0 + m, (scene.width - 2.0 * scene.margin) * scale, (scene.height - 2.0 * scene.margin) * scale));
     }
+    DrawOverlay(image, scene, placement, colours);
     if (scene.machine) DrawMachine(image, scene, placement, lighting);
 }
 

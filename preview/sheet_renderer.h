@@ -14,6 +14,9 @@
 #include "engine/conditions.h"
 #include "engine/die_shape.h"
 #include "engine/hole_grid.h"
+#include "engine/keep_out.h"
+#include "engine/panels.h"
+
 #include "engine/machine.h"
 #include "engine/zoning.h"
 
@@ -34,11 +37,18 @@ struct MachineScene {
 MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones);
 
 // What is drawn: the grid, the sheet's size and, by level, the outline each hole gets.
+
+// What is drawn: the grid, the sheet's size and, by level, the outline each hole gets. The grid's
+// fixing holes are drawn at their die's size; keep-out zones (mm from the bottom-left corner)
+// hatched; a façade's panels (`panels` of `layout`) with their joints as gaps and their ids.
 struct SheetScene {
     const HoleGrid* grid = nullptr;
     double width = 0.0, height = 0.0;  // mm
     double margin = 0.0;               // mm: the blank margin, drawn as a thin line; 0: none
     std::vector<DieShape> outlines;    // [level]; [0] stands for "no hole"
+    std::vector<KeepOutZone> zones;
+    PanelLayout layout;                // of the panels, when there are any
+    std::vector<PanelPlace> panels;
     std::optional<MachineScene> machine;  // drawn over the sheet when a press is chosen
 };
 

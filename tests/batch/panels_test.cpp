@@ -94,6 +94,10 @@ TEST_F(BatchPanelsTest, WrongValuesExitWithTwo) {
          "ombrelo-batch: The sheet of 40 x 26 mm is too small for fixing holes 25 mm in from its edges.\n"},
         {{"--jobs", "0", "-o", "a.nct"}, "ombrelo-batch: --jobs needs a whole number from 1 to 1024: 0\n"},
         {{"--jobs"}, "ombrelo-batch: option --jobs needs a value\n"},
+        {{"--fixing", "D6=T1", "--fixing-inset", "5", "-o", "a.svg"},
+         "ombrelo-batch: Fixing holes are written into the punch data and the classic DXF only, not yet into this output.\n"},
+        {{"--fixing", "D6=T1", "--fixing-inset", "5", "--dxf-holes", "dies", "-o", "a.dxf"},
+         "ombrelo-batch: Fixing holes are written into the punch data and the classic DXF only, not yet into this output.\n"},
     };
     for (const auto& row : rows) {
         std::string err;

@@ -226,10 +226,11 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
                     }
             }
         }
+        const HoleGrid punched = PunchedFacade(facade);
         std::int64_t facadeHits = 0;
-        for (std::int32_t count : facade.grid.counts) facadeHits += count;
+        for (std::int32_t count : punched.counts) facadeHits += count;
         EXPECT_EQ(facadeHits, hits);
-        EXPECT_EQ(static_cast<std::int64_t>(facade.grid.fixings.size()), fixings);
+        EXPECT_EQ(static_cast<std::int64_t>(punched.fixings.size()), fixings);
         EXPECT_EQ(fixings, 6 * 8);  // 48 mm across and 32 mm up between the insets: two steps each
         // Built on one thread, every panel is the same.
         const Facade alone = BuildFacade(picture, Panel(64.0, 48.0, 3.0, honeycomb), options, 1);

@@ -123,6 +123,19 @@ TEST(Panels, TheUnionOfThePanelsIsTheFacadeLessTheCutHoles) {
     }
 }
 
+TEST(Panels, TheLatticeSampledOnThreadsIsTheSame) {
+    const Raster picture = NoisyRaster(300, 200, 9);
+    for (const bool honeycomb : {false, true}) {
+        const PunchConditions conditions = Conditions(900.0, 600.0, 2.0, honeycomb, {"D1=T1", "D1.5=T2"});
+        const HoleGrid alone = BuildHoleGrid(picture, conditions);
+        const HoleGrid shared = BuildHoleGridOnThreads(picture, conditions, 7);
+        EXPECT_EQ(shared.levels, alone.levels);
+        EXPECT_EQ(shared.counts, alone.counts);
+        EXPECT_EQ(shared.oddRowX, alone.oddRowX);
+        EXPECT_EQ(shared.rowY, alone.rowY);
+    }
+}
+
 TEST(Panels, APanelsCoordinatesAreItsOwn) {
     const PanelLayout layout{2, 1, 5.0, 50.0, 30.0};
     const PunchConditions conditions = Conditions(layout.FacadeWidth(), layout.FacadeHeight(), 10.0, false);

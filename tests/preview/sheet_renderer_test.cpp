@@ -263,3 +263,49 @@ TEST(SheetRenderer, StepsOfDarknessDrawInTheirOrder) {
 
 }  // namespace
 }  // namespace ombrelo
+
+namespace ombrelo {
+namespace {
+
+// Fixing holes at their size, keep-out zones hatched, a façade's joints as gaps with the panels'
+// ids; none of it where none is asked for.
+TEST(SheetRenderer, FixingHolesZonesAndPanels) {
+    PunchConditions conditions;
+    conditions.Width = 100;
+    conditions.Height = 80;
+    conditions.Pitch = 10;
+    conditions.Dies = {"D2=T1"};
+    HoleGrid grid = BuildHoleGrid(test::UniformRaster(100, 80, 255), conditions);  // white: no hole
+    grid.fixings = LayOutFixingHoles("D6=T20", 100.0, 80.0, 10.0, 100.0);
+    SheetScene scene = MakeSheetScene(grid, conditions, 0.0);
+    scene.zones = {{ZoneShape::Rect, 40.0, 30.0, 20.0, 20.0, {}}};
+    scene.layout = {2, 1, 4.0, 48.0, 80.0};
+    scene.panels = PanelPlaces(scene.layout);
+    const SheetColours colours = ColoursFor(Lighting::Front);
+    QImage image(400, 320, QImage::Format_RGB32);
+    SheetPlacement placement;
+    placement.scale = 4.0;
+    DrawSheet(image, scene, placement, Lighting::Front);
+    auto at = [&](double x, double y) { return image.pixel(static_cast<int>(x * 4.0), static_cast<int>(y * 4.0)); };
+    EXPECT_EQ(at(10.0, 70.0), colours.hole);        // a fixing hole's centre (10 mm in, from the bottom)
+    EXPECT_EQ(at(10.0 + 3.5, 70.0), colours.metal);  // just beyond its 3 mm radius
+    EXPECT_EQ(at(50.0, 10.0), colours.background);  // the joint from 48 to 52 mm
+    int hatched = 0;
+    for (int y = 122; y < 198; ++y)
+        for (int x = 162; x < 190; ++x) hatched += image.pixel(x, y) != colours.metal;
+    EXPECT_GT(hatched, 100);
+    EXPECT_LT(hatched, 28 * 76);
+    int ids = 0;  // the stroked id in the top-left corner of the first panel
+    for (int y = 4; y < 40; ++y)
+        for (int x = 4; x < 120; ++x) ids += image.pixel(x, y) == colours.hole;
+    EXPECT_GT(ids, 50);
+
+    // The classic scene: no overlay, metal wherever no hole is.
+    const SheetScene classic = MakeSheetScene(BuildHoleGrid(test::UniformRaster(100, 80, 255), conditions), conditions, 0.0);
+    DrawSheet(image, classic, placement, Lighting::Front);
+    EXPECT_EQ(at(10.0, 70.0), colours.metal);
+    EXPECT_EQ(at(50.0, 10.0), colours.metal);
+}
+
+}  // namespace
+}  // namespace ombrelo
