@@ -301,7 +301,8 @@ TEST(SheetRenderer, FixingHolesZonesAndPanels) {
     EXPECT_GT(ids, 50);
 
     // The classic scene: no overlay, metal wherever no hole is.
-    const SheetScene classic = MakeSheetScene(BuildHoleGrid(test::UniformRaster(100, 80, 255), conditions), conditions, 0.0);
+    const HoleGrid white = BuildHoleGrid(test::UniformRaster(100, 80, 255), conditions);  // the scene points to it
+    const SheetScene classic = MakeSheetScene(white, conditions, 0.0);
     DrawSheet(image, classic, placement, Lighting::Front);
     EXPECT_EQ(at(10.0, 70.0), colours.metal);
     EXPECT_EQ(at(50.0, 10.0), colours.metal);
