@@ -2,6 +2,7 @@
 // Reading die shapes from their descriptions, and their areas.
 #include "engine/die_shape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -126,6 +127,20 @@ double HoleArea(const DieShape& shape) {
         case DieShapeKind::Unknown: break;
     }
     return 0.0;
+}
+
+DieOutline DieOutlineOf(const DieShape& shape) {
+    switch (shape.kind) {
+        case DieShapeKind::Round: return {0.0, 0.0, shape.sizeX / 2.0};
+        case DieShapeKind::Obround: {
+            const double shorter = std::min(shape.sizeX, shape.sizeY);
+            return {(shape.sizeX - shorter) / 2.0, (shape.sizeY - shorter) / 2.0, shorter / 2.0};
+        }
+        case DieShapeKind::Square:
+        case DieShapeKind::Rectangle:
+        case DieShapeKind::Unknown: break;
+    }
+    return {shape.sizeX / 2.0, shape.sizeY / 2.0, 0.0};
 }
 
 }  // namespace ombrelo

@@ -35,6 +35,14 @@ DieShape ParseDieShape(std::string_view description);
 // "round", "square", "rectangle", "obround"; nullptr for an unknown shape.
 const char* DieShapeName(DieShapeKind kind);
 
+// A hole's outline as an axis-aligned rectangle (half sizes about the centre) widened by a disc:
+// the distance between two such outlines is that between their rectangles less both radii. An
+// unknown shape is its rectangle of sizes, a point when it has none.
+struct DieOutline {
+    double halfX = 0.0, halfY = 0.0, radius = 0.0;
+};
+DieOutline DieOutlineOf(const DieShape& shape);
+
 // The hole's area in mm²; 0 for an unknown shape.
 double HoleArea(const DieShape& shape);
 

@@ -11,24 +11,9 @@ namespace ombrelo {
 
 namespace {
 
-// A hole's outline as an axis-aligned rectangle widened by a disc.
-struct HoleOutline {
-    double halfX = 0.0, halfY = 0.0, radius = 0.0;
-};
-
-HoleOutline OutlineOfHole(const DieShape& shape) {
-    switch (shape.kind) {
-        case DieShapeKind::Round: return {0.0, 0.0, shape.sizeX / 2.0};
-        case DieShapeKind::Obround: {
-            const double shorter = std::min(shape.sizeX, shape.sizeY);
-            return {(shape.sizeX - shorter) / 2.0, (shape.sizeY - shorter) / 2.0, shorter / 2.0};
-        }
-        case DieShapeKind::Square:
-        case DieShapeKind::Rectangle: return {shape.sizeX / 2.0, shape.sizeY / 2.0, 0.0};
-        case DieShapeKind::Unknown: break;
-    }
-    return {};
-}
+// An unknown die is checked as a point.
+using HoleOutline = DieOutline;
+HoleOutline OutlineOfHole(const DieShape& shape) { return shape.Known() ? DieOutlineOf(shape) : DieOutline{}; }
 
 constexpr double MetresPerMinute = 1000.0 / 60.0;  // mm/s
 constexpr double MetresPerSecondSquared = 1000.0;   // mm/s²

@@ -54,25 +54,6 @@ std::string Millimetres(double value, Rounding rounding = Rounding::Nearest) {
     return text + " mm";
 }
 
-// Every shape as an axis-aligned rectangle widened by a disc: the distance between two such
-// shapes is the distance between their rectangles less both radii.
-struct Outline {
-    double halfX = 0.0, halfY = 0.0, radius = 0.0;
-};
-
-Outline OutlineOf(const DieShape& shape) {
-    switch (shape.kind) {
-        case DieShapeKind::Round: return {0.0, 0.0, shape.sizeX / 2.0};
-        case DieShapeKind::Obround: {
-            const double shorter = std::min(shape.sizeX, shape.sizeY);
-            return {(shape.sizeX - shorter) / 2.0, (shape.sizeY - shorter) / 2.0, shorter / 2.0};
-        }
-        case DieShapeKind::Square:
-        case DieShapeKind::Rectangle:
-        case DieShapeKind::Unknown: break;
-    }
-    return {shape.sizeX / 2.0, shape.sizeY / 2.0, 0.0};
-}
 
 // Neighbouring points by the levels of both: [a * (N + 1) + b] counts the points of level a
 // whose neighbour has level b. A point's neighbours are the next one in its row and the one(s) in
@@ -520,7 +501,7 @@ private:
 }  // namespace
 
 double Web(const DieShape& a, const DieShape& b, double dx, double dy) {
-    const Outline p = OutlineOf(a), q = OutlineOf(b);
+    const DieOutline p = DieOutlineOf(a), q = DieOutlineOf(b);
     const double gapX = std::abs(dx) - p.halfX - q.halfX;
     const double gapY = std::abs(dy) - p.halfY - q.halfY;
     const double between = gapX > 0.0 && gapY > 0.0 ? std::hypot(gapX, gapY) : std::max(gapX, gapY);
