@@ -52,6 +52,7 @@ double WrittenSteps(double value, int decimals) {
 
 WrittenWords WrittenWordsOf(const HoleGrid& grid, double height, int decimals, double offsetX) {
     WrittenWords words;
+    words.decimals = decimals;
     words.stepsPerMm = 1.0;
     for (int d = 0; d < decimals; ++d) words.stepsPerMm *= 10.0;
     auto xs = [&](const std::vector<double>& x) {

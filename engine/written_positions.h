@@ -40,6 +40,7 @@ double WrittenSteps(double value, int decimals = 1);
 // hits reads a word per hit and rounds nothing.
 struct WrittenWords {
     std::vector<double> evenX, oddX, y;
+    int decimals = 1;
     double stepsPerMm = 10.0;  // 10^decimals
 
     const std::vector<double>& RowX(const GridGeometry& geometry, std::int32_t r) const {
