@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/fixing.h"
 #include "engine/number_format.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
@@ -310,6 +311,40 @@ TEST(MeasurePunchPath, EqualsTheFilesOwnWordsInEveryOrder) {
         }
     const PunchConditions rounded = Conditions(82.2, 50.03, 1.37, true, {"D1=T1", "D1.2=T2"});
     check(BuildHoleGrid(noise, rounded), rounded, "rounded honeycomb");
+}
+
+TEST(MeasurePunchPath, TheReportsTravelWithFixingHolesIsTheFiles) {
+    // Fixing holes 25.03 mm in from the edges of a sheet 200.03 x 150.07, at pitch 1.37 honeycomb:
+    // neither the holes nor the fixing holes lie on tenths.
+    std::mt19937 random(5);
+    Raster noise(40, 30);
+    std::uniform_int_distribution<int> gray(0, 255);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const auto g = static_cast<std::uint8_t>(gray(random));
+            noise.SetPixel(x, y, g, g, g);
+        }
+    const PunchConditions conditions = Conditions(200.03, 150.07, 1.37, true, {"D1=T1", "D1.2=T2"});
+    HoleGrid grid = BuildHoleGrid(noise, conditions);
+    grid.fixings = LayOutFixingHoles("D9.0=T20", conditions.Width, conditions.Height, 25.03, 47.0);
+    for (const PunchOrder order : {PunchOrder::Rows, PunchOrder::Nearest}) {
+        PunchDataOptions written;
+        written.order = order;
+        std::string text;
+        MakePunchBody(text, grid, conditions, written);
+        const test::PunchedBody body = test::ReadPunchedBody(text);
+        AnalysisOptions options;
+        options.order = order;
+        const SheetReport report = MakeSheetReport(grid, conditions, options);
+        // The file's travel, less the move from the perforation's last hit to the first fixing hole.
+        double travel = 0.0;
+        for (std::size_t i = 1; i < body.hits.size(); ++i) {
+            const test::PunchedHit &v = body.hits[i], &w = body.hits[i - 1];
+            if (v.command == "T20" && w.command != "T20") continue;
+            travel += std::hypot(v.x - w.x, v.y - w.y);
+        }
+        EXPECT_NEAR(report.path.travel, travel, 1e-9 * travel) << PunchOrderName(order);
+    }
 }
 
 TEST(MeasurePunchPath, HandWorked) {
