@@ -810,10 +810,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
     </message>
     <message>
-        <source>Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.</source>
-        <translation>パネル ([OPTION] の Panels) は今のところ ombrelo-batch だけが書きます。Panels=1x1 ならウィンドウはシート一枚を書きます。</translation>
-    </message>
-    <message>
         <source>Fixing holes are written into the punch data and the classic DXF only, not yet into this output.</source>
         <translation>固定穴はパンチデータと従来のDXFにだけ書きます。この出力にはまだ書けません。</translation>
     </message>
