@@ -97,8 +97,10 @@ PanelRunDialog::PanelRunDialog(QWidget* parent) : QProgressDialog(parent) {
     setAutoClose(false);
     // The cancel only asks: the dialog goes when the run has stopped, not at the click.
     disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
-    cancelButton_ = new QPushButton(tr("キャンセル"), this);
-    setCancelButton(cancelButton_);
+    // The dialog's own button: one of ours would bring a second Escape shortcut, and two make
+    // Escape ambiguous, so that it does nothing.
+    setCancelButtonText(tr("キャンセル"));
+    cancelButton_ = findChild<QPushButton*>();
     connect(this, &QProgressDialog::canceled, this, &PanelRunDialog::AskCancel);
     setMinimumWidth(360);
     ShowBuilding();
@@ -128,7 +130,7 @@ void PanelRunDialog::AskCancel() {
     if (cancelAsked_) return;
     cancelAsked_ = true;
     setLabelText(tr("キャンセルしています…"));
-    cancelButton_->setEnabled(false);
+    if (cancelButton_) cancelButton_->setEnabled(false);
     emit CancelRequested();
 }
 

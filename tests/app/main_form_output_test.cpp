@@ -554,6 +554,36 @@ TEST_F(OutputTest, CancellingAPanelRunLeavesNothingWritten) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Escape and the close box ask for the cancel as the button does, and none of them takes the
+// dialog away: the window stays blocked until the run has stopped.
+TEST_F(OutputTest, TheProgressDialogStaysUntilTheRunHasStopped) {
+    const struct {
+        const char* how;
+        std::function<void(PanelRunDialog&)> cancel;
+    } ways[] = {
+        {"Escape", [](PanelRunDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](PanelRunDialog& d) { d.close(); }},
+        {"button", [](PanelRunDialog& d) { d.CancelButton()->click(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        PanelRunDialog dialog(main.get());
+        int asked = 0;
+        QObject::connect(&dialog, &PanelRunDialog::CancelRequested, [&asked] { ++asked; });
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        way.cancel(dialog);
+        way.cancel(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.CancelAsked());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(dialog.labelText(), U("キャンセルしています…"));
+        dialog.ShowWriting(3, 8);
+        EXPECT_EQ(dialog.labelText(), U("キャンセルしています…"));
+    }
+}
+
 // A file of the run that cannot be written: the general error report names it with the reason,
 // and no file of the run is left, an older one of the same name kept as it was.
 TEST_F(OutputTest, APanelRunThatFailsLeavesNoFileOfItAndIsReported) {
