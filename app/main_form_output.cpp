@@ -17,8 +17,10 @@
 #include "engine/error.h"
 #include "engine/message.h"
 #include "engine/gcode.h"
+#include "engine/post_cut.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
+#include "platform/posix_file.h"
 #include "platform/qt/busy_cursor.h"
 #include "platform/qt/prompts.h"
 #include "platform/safe_file.h"
@@ -240,6 +242,12 @@ void TMainForm::Button_dxfClick() {
     const MachineChoice& press = sheet->options.machine;
     const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
     if (sheet->options.panels.Panels()) {
+        if (chosen->type == LaserGcode) {
+            // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
+            std::optional<ChosenPostOutput> post;
+            if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
+            if (post && Refused(this, sheet->options, OutputFormat::Post)) return;
+        }
         // Each panel is a sheet of its own to the writer of the type chosen.
         OutputWriter writer = chosen->type == DiesDxf  ? DiesDrawingFileWriter()
                               : chosen->type == Svg     ? SvgFileWriter()
@@ -260,11 +268,25 @@ void TMainForm::Button_dxfClick() {
         CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
         return;
     }
+    std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
     if (!WriteOutput(this, [&] {
             switch (chosen->type) {
                 case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
                 case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
-                case LaserGcode: WriteGcodeFile(path, sheet->grid, sheet->conditions, laser); break;
+                case LaserGcode:
+                    // The chosen post's [cut] lines open and close the program.
+                    if (const std::optional<ChosenPostOutput> post = CurrentPost()) {
+                        if (post->post.cut) postWarnings = post->post.cut->warnings;
+                        PostValues values;
+                        values.thickness = post->options.thickness;
+                        values.material = post->options.material;
+                        values.program = post->options.program;
+                        values.date = TodayIso();
+                        laser = WithPostCut(laser, post->post, sheet->grid, sheet->conditions, values,
+                                            Utf8Of(PathFromUtf8(path).filename()));
+                    }
+                    WriteGcodeFile(path, sheet->grid, sheet->conditions, laser);
+                    break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
         }))
@@ -272,6 +294,7 @@ void TMainForm::Button_dxfClick() {
     if (chosen->type == LaserGcode) {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
+        for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
         for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
             if (sheet->grid.counts[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
         }
