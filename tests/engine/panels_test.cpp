@@ -282,7 +282,7 @@ TEST(FixingHoles, PunchedWithTheirDieAfterThePerforation) {
     ASSERT_EQ(orders.orders.size(), std::size(AllPunchOrders));
     for (const OrderPath& order : orders.orders) {
         SCOPED_TRACE(PunchOrderName(order.order));
-        const PunchPath perforation = MeasurePunchPath(grid, order.order, AnalysisOptions{});
+        const PunchPath perforation = MeasurePunchPath(grid, conditions.Height, order.order, AnalysisOptions{});
         EXPECT_NEAR(order.path.travel, perforation.travel + 200.0, 1e-9);
         EXPECT_NEAR(order.path.seconds, perforation.seconds + 6 * 0.2 + 2.0, 1e-9);
     }
