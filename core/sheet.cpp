@@ -68,10 +68,9 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     return grid;
 }
 
-std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window) {
-    if (window && options.panels.Panels())
-        return Message::Tr("Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.");
-    (void)format;
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
+    if (format == OutputFormat::Post && options.panels.Panels())
+        return Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels");
     return std::nullopt;
 }
 

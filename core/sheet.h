@@ -52,9 +52,9 @@ ZonePlan WholeSheetZone(const HoleGrid& grid);
 // The outputs, for what each can hold.
 enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
 
-// Why the options cannot be written as this output yet (UTF-8), or nullopt: the window
-// (`window`) writes no façade of panels. Every output takes the other options.
-std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window);
+// Why the options cannot be written as this output yet (UTF-8), or nullopt: a post writes no
+// façade of panels. Every output takes the other options.
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format);
 
 // The façade's layout for panels of the conditions' size.
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);
