@@ -1100,5 +1100,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>The post %1 writes the sheet&apos;s material: give it (Material, --material TEXT).</source>
         <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
+    <message>
+        <source>the line &quot;%1&quot; cannot stand in a section</source>
+        <translation>行「%1」はセクションに書けません</translation>
+    </message>
 </context>
 </TS>
