@@ -498,7 +498,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>1 枚の画像を 列×行 のパネルに割り付ける（例 3x2、1x1 で 1 枚）。幅と縦はパネル 1 枚の寸法</source>
-        <translation>Lay one picture over columns × rows panels (e.g. 3x2; 1x1 is one sheet). The width and height are one panel's</translation>
+        <translation>Lay one picture over columns × rows panels (e.g. 3x2; 1x1 is one sheet). The width and height are one panel&apos;s</translation>
     </message>
     <message>
         <source>列x行 の形で、それぞれ %1 まで、合わせて %2 枚まで</source>
@@ -518,7 +518,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>パネルの縁に沿って抜く取付穴のダイ（例 D9.0=T20）。空欄で無し</source>
-        <translation>The die of the fixing holes punched along each panel's edges (e.g. D9.0=T20); empty for none</translation>
+        <translation>The die of the fixing holes punched along each panel&apos;s edges (e.g. D9.0=T20); empty for none</translation>
     </message>
     <message>
         <source>取付穴の縁距離</source>
@@ -526,7 +526,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>板端から取付穴の中心まで</source>
-        <translation>From the sheet's edge to the fixing holes' centres</translation>
+        <translation>From the sheet&apos;s edge to the fixing holes&apos; centres</translation>
     </message>
     <message>
         <source>取付穴の最大間隔</source>
@@ -542,7 +542,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>取付穴の輪郭からこの距離には穴をあけない</source>
-        <translation>No hole comes closer than this to a fixing hole's outline</translation>
+        <translation>No hole comes closer than this to a fixing hole&apos;s outline</translation>
     </message>
     <message>
         <source>禁止区域の逃げ</source>
@@ -558,7 +558,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>穴をあけない区域、1 行に 1 つ（mm、全体の左下から）：rect X Y 幅 高さ / circle X Y 半径 / polygon X1 Y1 X2 Y2 X3 Y3 …</source>
-        <translation>Areas left solid, one a line (mm from the façade's bottom-left corner): rect X Y W H / circle X Y R / polygon X1 Y1 X2 Y2 X3 Y3 …</translation>
+        <translation>Areas left solid, one a line (mm from the façade&apos;s bottom-left corner): rect X Y W H / circle X Y R / polygon X1 Y1 X2 Y2 X3 Y3 …</translation>
     </message>
     <message>
         <source>追加</source>
@@ -614,7 +614,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>polygon の数が X Y の組になっていません（%1 個あります）</source>
-        <translation>polygon's numbers are not X Y pairs (it has %1)</translation>
+        <translation>polygon&apos;s numbers are not X Y pairs (it has %1)</translation>
     </message>
     <message>
         <source>「%1」は数ではありません（小数点は .）</source>
