@@ -1101,6 +1101,26 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
     <message>
+        <source>a line of [cut] needs start=, end=, on= or off= before it; left out</source>
+        <translation>[cut] の行には start=、end=、on=、off= のいずれかが必要です。この行は使いません</translation>
+    </message>
+    <message>
+        <source>unknown key %1 in [cut] (start, end, on or off); left out</source>
+        <translation>[cut] の不明なキー %1 です (start、end、on、off)。この行は使いません</translation>
+    </message>
+    <message>
+        <source>%1= without a line; left out</source>
+        <translation>%1= の後に行がありません。この行は使いません</translation>
+    </message>
+    <message>
+        <source>%1; left out</source>
+        <translation>%1。この行は使いません</translation>
+    </message>
+    <message>
+        <source>{%1} has no value in [%2]; left out</source>
+        <translation>{%1} は [%2] では値を持ちません。この行は使いません</translation>
+    </message>
+    <message>
         <source>the line &quot;%1&quot; cannot stand in a section</source>
         <translation>行「%1」はセクションに書けません</translation>
     </message>
