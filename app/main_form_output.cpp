@@ -246,9 +246,8 @@ void TMainForm::Button_dxfClick() {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
         for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
-        for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
-            if (sheet->grid.counts[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
-        }
+        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, laser))
+            refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {

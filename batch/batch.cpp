@@ -683,6 +683,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
                 if (facade.lattice.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
             }
+            if (!facade.panels.empty()) {
+                if (const auto fixing = FixingCutRefusal(facade.panels.front().grid.fixings, drawing.cut))
+                    err << Line(Cp932ToUtf8(fixing->message));
+            }
         }
         if (arguments.preview.file) {
             PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout)};
@@ -739,10 +743,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     std::vector<std::string> refused;
     if (cutting) {
-        for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
-            if (grid.counts[refusal.level - 1] <= 0) continue;
-            refused.push_back(refusal.message);
-            err << Line(Cp932ToUtf8(refusal.message));
+        for (const std::string& message : CutRefusalMessages(grid, conditions, drawing.cut)) {
+            refused.push_back(message);
+            err << Line(Cp932ToUtf8(message));
         }
     }
     if (arguments.preview.file) {

@@ -188,10 +188,10 @@ OutputWriter DiesDrawingFileWriter() {
 OutputWriter SvgFileWriter() {
     OutputWriter writer;
     writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
-        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions));
+        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions, grid));
     };
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
-        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions));
+        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions, grid));
     };
     return writer;
 }
@@ -279,8 +279,16 @@ std::vector<std::string> SvgLabels(const PunchConditions& conditions) {
     return labels;
 }
 
+std::vector<std::string> SvgLabels(const PunchConditions& conditions, const HoleGrid& grid) {
+    std::vector<std::string> labels = SvgLabels(conditions);
+    const DieEntry& fixing = grid.fixings.die;
+    if (!grid.fixings.empty())
+        labels.push_back(Cp932ToUtf8("FIX " + std::string(SelectionCommand(fixing)) + " " + std::string(DieDescription(fixing))));
+    return labels;
+}
+
 void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
-    const std::vector<std::string> labels = SvgLabels(conditions);
+    const std::vector<std::string> labels = SvgLabels(conditions, grid);
     ReplacingFile file(path, static_cast<long long>(SvgSizeBound(grid, conditions, place, labels)));
     MakeSvgText(file, grid, conditions, place, labels);
     file.Commit();

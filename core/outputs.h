@@ -69,8 +69,9 @@ void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchCond
 void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                     const CutSettings& settings, const DrawingPlace& place = {});
 
-// The labels the SVG groups get: "T50 D5.0".
+// The labels the SVG groups get: "T50 D5.0"; with the grid, its fixing holes' "FIX T20 D9.0" last.
 std::vector<std::string> SvgLabels(const PunchConditions& conditions);
+std::vector<std::string> SvgLabels(const PunchConditions& conditions, const HoleGrid& grid);
 
 // How one output file is made from one sheet's grid: what the output's extension chooses. The
 // writers know nothing of panels: a panel is a sheet with its grid.

@@ -64,9 +64,7 @@ std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFor
     if (window && options.panels.Panels())
         return Message::Tr("Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.");
     if (options.panels.fixing.empty()) return std::nullopt;
-    if (format != OutputFormat::PunchData && format != OutputFormat::LevelsDxf)
-        return Message::Tr("Fixing holes are written into the punch data and the classic DXF only, not yet into this output.");
-    if (format == OutputFormat::PunchData && (options.machine.machine || !options.machine.error.empty()))
+    if (format != OutputFormat::LevelsDxf && (options.machine.machine || !options.machine.error.empty()))
         return Message::Tr("Fixing holes are not checked against a press's clamps yet: leave out the fixing holes or the machine.");
     return std::nullopt;
 }
