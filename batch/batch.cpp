@@ -641,7 +641,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                     : kind == OutputKind::Gcode   ? OutputFormat::Gcode
                                     : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
                                                                          : OutputFormat::LevelsDxf;
-        if (const auto refusal = UnsupportedFor(sheet, format, false)) throw UsageError(*refusal);
+        if (const auto refusal = UnsupportedFor(sheet, format)) throw UsageError(*refusal);
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
@@ -653,6 +653,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
     if (panels.Panels()) {
+        // A post frames punch data and cutting programs alike, and writes no façade yet.
         if (post)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);

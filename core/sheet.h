@@ -53,9 +53,9 @@ ZonePlan WholeSheetZone(const HoleGrid& grid);
 enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
 
 // Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes for a
-// chosen press go only into the classic drawing, as their clamps are not checked yet; the window
-// (`window`) writes no façade of panels.
-std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window);
+// chosen press go only into the classic drawing, as their clamps are not checked yet; a post
+// writes no façade of panels.
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format);
 
 // The façade's layout for panels of the conditions' size.
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);

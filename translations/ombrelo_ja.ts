@@ -810,10 +810,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
     </message>
     <message>
-        <source>Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.</source>
-        <translation>パネル ([OPTION] の Panels) は今のところ ombrelo-batch だけが書きます。Panels=1x1 ならウィンドウはシート一枚を書きます。</translation>
-    </message>
-    <message>
         <source>Fixing holes are not checked against a press&apos;s clamps yet: leave out the fixing holes or the machine.</source>
         <translation>固定穴はまだプレスのクランプに対して確かめていません。固定穴か機械を外してください。</translation>
     </message>
