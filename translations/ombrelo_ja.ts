@@ -1120,5 +1120,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>fixing hole %1 (%2) at X%3 Y%4 left out: beyond the reach of the table (TravelX %5 mm, TravelY %6 mm, Repositions %7)</source>
         <translation>X%3 Y%4 の固定穴 %1 (%2) を抜きません: テーブルの届く範囲の外です (TravelX %5 mm、TravelY %6 mm、Repositions %7)</translation>
     </message>
+    <message>
+        <source>the line &quot;%1&quot; cannot stand in a section</source>
+        <translation>行「%1」はセクションに書けません</translation>
+    </message>
 </context>
 </TS>
