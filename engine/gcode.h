@@ -32,8 +32,9 @@ struct CutSettings {
     double safeZ = 5.0;     // router: mm above the surface that it moves at
     PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
     DieOrder dieOrder = DieOrder::List;   // and the dies each other
-    // The program's first and last lines and what turns the cut on and off around each hole of
-    // the laser and the plasma: a post's [cut] section, or the plain ones.
+    // The program's first and last lines, and what turns the cut on and off: the beam or the
+    // torch around each hole, the router's spindle around each die; a post's [cut] section
+    // (engine/post_cut.h), or the plain ones.
     std::vector<std::string> startLines = {"G21 G90"};
     std::vector<std::string> endLines = {"M30"};
     std::string cutOn = "M3", cutOff = "M5";
@@ -48,6 +49,11 @@ struct CutRefusal {
 // The dies that cannot be cut: of unknown size, or whose smaller side is below twice the kerf
 // plus the lead-in (a router drills round dies at their diameter, which it always can).
 std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings);
+// The same of the fixing holes' die (level 0); nullopt without fixing holes or when they can be cut.
+std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const CutSettings& settings);
+// What is left out of the grid's program, for a warning: the refusals of the dies it has holes of,
+// then the fixing holes'.
+std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings);
 
 // The program, die after die in the settings' die order and each die's holes in their order, the
 // holes at the punch data's centres plus the place's origin, in mm (G21) and absolute (G90).
@@ -56,7 +62,8 @@ std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const Cut
 // the outline; round holes as full circles (G3 with I and J), others as lines and arcs; the cut
 // turned on and off around each hole. Router: round holes drilled with G81 at the die's
 // diameter; others milled, the cutter's diameter being the kerf. A comment before each die
-// names it; with the router, M0 stops for its tool.
+// names it; with the router, M0 stops for its tool. The fixing holes come after the
+// perforation, cut as a die of their own ("FIX_" and its name in the comment).
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place = {});
 void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
