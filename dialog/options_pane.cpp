@@ -337,6 +337,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         for (QPushButton* button : {KeepOutAdd, KeepOutEdit, KeepOutDelete}) {
             // Enter in a field must not end the dialog: no button is a default one.
             button->setAutoDefault(false);
+            // The three share the list's width, so that the style's least button width cannot
+            // squeeze the captions beside the fields.
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             buttons->addWidget(button);
         }
         grid->addLayout(buttons, 2, 0, 1, 4);
