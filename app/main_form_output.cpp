@@ -16,8 +16,10 @@
 #include "engine/error.h"
 #include "engine/message.h"
 #include "engine/gcode.h"
+#include "engine/post_cut.h"
 #include "engine/punch_data.h"
 #include "platform/codepage.h"
+#include "platform/posix_file.h"
 #include "platform/qt/busy_cursor.h"
 #include "platform/qt/prompts.h"
 #include "platform/safe_file.h"
@@ -217,11 +219,25 @@ void TMainForm::Button_dxfClick() {
     laser.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
     const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
     if (!WriteOutput(this, [&] {
             switch (chosen->type) {
                 case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
                 case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
-                case LaserGcode: WriteGcodeFile(path, sheet->grid, sheet->conditions, laser); break;
+                case LaserGcode:
+                    // The chosen post's [cut] lines open and close the program.
+                    if (const std::optional<ChosenPostOutput> post = CurrentPost()) {
+                        if (post->post.cut) postWarnings = post->post.cut->warnings;
+                        PostValues values;
+                        values.thickness = post->options.thickness;
+                        values.material = post->options.material;
+                        values.program = post->options.program;
+                        values.date = TodayIso();
+                        laser = WithPostCut(laser, post->post, sheet->grid, sheet->conditions, values,
+                                            Utf8Of(PathFromUtf8(path).filename()));
+                    }
+                    WriteGcodeFile(path, sheet->grid, sheet->conditions, laser);
+                    break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
         }))
@@ -229,6 +245,7 @@ void TMainForm::Button_dxfClick() {
     if (chosen->type == LaserGcode) {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
+        for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
         for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
             if (sheet->grid.counts[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
         }

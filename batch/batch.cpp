@@ -29,6 +29,7 @@
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/post_file.h"
+#include "engine/post_cut.h"
 #include "core/sheet.h"
 #include "platform/qt/language.h"
 #include "platform/qt/picture_file.h"
@@ -540,7 +541,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     std::vector<std::string> settingWarnings;
     const PostOptions postOptions = PostOptionsFrom(ini, arguments.post, settingWarnings);
     std::optional<PostTemplate> post;
-    if (kind == OutputKind::PunchData) post = ChosenPost(settingsPath, arguments.post.post, postOptions);
+    // Punch data is written through the post; a cutting program takes the lines of its [cut].
+    if (kind == OutputKind::PunchData || kind == OutputKind::Gcode) post = ChosenPost(settingsPath, arguments.post.post, postOptions);
     if (!known && (!post || LowerCaseExtension(output) != LowerCaseExtension("x" + post->settings.extension))) {
         // The text names the classic two, as it always has; the help names the others.
         if (post && LowerCaseExtension("x" + post->settings.extension) != ".nct")
@@ -651,7 +653,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
     if (panels.Panels()) {
-        if (kind == OutputKind::PunchData && post)
+        if (post)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         if (kind == OutputKind::PunchData && machine) {
@@ -721,7 +723,19 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     } else if (kind == OutputKind::Svg) {
         WriteSvgFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
     } else if (kind == OutputKind::Gcode) {
-        WriteGcodeFile(output, grid, conditions, drawing.cut);
+        CutSettings cut = drawing.cut;
+        if (post) {
+            if (post->cut) {
+                for (const std::string& warning : post->cut->warnings) err << Line(warning);
+            }
+            PostValues values;
+            values.thickness = postOptions.thickness;
+            values.material = postOptions.material;
+            values.program = postOptions.program;
+            values.date = TodayIso();
+            cut = WithPostCut(cut, *post, grid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
+        }
+        WriteGcodeFile(output, grid, conditions, cut);
     }
     std::vector<std::string> refused;
     if (cutting) {

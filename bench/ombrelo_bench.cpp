@@ -670,11 +670,11 @@ int main(int argc, char** argv) {
     std::map<std::string, double> quantities;
     for (PunchOrder order : AllPunchOrders) {
         quantities[std::string("travel/") + PunchOrderName(order)] =
-            MeasurePunchPath(NoisyGrid(), order, AnalysisOptions{}).travel;
+            MeasurePunchPath(NoisyGrid(), Conditions(5, false).Height, order, AnalysisOptions{}).travel;
     }
     for (PunchOrder order : {PunchOrder::Serpentine, PunchOrder::Spread}) {
         quantities[std::string("travel/honeycomb/") + PunchOrderName(order)] =
-            MeasurePunchPath(NoisyHoneycombGrid(), order, AnalysisOptions{}).travel;
+            MeasurePunchPath(NoisyHoneycombGrid(), Conditions(5, true).Height, order, AnalysisOptions{}).travel;
     }
 
     benchmark::Initialize(&count, args.data());

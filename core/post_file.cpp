@@ -83,6 +83,10 @@ private:
             Setting(trimmed);
             return;
         }
+        if (*section_ == PostSection::Cut) {
+            CutLine(line);
+            return;
+        }
         std::string why;
         std::optional<TemplateLine> parsed = ParseTemplateLine(line, why);
         if (!parsed) Refuse(why);
@@ -101,11 +105,12 @@ private:
         if (seen_[static_cast<std::size_t>(*section)]) Refuse(Message::Tr("section [%1] given twice", {PostSectionName(*section)}));
         seen_[static_cast<std::size_t>(*section)] = true;
         section_ = section;
+        if (*section == PostSection::Cut) post_.cut.emplace();
     }
 
     // Blank lines that only set a section off from the next one are not part of it.
     void EndSection() {
-        if (!section_ || *section_ == PostSection::Settings) {
+        if (!section_ || *section_ == PostSection::Settings || *section_ == PostSection::Cut) {
             lines_.clear();
             return;
         }
@@ -158,6 +163,50 @@ private:
         } else {
             Refuse(Message::Tr("unknown setting %1", {Quoted(key)}));
         }
+    }
+
+    // A line of [cut]: start=, end=, on= or off= and a template line. What it cannot take is
+    // warned about and left out; the key keeps its other lines, or the plain one.
+    void CutLine(std::string_view line) {
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty()) return;
+        auto warn = [&](const std::string& why) {
+            post_.cut->warnings.push_back(Message::Tr("%1, line %2: %3", {fileName_, std::to_string(number_), why}));
+        };
+        const std::size_t equals = trimmed.find('=');
+        if (equals == std::string_view::npos) {
+            warn(Message::Tr("a line of [cut] needs start=, end=, on= or off= before it; left out"));
+            return;
+        }
+        const std::string_view key = Trim(trimmed.substr(0, equals));
+        const std::string_view value = Trim(trimmed.substr(equals + 1));
+        std::vector<TemplateLine>* lines = key == "start" ? &post_.cut->start
+                                           : key == "end" ? &post_.cut->end
+                                           : key == "on"  ? &post_.cut->on
+                                           : key == "off" ? &post_.cut->off
+                                                          : nullptr;
+        if (!lines) {
+            warn(Message::Tr("unknown key %1 in [cut] (start, end, on or off); left out", {Quoted(key)}));
+            return;
+        }
+        if (value.empty()) {
+            warn(Message::Tr("%1= without a line; left out", {std::string(key)}));
+            return;
+        }
+        std::string why;
+        std::optional<TemplateLine> parsed = ParseTemplateLine(value, why);
+        if (!parsed) {
+            warn(Message::Tr("%1; left out", {why}));
+            return;
+        }
+        for (const TemplatePiece& piece : parsed->pieces) {
+            if (piece.placeholder && !PlaceholderAllowed(PostSection::Cut, *piece.placeholder)) {
+                warn(Message::Tr("{%1} has no value in [%2]; left out", {PlaceholderName(*piece.placeholder), PostSectionName(PostSection::Cut)}));
+                return;
+            }
+        }
+        parsed->sourceLine = number_;
+        lines->push_back(std::move(*parsed));
     }
 
     static std::optional<LineNumbering> Numbering(std::string_view value) {

@@ -104,14 +104,14 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     const bool router = s.tool == CutTool::Router;
     cut.drilled = router && shape.kind == DieShapeKind::Round;
     if (cut.drilled) {
-        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\nM3\nF" + Decimal(s.feed) + "\n";
+        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\n" + s.cutOn + "\nF" + Decimal(s.feed) + "\n";
         cut.lines = {{"X", true, 0, 0, "\n"}};
         cut.cutLength = s.safeZ + s.depth;
         cut.extraRapid = s.safeZ + s.depth;
         return cut;
     }
     cut.comment = "(" + name + ": " + ShapeWords(shape) + (router ? ", mill, cutter " : ", kerf ") + Decimal(s.kerf) + " mm)\n";
-    if (router) cut.comment += "M0\nM3\n";
+    if (router) cut.comment += "M0\n" + s.cutOn + "\n";
     cut.comment += "F" + Decimal(s.feed) + "\n";
     const Outline o = OutlineOf(shape, s.kerf);
     cut.startX = o.px - s.leadIn, cut.startY = o.py;
@@ -299,8 +299,8 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
                 blocks.Written(out);
             },
             [&](std::int32_t) {
-                if (die->drilled) blocks.Append("G80\nM5\n");
-                else if (settings.tool == CutTool::Router && !die->refused) blocks.Append("M5\n");
+                if (die->drilled) blocks.Append("G80\n" + settings.cutOff + "\n");
+                else if (settings.tool == CutTool::Router && !die->refused) blocks.Append(settings.cutOff + "\n");
             });
         blocks.Append(program.tail);
         blocks.Flush();
@@ -326,7 +326,7 @@ std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditio
     for (std::size_t level = 1; level < program.dies.size() && level <= grid.counts.size(); ++level) {
         const DieCut& die = program.dies[level];
         if (grid.counts[level - 1] <= 0) continue;
-        bound += die.comment.size() + 8;
+        bound += die.comment.size() + settings.cutOff.size() + 8;
         if (die.refused) continue;
         std::size_t hole = drillWords;
         for (const PathLine& line : die.lines) hole += LineRoom(line, number);

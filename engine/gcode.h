@@ -32,8 +32,9 @@ struct CutSettings {
     double safeZ = 5.0;     // router: mm above the surface that it moves at
     PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
     DieOrder dieOrder = DieOrder::List;   // and the dies each other
-    // The program's first and last lines and what turns the cut on and off around each hole of
-    // the laser and the plasma: a post's [cut] section, or the plain ones.
+    // The program's first and last lines, and what turns the cut on and off: the beam or the
+    // torch around each hole, the router's spindle around each die; a post's [cut] section
+    // (engine/post_cut.h), or the plain ones.
     std::vector<std::string> startLines = {"G21 G90"};
     std::vector<std::string> endLines = {"M30"};
     std::string cutOn = "M3", cutOff = "M5";

@@ -12,8 +12,9 @@
 
 namespace ombrelo {
 
-// The sections of a post file, in the order a program uses them. `Cut` holds template lines for
-// the cutting outputs; the punch data writer does not use it.
+// The sections of a post file, in the order a program uses them. `Cut` holds the cutting
+// program's lines (PostCutLines), not template lines of the punch data: its lines are kept in
+// PostTemplate::cut and the punch data writer does not use them.
 enum class PostSection : std::uint8_t {
     Settings, Start, Tool, FirstHit, Hit, Move, Reposition, Pattern, Split, Continue, End, Cut,
 };
@@ -74,16 +75,27 @@ struct PostSettings {
 
 inline constexpr int MaxPostDecimals = 4;
 
+// The [cut] section: `key=line` lines giving the cutting program's own lines, each key's lines in
+// the order given. `start` lines open the program (the writer's `G21 G90` follows them), `end`
+// lines close it, `on` and `off` lines turn the beam, torch or spindle on and off around each
+// hole. A key without lines keeps the program's plain line. A line the section cannot take is
+// left out and named in `warnings`, so that a fault in it never stops the punch data.
+struct PostCutLines {
+    std::vector<TemplateLine> start, end, on, off;
+    std::vector<std::string> warnings;  // "FILE, line N: reason", UTF-8
+};
+
 struct PostTemplate {
     std::string name;  // the file's name without ".post", for messages
     PostSettings settings;
-    // Each section's lines, nullopt where the file has none; Settings stays nullopt.
+    // Each section's lines, nullopt where the file has none; Settings and Cut stay nullopt.
     std::array<std::optional<std::vector<TemplateLine>>, PostSectionCount> sections;
+    std::optional<PostCutLines> cut;  // nullopt where the file has no [cut]
 
     const std::optional<std::vector<TemplateLine>>& Section(PostSection s) const { return sections[static_cast<std::size_t>(s)]; }
     std::optional<std::vector<TemplateLine>>& Section(PostSection s) { return sections[static_cast<std::size_t>(s)]; }
     bool Has(PostSection s) const { return Section(s).has_value(); }
-    // Whether any line of the post uses the placeholder.
+    // Whether any line of the punch data's sections uses the placeholder ([cut] aside).
     bool Uses(Placeholder placeholder) const;
 };
 

@@ -321,40 +321,49 @@ void AddEdgeWarnings(SheetReport& report, const HoleGrid& grid, const WrittenPos
 }
 
 
-// Moves are measured on the lattice the grid is laid out on: u counts steps across (half pitches
-// in the honeycomb layout, whole ones in the square layout), r counts rows. A move along a row is
-// a whole number of steps, summed as such; only moves between rows need a root.
+// Moves are measured between the words the program writes (WrittenWords), in steps of their last
+// digit: a move along a row is the difference of two X words, a whole number of steps summed as
+// such; only moves between rows need a root.
 class PathMeter {
 public:
-    PathMeter(const HoleGrid& grid, const AnalysisOptions& options)
-        : honeycomb_(grid.geometry.honeycomb),
-          step_(grid.geometry.pitchPx * grid.geometry.scale * (honeycomb_ ? 0.5 : 1.0)),
-          rowStep_(grid.geometry.rowPitchPx * grid.geometry.scale),
+    PathMeter(const HoleGrid& grid, const WrittenWords& words, const AnalysisOptions& options)
+        : words_(words),
           speed_(options.axisSpeed * 1000.0 / 60.0),
           cycle_(60.0 / options.hitsPerMinute * speed_),
-          lastRow_(grid.counts.size() + 1, -1), lastU_(grid.counts.size() + 1, 0), first_(grid.counts.size() + 1) {
+          cycleSteps_(cycle_ * words.stepsPerMm),
+          lastRow_(grid.counts.size() + 1, -1), lastX_(grid.counts.size() + 1, 0.0), first_(grid.counts.size() + 1) {
         for (std::int32_t count : grid.counts) hits_ += count;
-        const double steps = step_ > 0.0 ? std::floor(cycle_ / step_) : 0.0;
-        withinCycle_ = steps < 1e18 ? static_cast<std::int64_t>(steps) : std::numeric_limits<std::int64_t>::max();
+        rowX_.resize(static_cast<std::size_t>(std::max(grid.rows, 0)));
+        for (std::int32_t r = 0; r < grid.rows; ++r) rowX_[static_cast<std::size_t>(r)] = words.RowX(grid.geometry, r).data();
+        // Columns g apart are written at most g of the widest column step apart and one step of
+        // the last digit (each end rounded by up to half of one): moves of up to withinCycle_
+        // columns along a row certainly take no longer than a cycle.
+        double widest = 0.0;
+        for (const std::vector<double>* x : {&grid.evenRowX, &grid.oddRowX}) {
+            for (std::size_t c = 0; c + 1 < x->size(); ++c) widest = std::max(widest, (*x)[c + 1] - (*x)[c]);
+        }
+        const double room = cycle_ - 1.001 / words.stepsPerMm;
+        const double columns = widest > 0.0 ? std::floor(room / widest) : 1e18;
+        withinCycle_ = !(columns >= 0.0) ? 0 : columns < 1e18 ? static_cast<std::int64_t>(columns) : std::numeric_limits<std::int64_t>::max();
     }
 
     // Takes the next hit of a die; gives the steps it moves along its row (0 for a move between
     // rows, which the meter keeps itself). The caller sums them: a sum in the walk's own loop
     // stays in a register.
-    std::int64_t Hit(std::int32_t level, std::int32_t r, std::int32_t c) {
-        // Rows and columns apart: one load of a pair would wait for both stores of the hit before.
+    double Hit(std::int32_t level, std::int32_t r, std::int32_t c) {
+        // Rows and X apart: one load of a pair would wait for both stores of the hit before.
         const auto k = static_cast<std::size_t>(level);
-        const Position before{lastRow_[k], lastU_[k]};
-        const std::int32_t u = U(r, c);
+        const Position before{lastRow_[k], lastX_[k]};
+        const double x = rowX_[static_cast<std::size_t>(r)][c];
         lastRow_[k] = r;
-        lastU_[k] = u;
+        lastX_[k] = x;
         if (r != before.row) {
-            Step(k, before, {r, u});
-            return 0;
+            Step(k, before, {r, x});
+            return 0.0;
         }
-        const std::int64_t du = u > before.u ? u - before.u : before.u - u;
-        if (du > withinCycle_) Beyond(k, du);
-        return k != 0 ? du : 0;
+        const double dx = std::abs(x - before.x);
+        if (dx > cycleSteps_) Beyond(k, dx);
+        return k != 0 ? dx : 0.0;
     }
 
     // The two rows orders sweep each row once each way at most, so a die's hits in a row are one
@@ -364,21 +373,21 @@ public:
     // of the dies in each block finds such blocks for all dies at once, and only their edges are
     // looked at. That takes at most 64 dies and moves of at least two blocks within a cycle.
     bool CanSweep(PunchOrder order) const {
-        return order != PunchOrder::Nearest && lastRow_.size() <= 65 && withinCycle_ / UPerColumn() >= 2 * Block - 1;
+        return order != PunchOrder::Nearest && lastRow_.size() <= 65 && withinCycle_ >= 2 * Block - 1;
     }
     // The steps along rows; the moves between rows are kept by the meter.
-    std::int64_t SweepRows(const HoleGrid& grid, PunchOrder order) {
+    double SweepRows(const HoleGrid& grid, PunchOrder order) {
         const std::int32_t columns = grid.columns;
         const std::int32_t blocks = (columns + Block - 1) / Block;
-        const std::int64_t withinCycle = withinCycle_ / UPerColumn();  // in columns
         std::vector<std::uint64_t> blockDies(static_cast<std::size_t>(blocks));
         std::vector<std::int32_t> gapFrom(lastRow_.size());  // by level: the first block of its open gap
         std::uint64_t bitOf[256] = {};
         for (std::size_t level = 1; level < lastRow_.size(); ++level) bitOf[level] = std::uint64_t{1} << (level - 1);
         RowDirections directions(order, lastRow_.size() - 1);
-        std::int64_t alongRows = 0;
+        double alongRows = 0.0;
         for (std::int32_t r = 0; r < grid.rows; ++r) {
             const std::uint8_t* row = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+            const double* x = rowX_[static_cast<std::size_t>(r)];
             auto firstIn = [&](std::int32_t block, std::uint8_t k) {
                 std::int32_t c = block * Block;
                 while (row[c] != k) ++c;
@@ -408,8 +417,8 @@ public:
                 for (std::uint64_t closed = gapOpen & dies; closed != 0; closed &= closed - 1) {
                     const auto level = static_cast<std::size_t>(std::countr_zero(closed)) + 1;
                     const auto k = static_cast<std::uint8_t>(level);
-                    const std::int32_t gap = firstIn(b, k) - lastIn(gapFrom[level] - 1, k);
-                    if (gap > withinCycle) Beyond(level, std::int64_t{gap} * UPerColumn());
+                    const double gap = x[firstIn(b, k)] - x[lastIn(gapFrom[level] - 1, k)];
+                    if (gap > cycleSteps_) Beyond(level, gap);
                 }
                 gapOpen = (gapOpen | seen) & ~dies;
                 seen |= dies;
@@ -422,12 +431,12 @@ public:
                 while (!(blockDies[static_cast<std::size_t>(firstBlock)] & bit)) ++firstBlock;
                 while (!(blockDies[static_cast<std::size_t>(lastBlock)] & bit)) --lastBlock;
                 const std::int32_t first = firstIn(firstBlock, k), last = lastIn(lastBlock, k);
-                alongRows += std::int64_t{last - first} * UPerColumn();
+                alongRows += x[last] - x[first];  // the written X grow with the column
                 const bool fromRight = directions.FromRight()[level] != 0;
-                const Position in{r, U(r, fromRight ? last : first)}, out{r, U(r, fromRight ? first : last)};
-                Step(level, {lastRow_[level], lastU_[level]}, in);
+                const Position in{r, x[fromRight ? last : first]}, out{r, x[fromRight ? first : last]};
+                Step(level, {lastRow_[level], lastX_[level]}, in);
                 lastRow_[level] = out.row;
-                lastU_[level] = out.u;
+                lastX_[level] = out.x;
             }
             for (std::uint64_t left = seen; left != 0; left &= left - 1) {
                 directions.RowDone(static_cast<std::size_t>(std::countr_zero(left)) + 1);
@@ -436,7 +445,7 @@ public:
         return alongRows;
     }
 
-    PunchPath Path(const AnalysisOptions& options, std::int64_t alongRows, const std::vector<std::uint8_t>& dies) {
+    PunchPath Path(const AnalysisOptions& options, double alongRows, const std::vector<std::uint8_t>& dies) {
         // Each die after the first starts where the die before it ended.
         int used = 0;
         Position before;
@@ -444,10 +453,10 @@ public:
             if (first_[level].row < 0) continue;
             ++used;
             if (before.row >= 0) Move(first_[level], before);
-            before = {lastRow_[level], lastU_[level]};
+            before = {lastRow_[level], lastX_[level]};
         }
         PunchPath path;
-        path.travel = static_cast<double>(alongRows) * step_ + betweenRows_;
+        path.travel = words_.Mm(alongRows) + betweenRows_;
         // A hit takes the longer of one cycle and its move along the slower axis; the time is
         // summed in mm of that axis, a cycle being as long as the axis moves in that time.
         path.seconds = (static_cast<double>(hits_) * cycle_ + beyondCycles_) / speed_ +
@@ -457,16 +466,14 @@ public:
 
 private:
     struct Position {
-        std::int32_t row = -1, u = 0;  // row -1: none yet
+        std::int32_t row = -1;  // -1: none yet
+        double x = 0.0;         // steps of the X word
     };
     static constexpr std::int32_t Block = 16;  // columns
 
-    std::int32_t U(std::int32_t r, std::int32_t c) const { return honeycomb_ ? 2 * c + (r & 1) : c; }
-    std::int64_t UPerColumn() const { return honeycomb_ ? 2 : 1; }
-
-    [[gnu::noinline]] void Beyond(std::size_t level, std::int64_t du) {
+    [[gnu::noinline]] void Beyond(std::size_t level, double dx) {
         if (level == 0) return;
-        beyondCycles_ += std::max(0.0, static_cast<double>(du) * step_ - cycle_);
+        beyondCycles_ += std::max(0.0, words_.Mm(dx) - cycle_);
     }
     // Kept out of the walk's loop, which mostly moves along rows.
     [[gnu::noinline]] void Step(std::size_t level, Position before, Position to) {
@@ -478,20 +485,21 @@ private:
         Move(to, before);
     }
     void Move(Position to, Position from) {
-        const std::int64_t du = std::int64_t{to.u} - from.u, dr = std::int64_t{to.row} - from.row;
-        const double x = static_cast<double>(du < 0 ? -du : du) * step_;
-        const double y = static_cast<double>(dr < 0 ? -dr : dr) * rowStep_;
+        const double x = words_.Mm(std::abs(to.x - from.x));
+        const double y = words_.Mm(std::abs(words_.Y(to.row) - words_.Y(from.row)));
         betweenRows_ += std::sqrt(x * x + y * y);
         beyondCycles_ += std::max(0.0, std::max(x, y) - cycle_);
     }
 
-    bool honeycomb_;
-    double step_, rowStep_;  // mm
-    double speed_;           // mm/s
-    double cycle_;           // mm
-    std::int64_t withinCycle_ = 0;  // steps along a row that take no longer than a cycle
+    const WrittenWords& words_;
+    std::vector<const double*> rowX_;  // each row's X words
+    double speed_;       // mm/s
+    double cycle_;       // mm
+    double cycleSteps_;  // the same in steps of the X word
+    std::int64_t withinCycle_ = 0;  // columns along a row that take no longer than a cycle
     // Of each die's hits so far, by level; [0] takes the points without a hole.
-    std::vector<std::int32_t> lastRow_, lastU_;
+    std::vector<std::int32_t> lastRow_;
+    std::vector<double> lastX_;
     std::vector<Position> first_;
     double betweenRows_ = 0.0;      // mm
     double beyondCycles_ = 0.0;     // mm of moves beyond their cycle
@@ -510,21 +518,27 @@ double Web(const DieShape& a, const DieShape& b, double dx, double dy) {
 
 namespace {
 
-// The fixing holes' own path, hit after hit round the sheet, with the change to their die; the
-// move to the first of them from the perforation's last hit is not counted.
-PunchPath FixingPath(const FixingHoles& fixings, const AnalysisOptions& options) {
+// The fixing holes' own path, hit after hit round the sheet, between their words as written, with
+// the change to their die; the move to the first of them from the perforation's last hit is not
+// counted.
+PunchPath FixingPath(const FixingHoles& fixings, double height, const AnalysisOptions& options) {
     const double speed = options.axisSpeed * 1000.0 / 60.0;  // mm/s
     const double cycle = 60.0 / options.hitsPerMinute;        // s
+    const int decimals = options.positionDecimals;
+    double stepsPerMm = 1.0;
+    for (int d = 0; d < decimals; ++d) stepsPerMm *= 10.0;
     PunchPath path;
+    double lastX = 0.0, lastY = 0.0;
     for (std::size_t i = 0; i < fixings.size(); ++i) {
+        const double x = WrittenSteps(fixings.x[i], decimals), y = WrittenSteps(height - fixings.y[i], decimals);
         double move = 0.0;
         if (i > 0) {
-            const double dx = std::abs(fixings.x[i] - fixings.x[i - 1]);
-            const double dy = std::abs(fixings.y[i] - fixings.y[i - 1]);
+            const double dx = std::abs(x - lastX) / stepsPerMm, dy = std::abs(y - lastY) / stepsPerMm;
             path.travel += std::hypot(dx, dy);
             move = std::max(dx, dy) / speed;
         }
         path.seconds += std::max(cycle, move);
+        lastX = x, lastY = y;
     }
     path.seconds += options.dieChange;
     return path;
@@ -558,22 +572,23 @@ std::int64_t CountNeighbourFollows(const HoleGrid& grid, const PunchPlan& plan, 
 
 }  // namespace
 
-PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
+PunchPath MeasurePunchPath(const HoleGrid& grid, double height, PunchOrder order, const AnalysisOptions& options) {
     PunchPlan plan;
     plan.order = order;
     plan.budget = options.orderBudget;
-    return MeasurePunchPath(grid, plan, options);
+    return MeasurePunchPath(grid, height, plan, options);
 }
 
-PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const AnalysisOptions& options) {
+PunchPath MeasurePunchPath(const HoleGrid& grid, double height, const PunchPlan& plan, const AnalysisOptions& options) {
     const std::vector<std::uint8_t> dies = PlannedDies(grid, plan);
-    PathMeter meter(grid, options);
+    const WrittenWords words = WrittenWordsOf(grid, height, options.positionDecimals);
+    PathMeter meter(grid, words, options);
     PunchPath path;
     if (IsListedOrder(plan.order)) {
         // The order is found once and walked for both the travel and the neighbours.
         const std::vector<std::uint32_t> sequence = ListedOrder(grid, plan);
         const std::size_t stride = static_cast<std::size_t>(grid.columns);
-        std::int64_t alongRows = 0;
+        double alongRows = 0.0;
         std::int32_t lastR = -1, lastC = 0;
         std::int64_t follows = 0;
         for (const std::uint32_t index : sequence) {
@@ -590,7 +605,7 @@ PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const An
     if (meter.CanSweep(plan.order)) {
         path = meter.Path(options, meter.SweepRows(grid, plan.order), dies);
     } else {
-        std::int64_t alongRows = 0;  // steps
+        double alongRows = 0.0;  // steps
         VisitHits<true>(grid, plan.order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
                                               __attribute__((always_inline)) { alongRows += meter.Hit(level, r, c); });
         path = meter.Path(options, alongRows, dies);
@@ -600,9 +615,10 @@ PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const An
     return path;
 }
 
-PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options) {
-    PathMeter meter(grid, options);
-    std::int64_t alongRows = 0;  // steps
+PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, double height, PunchOrder order, const AnalysisOptions& options) {
+    const WrittenWords words = WrittenWordsOf(grid, height, options.positionDecimals);
+    PathMeter meter(grid, words, options);
+    double alongRows = 0.0;  // steps
     // Level 0 goes to a die of its own that no one asks about.
     VisitHits<true>(grid, order, [&](std::int32_t level, std::int32_t r, std::int32_t c, std::size_t)
                                      __attribute__((always_inline)) { alongRows += meter.Hit(level, r, c); });
@@ -697,7 +713,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             ++report.diesUsed;
             fixingArea += static_cast<double>(use.holes) * HoleArea(use.shape);
             report.dies.push_back(std::move(use));
-            fixingPath = FixingPath(grid.fixings, options);
+            fixingPath = FixingPath(grid.fixings, conditions.Height, options);
         }
         const double sheetArea = conditions.Width * conditions.Height;
         for (DieUse& use : report.dies) {
@@ -711,7 +727,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
         }
         PunchPlan plan = PlanOf(options, conditions);
         plan.machine = machine;  // the shortest order weighs its moves by the press's time, as the writer does
-        report.path = MeasurePunchPath(grid, plan, options);
+        report.path = MeasurePunchPath(grid, conditions.Height, plan, options);
         if (fixingPath) {
             report.path.travel += fixingPath->travel;
             report.path.seconds += fixingPath->seconds;
@@ -721,7 +737,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             for (const PunchOrder order : AllPunchOrders) {
                 PunchPlan other = plan;
                 other.order = order;
-                PunchPath path = order == options.order ? report.path : MeasurePunchPath(grid, other, options);
+                PunchPath path = order == options.order ? report.path : MeasurePunchPath(grid, conditions.Height, other, options);
                 if (machine && order != options.order) {
                     const CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other);
                     path.seconds = time.Total();

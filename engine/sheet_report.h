@@ -32,6 +32,9 @@ struct AnalysisOptions {
     double axisSpeed = 60.0;        // m/min along each axis
     double dieChange = 2.0;         // s for each die used
     std::int64_t maxHits = 1'000'000;  // more are warned about: the program may be too long for the control
+    // Digits after the point of the program's X and Y words: 1 in the classic punch data, a
+    // post's Decimals. The travel is measured between the words as written.
+    int positionDecimals = 1;
 };
 
 enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting, Clamp, Reach };
@@ -101,14 +104,16 @@ struct SheetReport {
     std::optional<Cut> cut;
 };
 
-// The path of the hits in the given order: the same walk as the punch data writer's.
-PunchPath MeasurePunchPath(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options);
-PunchPath MeasurePunchPath(const HoleGrid& grid, const PunchPlan& plan, const AnalysisOptions& options);
+// The path of the hits in the given order: the same walk as the punch data writer's, measured
+// between the X and Y words it writes on a sheet `height` high (WrittenWordsOf, at the options'
+// positionDecimals), so the travel is that of the file.
+PunchPath MeasurePunchPath(const HoleGrid& grid, double height, PunchOrder order, const AnalysisOptions& options);
+PunchPath MeasurePunchPath(const HoleGrid& grid, double height, const PunchPlan& plan, const AnalysisOptions& options);
 // The plan of the analysis options for these conditions.
 PunchPlan PlanOf(const AnalysisOptions& options, const PunchConditions& conditions);
 // The same measured hit by hit as the walk visits them. MeasurePunchPath goes this way for the
 // nearest order, and measures the rows orders a row at a time to the same result.
-PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, PunchOrder order, const AnalysisOptions& options);
+PunchPath MeasurePunchPathHitByHit(const HoleGrid& grid, double height, PunchOrder order, const AnalysisOptions& options);
 
 // The web between two holes whose centres lie dx, dy apart (mm): the shortest distance between
 // their outlines, below 0 when they overlap. Both shapes must be known.

@@ -1100,5 +1100,25 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>The post %1 writes the sheet&apos;s material: give it (Material, --material TEXT).</source>
         <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
+    <message>
+        <source>a line of [cut] needs start=, end=, on= or off= before it; left out</source>
+        <translation>[cut] の行には start=、end=、on=、off= のいずれかが必要です。この行は使いません</translation>
+    </message>
+    <message>
+        <source>unknown key %1 in [cut] (start, end, on or off); left out</source>
+        <translation>[cut] の不明なキー %1 です (start、end、on、off)。この行は使いません</translation>
+    </message>
+    <message>
+        <source>%1= without a line; left out</source>
+        <translation>%1= の後に行がありません。この行は使いません</translation>
+    </message>
+    <message>
+        <source>%1; left out</source>
+        <translation>%1。この行は使いません</translation>
+    </message>
+    <message>
+        <source>{%1} has no value in [%2]; left out</source>
+        <translation>{%1} は [%2] では値を持ちません。この行は使いません</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the post file reader on any file; a post it takes then writes a small sheet,
-// split into files of a few lines where it says so, and every file must keep to its MaxLines.
+// split into files of a few lines where it says so, and every file must keep to its MaxLines;
+// its [cut] lines then frame a cutting program, which must keep within its size bound.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,9 @@
 
 #include "core/post_file.h"
 #include "engine/error.h"
+#include "engine/gcode.h"
 #include "engine/hole_grid.h"
+#include "engine/post_cut.h"
 #include "engine/post_writer.h"
 #include "fuzz/targets/temp_file.h"
 
@@ -47,6 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.material = "SPCC";
     values.startFragment = "(START)\n";
     values.stopFragment = "(STOP)";
+    for (const auto tool : {ombrelo::CutTool::Laser, ombrelo::CutTool::Router}) {
+        ombrelo::CutSettings cut;
+        cut.tool = tool;
+        try {
+            cut = ombrelo::WithPostCut(cut, post, Grid(conditions), conditions, values, "fuzz.gcode");
+        } catch (const ombrelo::Error&) {
+            break;  // none of it is refused with the values given
+        }
+        std::string text;
+        ombrelo::MakeGcodeText(text, Grid(conditions), conditions, cut);
+        if (text.size() > ombrelo::GcodeSizeBound(Grid(conditions), conditions, cut)) __builtin_trap();
+    }
     for (const auto order : {ombrelo::PunchOrder::Rows, ombrelo::PunchOrder::Serpentine, ombrelo::PunchOrder::Nearest}) {
         values.order = order;
         ombrelo::StringParts parts;

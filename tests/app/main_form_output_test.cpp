@@ -323,6 +323,28 @@ TEST_F(OutputTest, TheDrawingsFileTypeDecidesWhatIsWritten) {
     }
 }
 
+// The post of the settings frames the laser's program with its [cut] lines, as in the batch
+// command; a line it cannot take is told before the file is reported made.
+TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50"), U("SQ8=T51")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("posts")));
+    WriteBytes(Path("posts/laser.post").toStdString(), "[cut]\nstart=%\nstart=O{program} ({hits})\non=M7\non=M3\nspeed=9\nend=M2\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nPost=laser\nProgram=12\n");
+    prompts.script.saveAnswers.push_back(Path("out.gcode"));
+    prompts.script.saveTypes.push_back(3);
+    AnswerDialog(c);
+    main->Button_dxfClick();
+    const std::string written = ReadBytes(Path("out.gcode").toStdString());
+    EXPECT_EQ(written, Batch(c, "batch.gcode"));
+    EXPECT_THAT(written, ::testing::StartsWith("%\nO12 ("));
+    EXPECT_THAT(written, ::testing::HasSubstr("\nM7\nM3\nG4 P0.5\n"));
+    EXPECT_THAT(written, ::testing::EndsWith("M5\nM2\n"));
+    QStringList messages;
+    for (const auto& call : prompts.script.Messages()) messages << call.text;
+    EXPECT_EQ(messages, (QStringList{Path("posts/laser.post") + U(", line 6: unknown key speed in [cut] (start, end, on or off); left out"),
+                                     U("G-codeファイルを作成しました")}));
+}
+
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {
     const std::string target = Path("out.dxf").toStdString();
     WriteBytes(target, std::string(2'000'000, 'x'));

@@ -135,5 +135,45 @@ TEST_F(BatchPostTest, RefusalsWriteNothing) {
     EXPECT_THAT(r.err, HasSubstr("not the name of a post in posts: ../bad"));
 }
 
+TEST_F(BatchPostTest, ACuttingProgramTakesThePostsCutLines) {
+    const std::string gcode = dir.File("sheet.gcode");
+    // Without a post, and through a post without [cut]: the plain program.
+    Result r = Run({"-o", gcode});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string plain = ReadBytes(gcode);
+    EXPECT_THAT(plain, ::testing::StartsWith("G21 G90\n(T50_D5.0"));
+    EXPECT_THAT(plain, ::testing::EndsWith("M5\nM30\n"));
+    WriteBytes(dir.File("bin/posts/punch.post"), "[start]\n%\n[end]\nM30\n");
+    r = Run({"-o", gcode, "--post", "punch"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(gcode), plain);
+    EXPECT_EQ(r.err, "");
+
+    // Chosen by the settings or the option, its lines open and close the program and turn the
+    // beam on and off; a line it cannot take is named on stderr and the rest is written.
+    WriteBytes(dir.File("bin/posts/laser.post"),
+               "[start]\n%\n[cut]\nstart=%\nstart=O{program} ({file} T{thickness})\non=M7\non=M3\noff=M5\n"
+               "power=80\nend=M2\nend=%\n");
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=laser\nThickness=2\nProgram=42\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-o", gcode},
+                                                  std::vector<std::string>{"-o", gcode, "--post", dir.File("bin/posts/laser.post")}}) {
+        std::filesystem::remove(gcode);
+        r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string program = ReadBytes(gcode);
+        EXPECT_THAT(program, ::testing::StartsWith("%\nO42 (sheet.gcode T2.0)\nG21 G90\n(T50_D5.0"));
+        EXPECT_THAT(program, HasSubstr("\nM7\nM3\nG4 P0.5\n"));
+        EXPECT_THAT(program, ::testing::EndsWith("M5\nM2\n%\n"));
+        EXPECT_EQ(r.err, "ombrelo-batch: " + dir.File("bin/posts/laser.post") + ", line 9: unknown key power in [cut] (start, end, on or off); left out\n");
+    }
+    // What the lines need must be given; nothing is written without it.
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=laser\n");
+    std::filesystem::remove(gcode);
+    r = Run({"-o", gcode});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("The post laser writes the sheet's thickness"));
+    EXPECT_FALSE(std::filesystem::exists(gcode));
+}
+
 }  // namespace
 }  // namespace ombrelo

@@ -14,11 +14,14 @@
 #include "engine/error.h"
 #include "engine/fixing.h"
 #include "engine/hole_grid.h"
+#include "engine/gcode.h"
 #include "engine/machine.h"
+#include "engine/post_cut.h"
 #include "engine/post_writer.h"
 #include "engine/punch_data.h"
 #include "engine/text_sink.h"
 #include "engine/zoning.h"
+#include "tests/engine/cut_fixtures.h"
 #include "support/files.h"
 #include "support/punch_reader.h"
 
@@ -166,6 +169,126 @@ TEST(PostFile, RefusalsNameTheFileTheLineAndTheReason) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+// --- The [cut] section: the cutting program's own lines ----------------------------------------
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
+    const PostTemplate post = Post(
+        "[start]\n"
+        "%\n"
+        "[cut]\n"
+        "start=%\n"
+        "start = O{program} ({file} {date} {material} T{thickness})\n"
+        "on=M7\n"
+        "\n"
+        "on=M3 S1000\n"
+        "start=(W{sheet_width} H{sheet_height} P{pitch} {hits} HOLES {dies} DIES PART {part})\n"
+        "off=M5\n"
+        "end=M2\n"
+        "end=%\n"
+        "# a comment\n"
+        "G0 X0\n"
+        "power=100\n"
+        "on=\n"
+        "start=X{x}\n"
+        "end=M{prog}\n"
+        "end=O{program\n"
+        "off=M9\n"
+        "[end]\n"
+        "M30\n");
+    // The punch sections are read as always, untouched by [cut].
+    ASSERT_TRUE(post.Has(PostSection::Start) && post.Has(PostSection::End));
+    EXPECT_FALSE(post.Has(PostSection::Cut));
+    EXPECT_FALSE(post.Uses(Placeholder::Thickness));
+    ASSERT_TRUE(post.cut);
+    EXPECT_EQ(post.cut->start.size(), 3u);
+    EXPECT_EQ(post.cut->on.size(), 2u);
+    EXPECT_EQ(post.cut->off.size(), 2u);
+    EXPECT_EQ(post.cut->end.size(), 2u);
+    EXPECT_EQ(post.cut->warnings, (std::vector<std::string>{
+        "/posts/test.post, line 14: a line of [cut] needs start=, end=, on= or off= before it; left out",
+        "/posts/test.post, line 15: unknown key power in [cut] (start, end, on or off); left out",
+        "/posts/test.post, line 16: on= without a line; left out",
+        "/posts/test.post, line 17: {x} has no value in [cut]; left out",
+        "/posts/test.post, line 18: unknown placeholder {prog}; left out",
+        "/posts/test.post, line 19: a \"{\" without its \"}\"; left out",
+    }));
+
+    PunchConditions conditions = Sheet(40, 20, 10, false, {"D5.0=T50", "D0.5=T51"});
+    const HoleGrid grid = test::HandGrid({{1, 1, 2, 0}, {0, 2, 1, 0}}, 10, 2);
+    PostValues values;
+    values.program = 1234;
+    values.date = "2026-12-20";
+    values.material = "SPCC";
+    values.thickness = 1.6;
+    CutSettings plain;
+    const CutSettings settings = WithPostCut(plain, post, grid, conditions, values, "sheet.gcode");
+    // The D0.5 die cannot be cut: its holes are neither cut nor counted.
+    EXPECT_EQ(Joined(settings.startLines),
+              "%\nO1234 (sheet.gcode 2026-12-20 SPCC T1.6)\n(W40.0 H20.0 P10.0 3 HOLES 1 DIES PART 1)\nG21 G90\n");
+    EXPECT_EQ(Joined(settings.endLines), "M2\n%\n");
+    EXPECT_EQ(settings.cutOn, "M7\nM3 S1000");
+    EXPECT_EQ(settings.cutOff, "M5\nM9");
+
+    // In the program: the start lines, the writer's own mode, the cut turned on and off as the
+    // post says around each hole, the end lines.
+    const std::string program = [&] {
+        std::string text;
+        MakeGcodeText(text, grid, conditions, settings);
+        return text;
+    }();
+    EXPECT_TRUE(program.starts_with("%\nO1234 (sheet.gcode 2026-12-20 SPCC T1.6)\n(W40.0 H20.0 P10.0 3 HOLES 1 DIES PART 1)\nG21 G90\n"));
+    EXPECT_TRUE(program.ends_with("M5\nM9\nM2\n%\n"));
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = program.find(what); at != std::string::npos; at = program.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\nM7\nM3 S1000\nG4 P0.5\n"), 3u);
+    EXPECT_EQ(count("M5\nM9\n"), 3u);
+    EXPECT_EQ(count("M30"), 0u);
+
+    // The router's spindle follows the same lines, die by die.
+    CutSettings router;
+    router.tool = CutTool::Router;
+    std::string routed;
+    MakeGcodeText(routed, grid, conditions, WithPostCut(router, post, grid, conditions, values, "sheet.ngc"));
+    EXPECT_NE(routed.find("M0\nM7\nM3 S1000\nF3000.0\nG81 "), std::string::npos) << routed;
+    EXPECT_NE(routed.find("G80\nM5\nM9\nM2\n%\n"), std::string::npos) << routed;
+    EXPECT_LE(routed.size(), GcodeSizeBound(grid, conditions, WithPostCut(router, post, grid, conditions, values, "sheet.ngc")));
+}
+
+TEST(PostCut, KeysLeftOutKeepThePlainLinesAndNeededValuesMustBeGiven) {
+    PunchConditions conditions = Sheet(20, 10, 10, false, {"D5.0=T50"});
+    const HoleGrid grid = test::HandGrid({{1, 1}}, 10, 1);
+    const PostValues values;
+    const CutSettings plain;
+    auto same = [](const CutSettings& a, const CutSettings& b) {
+        return a.startLines == b.startLines && a.endLines == b.endLines && a.cutOn == b.cutOn && a.cutOff == b.cutOff;
+    };
+    // No [cut], an empty one, or one of nothing but faults: the plain program.
+    for (const char* text : {"[start]\n%\n", "[cut]\n", "[cut]\nG21\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(same(WithPostCut(plain, Post(text), grid, conditions, values, "a.gcode"), plain));
+    }
+    const CutSettings onlyEnd = WithPostCut(plain, Post("[cut]\nend=M2\n"), grid, conditions, values, "a.gcode");
+    EXPECT_EQ(onlyEnd.startLines, plain.startLines);
+    EXPECT_EQ(onlyEnd.endLines, std::vector<std::string>{"M2"});
+    EXPECT_EQ(onlyEnd.cutOn, "M3");
+    // A [cut] given twice is a fault of the file's sections, refused as any other.
+    EXPECT_THROW(Post("[cut]\nend=M2\n[cut]\n"), Error);
+    // As the punch data does, a post that writes the thickness or the material needs it.
+    EXPECT_THROW(WithPostCut(plain, Post("[cut]\nstart=(T{thickness})\n"), grid, conditions, values, "a.gcode"), Error);
+    EXPECT_THROW(WithPostCut(plain, Post("[cut]\nend=({material})\n"), grid, conditions, values, "a.gcode"), Error);
+    // The punch data does not need what only [cut] writes.
+    EXPECT_NO_THROW(Write(Post("[cut]\nstart=(T{thickness} {material})\n"), grid, conditions, values));
 }
 
 TEST(PostFile, ThePostsFolderAndTheChoice) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/fixing.h"
 #include "engine/number_format.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
@@ -237,29 +238,27 @@ TEST(NearestOrder, EqualsThePlainSearch) {
     }
 }
 
-// Travel and time the plain way, from the stored positions of the hits in their order.
-PunchPath PlainPath(const HoleGrid& grid, const std::vector<Visited>& sequence, const AnalysisOptions& options) {
+// Travel and time the plain way, from the hits as the punch data file has them: its own X and Y
+// words, read back, line after line.
+PunchPath PlainPath(const test::PunchedBody& body, const AnalysisOptions& options) {
     const double speed = options.axisSpeed * 1000.0 / 60.0;
     const double cycle = 60.0 / options.hitsPerMinute;
     PunchPath path;
-    std::set<std::int32_t> dies;
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        const Visited& v = sequence[i];
-        dies.insert(v.level);
+    for (std::size_t i = 0; i < body.hits.size(); ++i) {
         if (i == 0) {
             path.seconds += cycle;
             continue;
         }
-        const Visited& w = sequence[i - 1];
-        const double dx = std::abs(grid.X(v.r, v.c) - grid.X(w.r, w.c)), dy = std::abs(grid.Y(v.r) - grid.Y(w.r));
+        const test::PunchedHit &v = body.hits[i], &w = body.hits[i - 1];
+        const double dx = std::abs(v.x - w.x), dy = std::abs(v.y - w.y);
         path.travel += std::sqrt(dx * dx + dy * dy);
         path.seconds += std::max(cycle, std::max(dx, dy) / speed);
     }
-    path.seconds += options.dieChange * static_cast<double>(dies.size());
+    path.seconds += options.dieChange * static_cast<double>(body.commandLines.size());  // a command per die
     return path;
 }
 
-TEST(MeasurePunchPath, EqualsThePlainWayInEveryOrder) {
+TEST(MeasurePunchPath, EqualsTheFilesOwnWordsInEveryOrder) {
     std::mt19937 random(99);
     AnalysisOptions slow;  // moves beyond a hit cycle from 1.2 mm on
     slow.axisSpeed = 0.36;
@@ -268,11 +267,17 @@ TEST(MeasurePunchPath, EqualsThePlainWayInEveryOrder) {
     quick.axisSpeed = 120;
     quick.hitsPerMinute = 240;
     quick.dieChange = 3.5;
-    auto check = [&](const HoleGrid& grid, const std::string& what) {
+    auto check = [&](const HoleGrid& grid, const PunchConditions& conditions, const std::string& what) {
         for (PunchOrder order : AllOrders) {
+            PunchDataOptions written;
+            written.order = order;
+            std::string text;
+            MakePunchBody(text, grid, conditions, written);
+            const test::PunchedBody body = test::ReadPunchedBody(text);
             for (const AnalysisOptions& options : {slow, quick, AnalysisOptions{}}) {
-                const PunchPath plain = PlainPath(grid, Sequence(grid, order), options);
-                for (const PunchPath& path : {MeasurePunchPath(grid, order, options), MeasurePunchPathHitByHit(grid, order, options)}) {
+                const PunchPath plain = PlainPath(body, options);
+                for (const PunchPath& path : {MeasurePunchPath(grid, conditions.Height, order, options),
+                                              MeasurePunchPathHitByHit(grid, conditions.Height, order, options)}) {
                     EXPECT_NEAR(path.travel, plain.travel, 1e-9 * (1.0 + plain.travel)) << what << " " << PunchOrderName(order);
                     EXPECT_NEAR(path.seconds, plain.seconds, 1e-9 * (1.0 + plain.seconds)) << what << " " << PunchOrderName(order);
                 }
@@ -281,7 +286,7 @@ TEST(MeasurePunchPath, EqualsThePlainWayInEveryOrder) {
     };
     for (int i = 0; i < 60; ++i) {
         const test::SeededSheet sheet = test::MakeSeededSheet(random);
-        check(BuildHoleGrid(sheet.picture, sheet.conditions), "seeded " + std::to_string(i));
+        check(BuildHoleGrid(sheet.picture, sheet.conditions), sheet.conditions, "seeded " + std::to_string(i));
     }
     // Wide rows with long empty stretches: the moves beyond a cycle within a row.
     for (const bool honeycomb : {false, true}) {
@@ -292,34 +297,107 @@ TEST(MeasurePunchPath, EqualsThePlainWayInEveryOrder) {
                 const auto g = static_cast<std::uint8_t>(dark(random) ? (x % 3) * 60 : 255);
                 picture.SetPixel(x, y, g, g, g);
             }
-        check(BuildHoleGrid(picture, Conditions(400, 60, 1, honeycomb, {"D1=T1", "D2=T2", "D3=T3"})),
-              honeycomb ? "sparse honeycomb" : "sparse square");
+        const PunchConditions conditions = Conditions(400, 60, 1, honeycomb, {"D1=T1", "D2=T2", "D3=T3"});
+        check(BuildHoleGrid(picture, conditions), conditions, honeycomb ? "sparse honeycomb" : "sparse square");
+    }
+    // Honeycomb at pitch 1.37 on a sheet 50.03 high, rows 1.18642 apart: the written X and Y
+    // stray from the grid's by up to 0.05 mm, the rows written 1.1, 1.2 or 1.3 apart.
+    Raster noise(60, 40);
+    std::uniform_int_distribution<int> gray(0, 255);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const auto g = static_cast<std::uint8_t>(gray(random));
+            noise.SetPixel(x, y, g, g, g);
+        }
+    const PunchConditions rounded = Conditions(82.2, 50.03, 1.37, true, {"D1=T1", "D1.2=T2"});
+    check(BuildHoleGrid(noise, rounded), rounded, "rounded honeycomb");
+}
+
+TEST(MeasurePunchPath, TheReportsTravelWithFixingHolesIsTheFiles) {
+    // Fixing holes 25.03 mm in from the edges of a sheet 200.03 x 150.07, at pitch 1.37 honeycomb:
+    // neither the holes nor the fixing holes lie on tenths.
+    std::mt19937 random(5);
+    Raster noise(40, 30);
+    std::uniform_int_distribution<int> gray(0, 255);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const auto g = static_cast<std::uint8_t>(gray(random));
+            noise.SetPixel(x, y, g, g, g);
+        }
+    const PunchConditions conditions = Conditions(200.03, 150.07, 1.37, true, {"D1=T1", "D1.2=T2"});
+    HoleGrid grid = BuildHoleGrid(noise, conditions);
+    grid.fixings = LayOutFixingHoles("D9.0=T20", conditions.Width, conditions.Height, 25.03, 47.0);
+    for (const PunchOrder order : {PunchOrder::Rows, PunchOrder::Nearest}) {
+        PunchDataOptions written;
+        written.order = order;
+        std::string text;
+        MakePunchBody(text, grid, conditions, written);
+        const test::PunchedBody body = test::ReadPunchedBody(text);
+        AnalysisOptions options;
+        options.order = order;
+        const SheetReport report = MakeSheetReport(grid, conditions, options);
+        // The file's travel, less the move from the perforation's last hit to the first fixing hole.
+        double travel = 0.0;
+        for (std::size_t i = 1; i < body.hits.size(); ++i) {
+            const test::PunchedHit &v = body.hits[i], &w = body.hits[i - 1];
+            if (v.command == "T20" && w.command != "T20") continue;
+            travel += std::hypot(v.x - w.x, v.y - w.y);
+        }
+        EXPECT_NEAR(report.path.travel, travel, 1e-9 * travel) << PunchOrderName(order);
     }
 }
 
 TEST(MeasurePunchPath, HandWorked) {
-    // Pitch 10: die 1 at (5, 5) and (15, 15), die 2 at (25, 5) and (5, 15), in mm from the top left.
+    // Pitch 10 on a sheet 25 high: die 1 at (5, 5) and (15, 15), die 2 at (25, 5) and (5, 15), in
+    // mm from the top left.
     const HoleGrid grid = GridOf({"1.2", "21."}, 10.0, false, 2);
     AnalysisOptions options;
     options.axisSpeed = 0.6;  // 10 mm/s: a 10 mm move takes 1 s, longer than the 0.2 s cycle
-    const PunchPath path = MeasurePunchPath(grid, PunchOrder::Rows, options);
+    const PunchPath path = MeasurePunchPath(grid, 25.0, PunchOrder::Rows, options);
     // (5,5)-(15,15): 14.142; on to (25,5): 14.142; on to (5,15): 22.361.
     EXPECT_NEAR(path.travel, 2 * std::sqrt(200.0) + std::sqrt(500.0), 1e-9);
     // The first hit one cycle; then moves of 10, 10 and 20 mm along the slower axis; two dies.
     EXPECT_NEAR(path.seconds, 0.2 + 1 + 1 + 2 + 2 * 2.0, 1e-9);
     options.axisSpeed = 60;  // every move within a cycle
-    EXPECT_NEAR(MeasurePunchPath(grid, PunchOrder::Rows, options).seconds, 4 * 0.2 + 2 * 2.0, 1e-9);
+    EXPECT_NEAR(MeasurePunchPath(grid, 25.0, PunchOrder::Rows, options).seconds, 4 * 0.2 + 2 * 2.0, 1e-9);
 
     // Two rows of four: rows runs back along the sheet, serpentine and nearest do not.
     const HoleGrid block = GridOf({"1111", "1111"}, 10.0, false, 1);
-    EXPECT_NEAR(MeasurePunchPath(block, PunchOrder::Rows, options).travel, 60 + std::sqrt(1000.0), 1e-9);
-    EXPECT_NEAR(MeasurePunchPath(block, PunchOrder::Serpentine, options).travel, 70, 1e-9);
-    EXPECT_NEAR(MeasurePunchPath(block, PunchOrder::Nearest, options).travel, 70, 1e-9);
+    EXPECT_NEAR(MeasurePunchPath(block, 25.0, PunchOrder::Rows, options).travel, 60 + std::sqrt(1000.0), 1e-9);
+    EXPECT_NEAR(MeasurePunchPath(block, 25.0, PunchOrder::Serpentine, options).travel, 70, 1e-9);
+    EXPECT_NEAR(MeasurePunchPath(block, 25.0, PunchOrder::Nearest, options).travel, 70, 1e-9);
 
     const HoleGrid empty = GridOf({"...", "..."}, 10.0, false, 1);
-    const PunchPath none = MeasurePunchPath(empty, PunchOrder::Nearest, options);
+    const PunchPath none = MeasurePunchPath(empty, 25.0, PunchOrder::Nearest, options);
     EXPECT_EQ(none.travel, 0.0);
     EXPECT_EQ(none.seconds, 0.0);
+}
+
+TEST(MeasurePunchPath, HandWorkedBetweenTheWrittenRows) {
+    // Honeycomb at pitch 6, 2 x 4 holes: X 3 and 9 in the even rows, 6 and 12 in the odd ones;
+    // rows 5.196 apart from Y 3 down. On a sheet 23.048 high the Y words are 20.0, 14.9, 9.7 and
+    // 4.5 (from 20.048, 14.852, 9.656, 4.46): the rows are written 5.1, 5.2 and 5.2 apart.
+    HoleGrid grid = GridOf({"11", "11", "11", "11"}, 6.0, true, 1);
+    const double height = 23.048;
+    AnalysisOptions options;
+    options.axisSpeed = 0.6;  // 10 mm/s, a cycle of 0.2 s: every move is longer
+    // Rows: 6 along each row, then back 3, 9 and 3 across to the next.
+    const double written = 4 * 6.0 + std::hypot(3.0, 5.1) + std::hypot(9.0, 5.2) + std::hypot(3.0, 5.2);
+    const double unrounded = 4 * 6.0 + 2 * std::hypot(3.0, 5.196) + std::hypot(9.0, 5.196);
+    ASSERT_GT(std::abs(written - unrounded), 0.05);
+    for (const PunchPath& path : {MeasurePunchPath(grid, height, PunchOrder::Rows, options),
+                                  MeasurePunchPathHitByHit(grid, height, PunchOrder::Rows, options)}) {
+        EXPECT_NEAR(path.travel, written, 1e-9);
+        // One cycle, then each move along its slower axis: 6, 5.1, 6, 9, 6, 5.2, 6 mm at 10 mm/s.
+        EXPECT_NEAR(path.seconds, 0.2 + (6 + 5.1 + 6 + 9 + 6 + 5.2 + 6) / 10.0 + 2.0, 1e-9);
+    }
+    // Serpentine: along the rows, and 3 across to the next each time.
+    EXPECT_NEAR(MeasurePunchPath(grid, height, PunchOrder::Serpentine, options).travel,
+                4 * 6.0 + std::hypot(3.0, 5.1) + 2 * std::hypot(3.0, 5.2), 1e-9);
+    // A post's two decimals write the rows 5.2 (20.05, 14.85), 5.19 and 5.2 apart.
+    options.positionDecimals = 2;
+    EXPECT_NEAR(MeasurePunchPath(grid, height, PunchOrder::Serpentine, options).travel,
+                4 * 6.0 + std::hypot(3.0, 5.2) + std::hypot(3.0, 5.19) + std::hypot(3.0, 5.2), 1e-9);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(SheetReport, DiesAndTotals) {
     EXPECT_NEAR(report.openAreaPercent, (24 * std::numbers::pi * 6.25 + 16 * 16) / 8000 * 100, 1e-9);
     EXPECT_TRUE(report.openAreaPartial);
     EXPECT_EQ(report.order, PunchOrder::Rows);
-    EXPECT_EQ(report.path.travel, MeasurePunchPath(sheet.grid, PunchOrder::Rows, AnalysisOptions{}).travel);
+    EXPECT_EQ(report.path.travel, MeasurePunchPath(sheet.grid, sheet.conditions.Height, PunchOrder::Rows, AnalysisOptions{}).travel);
 
     // A die without holes is listed but not used, and does not make the area partial.
     Paint(sheet.grid, {"1"});

@@ -77,19 +77,20 @@ const Sheet Sheets[] = {
     {"sparse, honeycomb, many dies", Kind::Sparse, 200, 150, 12, true},
 };
 
+double HeightOf(const Sheet& sheet) { return sheet.height * (sheet.honeycomb ? 0.866 : 1.0); }
+
 HoleGrid GridOf(const Sheet& sheet, unsigned seed = 7) {
-    const double rowPitch = sheet.honeycomb ? 0.866 : 1.0;
     return BuildHoleGrid(Picture(sheet.kind, sheet.width, sheet.height, seed),
-                         Conditions(sheet.width, sheet.height * rowPitch, 1.0, sheet.honeycomb, Dies(sheet.dies)));
+                         Conditions(sheet.width, HeightOf(sheet), 1.0, sheet.honeycomb, Dies(sheet.dies)));
 }
 
 TEST(ShortestOrder, NeverLongerThanNearestAndTheSamePathEveryRun) {
     for (const Sheet& sheet : Sheets) {
         const HoleGrid grid = GridOf(sheet);
         const PunchConditions conditions =
-            Conditions(sheet.width, sheet.height * (sheet.honeycomb ? 0.866 : 1.0), 1.0, sheet.honeycomb, Dies(sheet.dies));
-        const double nearest = MeasurePunchPath(grid, PunchOrder::Nearest, AnalysisOptions{}).travel;
-        const double shortest = MeasurePunchPath(grid, PunchOrder::Shortest, AnalysisOptions{}).travel;
+            Conditions(sheet.width, HeightOf(sheet), 1.0, sheet.honeycomb, Dies(sheet.dies));
+        const double nearest = MeasurePunchPath(grid, conditions.Height, PunchOrder::Nearest, AnalysisOptions{}).travel;
+        const double shortest = MeasurePunchPath(grid, conditions.Height, PunchOrder::Shortest, AnalysisOptions{}).travel;
         EXPECT_LE(shortest, nearest) << sheet.what;
         // Where the nearest path leaves hits behind, the moves gain.
         if (sheet.kind != Kind::Gradient) {
@@ -233,7 +234,7 @@ TEST(SpreadOrder, NoHitFollowsItsNeighbourWithinAClass) {
             }
         }
         EXPECT_LE(follows, classChanges) << sheet.what;
-        EXPECT_EQ(MeasurePunchPath(grid, PunchOrder::Spread, AnalysisOptions{}).neighbourFollows, follows) << sheet.what;
+        EXPECT_EQ(MeasurePunchPath(grid, HeightOf(sheet), PunchOrder::Spread, AnalysisOptions{}).neighbourFollows, follows) << sheet.what;
     }
 }
 
@@ -252,7 +253,7 @@ TEST(SpreadOrder, TheReportCountsNeighboursInEveryOrder) {
                 follows += GridNeighbours(grid.geometry, written[i - 1].r, written[i - 1].c, written[i].r, written[i].c);
             AnalysisOptions counted;
             counted.compareOrders = true;
-            EXPECT_EQ(MeasurePunchPath(grid, order, counted).neighbourFollows, follows)
+            EXPECT_EQ(MeasurePunchPath(grid, HeightOf(sheet), order, counted).neighbourFollows, follows)
                 << sheet.what << " " << PunchOrderName(order);
         }
     }
@@ -318,15 +319,15 @@ TEST(DieOrder, EveryOrderWritesTheDiesInTurretOrderWithTheSameHits) {
             for (const char* command : {"T10", "T20", "T30"})
                 EXPECT_EQ(ofDie(listRead, command), ofDie(turretRead, command)) << PunchOrderName(order) << " " << command;
         }
-        // The report's path goes the same way as the file.
+        // The report's path goes the same way as the file, between its words as written.
         AnalysisOptions analysis;
         analysis.order = order;
         analysis.dieOrder = DieOrder::Turret;
-        const PunchPath path = MeasurePunchPath(grid, PlanOf(analysis, conditions), analysis);
+        const PunchPath path = MeasurePunchPath(grid, conditions.Height, PlanOf(analysis, conditions), analysis);
         double travel = 0.0;
         for (std::size_t i = 1; i < turretRead.hits.size(); ++i)
             travel += std::hypot(turretRead.hits[i].x - turretRead.hits[i - 1].x, turretRead.hits[i].y - turretRead.hits[i - 1].y);
-        EXPECT_NEAR(path.travel, travel, 0.1 * static_cast<double>(turretRead.hits.size())) << PunchOrderName(order);
+        EXPECT_NEAR(path.travel, travel, 1e-9 * travel) << PunchOrderName(order);
     }
 }
 

@@ -125,5 +125,55 @@ TEST(WrittenChecks, EdgesAtTheWrittenPositions) {
     EXPECT_EQ(WrittenPositionsOf(grid, conditions.Height).y[0], 80.06 - 75.1);
 }
 
+TEST(WrittenWords, CountTheLastDigitAsTheWritersRound) {
+    struct Case {
+        double value;
+        int decimals;
+        double steps;
+    };
+    const Case cases[] = {
+        {12.34, 1, 123},   {12.35, 1, 123},  // 12.35 is 12.3499999... in binary
+        {0.25, 1, 2},      {0.75, 1, 8},     // exact halves to even
+        {0.05, 1, 1},      {-0.05, 1, -1},   // 0.05 is 0.0500000000000000027...
+        {-0.04, 1, 0},     {0.0, 1, 0},      // "-0.0" counts 0
+        {2.5, 0, 2},       {3.5, 0, 4},      {1.23456, 4, 12346}, {0.125, 2, 12},
+        {1e20, 1, 1e21},   {1234567.85, 1, 12345679},  // 1234567.8500000001
+    };
+    for (const Case& c : cases) {
+        const double steps = WrittenSteps(c.value, c.decimals);
+        EXPECT_EQ(steps, c.steps) << c.value << " at " << c.decimals;
+        EXPECT_EQ(std::signbit(steps), c.steps < 0) << c.value;  // no negative zero
+    }
+    // The same count as the punch data's own word read back, on values of every kind.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> any(-3000.0, 3000.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = i < 10000 ? any(random) : std::round(any(random) * 100.0) / 100.0;
+        EXPECT_EQ(WrittenSteps(value) / 10.0 + 0.0, std::stod(OneDecimal(value)) + 0.0) << value;
+    }
+}
+
+TEST(WrittenWords, TheGridsWordsAsThePunchDataWritesThem) {
+    // Honeycomb D6 at pitch 6 on a sheet 400.06 high: rows 5.196 apart, written to tenths.
+    const PunchConditions conditions = test::Conditions(600, 400.06, 6, true, {"D6.0=T1"});
+    const HoleGrid grid = BuildHoleGrid(test::UniformRaster(60, 40, 0), conditions);
+    const WrittenWords words = WrittenWordsOf(grid, conditions.Height);
+    const WrittenPositions at = WrittenPositionsOf(grid, conditions.Height);
+    for (std::int32_t r = 0; r < grid.rows; ++r) {
+        EXPECT_EQ(words.Y(r) / 10.0, std::stod(OneDecimal(conditions.Height - grid.Y(r)))) << r;
+        EXPECT_EQ(conditions.Height - words.Mm(words.Y(r)), at.y[static_cast<std::size_t>(r)]) << r;
+        for (std::int32_t c = 0; c < grid.columns; ++c) {
+            EXPECT_EQ(words.Mm(words.X(grid.geometry, r, c)), at.X(grid, r, c)) << r << " " << c;
+        }
+    }
+    // A post's two decimals, and a zone's X measured from its grip 250.25 mm along.
+    const WrittenWords post = WrittenWordsOf(grid, conditions.Height, 2, 250.25);
+    EXPECT_EQ(post.stepsPerMm, 100.0);
+    for (std::int32_t c = 0; c < grid.columns; ++c) {
+        EXPECT_EQ(post.oddX[static_cast<std::size_t>(c)], WrittenSteps(grid.oddRowX[static_cast<std::size_t>(c)] - 250.25, 2));
+    }
+    EXPECT_EQ(post.y[5], WrittenSteps(conditions.Height - grid.rowY[5], 2));
+}
+
 }  // namespace
 }  // namespace ombrelo
