@@ -2,6 +2,9 @@
 // The union of the holes, cell by cell: exact across each line, integrated down the cell.
 #include "engine/open_area.h"
 
+#include "engine/parallel.h"
+#include "engine/worker_pool.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -17,6 +20,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "engine/parallel.h"
+#include "engine/worker_pool.h"
 
 namespace ombrelo {
 
@@ -403,15 +409,8 @@ public:
             const std::vector<double>& bounds = sheet.xBounds[p];
             for (std::size_t i = 0; i + 1 < bounds.size(); ++i) rowWidth_[p] += std::max(0.0, bounds[i + 1] - bounds[i]);
         }
-        // Every kind a cell has, made before the rows are measured.
-        kinds_.resize(firstRow_.size() * firstColumn_.size());
-        for (const std::int32_t r : firstRow_) {
-            const int p = IsShiftedRow(grid.geometry, r) ? 1 : 0;
-            for (std::size_t k = 0; k < firstColumn_.size(); ++k) {
-                const std::int32_t c = firstColumn_[k];
-                if (columnKind_[p][static_cast<std::size_t>(c)] == static_cast<std::int32_t>(k)) kinds_[KindIndex(r, c, p)] = MakeKind(r, c);
-            }
-        }
+        // Each kind is made when a row first meets it.
+        kinds_ = std::vector<Slot>(firstRow_.size() * firstColumn_.size());
         return true;
     }
 
@@ -422,7 +421,7 @@ public:
         const int p = IsShiftedRow(grid.geometry, r) ? 1 : 0;
         const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * columns;
         whole.assign(columns + 8, 0xFF);
-        for (const auto& [a, b] : runs_[p]) Whole(*kinds_[KindIndex(r, a, p)], levels, whole.data(), a, b);
+        for (const auto& [a, b] : runs_[p]) Whole(KindAt(r, a, p), levels, whole.data(), a, b);
         // The cells covered whole, then the others one by one.
         const double height = s_->yBounds[static_cast<std::size_t>(r) + 1] - s_->yBounds[static_cast<std::size_t>(r)];
         if (!(height > 0.0)) return 0.0;
@@ -438,7 +437,7 @@ public:
                 if (!(width > 0.0)) continue;
                 widths += width;
                 const auto cc = static_cast<std::int32_t>(i);
-                if (Together(*kinds_[KindIndex(r, cc, p)], levels + i, 0, 0, 0)) {
+                if (Together(KindAt(r, cc, p), levels + i, 0, 0, 0)) {
                     other += width * height;
                 } else {
                     other += measure(r, cc);
@@ -451,7 +450,7 @@ public:
 private:
     static constexpr std::int64_t None = std::numeric_limits<std::int64_t>::min();
     static std::int64_t Nanometres(double v) {
-        return std::abs(v) < 4e9 ? static_cast<std::int64_t>(std::floor(v * 1e9 + 0.5)) : None + 1;
+        return std::abs(v) < 4e9 ? static_cast<std::int64_t>(v * 1e9 + (v < 0.0 ? -0.5 : 0.5)) : None + 1;
     }
     // The kind of the row or column whose key this is; `last` holds the one before, which the
     // next is mostly alike.
@@ -471,6 +470,7 @@ private:
         std::array<std::uint8_t, 4> few{};  // those levels while they are four at most
         std::uint8_t count = 0;  // of `few`
         bool many = false;
+        double distance = 0.0;  // from the centre of the rectangle it covers, squared
     };
     struct Near {
         std::ptrdiff_t delta;
@@ -480,14 +480,25 @@ private:
         double xl, xr, yt, yb;  // the cell's bounds from its point
         std::vector<Near> near;
         std::vector<Test> whole;
-        mutable std::array<std::vector<Test>, Parts> parts;
-        mutable std::array<std::atomic<bool>, Parts> made{};
-        mutable std::mutex making;
+        mutable std::array<std::vector<Test>, Parts> parts;  // each made when first asked for
+        mutable std::array<std::atomic<bool>, Parts> ready{};
+        mutable std::array<std::once_flag, Parts> made;
+    };
+    struct Slot {
+        std::unique_ptr<Kind> kind;
+        std::atomic<bool> ready{false};
+        std::once_flag made;
     };
 
-    std::size_t KindIndex(std::int32_t r, std::int32_t c, int p) const {
-        return static_cast<std::size_t>(rowKind_[static_cast<std::size_t>(r)]) * firstColumn_.size() +
-               static_cast<std::size_t>(columnKind_[p][static_cast<std::size_t>(c)]);
+    // The kind of the cell (r, c), made by the thread that first asks.
+    const Kind& KindAt(std::int32_t r, std::int32_t c, int p) const {
+        Slot& slot = kinds_[static_cast<std::size_t>(rowKind_[static_cast<std::size_t>(r)]) * firstColumn_.size() +
+                            static_cast<std::size_t>(columnKind_[p][static_cast<std::size_t>(c)])];
+        if (!slot.ready.load(std::memory_order_acquire)) {
+            std::call_once(slot.made, [&] { slot.kind = MakeKind(r, c); });
+            slot.ready.store(true, std::memory_order_release);
+        }
+        return *slot.kind;
     }
 
     std::unique_ptr<Kind> MakeKind(std::int32_t r, std::int32_t c) const {
@@ -510,9 +521,6 @@ private:
                                       s.at.y[static_cast<std::size_t>(rr)] - y0});
             }
         }
-        // Nearest first: they cover most often.
-        std::stable_sort(kind->near.begin(), kind->near.end(),
-                         [](const Near& a, const Near& b) { return a.dx * a.dx + a.dy * a.dy < b.dx * b.dx + b.dy * b.dy; });
         if (kind->xr > kind->xl && kind->yb > kind->yt) kind->whole = Tests(*kind, kind->xl, kind->xr, kind->yt, kind->yb);
         return kind;
     }
@@ -529,6 +537,8 @@ private:
             }
             if (levels == 0) continue;
             Test test{near.delta, levels};
+            const double dx = near.dx - (xl + xr) / 2.0, dy = near.dy - (yt + yb) / 2.0;
+            test.distance = dx * dx + dy * dy;
             std::size_t count = 0;
             for (const std::uint8_t k : usedLevels_) {
                 if (!(levelBit_[k] & levels)) continue;
@@ -540,20 +550,20 @@ private:
             for (std::size_t m = count; m < test.few.size(); ++m) test.few[m] = test.few[0];
             tests.push_back(test);
         }
+        // Nearest first: they cover most often.
+        std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) { return a.distance < b.distance; });
         return tests;
     }
 
     const std::vector<Test>& PartTests(const Kind& kind, std::size_t part, int depth, int i, int j) const {
-        if (!kind.made[part].load(std::memory_order_acquire)) {
-            const std::lock_guard<std::mutex> lock(kind.making);
-            if (!kind.made[part].load(std::memory_order_relaxed)) {
+        if (!kind.ready[part].load(std::memory_order_acquire)) {
+            std::call_once(kind.made[part], [&] {
                 const double n = static_cast<double>(1 << depth);
                 const double w = (kind.xr - kind.xl) / n, h = (kind.yb - kind.yt) / n;
                 const double xl = kind.xl + w * i, yt = kind.yt + h * j;
-                kind.parts[part] = Tests(kind, xl, i + 1 == (1 << depth) ? kind.xr : xl + w, yt,
-                                         j + 1 == (1 << depth) ? kind.yb : yt + h);
-                kind.made[part].store(true, std::memory_order_release);
-            }
+                kind.parts[part] = Tests(kind, xl, i + 1 == (1 << depth) ? kind.xr : xl + w, yt, j + 1 == (1 << depth) ? kind.yb : yt + h);
+            });
+            kind.ready[part].store(true, std::memory_order_release);
         }
         return kind.parts[part];
     }
@@ -629,7 +639,7 @@ private:
     std::vector<std::int32_t> rowKind_, columnKind_[2];
     std::vector<std::int32_t> firstRow_, firstColumn_;  // a cell of each kind of row and of column
     std::vector<std::pair<std::int32_t, std::int32_t>> runs_[2];  // columns alike, by parity
-    std::vector<std::unique_ptr<Kind>> kinds_;          // by row kind and column kind
+    mutable std::vector<Slot> kinds_;  // by row kind and column kind
 };
 
 }  // namespace
@@ -692,8 +702,21 @@ double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::v
             for (std::int32_t c = 0; c < columns; ++c) open += cell(r, c);
         return std::clamp(open, 0.0, width * height);
     }
-    std::vector<std::uint8_t> whole;
-    for (std::int32_t r = 0; r < rows; ++r) open += tables.Row(r, cell, whole);
+    // Rows in bands of their own, on several threads for a large sheet; the bands are the same
+    // however many threads there are, and so is the sum.
+    constexpr std::int32_t Band = 16;
+    const auto bands = static_cast<std::size_t>((rows + Band - 1) / Band);
+    std::vector<double> banded(bands, 0.0);
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(DefaultJobs(), grid.size() / 65536 + 1));
+    PoolFor(bands, jobs, [&](std::size_t b) {
+        CellMeasure measure(s);  // its cells remembered within the band
+        std::vector<std::uint8_t> whole;
+        const auto first = static_cast<std::int32_t>(b) * Band;
+        double area = 0.0;
+        for (std::int32_t r = first; r < std::min(rows, first + Band); ++r) area += tables.Row(r, measure, whole);
+        banded[b] = area;
+    });
+    for (const double area : banded) open += area;
     return std::clamp(open, 0.0, width * height);
 }
 
