@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/main_form.h"
+#include "app/panel_output.h"
 #include "core/fragments.h"
 #include "core/outputs.h"
 #include "core/post_file.h"
@@ -72,7 +73,7 @@ struct ConfirmedSheet {
 };
 
 // The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
-// without OK.
+// without OK. A façade of panels gets no grid here: the run that writes its panels builds them.
 std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
     std::optional<PunchConditions> conditions;
     {
@@ -83,7 +84,7 @@ std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
     BusyCursor busy;
     SheetOptions options = CurrentSheetOptions();
     ZonePlan zones;
-    HoleGrid grid = BuildSheetGrid(picture, *conditions, options, zones);
+    HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
     return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
 }
 
@@ -106,7 +107,7 @@ bool WriteOutput(QWidget* parent, Write&& write) {
 
 // Tells why the options cannot be written as this output yet; true when they cannot.
 bool Refused(QWidget* parent, const SheetOptions& options, OutputFormat format) {
-    const std::optional<std::string> refusal = UnsupportedFor(options, format, true);
+    const std::optional<std::string> refusal = UnsupportedFor(options, format);
     if (!refusal) return false;
     CurrentPrompts().MessageBox(parent, QString::fromStdString(*refusal), QStringLiteral("Ombrelo"), MessageIcon::Stop);
     return true;
@@ -159,6 +160,16 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     CurrentPrompts().MessageBox(parent, done, QStringLiteral("Ombrelo"));
 }
 
+// The panels of the façade, each in its file under the name `path` gives, and the layout beside
+// them; nullopt when the run was cancelled. Failures go to the general error report.
+std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& picture, const ConfirmedSheet& sheet, PanelRun run) {
+    const LayoutPicture named{ImageFileName.toStdString(), picture.Width(), picture.Height()};
+    return RunPanelOutput(parent, picture, named, sheet.conditions, sheet.options, run);
+}
+
+// "Panels of 6 (8 files with the layout)": what the success messages of a run add.
+QString PanelsWritten(const QString& text, const PanelRunDone& done) { return text.arg(done.panels).arg(done.files); }
+
 }  // namespace
 
 void TMainForm::Button_OutputClick() {
@@ -176,17 +187,28 @@ void TMainForm::Button_OutputClick() {
         WritePostOutput(this, *post, *sheet, std::move(start));
         return;
     }
-    // Refused before the save dialog asks where to put what cannot be written.
-    if (sheet->options.machine.machine) RefuseRepositions(sheet->zones, *sheet->options.machine.machine);
+    const bool panels = sheet->options.panels.Panels();
+    const Machine* machine = sheet->options.machine.machine ? &*sheet->options.machine.machine : nullptr;
+    // Refused before the save dialog asks where to put what cannot be written; the panels are
+    // checked by their run, which builds them.
+    if (machine && !panels) RefuseRepositions(sheet->zones, *machine);
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
     options.order = sheet->options.analysis.order;
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
-    if (sheet->options.machine.machine) options.machine = &*sheet->options.machine.machine;
+    options.machine = machine;
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
+    if (panels) {
+        const std::optional<PanelRunDone> done =
+            WritePanels(this, ViewPicture(), *sheet, PanelRun{*path, PunchFileWriter(std::move(start), options, stop), machine});
+        if (!done) return;
+        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done),
+                                    QStringLiteral("Ombrelo"));
+        return;
+    }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
     CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
@@ -219,6 +241,33 @@ void TMainForm::Button_dxfClick() {
     laser.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
     const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    if (sheet->options.panels.Panels()) {
+        if (chosen->type == LaserGcode) {
+            // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
+            std::optional<ChosenPostOutput> post;
+            if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
+            if (post && Refused(this, sheet->options, OutputFormat::Post)) return;
+        }
+        // Each panel is a sheet of its own to the writer of the type chosen.
+        OutputWriter writer = chosen->type == DiesDxf  ? DiesDrawingFileWriter()
+                              : chosen->type == Svg     ? SvgFileWriter()
+                              : chosen->type == LaserGcode ? GcodeFileWriter(laser)
+                                                        : DrawingFileWriter();
+        const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), *sheet, PanelRun{path, std::move(writer)});
+        if (!done) return;
+        if (chosen->type == LaserGcode) {
+            QStringList refused;
+            for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
+                if (done->holes[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
+            }
+            if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
+        }
+        const QString text = chosen->type == LaserGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
+                             : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
+                                                   : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
+        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
+        return;
+    }
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
     if (!WriteOutput(this, [&] {
             switch (chosen->type) {
@@ -246,9 +295,8 @@ void TMainForm::Button_dxfClick() {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
         for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
-        for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
-            if (sheet->grid.counts[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
-        }
+        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, laser))
+            refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {

@@ -641,7 +641,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                     : kind == OutputKind::Gcode   ? OutputFormat::Gcode
                                     : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
                                                                          : OutputFormat::LevelsDxf;
-        if (const auto refusal = UnsupportedFor(sheet, format, false)) throw UsageError(*refusal);
+        if (const auto refusal = UnsupportedFor(sheet, format)) throw UsageError(*refusal);
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
@@ -653,6 +653,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
     if (panels.Panels()) {
+        // A post frames punch data and cutting programs alike, and writes no façade yet.
         if (post)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
@@ -682,6 +683,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (cutting) {
             for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
                 if (facade.lattice.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
+            }
+            if (!facade.panels.empty()) {
+                if (const auto fixing = FixingCutRefusal(facade.panels.front().grid.fixings, drawing.cut))
+                    err << Line(Cp932ToUtf8(fixing->message));
             }
         }
         if (arguments.preview.file) {
@@ -739,10 +744,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     std::vector<std::string> refused;
     if (cutting) {
-        for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
-            if (grid.counts[refusal.level - 1] <= 0) continue;
-            refused.push_back(refusal.message);
-            err << Line(Cp932ToUtf8(refusal.message));
+        for (const std::string& message : CutRefusalMessages(grid, conditions, drawing.cut)) {
+            refused.push_back(message);
+            err << Line(Cp932ToUtf8(message));
         }
     }
     if (arguments.preview.file) {

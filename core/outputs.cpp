@@ -188,10 +188,10 @@ OutputWriter DiesDrawingFileWriter() {
 OutputWriter SvgFileWriter() {
     OutputWriter writer;
     writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
-        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions));
+        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions, grid));
     };
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
-        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions));
+        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions, grid));
     };
     return writer;
 }
@@ -227,10 +227,31 @@ void ThrowIfCancelled(const std::atomic<bool>* cancel) {
 // The sizes checked against the free space all at once: each file alone may fit where all do not.
 void CheckRunSpace(const std::string& output, long long bytes) { CheckFreeSpace(output, bytes); }
 
+// Hands every block on to the file, and stops the writer at its next block once the run is
+// cancelled, so that a large panel does not hold up the cancel until it is written whole.
+class CancellableSink final : public TextSink {
+public:
+    CancellableSink(TextSink& target, const std::atomic<bool>* cancel) : target_(target), cancel_(cancel) {}
+    void Write(std::string_view block) override {
+        ThrowIfCancelled(cancel_);
+        target_.Write(block);
+    }
+    void Expect(std::size_t bytes) override { target_.Expect(bytes); }
+
+private:
+    TextSink& target_;
+    const std::atomic<bool>* cancel_;
+};
+
+void CountWritten(std::atomic<std::size_t>* written) {
+    if (written) written->fetch_add(1);
+}
+
 }  // namespace
 
 void WritePanelFiles(const std::string& output, const OutputWriter& writer, const std::vector<PanelSheet>& panels,
-                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel) {
+                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel,
+                     std::atomic<std::size_t>* written) {
     ThrowIfCancelled(cancel);
     std::vector<std::size_t> bounds(panels.size());
     ParallelFor(panels.size(), jobs, [&](std::size_t i) { bounds[i] = writer.sizeBound(panels[i].grid, panels[i].conditions); });
@@ -243,14 +264,21 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
     ParallelFor(panels.size(), jobs, [&](std::size_t i) {
         ThrowIfCancelled(cancel);
         files[i] = std::make_unique<ReplacingFile>(PartFilePath(output, panels[i].place.Id()), static_cast<long long>(bounds[i]));
-        writer.write(*files[i], panels[i].grid, panels[i].conditions);
+        if (cancel) {
+            CancellableSink sink(*files[i], cancel);
+            writer.write(sink, panels[i].grid, panels[i].conditions);
+        } else {
+            writer.write(*files[i], panels[i].grid, panels[i].conditions);
+        }
         files[i]->Finish();
+        CountWritten(written);
     });
     for (std::size_t i = 0; i < ready.size(); ++i) {
         auto& file = files[panels.size() + i];
         file = std::make_unique<ReplacingFile>(ready[i].first, static_cast<long long>(ready[i].second.size()));
         file->Write(ready[i].second);
         file->Finish();
+        CountWritten(written);
     }
     ThrowIfCancelled(cancel);
     std::vector<ReplacingFile*> together;
@@ -279,8 +307,16 @@ std::vector<std::string> SvgLabels(const PunchConditions& conditions) {
     return labels;
 }
 
+std::vector<std::string> SvgLabels(const PunchConditions& conditions, const HoleGrid& grid) {
+    std::vector<std::string> labels = SvgLabels(conditions);
+    const DieEntry& fixing = grid.fixings.die;
+    if (!grid.fixings.empty())
+        labels.push_back(Cp932ToUtf8("FIX " + std::string(SelectionCommand(fixing)) + " " + std::string(DieDescription(fixing))));
+    return labels;
+}
+
 void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
-    const std::vector<std::string> labels = SvgLabels(conditions);
+    const std::vector<std::string> labels = SvgLabels(conditions, grid);
     ReplacingFile file(path, static_cast<long long>(SvgSizeBound(grid, conditions, place, labels)));
     MakeSvgText(file, grid, conditions, place, labels);
     file.Commit();

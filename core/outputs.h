@@ -69,8 +69,9 @@ void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchCond
 void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                     const CutSettings& settings, const DrawingPlace& place = {});
 
-// The labels the SVG groups get: "T50 D5.0".
+// The labels the SVG groups get: "T50 D5.0"; with the grid, its fixing holes' "FIX T20 D9.0" last.
 std::vector<std::string> SvgLabels(const PunchConditions& conditions);
+std::vector<std::string> SvgLabels(const PunchConditions& conditions, const HoleGrid& grid);
 
 // How one output file is made from one sheet's grid: what the output's extension chooses. The
 // writers know nothing of panels: a panel is a sheet with its grid.
@@ -94,8 +95,11 @@ using ReadyFile = std::pair<std::string, std::string>;
 // Every panel's file (PartFilePath with the panel's id) and the ready files besides, made on up to
 // `jobs` threads and then put in place together: either every one is new or, on any failure (a
 // `cancel` raised included, which throws Cancelled), none is changed and no temporary file is left.
+// A raised cancel is seen between panels and between the blocks of a panel's file. `written`, when
+// given, counts the files made so far (not yet in place), for a window to show how far the run is.
 void WritePanelFiles(const std::string& output, const OutputWriter& writer, const std::vector<PanelSheet>& panels,
-                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel = nullptr);
+                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel = nullptr,
+                     std::atomic<std::size_t>* written = nullptr);
 
 // The refusal a raised cancel gives.
 class Cancelled : public Error {

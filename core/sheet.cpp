@@ -60,13 +60,11 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     return grid;
 }
 
-std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window) {
-    if (window && options.panels.Panels())
-        return Message::Tr("Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.");
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
+    if (format == OutputFormat::Post && options.panels.Panels())
+        return Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels");
     if (options.panels.fixing.empty()) return std::nullopt;
-    if (format != OutputFormat::PunchData && format != OutputFormat::LevelsDxf)
-        return Message::Tr("Fixing holes are written into the punch data and the classic DXF only, not yet into this output.");
-    if (format == OutputFormat::PunchData && (options.machine.machine || !options.machine.error.empty()))
+    if (format != OutputFormat::LevelsDxf && (options.machine.machine || !options.machine.error.empty()))
         return Message::Tr("Fixing holes are not checked against a press's clamps yet: leave out the fixing holes or the machine.");
     return std::nullopt;
 }

@@ -52,10 +52,10 @@ ZonePlan WholeSheetZone(const HoleGrid& grid);
 // The outputs, for what each can hold.
 enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
 
-// Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes go only
-// into the punch data and the classic drawing, and not into punch data for a chosen press, whose
-// clamps they are not checked against; the window (`window`) writes no façade of panels.
-std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format, bool window);
+// Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes for a
+// chosen press go only into the classic drawing, as their clamps are not checked yet; a post
+// writes no façade of panels.
+std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format);
 
 // The façade's layout for panels of the conditions' size.
 PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions& options);

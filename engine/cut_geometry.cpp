@@ -135,7 +135,7 @@ double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions
         x = std::max({x, std::fabs(clamp.left), std::fabs(clamp.right)});
         y = std::max({y, std::fabs(clamp.bottom), std::fabs(clamp.top)});
     }
-    double size = 0.0;
+    double size = std::max(grid.fixings.shape.sizeX, grid.fixings.shape.sizeY);
     for (const DieShape& shape : DieShapesOf(conditions)) size = std::max({size, shape.sizeX, shape.sizeY});
     return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
 }
@@ -144,32 +144,56 @@ std::string DieLayerText(std::string_view entry) {
     return std::string(SelectionCommand(entry)) + "_" + std::string(DieDescription(entry));
 }
 
+namespace {
+
+constexpr std::size_t MaxLayerName = 255;
+
+// A layer's name of the text: every character a name does not take as "_".
+std::string LayerNameOf(const std::string& text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size() && name.size() < MaxLayerName; ++i) {
+        // A double-byte character's trail byte may look like a letter: it goes with its lead.
+        if (LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
+        else if (NameCharacter(text[i])) {
+            name += text[i];
+            continue;
+        }
+        name += '_';
+    }
+    return name;
+}
+
+// The name, or the name and "_2", "_3", ... where it is taken (ignoring letter case); taken then.
+std::string UniqueName(const std::string& name, std::vector<std::string>& taken) {
+    std::string unique = name;
+    for (int n = 2; std::find(taken.begin(), taken.end(), Upper(unique)) != taken.end(); ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        unique = name.substr(0, MaxLayerName - suffix.size()) + suffix;
+    }
+    taken.push_back(Upper(unique));
+    return unique;
+}
+
+}  // namespace
+
 std::vector<std::string> DieLayerNames(const PunchConditions& conditions, const std::vector<std::string_view>& reserved) {
-    constexpr std::size_t MaxName = 255;
     std::vector<std::string> taken;
     for (std::string_view name : reserved) taken.push_back(Upper(name));
     std::vector<std::string> names;
-    for (const DieEntry& entry : conditions.Dies) {
-        const std::string text = DieLayerText(entry);
-        std::string name;
-        for (std::size_t i = 0; i < text.size() && name.size() < MaxName; ++i) {
-            // A double-byte character's trail byte may look like a letter: it goes with its lead.
-            if (LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
-            else if (NameCharacter(text[i])) {
-                name += text[i];
-                continue;
-            }
-            name += '_';
-        }
-        std::string unique = name;
-        for (int n = 2; std::find(taken.begin(), taken.end(), Upper(unique)) != taken.end(); ++n) {
-            const std::string suffix = "_" + std::to_string(n);
-            unique = name.substr(0, MaxName - suffix.size()) + suffix;
-        }
-        taken.push_back(Upper(unique));
-        names.push_back(unique);
-    }
+    for (const DieEntry& entry : conditions.Dies) names.push_back(UniqueName(LayerNameOf(DieLayerText(entry)), taken));
     return names;
+}
+
+std::string FixingLayerName(const DieEntry& die, const std::vector<std::string>& dieNames,
+                            const std::vector<std::string_view>& reserved) {
+    std::vector<std::string> taken;
+    for (std::string_view name : reserved) taken.push_back(Upper(name));
+    for (const std::string& name : dieNames) taken.push_back(Upper(name));
+    return UniqueName(LayerNameOf(std::string(FixingLayerPrefix) + DieLayerText(die)), taken);
+}
+
+FixingCentres FixingCentresOf(const FixingHoles& fixings, double sheetHeight, const DrawingPlace& place) {
+    return {WordValues(Shifted(fixings.x, place.originX)), WordValues(FromBottom(fixings.y, sheetHeight, place.originY))};
 }
 
 }  // namespace ombrelo

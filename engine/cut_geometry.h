@@ -153,4 +153,18 @@ std::vector<std::string> DieLayerNames(const PunchConditions& conditions, const 
 // The name's text as the die list has it, command "_" description, in code page 932.
 std::string DieLayerText(std::string_view entry);
 
+// The fixing holes' layer or group: "FIX_" and their die's name made as DieLayerNames makes it,
+// apart from the dies' names and `reserved` in the same way, so that a fixing die that also
+// punches the perforation still has a layer of its own: "FIX_T20_D9.0".
+inline constexpr std::string_view FixingLayerPrefix = "FIX_";
+std::string FixingLayerName(const DieEntry& die, const std::vector<std::string>& dieNames,
+                            const std::vector<std::string_view>& reserved);
+
+// The fixing holes' centres as the punch data writes them (its one-decimal words, read back), the
+// place's origin added: x from the left edge, y from the bottom edge, in the order of the holes.
+struct FixingCentres {
+    std::vector<double> x, y;
+};
+FixingCentres FixingCentresOf(const FixingHoles& fixings, double sheetHeight, const DrawingPlace& place);
+
 }  // namespace ombrelo

@@ -291,6 +291,29 @@ public:
         return out;
     }
 
+    // A hole anywhere, its centre's words formatted here: for the few fixing holes.
+    char* WriteAt(char* out, std::uint32_t handle, double x, double y) {
+        out = padded_[0].CopyTo(out);
+        out = WriteHex(out, handle);
+        out = padded_[1].CopyTo(out);
+        if (shape_.kind == DieShapeKind::Round || shape_.kind == DieShapeKind::Unknown) {
+            out = WriteDecimal(out, x);
+            out = CopyText(out, "\n 20\n");
+            out = WriteDecimal(out, y);
+            return padded_[2].CopyTo(out);
+        }
+        const std::size_t n = Vertices(x, y, vertices_);
+        for (std::size_t i = 0; i < n; ++i) {
+            out = CopyText(out, " 10\n");
+            out = WriteDecimal(out, vertices_[i].x);
+            out = CopyText(out, "\n 20\n");
+            out = WriteDecimal(out, vertices_[i].y);
+            *out++ = '\n';
+            if (vertices_[i].bulge != 0.0) out = CopyText(out, " 42\n1.0\n");
+        }
+        return out;
+    }
+
 private:
     // Counter-clockwise from the bottom-left corner; an obround's half circles as bulges of 1.
     std::size_t Vertices(double x, double y, std::array<Vertex, 4>& v) const {
@@ -321,7 +344,9 @@ private:
     std::array<Vertex, 4> vertices_{};
 };
 
-std::vector<LayerRow> LayersOf(const PunchConditions& conditions, const DrawingPlace& place, std::vector<std::string>& dieNames) {
+// The layers; with fixing holes, theirs after the dies' in the next colour.
+std::vector<LayerRow> LayersOf(const PunchConditions& conditions, const FixingHoles& fixings, const DrawingPlace& place,
+                               std::vector<std::string>& dieNames, std::string& fixingName) {
     std::vector<std::string_view> reserved = {"0", SheetLayer, "DEFPOINTS"};
     if (!place.clamps.empty()) reserved.push_back(ClampsLayer);
     dieNames = DieLayerNames(conditions, reserved);
@@ -331,11 +356,15 @@ std::vector<LayerRow> LayersOf(const PunchConditions& conditions, const DrawingP
     for (std::size_t i = 0; i < dieNames.size(); ++i) {
         layers.push_back({dieNames[i], DieLayerText(conditions.Dies[i]), DieLayerColour(i)});
     }
+    if (!fixings.empty()) {
+        fixingName = FixingLayerName(fixings.die, dieNames, reserved);
+        layers.push_back({fixingName, DieLayerText(fixings.die), DieLayerColour(dieNames.size())});
+    }
     return layers;
 }
 
 std::size_t HoleCount(const HoleGrid& grid) {
-    std::size_t holes = 0;
+    std::size_t holes = grid.fixings.size();
     for (std::int32_t count : grid.counts) holes += static_cast<std::size_t>(count);
     return holes;
 }
@@ -351,6 +380,7 @@ void WriteRectangle(std::string& text, std::uint32_t handle, std::string_view la
 
 struct Layout {
     std::vector<std::string> dieNames;
+    std::string fixingName;
     std::vector<LayerRow> layers;
     std::uint32_t firstEntity = 0, handleSeed = 0;
     std::string head;  // everything before the holes
@@ -358,7 +388,7 @@ struct Layout {
 
 Layout LayOut(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     Layout layout;
-    layout.layers = LayersOf(conditions, place, layout.dieNames);
+    layout.layers = LayersOf(conditions, grid.fixings, place, layout.dieNames, layout.fixingName);
     layout.firstEntity = FirstLayer + static_cast<std::uint32_t>(layout.layers.size());
     layout.handleSeed = layout.firstEntity + 1 + static_cast<std::uint32_t>(place.clamps.size() + HoleCount(grid));
     WriteHeader(layout.head, conditions, place, layout.handleSeed);
@@ -430,6 +460,15 @@ void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions
                 blocks.Written(die->Write(out, handle++, *centres, r, c));
             },
             [](std::int32_t) {});
+        // The fixing holes after the perforation, on their own layer.
+        if (!grid.fixings.empty()) {
+            DieEntities fixing(grid.fixings.shape, layout.fixingName, numberLength, 2 * numberLength);
+            const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
+            for (std::size_t i = 0; i < at.x.size(); ++i) {
+                char* out = blocks.Room(fixing.Room());
+                blocks.Written(fixing.WriteAt(out, handle++, at.x[i], at.y[i]));
+            }
+        }
         blocks.Append(Tail());
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -447,9 +486,13 @@ void MakeDiesDxfText(std::string& text, const HoleGrid& grid, const PunchConditi
 std::size_t DiesDxfSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     const Layout layout = LayOut(grid, conditions, place);
     std::size_t bound = layout.head.size() + Tail().size();
+    const std::size_t numberLength = DecimalLength(LargestCoordinate(grid, conditions, place));
+    if (!grid.fixings.empty()) {
+        const DieEntities fixing(grid.fixings.shape, layout.fixingName, numberLength, 2 * numberLength);
+        bound += grid.fixings.size() * fixing.Bound();
+    }
     if (grid.size() == 0) return bound;
     const std::vector<DieShape> shapes = DieShapesOf(conditions);
-    const std::size_t numberLength = DecimalLength(LargestCoordinate(grid, conditions, place));
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         if (grid.counts[level - 1] <= 0) continue;

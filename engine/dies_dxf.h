@@ -27,7 +27,8 @@ inline constexpr std::string_view ClampsLayer = "CLAMPS";
 // origin: round dies as CIRCLE, square, rectangle and obround dies as closed LWPOLYLINE (the
 // obround's ends as bulges), dies of unknown size as POINT; each die on its own layer
 // (DieLayerNames) in a colour of its own, the sheet's outline on SHEET, the place's clamps on
-// CLAMPS. A die's holes come together, in grid order. Texts are code page 932 ($DWGCODEPAGE
+// CLAMPS. A die's holes come together, in grid order. The fixing holes come after the
+// perforation, on a layer of their own (FixingLayerName) in the colour after the dies'. Texts are code page 932 ($DWGCODEPAGE
 // ANSI_932): a layer keeps its die's text as its description.
 void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions,
                      const DrawingPlace& place = {});

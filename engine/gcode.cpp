@@ -136,10 +136,29 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
 
 struct Program {
     std::vector<DieCut> dies;  // by level; [0] unused
+    std::optional<DieCut> fixing;  // with fixing holes
     std::string head, tail;
 };
 
-Program ProgramOf(const PunchConditions& conditions, const CutSettings& settings) {
+// Why holes of this shape cannot be cut; nullopt when they can.
+std::optional<std::string> RefusalOf(const DieShape& shape, const DieEntry& entry, const CutSettings& settings, bool fixing) {
+    const std::string die(DieDescription(entry));
+    const std::string command(SelectionCommand(entry));
+    const double smallest = 2 * settings.kerf + settings.leadIn;
+    if (!shape.Known()) {
+        return Message::TrCodePage("die %1 (%2): no known shape and size, its holes cannot be cut and are left out", {die, command});
+    }
+    if (settings.tool == CutTool::Router && shape.kind == DieShapeKind::Round) return std::nullopt;
+    if (std::min(shape.sizeX, shape.sizeY) >= smallest) return std::nullopt;
+    if (fixing) {
+        return Message::TrCodePage("fixing die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), the fixing holes cannot be cut and are left out",
+                                   {die, command, Decimal(smallest)});
+    }
+    return Message::TrCodePage("die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), its holes cannot be cut and are left out",
+                               {die, command, Decimal(smallest)});
+}
+
+Program ProgramOf(const PunchConditions& conditions, const FixingHoles& fixings, const CutSettings& settings) {
     Program program;
     const std::vector<DieShape> shapes = DieShapesOf(conditions);
     const std::vector<std::string> names = DieLayerNames(conditions, {});
@@ -148,6 +167,10 @@ Program ProgramOf(const PunchConditions& conditions, const CutSettings& settings
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         const bool refused = std::any_of(refusals.begin(), refusals.end(), [&](const CutRefusal& r) { return r.level == level; });
         program.dies[level] = CutOf(shapes[level], names[level - 1], refused, settings);
+    }
+    if (!fixings.empty()) {
+        const bool refused = RefusalOf(fixings.shape, fixings.die, settings, true).has_value();
+        program.fixing = CutOf(fixings.shape, FixingLayerName(fixings.die, names, {}), refused, settings);
     }
     for (const std::string& line : settings.startLines) program.head += line + "\n";
     if (settings.tool == CutTool::Router) program.head += "G0 Z" + Decimal(settings.safeZ) + "\n";
@@ -167,6 +190,30 @@ std::size_t LineRoom(const PathLine& line, std::size_t number) {
 
 // Room for the drilled hole's first line, which carries the cycle's words.
 std::string DrillWords(const CutSettings& s) { return " Z" + Decimal(-s.depth) + " R" + Decimal(s.safeZ) + "\n"; }
+
+// The fixing holes' program after the perforation: their die's comment, then each hole as the
+// die's holes are cut, its centre's words formatted one by one (they are few).
+std::string FixingText(const DieCut& die, const FixingHoles& fixings, const PunchConditions& conditions,
+                       const CutSettings& settings, const DrawingPlace& place) {
+    const FixingCentres at = FixingCentresOf(fixings, conditions.Height, place);
+    std::string text = die.comment;
+    for (std::size_t i = 0; i < at.x.size(); ++i) {
+        if (die.drilled) {
+            text += (i == 0 ? "G81 X" : "X") + Decimal(at.x[i]) + " Y" + Decimal(at.y[i]) + (i == 0 ? DrillWords(settings) : "\n");
+            continue;
+        }
+        for (const PathLine& line : die.lines) {
+            text += line.prefix;
+            if (!line.move) continue;
+            text += Decimal(at.x[i] + line.dx);
+            if (line.y) text += " Y" + Decimal(at.y[i] + line.dy);
+            text += line.suffix;
+        }
+    }
+    if (die.drilled) text += "G80\n" + settings.cutOff + "\n";
+    else if (settings.tool == CutTool::Router) text += settings.cutOff + "\n";
+    return text;
+}
 
 }  // namespace
 
@@ -189,29 +236,33 @@ std::optional<CutTool> CutToolNamed(std::string_view name) {
 std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings) {
     std::vector<CutRefusal> refusals;
     const std::vector<DieShape> shapes = DieShapesOf(conditions);
-    const double smallest = 2 * settings.kerf + settings.leadIn;
     for (std::size_t level = 1; level < shapes.size(); ++level) {
-        const DieShape& shape = shapes[level];
-        const std::string die(DieDescription(conditions.Dies[level - 1]));
-        const std::string command(SelectionCommand(conditions.Dies[level - 1]));
-        if (!shape.Known()) {
-            refusals.push_back({level, Message::TrCodePage("die %1 (%2): no known shape and size, its holes cannot be cut and are left out",
-                                                           {die, command})});
-            continue;
-        }
-        if (settings.tool == CutTool::Router && shape.kind == DieShapeKind::Round) continue;
-        if (std::min(shape.sizeX, shape.sizeY) < smallest) {
-            refusals.push_back({level, Message::TrCodePage("die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), its holes cannot be cut and are left out",
-                                                           {die, command, Decimal(smallest)})});
-        }
+        if (std::optional<std::string> why = RefusalOf(shapes[level], conditions.Dies[level - 1], settings, false))
+            refusals.push_back({level, std::move(*why)});
     }
     return refusals;
+}
+
+std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const CutSettings& settings) {
+    if (fixings.empty()) return std::nullopt;
+    std::optional<std::string> why = RefusalOf(fixings.shape, fixings.die, settings, true);
+    if (!why) return std::nullopt;
+    return CutRefusal{0, std::move(*why)};
+}
+
+std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings) {
+    std::vector<std::string> messages;
+    for (const CutRefusal& refusal : CutRefusals(conditions, settings)) {
+        if (refusal.level <= grid.counts.size() && grid.counts[refusal.level - 1] > 0) messages.push_back(refusal.message);
+    }
+    if (std::optional<CutRefusal> fixing = FixingCutRefusal(grid.fixings, settings)) messages.push_back(fixing->message);
+    return messages;
 }
 
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place) {
     try {
-        const Program program = ProgramOf(conditions, settings);
+        const Program program = ProgramOf(conditions, grid.fixings, settings);
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
         sink.Expect(GcodeSizeBound(grid, conditions, settings, place));
@@ -221,6 +272,7 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
             if (program.dies[level].refused && level <= grid.counts.size() && grid.counts[level - 1] > 0)
                 blocks.Append(program.dies[level].comment);
         }
+        if (program.fixing && program.fixing->refused) blocks.Append(program.fixing->comment);
         const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
         const std::string drillWords = DrillWords(settings);
         const DieCut* die = nullptr;
@@ -302,6 +354,7 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
                 if (die->drilled) blocks.Append("G80\n" + settings.cutOff + "\n");
                 else if (settings.tool == CutTool::Router && !die->refused) blocks.Append(settings.cutOff + "\n");
             });
+        if (program.fixing && !program.fixing->refused) blocks.Append(FixingText(*program.fixing, grid.fixings, conditions, settings, place));
         blocks.Append(program.tail);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -319,10 +372,16 @@ void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchCondition
 
 std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                            const DrawingPlace& place) {
-    const Program program = ProgramOf(conditions, settings);
+    const Program program = ProgramOf(conditions, grid.fixings, settings);
     std::size_t bound = program.head.size() + program.tail.size();
     const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
     const std::size_t drillWords = DrillWords(settings).size() + 4;
+    if (program.fixing) {
+        bound += program.fixing->comment.size() + settings.cutOff.size() + 8;
+        std::size_t hole = drillWords;
+        for (const PathLine& line : program.fixing->lines) hole += LineRoom(line, number);
+        if (!program.fixing->refused) bound += grid.fixings.size() * hole;
+    }
     for (std::size_t level = 1; level < program.dies.size() && level <= grid.counts.size(); ++level) {
         const DieCut& die = program.dies[level];
         if (grid.counts[level - 1] <= 0) continue;
@@ -338,22 +397,28 @@ std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditio
 CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place) {
     CutTime time;
-    if (grid.size() == 0) return time;
-    const Program program = ProgramOf(conditions, settings);
-    const HoleCentres centres(grid, conditions.Height, place);
+    if (grid.size() == 0 && grid.fixings.empty()) return time;
+    const Program program = ProgramOf(conditions, grid.fixings, settings);
     double atX = 0.0, atY = 0.0;  // the program starts at its origin
     const DieCut* die = nullptr;
-    VisitDieByDie(
-        grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies), [&](std::int32_t level) { die = &program.dies[static_cast<std::size_t>(level)]; },
-        [&](std::int32_t, std::int32_t r, std::int32_t c) {
-            if (die->refused) return;
-            const double x = centres.X(r, c), y = centres.Y(r);
-            time.rapidMm += std::hypot(x + die->startX - atX, y + die->startY - atY) + die->extraRapid;
-            time.lengthMm += die->cutLength;
-            ++time.pierces;
-            atX = x + die->endX, atY = y + die->endY;
-        },
-        [](std::int32_t) {});
+    auto hole = [&](double x, double y) {
+        if (die->refused) return;
+        time.rapidMm += std::hypot(x + die->startX - atX, y + die->startY - atY) + die->extraRapid;
+        time.lengthMm += die->cutLength;
+        ++time.pierces;
+        atX = x + die->endX, atY = y + die->endY;
+    };
+    if (grid.size() > 0) {
+        const HoleCentres centres(grid, conditions.Height, place);
+        VisitDieByDie(
+            grid, MakePunchPlan(settings.order, settings.dieOrder, conditions.Dies), [&](std::int32_t level) { die = &program.dies[static_cast<std::size_t>(level)]; },
+            [&](std::int32_t, std::int32_t r, std::int32_t c) { hole(centres.X(r, c), centres.Y(r)); }, [](std::int32_t) {});
+    }
+    if (program.fixing) {
+        die = &*program.fixing;
+        const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
+        for (std::size_t i = 0; i < at.x.size(); ++i) hole(at.x[i], at.y[i]);
+    }
     const double pierce = settings.tool == CutTool::Router ? 0.0 : settings.pierce;
     time.seconds = time.lengthMm / settings.feed * 60.0 + static_cast<double>(time.pierces) * pierce +
                    time.rapidMm / settings.rapid * 60.0;

@@ -49,6 +49,11 @@ struct CutRefusal {
 // The dies that cannot be cut: of unknown size, or whose smaller side is below twice the kerf
 // plus the lead-in (a router drills round dies at their diameter, which it always can).
 std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings);
+// The same of the fixing holes' die (level 0); nullopt without fixing holes or when they can be cut.
+std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const CutSettings& settings);
+// What is left out of the grid's program, for a warning: the refusals of the dies it has holes of,
+// then the fixing holes'.
+std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings);
 
 // The program, die after die in the settings' die order and each die's holes in their order, the
 // holes at the punch data's centres plus the place's origin, in mm (G21) and absolute (G90).
@@ -57,7 +62,8 @@ std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const Cut
 // the outline; round holes as full circles (G3 with I and J), others as lines and arcs; the cut
 // turned on and off around each hole. Router: round holes drilled with G81 at the die's
 // diameter; others milled, the cutter's diameter being the kerf. A comment before each die
-// names it; with the router, M0 stops for its tool.
+// names it; with the router, M0 stops for its tool. The fixing holes come after the
+// perforation, cut as a die of their own ("FIX_" and its name in the comment).
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place = {});
 void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,

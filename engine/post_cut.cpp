@@ -43,6 +43,10 @@ CutSettings WithPostCut(CutSettings settings, const PostTemplate& post, const Ho
         hits += static_cast<std::uint64_t>(grid.counts[level - 1]);
         ++dies;
     }
+    if (!grid.fixings.empty() && !FixingCutRefusal(grid.fixings, settings)) {
+        hits += grid.fixings.size();
+        ++dies;
+    }
     auto value = [&](Placeholder placeholder) -> std::string {
         switch (placeholder) {
             case Placeholder::SheetWidth: return PostNumber(conditions.Width, post.settings);

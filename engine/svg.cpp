@@ -88,15 +88,46 @@ struct DieElements {
     std::size_t Room(std::size_t centre) const { return start.size() + middle.size() + end.size() + centre; }
 };
 
+// An id of the text: every character an XML name does not take as "_", "_" ahead of one that may
+// not start a name, made unique among `taken` by "_2", "_3", ...; taken then.
+std::string UniqueId(std::string_view text, std::vector<std::string>& taken) {
+    std::string id;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (lead && i + 1 < text.size()) ++i;
+        const bool name = !lead && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                    c == '.' || c == '-' || c == '_');
+        id += name ? static_cast<char>(c) : '_';
+    }
+    if (id.empty() || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= 'a' && id[0] <= 'z') || id[0] == '_')) id = "_" + id;
+    std::string unique = id;
+    for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n) unique = id + "_" + std::to_string(n);
+    taken.push_back(unique);
+    return unique;
+}
+
 struct Groups {
     std::vector<std::string> ids, labels;
+    std::string fixingId, fixingLabel;  // with fixing holes
 };
 
-Groups GroupsOf(const PunchConditions& conditions, const std::vector<std::string>& labels) {
+Groups GroupsOf(const PunchConditions& conditions, const FixingHoles& fixings, const std::vector<std::string>& labels) {
     Groups groups;
     groups.ids = SvgGroupIds(conditions);
     groups.labels = labels;
-    if (groups.labels.size() != conditions.Dies.size()) groups.labels = DieLayerNames(conditions, {});
+    const std::size_t wanted = conditions.Dies.size() + (fixings.empty() ? 0 : 1);
+    if (groups.labels.size() != wanted) {
+        groups.labels = DieLayerNames(conditions, {});
+        if (!fixings.empty()) groups.labels.push_back(FixingLayerName(fixings.die, groups.labels, {}));
+    }
+    if (!fixings.empty()) {
+        std::vector<std::string> taken = {"SHEET", "CLAMPS"};
+        taken.insert(taken.end(), groups.ids.begin(), groups.ids.end());
+        groups.fixingId = UniqueId(std::string(FixingLayerPrefix) + std::string(SelectionCommand(fixings.die)), taken);
+        groups.fixingLabel = groups.labels.back();
+        groups.labels.pop_back();
+    }
     return groups;
 }
 
@@ -105,30 +136,14 @@ Groups GroupsOf(const PunchConditions& conditions, const std::vector<std::string
 std::vector<std::string> SvgGroupIds(const PunchConditions& conditions) {
     std::vector<std::string> ids;
     std::vector<std::string> taken = {"SHEET", "CLAMPS"};
-    for (const DieEntry& entry : conditions.Dies) {
-        const std::string_view command = SelectionCommand(entry);
-        std::string id;
-        for (std::size_t i = 0; i < command.size(); ++i) {
-            const auto c = static_cast<unsigned char>(command[i]);
-            const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-            if (lead && i + 1 < command.size()) ++i;
-            const bool name = !lead && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                        c == '.' || c == '-' || c == '_');
-            id += name ? static_cast<char>(c) : '_';
-        }
-        if (id.empty() || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= 'a' && id[0] <= 'z') || id[0] == '_')) id = "_" + id;
-        std::string unique = id;
-        for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n) unique = id + "_" + std::to_string(n);
-        taken.push_back(unique);
-        ids.push_back(unique);
-    }
+    for (const DieEntry& entry : conditions.Dies) ids.push_back(UniqueId(SelectionCommand(entry), taken));
     return ids;
 }
 
 void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place,
                  const std::vector<std::string>& labels) {
     try {
-        const Groups groups = GroupsOf(conditions, labels);
+        const Groups groups = GroupsOf(conditions, grid.fixings, labels);
         const std::vector<DieShape> shapes = DieShapesOf(conditions);
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
@@ -153,6 +168,15 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
                 blocks.Written(CopyText(out, die->end));
             },
             [&](std::int32_t) { blocks.Append("</g>\n"); });
+        // The fixing holes after the perforation, in their own group.
+        if (!grid.fixings.empty()) {
+            const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel);
+            const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
+            std::string text = fixing.open;
+            for (std::size_t i = 0; i < at.x.size(); ++i)
+                text += fixing.start + Decimal(at.x[i]) + fixing.middle + Decimal(at.y[i]) + fixing.end;
+            blocks.Append(text + "</g>\n");
+        }
         blocks.Append(Tail);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -171,8 +195,13 @@ void MakeSvgText(std::string& text, const HoleGrid& grid, const PunchConditions&
 std::size_t SvgSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place,
                          const std::vector<std::string>& labels) {
     std::size_t bound = Head(conditions, place).size() + Tail.size();
+    const Groups groups = GroupsOf(conditions, grid.fixings, labels);
+    if (!grid.fixings.empty()) {
+        const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel);
+        const std::size_t number = DecimalLength(LargestCoordinate(grid, conditions, place));
+        bound += fixing.open.size() + 5 + grid.fixings.size() * fixing.Room(2 * number);
+    }
     if (grid.size() == 0) return bound;
-    const Groups groups = GroupsOf(conditions, labels);
     const std::vector<DieShape> shapes = DieShapesOf(conditions);
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t k = 0; k < conditions.Dies.size() && k < grid.counts.size(); ++k) {

@@ -19,6 +19,8 @@ namespace ombrelo {
 // `labels[k]` (UTF-8; the layer name where none is given). Round dies are <circle>, square and
 // rectangular ones <rect>, obround ones <rect rx>, each <rect> at the hole's centre in a group
 // moved back by half the die's size; dies of unknown size are circles of radius 0, as points.
+// The fixing holes come last, in a group of their own ("FIX_" and their command; its label
+// `labels` has after the dies' when it has one more, else FixingLayerName's).
 void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place = {},
                  const std::vector<std::string>& labels = {});
 void MakeSvgText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,

@@ -489,6 +489,25 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
 </context>
 <context>
+    <name>ombrelo::PanelRunDialog</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>パネルを割り付けています…</source>
+        <translation>Laying out the panels…</translation>
+    </message>
+    <message>
+        <source>パネルのファイルを書き込んでいます（%1/%2）</source>
+        <translation>Writing the panels&apos; files (%1/%2)</translation>
+    </message>
+    <message>
+        <source>キャンセルしています…</source>
+        <translation>Cancelling…</translation>
+    </message>
+</context>
+<context>
     <name>ombrelo::TAboutBox</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報</source>
@@ -643,6 +662,22 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>パンチファイルを%1個に分けて作成しました</source>
         <translation>The punch file has been created in %1 parts</translation>
+    </message>
+    <message>
+        <source>パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）</source>
+        <translation>The punch files of %1 panels have been created (%2 files with the layout)</translation>
+    </message>
+    <message>
+        <source>パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）</source>
+        <translation>The G-code files of %1 panels have been created (%2 files with the layout)</translation>
+    </message>
+    <message>
+        <source>パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）</source>
+        <translation>The SVG files of %1 panels have been created (%2 files with the layout)</translation>
+    </message>
+    <message>
+        <source>パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）</source>
+        <translation>The DXF files of %1 panels have been created (%2 files with the layout)</translation>
     </message>
 </context>
 <context>

@@ -810,14 +810,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
     </message>
     <message>
-        <source>Panels (Panels in [OPTION]) are written by ombrelo-batch only for now; with Panels=1x1 the window writes one sheet.</source>
-        <translation>パネル ([OPTION] の Panels) は今のところ ombrelo-batch だけが書きます。Panels=1x1 ならウィンドウはシート一枚を書きます。</translation>
-    </message>
-    <message>
-        <source>Fixing holes are written into the punch data and the classic DXF only, not yet into this output.</source>
-        <translation>固定穴はパンチデータと従来のDXFにだけ書きます。この出力にはまだ書けません。</translation>
-    </message>
-    <message>
         <source>Fixing holes are not checked against a press&apos;s clamps yet: leave out the fixing holes or the machine.</source>
         <translation>固定穴はまだプレスのクランプに対して確かめていません。固定穴か機械を外してください。</translation>
     </message>
@@ -1119,6 +1111,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>{%1} has no value in [%2]; left out</source>
         <translation>{%1} は [%2] では値を持ちません。この行は使いません</translation>
+    </message>
+    <message>
+        <source>fixing die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), the fixing holes cannot be cut and are left out</source>
+        <translation>固定穴のダイ %1 (%2): 切断幅の2倍とリードインの和 (%3 mm) より小さいため、固定穴は切断できず除きます</translation>
     </message>
 </context>
 </TS>

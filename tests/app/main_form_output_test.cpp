@@ -11,21 +11,29 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "support/scripted_prompts.h"
 #include "app/main_form.h"
+#include "app/panel_output.h"
 #include "batch/batch.h"
 #include "core/fragments.h"
 #include "core/settings.h"
 #include "dialog/conditions_dialog.h"
 #include "engine/error.h"
+#include "platform/qt/error_report.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {
@@ -131,6 +139,10 @@ protected:
 
     // The batch command's file for the same picture and conditions.
     std::string Batch(const Conditions& c, const char* output) {
+        RunBatchFor(c, output);
+        return ReadBytes(Path(output).toStdString());
+    }
+    void RunBatchFor(const Conditions& c, const char* output) {
         std::vector<std::string> args{"--width", c.width, "--pitch", c.pitch, "--delimiter", "/",
                                       "--fragments", dir.path().toStdString(), "-o", Path(output).toStdString()};
         if (c.honeycomb) args.push_back("--honeycomb");
@@ -141,7 +153,13 @@ protected:
         args.push_back(picture.toStdString());
         std::ostringstream out, err;
         EXPECT_EQ(RunBatch(Path("ombrelo").toStdString(), args, out, err), 0) << err.str();
-        return ReadBytes(Path(output).toStdString());
+    }
+
+    // The files of the folder, name to bytes.
+    std::map<QString, std::string> Files() const {
+        std::map<QString, std::string> files;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) files[name] = ReadBytes(dir.filePath(name).toStdString());
+        return files;
     }
 
     QStringList Kinds() const {
@@ -419,6 +437,239 @@ TEST_F(OutputTest, WithoutAPictureNoDialogOpens) {
         EXPECT_FALSE(span->isVisible());
         ASSERT_EQ(Kinds(), QStringList{U("message")});
         EXPECT_EQ(prompts.script.calls[0].title, U("Ombrelo"));
+    }
+}
+
+// The panels of a façade, every part of a run under the name chosen.
+const QStringList PanelParts = {U("R1C1"), U("R1C2"), U("R1C3"), U("R2C1"), U("R2C2"), U("R2C3")};
+
+// Panels in the settings: each output and each file type of the drawing writes every panel and
+// the layout under the chosen name, the same bytes as the batch command's run, and says so.
+TEST_F(OutputTest, PanelsAreWrittenEachInItsFileAsTheBatchCommandWritesThem) {
+    WriteBytes(Path("start.nct").toStdString(), "%\nO0001\n");
+    WriteBytes(Path("stop.nct").toStdString(), "M30\n%\n");
+    const Conditions c{"300", "10", true, {U("D5.0=T50"), U("丸8=T51")}};
+    const struct {
+        bool punch;
+        std::size_t type;  // of the drawing's save dialog
+        const char* option;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {true, 0, "Fixing=D9.0=T20\nFixingInset=15\n", "out.nct", "パネル6枚分のパンチファイルを作成しました（配置表とあわせて8ファイル）"},
+        {false, 0, "Fixing=D9.0=T20\nFixingInset=15\n", "out.dxf", "パネル6枚分のDXFファイルを作成しました（配置表とあわせて8ファイル）"},
+        {false, 1, "DxfHoles=dies\n", "dies.dxf", "パネル6枚分のDXFファイルを作成しました（配置表とあわせて8ファイル）"},
+        {false, 2, "", "out.svg", "パネル6枚分のSVGファイルを作成しました（配置表とあわせて8ファイル）"},
+        {false, 3, "", "out.gcode", "パネル6枚分のG-codeファイルを作成しました（配置表とあわせて8ファイル）"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteBytes(Path("ombrelo.ini").toStdString(),
+                   std::string("[OPTION]\nPanels=3x2\nJoint=5\nOrder=serpentine\n") + k.option + "[KEEPOUT]\nrect 300 100 80 60\n");
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(k.name));
+        if (!k.punch) prompts.script.saveTypes.push_back(k.type);
+        AnswerDialog(c);
+        if (k.punch) main->Button_OutputClick(); else main->Button_dxfClick();
+
+        const QFileInfo chosen(Path(k.name));
+        const QString stem = chosen.completeBaseName(), extension = chosen.suffix();
+        RunBatchFor(c, (U("batch.") + extension).toUtf8().constData());
+        QStringList written;
+        for (const QString& part : PanelParts) {
+            const std::string mine = ReadBytes(Path((stem + U("-") + part + U(".") + extension).toUtf8().constData()).toStdString());
+            EXPECT_EQ(mine, ReadBytes(Path((U("batch-") + part + U(".") + extension).toUtf8().constData()).toStdString())) << part.toStdString();
+            EXPECT_GT(mine.size(), 100u) << part.toStdString();
+            written << part;
+        }
+        for (const char* layout : {"json", "csv"}) {
+            const QString name = stem + U("-layout.") + U(layout);
+            EXPECT_EQ(ReadBytes(Path(name.toUtf8().constData()).toStdString()),
+                      ReadBytes(Path((U("batch-layout.") + U(layout)).toUtf8().constData()).toStdString()))
+                << name.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Path(k.name)));
+        ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+        EXPECT_EQ(prompts.script.calls[1].text, U(k.message));
+        EXPECT_EQ(prompts.script.calls[1].title, U("Ombrelo"));
+        EXPECT_EQ(prompts.script.calls[1].icon, MessageIcon::None);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    // Panels of one sheet's size each, cut from one façade: the fixing holes are every panel's own.
+    const std::string first = ReadBytes(Path("out-R1C1.nct").toStdString());
+    EXPECT_TRUE(first.starts_with("%\nO0001\n"));
+    EXPECT_NE(first.find("(D9.0/T20 "), std::string::npos);
+}
+
+// Panels=1x1 is one sheet: the classic file under the name chosen, and no layout.
+TEST_F(OutputTest, OnePanelIsTheClassicSheet) {
+    const Conditions c;
+    const std::string classic = Batch(c, "classic.nct");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nPanels=1x1\nJoint=5\n");
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(c);
+    main->Button_OutputClick();
+    EXPECT_EQ(ReadBytes(Path("out.nct").toStdString()), classic);
+    EXPECT_FALSE(QFileInfo::exists(Path("out-R1C1.nct")));
+    EXPECT_FALSE(QFileInfo::exists(Path("out-layout.json")));
+    EXPECT_EQ(prompts.script.Messages().back().text, U("パンチファイルを作成しました"));
+}
+
+// The run under way: its progress dialog, window modal, in Japanese; its cancel stops the run and
+// the dialog stays until the run has stopped; nothing of the run is left, an older file of the
+// same name included.
+TEST_F(OutputTest, CancellingAPanelRunLeavesNothingWritten) {
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nPanels=3x2\n");
+    WriteBytes(Path("out-R1C1.nct").toStdString(), "old R1C1\n");
+    std::atomic<bool> release{false};
+    SetPanelRunPause([&release] {
+        for (int i = 0; i < 4000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    struct Seen {
+        bool shown = false, modal = false, busy = true, stayed = false, buttonOff = false;
+        QString title, label, button, labelAfter;
+        int maximum = -1;
+    } seen;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        PanelRunDialog* dialog = main->findChild<PanelRunDialog*>();
+        // Once it counts the files: the run is held there, its façade built.
+        if (!dialog || !dialog->isVisible() || dialog->maximum() == 0 || seen.shown) return;
+        seen.shown = true;
+        seen.modal = dialog->windowModality() == Qt::WindowModal;
+        seen.busy = QApplication::overrideCursor() != nullptr;
+        seen.title = dialog->windowTitle();
+        seen.label = dialog->labelText();
+        seen.button = dialog->CancelButton()->text();
+        seen.maximum = dialog->maximum();
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        seen.stayed = dialog->isVisible();
+        seen.buttonOff = !dialog->CancelButton()->isEnabled();
+        seen.labelAfter = dialog->labelText();
+        release = true;
+    });
+    watch.start();
+    const std::map<QString, std::string> before = Files();
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(Conditions{});
+    main->Button_OutputClick();
+    watch.stop();
+    SetPanelRunPause({});
+
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_FALSE(seen.busy);
+    EXPECT_EQ(seen.title, U("Ombrelo"));
+    EXPECT_EQ(seen.label, U("パネルのファイルを書き込んでいます（0/8）"));
+    EXPECT_EQ(seen.maximum, 8);
+    EXPECT_EQ(seen.button, U("キャンセル"));
+    EXPECT_TRUE(seen.stayed);
+    EXPECT_TRUE(seen.buttonOff);
+    EXPECT_EQ(seen.labelAfter, U("キャンセルしています…"));
+    EXPECT_FALSE(main->findChild<PanelRunDialog*>());
+    // The dialog's OK wrote the settings, as it always does; nothing else changed.
+    std::map<QString, std::string> after = Files();
+    after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Kinds(), QStringList{U("save")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Escape and the close box ask for the cancel as the button does, and none of them takes the
+// dialog away: the window stays blocked until the run has stopped.
+TEST_F(OutputTest, TheProgressDialogStaysUntilTheRunHasStopped) {
+    const struct {
+        const char* how;
+        std::function<void(PanelRunDialog&)> cancel;
+    } ways[] = {
+        {"Escape", [](PanelRunDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](PanelRunDialog& d) { d.close(); }},
+        {"button", [](PanelRunDialog& d) { d.CancelButton()->click(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        PanelRunDialog dialog(main.get());
+        int asked = 0;
+        QObject::connect(&dialog, &PanelRunDialog::CancelRequested, [&asked] { ++asked; });
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        way.cancel(dialog);
+        way.cancel(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.CancelAsked());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(dialog.labelText(), U("キャンセルしています…"));
+        dialog.ShowWriting(3, 8);
+        EXPECT_EQ(dialog.labelText(), U("キャンセルしています…"));
+    }
+}
+
+// A file of the run that cannot be written: the general error report names it with the reason,
+// and no file of the run is left, an older one of the same name kept as it was.
+TEST_F(OutputTest, APanelRunThatFailsLeavesNoFileOfItAndIsReported) {
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nPanels=3x2\n");
+    SetApplicationTitle(U("Ombrelo 画像打ち抜き"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out-R2C3.dxf")));
+    WriteBytes(Path("out-R1C1.dxf").toStdString(), "old R1C1\n");
+    const struct {
+        const char* target;
+        bool punch;
+        const char* named;   // the file the report names
+        const char* reason;
+    } cases[] = {
+        {"missing/out.nct", true, "missing/out-R", "No such file or directory"},
+        {"out.dxf", false, "out-R2C3.dxf", "is a folder, not a file"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.target);
+        const std::map<QString, std::string> before = Files();
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(k.target));
+        AnswerDialog(Conditions{});
+        // Clicked, so that the error goes the way every escaping error goes.
+        QTest::mouseClick(k.punch ? main->Button_Output : main->Button_dxf, Qt::LeftButton);
+        ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+        const auto& report = prompts.script.calls[1];
+        EXPECT_EQ(report.title, U("Ombrelo 画像打ち抜き"));
+        EXPECT_EQ(report.icon, MessageIcon::Stop);
+        EXPECT_TRUE(report.text.contains(Path(k.named))) << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(U(k.reason))) << report.text.toStdString();
+        std::map<QString, std::string> after = Files();
+        after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
+        EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(ReadBytes(Path("out-R1C1.dxf").toStdString()), "old R1C1\n");
+    EXPECT_TRUE(QFileInfo(Path("out-R2C3.dxf")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Path("missing")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetApplicationTitle(QString());
+}
+
+// A post writes no façade yet, neither its punch data nor the cutting program its [cut] lines
+// frame: refused, nothing written (the punch data before the save dialog).
+TEST_F(OutputTest, APostWithPanelsIsRefused) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("posts")));
+    ASSERT_TRUE(QFile::copy(U(OMBRELO_BIN_DIR "/posts/iso-punch.post"), Path("posts/iso-punch.post")));
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nPanels=3x2\nPost=iso-punch\n");
+    const std::map<QString, std::string> before = Files();
+    for (const bool punch : {true, false}) {
+        SCOPED_TRACE(punch ? "punch data" : "G-code");
+        prompts.script.calls.clear();
+        if (!punch) {
+            prompts.script.saveAnswers.push_back(Path("out.gcode"));
+            prompts.script.saveTypes.push_back(3);
+        }
+        AnswerDialog(Conditions{});
+        if (punch) main->Button_OutputClick(); else main->Button_dxfClick();
+        ASSERT_EQ(Kinds(), punch ? QStringList{U("message")} : (QStringList{U("save"), U("message")}));
+        EXPECT_EQ(prompts.script.calls.back().text,
+                  U("a post does not write the panels of a facade yet: leave out the post or the panels"));
+        EXPECT_EQ(prompts.script.calls.back().icon, MessageIcon::Stop);
+        std::map<QString, std::string> after = Files();
+        after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
+        EXPECT_EQ(after, before);
     }
 }
 

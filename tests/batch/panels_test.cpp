@@ -2,11 +2,14 @@
 // The batch command's panels, fixing holes, keep-out zones and parallel runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "batch/batch.h"
+#include "support/dxf_reader.h"
 #include "support/files.h"
+#include "support/gcode_reader.h"
 
 namespace ombrelo {
 namespace {
@@ -94,10 +97,6 @@ TEST_F(BatchPanelsTest, WrongValuesExitWithTwo) {
          "ombrelo-batch: The sheet of 40 x 26 mm is too small for fixing holes 25 mm in from its edges.\n"},
         {{"--jobs", "0", "-o", "a.nct"}, "ombrelo-batch: --jobs needs a whole number from 1 to 1024: 0\n"},
         {{"--jobs"}, "ombrelo-batch: option --jobs needs a value\n"},
-        {{"--fixing", "D6=T1", "--fixing-inset", "5", "-o", "a.svg"},
-         "ombrelo-batch: Fixing holes are written into the punch data and the classic DXF only, not yet into this output.\n"},
-        {{"--fixing", "D6=T1", "--fixing-inset", "5", "--dxf-holes", "dies", "-o", "a.dxf"},
-         "ombrelo-batch: Fixing holes are written into the punch data and the classic DXF only, not yet into this output.\n"},
     };
     for (const auto& row : rows) {
         std::string err;
@@ -107,6 +106,96 @@ TEST_F(BatchPanelsTest, WrongValuesExitWithTwo) {
     std::string err;
     EXPECT_EQ(Run({"--keepout-dxf", dir.File("none.dxf"), "-o", dir.File("a.nct")}, &err), 1);
     EXPECT_NE(err.find("none.dxf"), std::string::npos);
+}
+
+// The fixing holes in every output: after the perforation, as a die of their own (a layer, a
+// group, a die's cut, a post's lines with their command), apart from a perforation die that is
+// the same die.
+TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
+    const std::vector<std::string> common = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--die", "D6=T20",
+                                             "--fixing", "D6=T20", "--fixing-inset", "12"};
+    auto run = [&](const std::string& name, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"-o", dir.File(name)});
+        std::string err;
+        EXPECT_EQ(Run(args, &err), 0) << name << ": " << err;
+        return ReadBytes(dir.File(name));
+    };
+    // Worked by hand: 200 x 133 mm, 12 mm in, the corners only (300 mm apart at most), round
+    // from the bottom-left corner.
+    const std::vector<std::pair<double, double>> fixings = {{12, 12}, {188, 12}, {188, 121.0}, {12, 121.0}};
+    const std::string classic = run("classic.nct");
+    ASSERT_TRUE(classic.ends_with("X12.0Y12.0T20\nX188.0\nY121.0\nX12.0\nM30\n%\n"));
+
+    // The dies' DXF: a layer of their own in a colour of its own, their entities last.
+    const test::DxfDrawing dxf = test::ReadDxf(run("dies.dxf", {"--dxf-holes", "dies"}));
+    const test::DxfLayer* layer = dxf.Layer("FIX_T20_D6");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(dxf.Layer("T20_D6"), nullptr);
+    EXPECT_NE(layer->colour, dxf.Layer("T20_D6")->colour);
+    EXPECT_EQ(layer->description, "T20_D6");
+    std::vector<std::pair<double, double>> drawn;
+    std::size_t firstFixing = dxf.entities.size(), lastHole = 0;
+    for (std::size_t i = 0; i < dxf.entities.size(); ++i) {
+        const test::DxfEntity& e = dxf.entities[i];
+        if (e.layer == "FIX_T20_D6") {
+            EXPECT_EQ(e.type, "CIRCLE");
+            EXPECT_EQ(e.radius, 3.0);
+            drawn.push_back(e.points.at(0));
+            firstFixing = std::min(firstFixing, i);
+        } else if (e.layer.starts_with("T")) {
+            lastHole = i;
+        }
+    }
+    EXPECT_EQ(drawn, fixings);
+    EXPECT_GT(lastHole, 0u);
+    EXPECT_GT(firstFixing, lastHole);
+
+    // The SVG: their group, the last one, with its label.
+    const std::string svg = run("out.svg");
+    const std::size_t group = svg.find("<g id=\"FIX_T20\" inkscape:groupmode=\"layer\" inkscape:label=\"FIX T20 D6\"");
+    ASSERT_NE(group, std::string::npos);
+    EXPECT_GT(group, svg.find("<g id=\"T20\""));
+    EXPECT_EQ(svg.substr(group).find("<g", 2), std::string::npos);
+    EXPECT_NE(svg.find("<circle cx=\"12.0\" cy=\"12.0\" r=\"3.0\"/>\n<circle cx=\"188.0\" cy=\"12.0\" r=\"3.0\"/>\n"
+                       "<circle cx=\"188.0\" cy=\"121.0\" r=\"3.0\"/>\n<circle cx=\"12.0\" cy=\"121.0\" r=\"3.0\"/>\n</g>\n</g>\n</svg>\n",
+                       group),
+              std::string::npos);
+
+    // The laser's program: cut last, as a die of their own, each as a full circle round its centre.
+    const std::string gcode = run("out.gcode");
+    const test::GcodeProgram program = test::ReadGcode(gcode);
+    ASSERT_GT(program.holes.size(), fixings.size());
+    for (std::size_t i = 0; i < fixings.size(); ++i) {
+        const test::GcodeMove& arc = program.holes[program.holes.size() - fixings.size() + i].moves.back();
+        EXPECT_EQ(arc.motion, 3);
+        EXPECT_NEAR(arc.cx, fixings[i].first, 1e-9);
+        EXPECT_NEAR(arc.cy, fixings[i].second, 1e-9);
+    }
+    EXPECT_NE(gcode.find("(FIX_T20_D6: round 6.0 mm, kerf 0.2 mm)\nF3000.0\nG0 X14.4 Y12.0\n"), std::string::npos);
+    EXPECT_GT(gcode.find("(FIX_T20_D6"), gcode.rfind("(T20_D6"));
+
+    // Through a post whose hits are its own lines: after the perforation, the first with the command.
+    std::filesystem::create_directory(dir.Path() / "bin/posts");
+    WriteBytes(dir.File("bin/posts/two.post"), "[settings]\nDecimals=2\n[start]\n%\n[end]\nM30\n");
+    EXPECT_TRUE(run("post.nct", {"--post", dir.File("bin/posts/two.post")}).ends_with("\nX12.00Y12.00T20\nX188.00\nY121.00\nX12.00\nM30\n"));
+
+    // Fixing holes too small for the kerf: left out of the program with a warning naming them.
+    std::string err;
+    std::vector<std::string> small = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D0.6=T21",
+                                      "--fixing-inset", "12", "-o", dir.File("small.gcode")};
+    ASSERT_EQ(Run(small, &err), 0);
+    EXPECT_EQ(err, "ombrelo-batch: fixing die D0.6 (T21): smaller than twice the kerf plus the lead-in (0.9 mm), the fixing holes "
+                   "cannot be cut and are left out\n");
+    const std::string refused = ReadBytes(dir.File("small.gcode"));
+    EXPECT_NE(refused.find("(FIX_T21_D0.6: round 0.6 mm, left out: it cannot be cut)\n"), std::string::npos);
+    // Only the perforation's holes are cut: as many as the punch data's summary line of its die.
+    small.back() = dir.File("small.nct");
+    ASSERT_EQ(Run(small), 0);
+    const std::string punch = ReadBytes(dir.File("small.nct"));
+    const std::size_t count = punch.find("(D2/T1 ") + 7;
+    EXPECT_EQ(std::to_string(test::ReadGcode(refused).holes.size()), punch.substr(count, punch.find(' ', count) - count));
 }
 
 TEST_F(BatchPanelsTest, OnePanelIsTheClassicOutput) {

@@ -310,6 +310,35 @@ TEST_F(PanelFilesTest, AFailingFileLeavesNoFileOfTheRun) {
     EXPECT_EQ(test::ReadBytes(folder.File("out-R1C1.nct")), "old R1C1\n");
 }
 
+// The window's cancel, raised while a panel's file is under way: the writer stops at its next
+// block, and the run leaves nothing. A run to its end counts every file it made.
+TEST_F(PanelFilesTest, ACancelRaisedWhileAPanelIsWrittenStopsTheRun) {
+    test::WriteBytes(folder.File("out-R1C1.nct"), "old R1C1\n");
+    const std::set<std::string> before = folder.Names();
+    std::atomic<bool> cancel{false};
+    std::atomic<int> blocksAfterCancel{0};  // writers that got past the cancel
+    OutputWriter writer = PunchFileWriter("%\n", PunchDataOptions{}, folder.File("no-stop.nct"));
+    const auto write = writer.write;
+    writer.write = [&](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        sink.Write("first block\n");
+        cancel = true;
+        write(sink, grid, conditions);
+        ++blocksAfterCancel;
+    };
+    std::atomic<std::size_t> written{0};
+    EXPECT_THROW(WritePanelFiles(output, writer, facade.panels, Layout(), 4, &cancel, &written), Cancelled);
+    EXPECT_EQ(blocksAfterCancel.load(), 0);
+    EXPECT_EQ(written.load(), 0u);
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(test::ReadBytes(folder.File("out-R1C1.nct")), "old R1C1\n");
+
+    cancel = false;
+    WritePanelFiles(output, PunchFileWriter("%\n", PunchDataOptions{}, folder.File("no-stop.nct")), facade.panels, Layout(),
+                    4, &cancel, &written);
+    EXPECT_EQ(written.load(), 8u);
+    EXPECT_EQ(folder.Names().size(), 8u);
+}
+
 TEST_F(PanelFilesTest, TheLayoutAsJsonAndCsv) {
     WritePanelFiles(output, DrawingFileWriter(), facade.panels, Layout(), 4);
     EXPECT_EQ(test::ReadBytes(folder.File("out-layout.json")), test::ReadBytes(OMBRELO_TEST_DATA "/panels/layout.json"));

@@ -12,6 +12,8 @@
 
 #include "cut_fixtures.h"
 #include "engine/blank_margin.h"
+#include "engine/dies_dxf.h"
+#include "engine/svg.h"
 #include "engine/gcode.h"
 #include "engine/punch_order.h"
 #include "engine_fixtures.h"
@@ -234,6 +236,37 @@ TEST(Gcode, TheRouterDrillsRoundDiesAndMillsTheOthers) {
               "(T51_SQ4: square 4.0 mm, mill, cutter 1.0 mm)\nM0\nM3\nF3000.0\n"
               "G0 X16.0 Y5.0\nG1 Z-2.0\nG1 X16.5\nG1 X16.5 Y6.5\nG1 X13.5 Y6.5\nG1 X13.5 Y3.5\nG1 X16.5 Y3.5\nG1 X16.5 Y5.0\n"
               "G0 Z5.0\nM5\nM30\n");
+}
+
+// Fixing holes of every shape after every shape's perforation, at a panel's origin: each writer
+// keeps within its size bound, and the program measures what it cuts.
+TEST(CutOutputs, FixingHolesOfEveryShapeStayWithinTheBounds) {
+    const PunchConditions conditions = test::EveryShapeConditions();
+    for (const char* fixing : {"D9.0=T20", "SQ6=T21", "RE4x7=T22", "OB8x3=T23", "OB3x8=T24"}) {
+        SCOPED_TRACE(fixing);
+        HoleGrid grid = test::EveryShapeGrid();
+        grid.fixings.die = fixing;
+        grid.fixings.shape = ParseDieShape(DieDescription(fixing));
+        grid.fixings.x = {6.25, 63.75, 35.0};
+        grid.fixings.y = {24.05, 6.0, 15.0};
+        const DrawingPlace place{1250.5, 30.0, {{0, 0, 10, 5}}};
+        std::string text;
+        MakeDiesDxfText(text, grid, conditions, place);
+        EXPECT_LE(text.size(), DiesDxfSizeBound(grid, conditions, place));
+        MakeSvgText(text, grid, conditions, place);
+        EXPECT_LE(text.size(), SvgSizeBound(grid, conditions, place));
+        for (const CutTool tool : {CutTool::Laser, CutTool::Router}) {
+            CutSettings settings;
+            settings.tool = tool;
+            MakeGcodeText(text, grid, conditions, settings, place);
+            EXPECT_LE(text.size(), GcodeSizeBound(grid, conditions, settings, place));
+            const GcodeProgram program = test::ReadGcode(text, settings.safeZ);
+            const CutTime time = MeasureCut(grid, conditions, settings, place);
+            EXPECT_EQ(time.pierces, static_cast<std::int64_t>(program.holes.size()));
+            EXPECT_NEAR(program.holes.back().drilled ? program.holes.back().drillX : program.holes.back().startX,
+                        1250.5 + 35.0 + (program.holes.back().drilled ? 0.0 : ParseDieShape(DieDescription(fixing)).sizeX / 2 - 0.1 - 0.5), 1e-9);
+        }
+    }
 }
 
 TEST(Gcode, APostsLinesFrameTheProgram) {

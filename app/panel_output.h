@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's outputs of a façade of panels: every panel's file and the layout under the chosen
+// name, made off the GUI thread behind one progress dialog that can cancel the run.
+#pragma once
+
+#include <QProgressDialog>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/facade_layout.h"
+#include "core/outputs.h"
+#include "core/sheet.h"
+#include "engine/machine.h"
+#include "engine/picture.h"
+
+class QCloseEvent;
+class QPushButton;
+
+namespace ombrelo {
+
+// One run: the name chosen (out.nct gives out-R1C1.nct ... and out-layout.json, out-layout.csv)
+// and how one panel's file is made.
+struct PanelRun {
+    std::string path;
+    OutputWriter writer;
+    // Punch data for this press: a panel that would need a reposition of the clamps is refused, as
+    // one sheet is, since the punch data cannot hold one.
+    const Machine* refuseRepositionsOn = nullptr;
+};
+
+// What a finished run wrote.
+struct PanelRunDone {
+    std::size_t panels = 0;
+    std::size_t files = 0;            // the panels' and the layout's
+    std::vector<std::int64_t> holes;  // holes[k - 1]: the points of level k over every panel
+};
+
+// Builds the façade and writes the run on every core, off the GUI thread, so the window keeps
+// drawing; a window-modal progress dialog shows how far it is once it takes longer than a moment,
+// and cancels it. Returns what was written, or nullopt when it was cancelled: then, as on any
+// failure, no file of the run was created or changed. A failure is thrown again here, on the GUI
+// thread, once the work has stopped, for the general error report.
+std::optional<PanelRunDone> RunPanelOutput(QWidget* parent, const Picture& picture, const LayoutPicture& named,
+                                           const PunchConditions& conditions, const SheetOptions& options,
+                                           const PanelRun& run);
+
+// Called on the worker once the façade is built, before any file is made; tests hold the run there
+// to cancel it at a known point. Empty: nothing is called.
+void SetPanelRunPause(std::function<void()> pause);
+
+// The run's progress dialog. Its cancel (the button, Escape, the close box) asks the run to stop
+// and the dialog stays until it has, so that the window is never free while files are being made.
+class PanelRunDialog final : public QProgressDialog {
+    Q_OBJECT
+
+public:
+    explicit PanelRunDialog(QWidget* parent);
+    // While the façade is laid out: no count yet.
+    void ShowBuilding();
+    // `written` of `total` files made.
+    void ShowWriting(std::size_t written, std::size_t total);
+    bool CancelAsked() const { return cancelAsked_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
+
+signals:
+    void CancelRequested();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AskCancel();
+
+    QPushButton* cancelButton_ = nullptr;
+    bool cancelAsked_ = false;
+};
+
+}  // namespace ombrelo
