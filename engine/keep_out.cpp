@@ -47,22 +47,10 @@ ClearArea AreaOfHole(const DieShape& shape, double x, double y, double clear) {
     area.x = x;
     area.y = y;
     area.clear = clear;
-    switch (shape.kind) {
-        case DieShapeKind::Round: area.radius = shape.sizeX / 2.0; break;
-        case DieShapeKind::Obround: {
-            const double shorter = std::min(shape.sizeX, shape.sizeY);
-            area.halfX = (shape.sizeX - shorter) / 2.0;
-            area.halfY = (shape.sizeY - shorter) / 2.0;
-            area.radius = shorter / 2.0;
-            break;
-        }
-        case DieShapeKind::Square:
-        case DieShapeKind::Rectangle:
-            area.halfX = shape.sizeX / 2.0;
-            area.halfY = shape.sizeY / 2.0;
-            break;
-        case DieShapeKind::Unknown: break;
-    }
+    const DieOutline outline = DieOutlineOf(shape);
+    area.halfX = outline.halfX;
+    area.halfY = outline.halfY;
+    area.radius = outline.radius;
     return area;
 }
 
@@ -102,13 +90,8 @@ double Distance(const ClearArea& a, const ClearArea& b) {
 
 namespace {
 
-// A hole's outline about its centre, without the corners a polygon's area has.
-struct Outline {
-    double halfX = 0.0, halfY = 0.0, radius = 0.0;
-};
-
 // Distance(hole at x, y, area) < bound, without the root where the answer does not need it.
-bool Closer(const Outline& hole, double x, double y, const ClearArea& area, double bound) {
+bool Closer(const DieOutline& hole, double x, double y, const ClearArea& area, double bound) {
     if (!area.corners.empty()) {
         ClearArea at;
         at.x = x, at.y = y, at.halfX = hole.halfX, at.halfY = hole.halfY, at.radius = hole.radius;
@@ -128,11 +111,10 @@ bool Closer(const Outline& hole, double x, double y, const ClearArea& area, doub
 void ClearAreas(HoleGrid& grid, const std::vector<DieShape>& shapes, const std::vector<ClearArea>& areas) {
     if (grid.size() == 0 || areas.empty()) return;
     // Each level's hole about the origin; the widest reach of any of them bounds the search.
-    std::vector<Outline> holes(shapes.size());
+    std::vector<DieOutline> holes(shapes.size());
     double reach = 0.0;
     for (std::size_t k = 1; k < shapes.size(); ++k) {
-        const ClearArea outline = AreaOfHole(shapes[k], 0.0, 0.0, 0.0);
-        holes[k] = {outline.halfX, outline.halfY, outline.radius};
+        holes[k] = DieOutlineOf(shapes[k]);
         reach = std::max(reach, std::max(holes[k].halfX, holes[k].halfY) + holes[k].radius);
     }
     const auto firstAtLeast = [](const std::vector<double>& values, double bound) {

@@ -44,7 +44,8 @@ struct ClearArea {
 
 // The zone as an area of a sheet `sheetHeight` high.
 ClearArea AreaOfZone(const KeepOutZone& zone, double sheetHeight, double clear);
-// The outline of a die's hole about (x, y); unknown shapes are points.
+// The outline of a die's hole about (x, y), as DieOutlineOf gives it: unknown shapes, which have
+// no size, are points.
 ClearArea AreaOfHole(const DieShape& shape, double x, double y, double clear);
 
 // The signed distance between a hole's outline and an area: below 0 where they overlap.

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "engine/error.h"
+#include "engine/line_blocks.h"
 #include "engine/message.h"
 #include "engine/number_format.h"
 #include "engine/punch_data.h"
@@ -112,41 +113,6 @@ std::string ScaledNumber(std::int64_t scaled, const PostSettings& settings) {
     return text + "." + fraction;
 }
 
-// The blocks handed to the sink: lines are composed straight into a buffer with room for a
-// block and a line more.
-class Blocks {
-public:
-    Blocks(std::size_t lineRoom) : room_(lineRoom), buffer_(new char[TextSink::BlockSize + lineRoom]) {}
-    // The blocks go to `sink` from now on; what the buffer holds is to be flushed first.
-    void To(TextSink* sink) { sink_ = sink; }
-    char* Out() { return buffer_.get() + size_; }
-    void Written(char* end) {
-        size_ = static_cast<std::size_t>(end - buffer_.get());
-        if (size_ >= TextSink::BlockSize) Flush();
-    }
-    void Append(std::string_view text) {
-        while (!text.empty()) {
-            const std::size_t n = std::min(text.size(), TextSink::BlockSize - size_);
-            std::memcpy(buffer_.get() + size_, text.data(), n);
-            text.remove_prefix(n);
-            size_ += n;
-            if (size_ >= TextSink::BlockSize) Flush();
-        }
-    }
-    void Flush() {
-        if (size_ == 0 || !sink_) return;
-        sink_->Write(std::string_view(buffer_.get(), size_));
-        size_ = 0;
-    }
-    std::size_t Room() const { return room_; }
-
-private:
-    std::size_t room_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0;
-    TextSink* sink_ = nullptr;
-};
-
 // A hit line's pieces with the program's values put in: what is left to fill per hit.
 struct LineOp {
     enum Kind : std::uint8_t { Literal, X, Y, Command, Description, Step, Angle, Count } kind;
@@ -193,7 +159,7 @@ public:
             header_ = PunchBodyHead(grid, conditions, head);
         }
         for (std::size_t s = 0; s < PostSectionCount; ++s) sectionLines_[s] = CountLines(static_cast<PostSection>(s));
-        blocks_ = std::make_unique<Blocks>(LineRoom());
+        blocks_ = std::make_unique<LineBlocks>(LineRoom());
     }
 
     void Write() {
@@ -743,7 +709,7 @@ private:
     const PostZones* zones_;
     PostWords evenX_, oddX_, y_;
     double offsetX_ = 0.0;
-    std::unique_ptr<Blocks> blocks_;
+    std::unique_ptr<LineBlocks> blocks_;
     TextSink* sink_ = nullptr;  // of the part being written
     std::string header_;
     std::array<std::uint64_t, PostSectionCount> sectionLines_{};

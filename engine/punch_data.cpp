@@ -16,6 +16,7 @@
 #include "engine/error.h"
 #include "engine/message.h"
 #include "engine/hole_grid.h"
+#include "engine/line_blocks.h"
 #include "engine/number_format.h"
 #include "engine/word_table.h"
 
@@ -31,52 +32,6 @@ void AppendCount(std::string& text, std::int32_t count) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, count);
     text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
-
-// The blocks handed to the sink: lines are written straight into a buffer with room for a block
-// and one line more, which goes to the sink whenever it holds a block's worth.
-class Blocks {
-public:
-    Blocks(TextSink& sink, std::size_t lineRoom) : sink_(sink), buffer_(new char[TextSink::BlockSize + lineRoom]) {}
-    // Where the next line goes; it must end within the line room.
-    char* Out() { return buffer_.get() + size_; }
-    void Written(char* end) {
-        size_ = static_cast<std::size_t>(end - buffer_.get());
-        if (size_ >= TextSink::BlockSize) Flush();
-    }
-    void Append(std::string_view text) {
-        while (!text.empty()) {
-            const std::size_t n = std::min(text.size(), TextSink::BlockSize - size_);
-            std::memcpy(buffer_.get() + size_, text.data(), n);
-            text.remove_prefix(n);
-            size_ += n;
-            if (size_ >= TextSink::BlockSize) Flush();
-        }
-    }
-    // Text already made elsewhere goes to the sink as it stands, a block at a time, after what the
-    // buffer holds: no copy of it is made, but for short texts, which are not worth a block.
-    void Pass(std::string_view text) {
-        if (text.size() < 16 * 1024) {
-            Append(text);
-            return;
-        }
-        Flush();
-        while (!text.empty()) {
-            const std::size_t n = std::min(text.size(), TextSink::BlockSize);
-            sink_.Write(text.substr(0, n));
-            text.remove_prefix(n);
-        }
-    }
-    void Flush() {
-        if (size_ == 0) return;
-        sink_.Write(std::string_view(buffer_.get(), size_));
-        size_ = 0;
-    }
-
-private:
-    TextSink& sink_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0;
-};
 
 // The X, Y and command words of the hole lines, formatted once per column, row and die.
 class LineWords {
@@ -160,7 +115,7 @@ class HoleLines {
 public:
     static constexpr std::size_t RegionBudget = std::size_t{12} << 20;
 
-    HoleLines(const HoleGrid& grid, const LineWords& words, const PunchPlan& plan, Blocks& blocks)
+    HoleLines(const HoleGrid& grid, const LineWords& words, const PunchPlan& plan, LineBlocks& blocks)
         : grid_(grid), words_(words), plan_(plan), order_(plan.order), blocks_(blocks) {}
 
     void Write() {
@@ -280,7 +235,7 @@ private:
     const LineWords& words_;
     const PunchPlan& plan_;
     PunchOrder order_;
-    Blocks& blocks_;
+    LineBlocks& blocks_;
     double lastX_ = NoPosition, lastY_ = NoPosition;
 };
 
@@ -379,7 +334,7 @@ void MakePunchBody(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
         const LineWords words(grid, conditions);
         if (options.order != PunchOrder::Nearest)
             sink.Expect(head.size() + HoleLinesBound(grid, words, options.order) + fixings.size());
-        Blocks blocks(sink, words.LineRoom());
+        LineBlocks blocks(words.LineRoom(), &sink);
         blocks.Append(head);
         HoleLines(grid, words, PlanOf(options, conditions), blocks).Write();
         blocks.Append(fixings);

@@ -727,17 +727,22 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
         }
         PunchPlan plan = PlanOf(options, conditions);
         plan.machine = machine;  // the shortest order weighs its moves by the press's time, as the writer does
-        report.path = MeasurePunchPath(grid, conditions.Height, plan, options);
-        if (fixingPath) {
-            report.path.travel += fixingPath->travel;
-            report.path.seconds += fixingPath->seconds;
-        }
+        // The perforation's path in an order, then the fixing holes' own path after it.
+        const auto measure = [&](const PunchPlan& planned) {
+            PunchPath path = MeasurePunchPath(grid, conditions.Height, planned, options);
+            if (fixingPath) {
+                path.travel += fixingPath->travel;
+                path.seconds += fixingPath->seconds;
+            }
+            return path;
+        };
+        report.path = measure(plan);
         if (machine) AddMachine(report, grid, conditions, plan, *machine, zones);
         if (options.compareOrders) {
             for (const PunchOrder order : AllPunchOrders) {
                 PunchPlan other = plan;
                 other.order = order;
-                PunchPath path = order == options.order ? report.path : MeasurePunchPath(grid, conditions.Height, other, options);
+                PunchPath path = order == options.order ? report.path : measure(other);
                 if (machine && order != options.order) {
                     const CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other);
                     path.seconds = time.Total();

@@ -273,6 +273,20 @@ TEST(FixingHoles, PunchedWithTheirDieAfterThePerforation) {
     EXPECT_EQ(report.dies[1].holes, 6);
     EXPECT_EQ(report.hits, 66);
     EXPECT_EQ(report.diesUsed, 2);
+
+    // Their own path follows the perforation's: 5 moves of 40 mm, 6 hit cycles and a die change,
+    // in every order compared as in the report's path.
+    AnalysisOptions compared;
+    compared.compareOrders = true;
+    const SheetReport orders = MakeSheetReport(grid, conditions, compared);
+    ASSERT_EQ(orders.orders.size(), std::size(AllPunchOrders));
+    for (const OrderPath& order : orders.orders) {
+        SCOPED_TRACE(PunchOrderName(order.order));
+        const PunchPath perforation = MeasurePunchPath(grid, conditions.Height, order.order, AnalysisOptions{});
+        EXPECT_NEAR(order.path.travel, perforation.travel + 200.0, 1e-9);
+        EXPECT_NEAR(order.path.seconds, perforation.seconds + 6 * 0.2 + 2.0, 1e-9);
+    }
+    EXPECT_NEAR(orders.orders[0].path.travel, report.path.travel, 1e-9);
 }
 
 TEST(Parallel, EveryPieceOnceAndTheFirstFaultThrown) {
