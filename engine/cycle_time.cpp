@@ -4,10 +4,12 @@
 #include "engine/cycle_time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
+#include "engine/byte_masks.h"
 #include "engine/error.h"
 #include "engine/message.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 // Moves along a row of up to this many columns are looked up.
 constexpr std::size_t RowTableSize = 4096;
+// The rows order walks bit masks of the hits with up to this many dies used and zones.
+constexpr std::size_t MaskedMost = 16;
 
 struct DieRun {
     std::int32_t firstRow = -1, firstColumn = 0;  // row -1: no hit yet
@@ -64,7 +68,106 @@ public:
         return runs;
     }
 
+    // The rows order with few dies used and few zones: each row's hits as bit masks by die and
+    // by zone, a die's moves along the row found from the gaps between its bits with the sums
+    // kept in registers. By zone * (N + 1) + level, as WalkRows; with one zone, zones is null.
+    std::vector<DieRun> WalkMasked(const HoleGrid& grid, const std::vector<std::uint8_t>& used, const ZoneBytes* zones,
+                                   std::size_t zoneCount) const {
+        const std::size_t stride = grid.counts.size() + 1;
+        std::vector<DieRun> runs(zoneCount * stride);
+        const auto columns = static_cast<std::size_t>(grid.columns);
+        const std::size_t words = MaskWords(columns);
+        std::vector<std::uint64_t> dieMasks(used.size() * words), rowZones(zoneCount * words), clearZones[2];
+        std::uint8_t zoneValues[MaskedMost];
+        for (std::size_t z = 0; z < MaskedMost; ++z) zoneValues[z] = static_cast<std::uint8_t>(z);
+        // Rows with moves longer than the table: each move looked up only after a check.
+        const bool wide = alongRow_.size() <= columns;
+        if (zones != nullptr) {
+            for (int shifted = 0; shifted < 2; ++shifted) {
+                clearZones[shifted].resize(zoneCount * words);
+                EqualMasks(zones->byColumn[shifted].data(), columns, zoneValues, zoneCount, clearZones[shifted].data(), words);
+            }
+        }
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            const std::uint64_t* zoneMasks = nullptr;
+            if (zones != nullptr) {
+                const std::int64_t start = zones->rowStart[static_cast<std::size_t>(r)];
+                if (start == ZoneBytes::Beyond) continue;
+                if (start == ZoneBytes::ByColumn) {
+                    zoneMasks = clearZones[IsShiftedRow(grid.geometry, r) ? 1 : 0].data();
+                } else {
+                    EqualMasks(zones->own.data() + start, columns, zoneValues, zoneCount, rowZones.data(), words);
+                    zoneMasks = rowZones.data();
+                }
+            }
+            EqualMasks(grid.levels.data() + static_cast<std::size_t>(r) * columns, columns, used.data(), used.size(),
+                       dieMasks.data(), words);
+            for (std::size_t z = 0; z < zoneCount; ++z) {
+                for (std::size_t k = 0; k < used.size(); ++k) {
+                    DieRun& run = runs[z * stride + used[k]];
+                    const std::uint64_t* die = dieMasks.data() + k * words;
+                    const std::uint64_t* zone = zoneMasks != nullptr ? zoneMasks + z * words : nullptr;
+                    if (wide) {
+                        RunRow<true>(grid, run, r, die, zone, words);
+                    } else {
+                        RunRow<false>(grid, run, r, die, zone, words);
+                    }
+                }
+            }
+        }
+        return runs;
+    }
+
 private:
+    // One die's hits in row r: the set bits of its mask (and of the zone's, if any).
+    template <bool Wide>
+    void RunRow(const HoleGrid& grid, DieRun& run, std::int32_t r, const std::uint64_t* die, const std::uint64_t* zone,
+                std::size_t words) const {
+        std::size_t w = 0;
+        std::uint64_t m = 0;
+        for (; w < words; ++w) {
+            m = die[w] & (zone != nullptr ? zone[w] : ~std::uint64_t{0});
+            if (m != 0) break;
+        }
+        if (w == words) return;
+        const auto first = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
+        m &= m - 1;
+        if (run.lastRow < 0) {
+            run.firstRow = r;
+            run.firstColumn = first;
+        } else {
+            Between(grid, run, r, first);
+        }
+        // Two sums in turn, so each addition need not wait for the one before.
+        double even = 0.0, odd = 0.0;
+        std::int32_t last = first;
+        const double* table = alongRow_.data();
+        const std::size_t size = alongRow_.size();
+        for (;;) {
+            while (m != 0) {
+                const auto c = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
+                m &= m - 1;
+                const auto du = static_cast<std::size_t>(c - last);
+                even += !Wide || du < size ? table[du] : Far(du);
+                last = c;
+                if (m == 0) break;
+                const auto c2 = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
+                m &= m - 1;
+                const auto du2 = static_cast<std::size_t>(c2 - last);
+                odd += !Wide || du2 < size ? table[du2] : Far(du2);
+                last = c2;
+            }
+            if (++w == words) break;
+            m = die[w] & (zone != nullptr ? zone[w] : ~std::uint64_t{0});
+        }
+        run.seconds += even + odd;
+        run.travel += static_cast<double>(last - first) * step_;
+        run.lastRow = r;
+        run.lastColumn = last;
+    }
+
+    [[gnu::noinline]] double Far(std::size_t du) const { return HitSeconds(machine_, static_cast<double>(du) * step_, 0.0); }
+
     __attribute__((always_inline)) void Take(const HoleGrid& grid, DieRun& run, std::int32_t r, std::int32_t c) const {
         if (run.lastRow == r) {
             const auto du = static_cast<std::size_t>(std::abs(c - run.lastColumn));
@@ -117,8 +220,17 @@ CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditio
         // The rows order of several zones in one walk; every other walk zone by zone.
         std::vector<DieRun> allRuns;
         if (walk.order == PunchOrder::Rows) {
-            allRuns = meter.WalkRows(grid, zoneCount > 1 ? ZoneOfHits(grid, conditions, machine, plan) : std::vector<std::uint8_t>{},
-                                     zoneCount);
+            std::vector<std::uint8_t> used;
+            for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
+                if (grid.counts[level - 1] > 0) used.push_back(static_cast<std::uint8_t>(level));
+            }
+            const bool fits = zoneCount == 1 || plan.bytes.Fits(grid);
+            if (used.size() <= MaskedMost && zoneCount <= MaskedMost && fits) {
+                allRuns = meter.WalkMasked(grid, used, zoneCount > 1 ? &plan.bytes : nullptr, zoneCount);
+            } else {
+                allRuns = meter.WalkRows(grid, zoneCount > 1 ? ZoneOfHits(grid, conditions, machine, plan) : std::vector<std::uint8_t>{},
+                                         zoneCount);
+            }
         }
         const std::vector<std::uint8_t> dies = PlannedDies(grid, walk);
         for (std::size_t z = 0; z < zoneCount; ++z) {
