@@ -13,6 +13,7 @@
 
 #include "engine/blank_margin.h"
 #include "engine/hole_grid.h"
+#include "engine/written_positions.h"
 #include "engine_fixtures.h"
 
 namespace ombrelo {
@@ -265,6 +266,26 @@ TEST(CycleTimeTest, MovesAcrossARepositionInThePressCoordinates) {
     EXPECT_NEAR(time.Total(), 0.9833333333 + 2.0 + 6.0, 1e-9);
 }
 
+TEST(CycleTimeTest, MovesAtThePositionsAsWritten) {
+    // Holes 150.25 mm apart at 75.125 and 225.375, written 75.1 and 225.4: moves of 150.3 mm.
+    Machine machine;
+    Sheet sheet = BlackSheet(300.5, 300.5, 150.25);
+    ASSERT_EQ(sheet.grid.columns, 2);
+    ASSERT_EQ(sheet.grid.rows, 2);
+    ASSERT_EQ(sheet.grid.X(0, 0), 75.125);
+    ASSERT_EQ(sheet.grid.X(0, 1), 225.375);
+    ASSERT_EQ(sheet.grid.Y(0), 75.125);
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    const CycleTime time = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows);
+    // A stroke; 150.3 mm along X: 2·√(150.3 / 10000) = 0.2451938 s; to the next row 150.3 mm along
+    // both axes, Y the longer: 150.3 / 1000 + 1000 / 10000 = 0.2503 s; 150.3 mm along X again.
+    EXPECT_NEAR(time.hits, 0.2 + 0.2451938009 + 0.2503 + 0.2451938009, 1e-9);
+    EXPECT_NEAR(time.travel, 150.3 + std::hypot(150.3, 150.3) + 150.3, 1e-9);
+    // With two decimals, as a post may write them: 75.12 and 225.38, moves of 150.26 mm.
+    const CycleTime two = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows, 2);
+    EXPECT_NEAR(two.hits, 0.2 + 2.0 * std::sqrt(150.26 / 10000.0) + (0.15026 + 0.1) + 2.0 * std::sqrt(150.26 / 10000.0), 1e-9);
+}
+
 TEST(CycleTimeTest, EveryOrderTimesTheSameHits) {
     Machine machine;
     machine.hitRate = {{1.0, 900.0}, {5.0, 500.0}, {25.0, 300.0}};
@@ -287,7 +308,8 @@ TEST(CycleTimeTest, EveryOrderTimesTheSameHits) {
 }
 
 // The cycle time of the rows order the plain way: zone after zone, die after die in list order,
-// every hit in grid order with the move from the hit before in the press's coordinates.
+// every hit in grid order with the move from the hit before in the press's coordinates, at the
+// positions as the punch data writes them.
 CycleTime OneByOne(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const ZonePlan& plan) {
     CycleTime time;
     time.dieSeconds.assign(grid.counts.size(), 0.0);
@@ -300,7 +322,9 @@ CycleTime OneByOne(const HoleGrid& grid, const PunchConditions& conditions, cons
             for (std::int32_t r = 0; r < own.rows; ++r) {
                 for (std::int32_t c = 0; c < own.columns; ++c) {
                     if (static_cast<std::size_t>(own.Point(r, c).Level) != level) continue;
-                    const double x = own.X(r, c) - plan.zones[z].offsetX, y = own.Y(r);
+                    // As written: one decimal, X less the zone's grip, Y from the bottom edge.
+                    const double x = WrittenSteps(own.X(r, c) - plan.zones[z].offsetX) / 10.0;
+                    const double y = WrittenSteps(conditions.Height - own.Y(r)) / 10.0;
                     const double seconds = started ? HitSeconds(machine, x - lastX, y - lastY) : 60.0 / HitRateAt(machine, 0.0);
                     if (started) time.travel += std::hypot(x - lastX, y - lastY);
                     if (!started || level != lastLevel) {
