@@ -6,14 +6,21 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace ombrelo {
 
 // The number of threads a run takes when none is asked for: one per core.
 inline unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Calls run() on this thread and on up to `helpers` more at once, and returns when every one has
+// returned; run() must not throw. The helpers are threads kept waiting for the process's lifetime,
+// so a run does not pay for starting threads: that cost is the caller's alone and, on a busy
+// machine, as long as a panel's work. A run started while another is under way (from a helper, or
+// from a second thread) starts threads of its own instead.
+void RunOnThreads(std::size_t helpers, const std::function<void()>& run);
 
 // Calls work(i) for every i below count, on up to `jobs` threads (this one among them), each i
 // once. The first exception thrown stops the pieces not yet started and is thrown again here once
@@ -29,7 +36,7 @@ void ParallelFor(std::size_t count, unsigned jobs, Work&& work) {
     std::atomic<bool> failed{false};
     std::exception_ptr first;
     std::mutex firstMutex;
-    auto run = [&] {
+    RunOnThreads(threads - 1, [&] {
         for (;;) {
             if (failed.load(std::memory_order_relaxed)) return;
             const std::size_t i = next.fetch_add(1);
@@ -42,16 +49,7 @@ void ParallelFor(std::size_t count, unsigned jobs, Work&& work) {
                 failed = true;
             }
         }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
-    } catch (...) {
-        // No thread to be had: the ones started and this one do the work.
-    }
-    run();
-    for (std::thread& helper : helpers) helper.join();
+    });
     if (first) std::rethrow_exception(first);
 }
 
