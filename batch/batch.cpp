@@ -760,7 +760,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                             PreviewExtras{panels.keepOuts, {}, {}});
     }
     if (arguments.report) {
-        SheetReport report = MakeSheetReport(grid, conditions, analysis, settingWarnings, machine, zones);
+        // The travel is measured between the words the program writes: a post's at its decimals.
+        AnalysisOptions measured = analysis;
+        if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
+        SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
         WriteReport(out, report, adjustments, *arguments.report);
     }

@@ -66,9 +66,41 @@ std::optional<std::pair<std::int32_t, std::int32_t>> ParsePanels(std::string_vie
     return std::pair{*columns, *rows};
 }
 
-std::optional<KeepOutZone> ParseKeepOutZone(std::string_view text) {
+const std::array<PanelNumber, 5> PanelNumbers{{
+    {"Joint", 0.0, 100000.0, [](const PanelOptions& o) { return o.joint; }, [](PanelOptions& o, double v) { o.joint = v; }},
+    {"FixingInset", 0.0, 100000.0, [](const PanelOptions& o) { return o.fixingInset; },
+     [](PanelOptions& o, double v) { o.fixingInset = v; }},
+    {"FixingSpacing", 1.0, 100000.0, [](const PanelOptions& o) { return o.fixingSpacing; },
+     [](PanelOptions& o, double v) { o.fixingSpacing = v; }},
+    {"FixingClear", 0.0, 100000.0, [](const PanelOptions& o) { return o.fixingClear; },
+     [](PanelOptions& o, double v) { o.fixingClear = v; }},
+    {"KeepOutClear", 0.0, 100000.0, [](const PanelOptions& o) { return o.keepOutClear; },
+     [](PanelOptions& o, double v) { o.keepOutClear = v; }},
+}};
+
+ZoneReading ReadKeepOutZone(std::string_view text) {
     const std::vector<std::string_view> words = Words(text);
-    if (words.empty()) return std::nullopt;
+    ZoneReading reading;
+    auto fault = [&reading](ZoneFault f, std::string_view word = {}) {
+        reading.fault = f;
+        reading.word = std::string(word);
+        return reading;
+    };
+    if (words.empty()) return fault(ZoneFault::Empty);
+    reading.numbers = words.size() - 1;
+    // A number of the zone, or the fault it is.
+    auto number = [&](std::string_view word) -> std::optional<double> {
+        const std::optional<double> value = CleanNumber(word);
+        if (!value) {
+            fault(ZoneFault::NotNumber, word);
+            return std::nullopt;
+        }
+        if (std::abs(*value) > 1e9) {
+            fault(ZoneFault::TooLarge, word);
+            return std::nullopt;
+        }
+        return value;
+    };
     KeepOutZone zone;
     std::size_t sizes = 0;
     if (EqualsIgnoringCase(words[0], "rect")) {
@@ -79,29 +111,46 @@ std::optional<KeepOutZone> ParseKeepOutZone(std::string_view text) {
         sizes = 1;
     } else if (EqualsIgnoringCase(words[0], "polygon")) {
         zone.shape = ZoneShape::Polygon;
-        if (words.size() < 7 || words.size() % 2 == 0) return std::nullopt;
+        if (reading.numbers % 2 != 0) return fault(ZoneFault::PolygonPairs);
+        if (reading.numbers < 6) return fault(ZoneFault::PolygonCount);
         for (std::size_t i = 1; i < words.size(); i += 2) {
-            const std::optional<double> x = CleanNumber(words[i]), y = CleanNumber(words[i + 1]);
-            if (!x || !y || std::abs(*x) > 1e9 || std::abs(*y) > 1e9) return std::nullopt;
+            const std::optional<double> x = number(words[i]);
+            if (!x) return reading;
+            const std::optional<double> y = number(words[i + 1]);
+            if (!y) return reading;
             zone.corners.push_back({*x, *y});
         }
-        return zone;
+        reading.zone = std::move(zone);
+        return reading;
     } else {
-        return std::nullopt;
+        return fault(ZoneFault::UnknownShape, words[0]);
     }
-    if (words.size() != 3 + sizes) return std::nullopt;
+    if (reading.numbers != 2 + sizes) return fault(sizes == 2 ? ZoneFault::RectCount : ZoneFault::CircleCount);
     double values[4] = {};
     for (std::size_t i = 0; i < 2 + sizes; ++i) {
-        const std::optional<double> value = CleanNumber(words[i + 1]);
-        if (!value || std::abs(*value) > 1e9) return std::nullopt;
+        const std::optional<double> value = number(words[i + 1]);
+        if (!value) return reading;
         values[i] = *value;
     }
     zone.x = values[0];
     zone.y = values[1];
     zone.width = values[2];
     zone.height = sizes == 2 ? values[3] : 0.0;
-    if (!(zone.width > 0.0) || (sizes == 2 && !(zone.height > 0.0))) return std::nullopt;
-    return zone;
+    if (!(zone.width > 0.0)) return fault(ZoneFault::NotPositive, words[3]);
+    if (sizes == 2 && !(zone.height > 0.0)) return fault(ZoneFault::NotPositive, words[4]);
+    reading.zone = std::move(zone);
+    return reading;
+}
+
+std::optional<KeepOutZone> ParseKeepOutZone(std::string_view text) { return ReadKeepOutZone(text).zone; }
+
+ZoneReading ReadKeepOutLine(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    return ReadKeepOutZone(equals == std::string_view::npos ? line : line.substr(equals + 1));
+}
+
+void WriteKeepOutLines(ProfileFile& ini, const std::vector<std::string>& lines) {
+    ini.ReplaceSectionLines(KeepOutSection, lines);
 }
 
 std::string KeepOutZoneText(const KeepOutZone& zone) {
@@ -125,7 +174,7 @@ std::optional<std::string> FixingRefusal(std::string_view entry) {
 
 PanelOptions ReadPanelOptions(const ProfileFile& ini, std::vector<std::string>& warnings) {
     PanelOptions options;
-    const std::string panels = ini.ReadString(OptionSection, "Panels", "");
+    const std::string panels = ini.ReadString(OptionSection, PanelsKey, "");
     if (!Words(panels).empty()) {
         if (const auto sides = ParsePanels(panels)) {
             options.columns = sides->first;
@@ -137,8 +186,13 @@ PanelOptions ReadPanelOptions(const ProfileFile& ini, std::vector<std::string>& 
                                                                         {std::to_string(MaxPanelSide), std::to_string(MaxPanels)})}));
         }
     }
-    options.joint = ReadOptionNumber(ini, "Joint", options.joint, 0.0, 100000.0, warnings);
-    const std::string fixing = ini.ReadString(OptionSection, "Fixing", "");
+    const auto readNumber = [&](std::string_view key) {
+        for (const PanelNumber& number : PanelNumbers) {
+            if (number.key == key) number.set(options, ReadOptionNumber(ini, key, number.get(options), number.min, number.max, warnings));
+        }
+    };
+    readNumber("Joint");
+    const std::string fixing = ini.ReadString(OptionSection, FixingKey, "");
     if (!Words(fixing).empty()) {
         const std::string_view entry = std::string_view(fixing).substr(fixing.find_first_not_of(" \t"));
         const std::string trimmed(entry.substr(0, entry.find_last_not_of(" \t") + 1));
@@ -148,15 +202,10 @@ PanelOptions ReadPanelOptions(const ProfileFile& ini, std::vector<std::string>& 
             options.fixing = trimmed;
         }
     }
-    options.fixingInset = ReadOptionNumber(ini, "FixingInset", options.fixingInset, 0.0, 100000.0, warnings);
-    options.fixingSpacing = ReadOptionNumber(ini, "FixingSpacing", options.fixingSpacing, 1.0, 100000.0, warnings);
-    options.fixingClear = ReadOptionNumber(ini, "FixingClear", options.fixingClear, 0.0, 100000.0, warnings);
-    options.keepOutClear = ReadOptionNumber(ini, "KeepOutClear", options.keepOutClear, 0.0, 100000.0, warnings);
+    for (std::string_view key : {"FixingInset", "FixingSpacing", "FixingClear", "KeepOutClear"}) readNumber(key);
     for (const std::string& line : ini.ReadSectionLines(KeepOutSection)) {
-        const std::size_t equals = line.find('=');
-        const std::string_view zone = equals == std::string::npos ? std::string_view(line) : std::string_view(line).substr(equals + 1);
-        if (const auto parsed = ParseKeepOutZone(zone)) {
-            options.keepOuts.push_back(*parsed);
+        if (auto parsed = ReadKeepOutLine(line).zone) {
+            options.keepOuts.push_back(std::move(*parsed));
         } else {
             warnings.push_back(Message::TrCodePage("[KEEPOUT] %1: not rect X Y W H or circle X Y R; the zone is left out", {line}));
         }

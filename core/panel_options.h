@@ -3,6 +3,7 @@
 // and the zones of [KEEPOUT], one a line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 namespace ombrelo {
 
 inline constexpr std::string_view KeepOutSection = "KEEPOUT";
+inline constexpr std::string_view PanelsKey = "Panels";
+inline constexpr std::string_view FixingKey = "Fixing";
 
 // Largest façade we lay out: columns and rows each, and panels in all.
 inline constexpr std::int32_t MaxPanelSide = 100;
@@ -33,6 +36,16 @@ struct PanelOptions {
     bool Panels() const { return columns * rows > 1; }
 };
 
+// One number of the panels' keys in [OPTION].
+struct PanelNumber {
+    std::string_view key;
+    double min, max;  // the values it may take, both included
+    double (*get)(const PanelOptions&);
+    void (*set)(PanelOptions&, double);
+};
+// Joint, FixingInset, FixingSpacing, FixingClear, KeepOutClear (mm).
+extern const std::array<PanelNumber, 5> PanelNumbers;
+
 // "CxR" (x or X, blanks around the numbers): columns and rows, each 1 to MaxPanelSide, at most
 // MaxPanels in all. nullopt otherwise.
 std::optional<std::pair<std::int32_t, std::int32_t>> ParsePanels(std::string_view text);
@@ -40,6 +53,33 @@ std::optional<std::pair<std::int32_t, std::int32_t>> ParsePanels(std::string_vie
 // "rect X Y W H", "circle X Y R" or "polygon X1 Y1 X2 Y2 X3 Y3 ..." (three corners or more; names
 // in either case, blanks between, mm with "."; sizes more than 0). nullopt otherwise.
 std::optional<KeepOutZone> ParseKeepOutZone(std::string_view text);
+// What is wrong with a zone's text, for the one who typed it.
+enum class ZoneFault {
+    None,
+    Empty,          // no words at all
+    UnknownShape,   // `word` is not rect, circle or polygon
+    RectCount,      // rect with `numbers` numbers, not four
+    CircleCount,    // circle with `numbers` numbers, not three
+    PolygonCount,   // polygon with fewer than three corners (`numbers` numbers)
+    PolygonPairs,   // polygon with an odd count of numbers
+    NotNumber,      // `word` is no number
+    TooLarge,       // `word` lies beyond 1e9 mm either way
+    NotPositive,    // `word`, a width, height or radius, is not more than 0
+};
+struct ZoneReading {
+    std::optional<KeepOutZone> zone;  // set when fault is None
+    ZoneFault fault = ZoneFault::None;
+    std::string word;         // the word at fault, as written
+    std::size_t numbers = 0;  // how many numbers followed the shape's name
+};
+// ParseKeepOutZone with the reason of a refusal.
+ZoneReading ReadKeepOutZone(std::string_view text);
+// A line of [KEEPOUT] as the settings file is read: "NAME=ZONE" is read by its zone.
+ZoneReading ReadKeepOutLine(std::string_view line);
+// [KEEPOUT] holding these lines and no others; a file without the section and no lines is left
+// untouched. Throws Error as the profile's writes do.
+void WriteKeepOutLines(ProfileFile& ini, const std::vector<std::string>& lines);
+
 // The zone's line as ParseKeepOutZone reads it back.
 std::string KeepOutZoneText(const KeepOutZone& zone);
 

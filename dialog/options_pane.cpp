@@ -5,20 +5,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "core/adjustment_options.h"
 #include "core/analysis_options.h"
+#include "core/conditions_rules.h"
 #include "core/language.h"
 #include "core/options.h"
+#include "core/panel_options.h"
 #include "core/post_file.h"
 #include "platform/codepage.h"
+#include "platform/qt/prompts.h"
 #include "dialog/preview_texts.h"
 #include "engine/error.h"
 #include "engine/message.h"
@@ -43,7 +49,7 @@ std::string Plain(double value) {
     return std::string(buffer, result.ptr);
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 struct FieldText {
     std::string_view key;
@@ -101,30 +107,71 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
                         [](SheetOptions&, double) {}});
     numbers_.push_back({ProgramKey, texts::ProgramNumber, "", texts::ProgramNumberTip, 0.0, MaxProgram, 1.0, true,
                         [](SheetOptions&, double) {}});
-
-    // The two groups side by side, the output's under both.
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* punching = new QGroupBox(texts::Tr(texts::PunchingGroup), this);
-    auto* picture = new QGroupBox(texts::Tr(texts::PictureGroup), this);
-    // Without a frame of its own: the two groups above keep the height they need.
-    auto* output = new QWidget(this);
-    output->setObjectName(QStringLiteral("OutputGroup"));
-    layout->addWidget(punching, 0, 0);
-    layout->addWidget(picture, 0, 1);
-    layout->addWidget(output, 1, 0, 1, 2);
-    // The output's fields in two columns of their own.
-    auto* outputColumns = new QHBoxLayout(output);
-    outputColumns->setContentsMargins(0, 0, 0, 0);
-    QGridLayout* grids[] = {new QGridLayout(punching), new QGridLayout(picture), new QGridLayout, new QGridLayout};
-    outputColumns->addLayout(grids[2], 1);
-    outputColumns->addLayout(grids[3], 1);
-    for (QGridLayout* grid : grids) {
-        grid->setContentsMargins(6, 4, 6, 4);
-        grid->setHorizontalSpacing(4);
-        grid->setVerticalSpacing(2);
-        grid->setColumnStretch(1, 1);
+    // The panels' numbers, with the ranges the settings file's reader takes.
+    const PanelOptions panelDefaults;
+    const FieldText panelTexts[] = {
+        {"Joint", texts::Joint, texts::UnitMm, texts::JointTip},
+        {"FixingInset", texts::FixingInset, texts::UnitMm, texts::FixingInsetTip},
+        {"FixingSpacing", texts::FixingSpacing, texts::UnitMm, texts::FixingSpacingTip},
+        {"FixingClear", texts::FixingClear, texts::UnitMm, texts::FixingClearTip},
+        {"KeepOutClear", texts::KeepOutClear, texts::UnitMm, texts::KeepOutClearTip},
+    };
+    for (const PanelNumber& number : PanelNumbers) {
+        for (const FieldText& text : panelTexts) {
+            if (text.key != number.key) continue;
+            const PanelNumber* n = &number;
+            numbers_.push_back({number.key, text.label, text.unit, text.tip, number.min, number.max, number.get(panelDefaults),
+                                false, [n](SheetOptions& o, double v) { n->set(o.panels, v); }});
+        }
     }
+
+    // Four tabs, each with its fields in two columns, so that none is squeezed at the dialog's
+    // least height and the report above keeps its room.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("OptionTabs"));
+    Tabs->setDocumentMode(true);
+    layout->addWidget(Tabs);
+    auto* punching = new QWidget(Tabs);
+    auto* picture = new QWidget(Tabs);
+    auto* output = new QWidget(Tabs);
+    output->setObjectName(QStringLiteral("OutputGroup"));
+    auto* panels = new QWidget(Tabs);
+    panels->setObjectName(QStringLiteral("PanelsGroup"));
+    Tabs->addTab(punching, texts::Tr(texts::PunchingGroup));
+    Tabs->addTab(picture, texts::Tr(texts::PictureGroup));
+    Tabs->addTab(output, texts::Tr(texts::OutputGroup));
+    Tabs->addTab(panels, texts::Tr(texts::PanelsGroup));
+    // Per page a left and a right column, and below them a row across the page.
+    struct Page {
+        QGridLayout* left;
+        QGridLayout* right;
+        QVBoxLayout* below;
+    };
+    std::vector<QGridLayout*> grids;
+    auto makePage = [&grids](QWidget* page) {
+        auto* rows = new QVBoxLayout(page);
+        rows->setContentsMargins(6, 4, 6, 4);
+        rows->setSpacing(2);
+        auto* columns = new QHBoxLayout;
+        columns->setSpacing(12);
+        rows->addLayout(columns);
+        Page made{new QGridLayout, new QGridLayout, new QVBoxLayout};
+        for (QGridLayout* grid : {made.left, made.right}) {
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setHorizontalSpacing(4);
+            grid->setVerticalSpacing(2);
+            grid->setColumnStretch(1, 1);
+            columns->addLayout(grid, 1);
+            grids.push_back(grid);
+        }
+        rows->addLayout(made.below);
+        rows->addStretch(1);
+        return made;
+    };
+    const Page punchingPage = makePage(punching), picturePage = makePage(picture), outputPage = makePage(output),
+               panelsPage = makePage(panels);
     const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
 
     auto tip = [](const NumberField& field) {
@@ -136,9 +183,10 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     // rowCount() is 1 for an empty grid.
     auto nextRow = [](QGridLayout* grid) { return grid->count() == 0 ? 0 : grid->rowCount(); };
     // A choice spans the unit's and the mark's columns too.
-    auto addRow = [nextRow](QGridLayout* grid, const QString& label, QWidget* field, const QString& tooltip, int span = 1) {
+    auto addRow = [nextRow](QGridLayout* grid, QWidget* page, const QString& label, QWidget* field, const QString& tooltip,
+                            int span = 1) {
         const int row = nextRow(grid);
-        auto* caption = new QLabel(label, grid->parentWidget());
+        auto* caption = new QLabel(label, page);
         caption->setBuddy(field);
         caption->setToolTip(tooltip);
         field->setToolTip(tooltip);
@@ -146,24 +194,29 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         grid->addWidget(field, row, 1, 1, span);
         return row;
     };
-    auto addNumber = [&](QGridLayout* grid, std::string_view key) {
+    // The red mark beside a field, shown while its value is refused.
+    auto makeMark = [](QWidget* page, const QString& tooltip) {
+        auto* mark = new QLabel(texts::Tr(texts::Refused), page);
+        mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+        mark->setToolTip(tooltip);
+        // The column keeps its width while the mark is hidden, so nothing moves when it shows.
+        QSizePolicy keep = mark->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        mark->setSizePolicy(keep);
+        mark->hide();
+        return mark;
+    };
+    auto addNumber = [&](QGridLayout* grid, QWidget* page, std::string_view key) {
         for (NumberField& field : numbers_) {
             if (field.key != key) continue;
-            field.edit = new QLineEdit(grid->parentWidget());
+            field.edit = new QLineEdit(page);
             field.edit->setObjectName(QLatin1String(key.data(), static_cast<qsizetype>(key.size())));
             field.edit->setMinimumWidth(fieldWidth / 2);
             field.edit->setMaximumWidth(fieldWidth);
             field.edit->setText(Q(Plain(field.defaultValue)));
-            const int row = addRow(grid, texts::Tr(field.label), field.edit, tip(field));
-            if (field.unit[0] != '\0') grid->addWidget(new QLabel(texts::Tr(field.unit), grid->parentWidget()), row, 2);
-            field.mark = new QLabel(texts::Tr(texts::Refused), grid->parentWidget());
-            field.mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-            field.mark->setToolTip(texts::Tr(texts::RefusedTip).arg(Q(Plain(field.min)), Q(Plain(field.max))));
-            // The column keeps its width while the mark is hidden, so nothing moves when it shows.
-            QSizePolicy keep = field.mark->sizePolicy();
-            keep.setRetainSizeWhenHidden(true);
-            field.mark->setSizePolicy(keep);
-            field.mark->hide();
+            const int row = addRow(grid, page, texts::Tr(field.label), field.edit, tip(field));
+            if (field.unit[0] != '\0') grid->addWidget(new QLabel(texts::Tr(field.unit), page), row, 2);
+            field.mark = makeMark(page, texts::Tr(texts::RefusedTip).arg(Q(Plain(field.min)), Q(Plain(field.max))));
             grid->addWidget(field.mark, row, 3);
             connect(field.edit, &QLineEdit::textChanged, this, [this] {
                 MarkRefused();
@@ -171,40 +224,60 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
             });
         }
     };
-    auto addCheck = [&](QGridLayout* grid, const char* label, const char* tooltip) {
-        auto* box = new QCheckBox(texts::Tr(label), grid->parentWidget());
+    auto addCheck = [&](QGridLayout* grid, QWidget* page, const char* label, const char* tooltip) {
+        auto* box = new QCheckBox(texts::Tr(label), page);
         box->setToolTip(texts::Tr(tooltip));
         grid->addWidget(box, nextRow(grid), 0, 1, 4);
         connect(box, &QCheckBox::toggled, this, &OptionsPane::Changed);
         return box;
     };
+    // A text field of its own, with its mark.
+    // Without a unit, the field may take the unit's column too.
+    auto addText = [&](QGridLayout* grid, QWidget* page, const char* name, const char* label, const char* unit,
+                       const QString& tooltip, QLabel*& mark) {
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(QLatin1String(name));
+        edit->setMinimumWidth(fieldWidth / 2);
+        edit->setMaximumWidth(fieldWidth);
+        const int row = addRow(grid, page, texts::Tr(label), edit, tooltip, unit[0] == '\0' ? 2 : 1);
+        if (unit[0] != '\0') grid->addWidget(new QLabel(texts::Tr(unit), page), row, 2);
+        mark = makeMark(page, {});
+        grid->addWidget(mark, row, 3);
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            MarkRefused();
+            emit Changed();
+        });
+        return edit;
+    };
 
+    // Punching: the order and the press, the margin and the report's limits; the time's figures.
     Order = new QComboBox(punching);
     Order->setObjectName(QStringLiteral("Order"));
     Order->addItems({texts::Tr(texts::OrderRows), texts::Tr(texts::OrderSerpentine), texts::Tr(texts::OrderNearest),
                      texts::Tr(texts::OrderShortest), texts::Tr(texts::OrderSpread)});
-    addRow(grids[0], texts::Tr(texts::Order), Order, texts::Tr(texts::OrderTip), 3);
+    addRow(punchingPage.left, punching, texts::Tr(texts::Order), Order, texts::Tr(texts::OrderTip), 3);
     connect(Order, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
     Machine = new QComboBox(punching);
     Machine->setObjectName(QStringLiteral("Machine"));
     Machine->addItem(texts::Tr(texts::MachineNone));
-    addRow(grids[0], texts::Tr(texts::Machine), Machine, texts::Tr(texts::MachineTip), 3);
+    addRow(punchingPage.left, punching, texts::Tr(texts::Machine), Machine, texts::Tr(texts::MachineTip), 3);
     connect(Machine, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
-    for (const FieldText& text : AnalysisTexts) addNumber(grids[0], text.key);
+    for (std::string_view key : {"Margin", "MinWeb", "MinHole"}) addNumber(punchingPage.left, punching, key);
+    for (std::string_view key : {"HitsPerMinute", "AxisSpeed", "DieChange", "MaxHits"}) addNumber(punchingPage.right, punching, key);
 
-    Invert = addCheck(grids[1], texts::Invert, texts::InvertTip);
-    for (std::string_view key : {"Brightness", "Contrast", "Gamma"}) addNumber(grids[1], key);
+    // Picture: the tone on the left, the switches on the right, the language across.
+    for (std::string_view key : {"Brightness", "Contrast", "Gamma"}) addNumber(picturePage.left, picture, key);
     Sampling = new QComboBox(picture);
     Sampling->setObjectName(QStringLiteral("Sampling"));
     Sampling->addItems({texts::Tr(texts::SamplingPoint), texts::Tr(texts::SamplingArea)});
-    addRow(grids[1], texts::Tr(texts::Sampling), Sampling, texts::Tr(texts::SamplingTip), 3);
+    addRow(picturePage.left, picture, texts::Tr(texts::Sampling), Sampling, texts::Tr(texts::SamplingTip), 3);
     connect(Sampling, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
-    Diffusion = addCheck(grids[1], texts::Diffusion, texts::DiffusionTip);
-    ToneByArea = addCheck(grids[1], texts::ToneByArea, texts::ToneByAreaTip);
-    // The language row spans the group, so that its long caption does not widen the fields' column.
+    Invert = addCheck(picturePage.right, picture, texts::Invert, texts::InvertTip);
+    Diffusion = addCheck(picturePage.right, picture, texts::Diffusion, texts::DiffusionTip);
+    ToneByArea = addCheck(picturePage.right, picture, texts::ToneByArea, texts::ToneByAreaTip);
     auto* languageRow = new QWidget(picture);
     auto* languageLayout = new QHBoxLayout(languageRow);
-    languageLayout->setContentsMargins(0, 0, 0, 0);
+    languageLayout->setContentsMargins(0, 4, 0, 0);
     auto* languageCaption = new QLabel(texts::Tr(texts::Language), languageRow);
     Language = new QComboBox(languageRow);
     Language->setObjectName(QStringLiteral("Language"));
@@ -216,31 +289,66 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     languageLayout->addWidget(Language);
     languageLayout->addWidget(new QLabel(texts::Tr(texts::LanguageNextStart), languageRow));
     languageLayout->addStretch(1);
-    grids[1]->addWidget(languageRow, nextRow(grids[1]), 0, 1, 4);
+    picturePage.below->addWidget(languageRow);
 
+    // Output: the post and the values of its header.
     Post = new QComboBox(output);
     Post->setObjectName(QStringLiteral("Post"));
     Post->addItem(texts::Tr(texts::PostNone), QString());
-    addRow(grids[2], texts::Tr(texts::Post), Post, texts::Tr(texts::PostTip), 3);
+    addRow(outputPage.left, output, texts::Tr(texts::Post), Post, texts::Tr(texts::PostTip), 3);
     connect(Post, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
-    addNumber(grids[2], ThicknessKey);
-    Material = new QLineEdit(output);
-    Material->setObjectName(QStringLiteral("Material"));
-    Material->setMaximumWidth(fieldWidth);
-    const int materialRow = addRow(grids[3], texts::Tr(texts::Material), Material, texts::Tr(texts::MaterialTip));
-    materialMark_ = new QLabel(texts::Tr(texts::Refused), output);
-    materialMark_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    QSizePolicy keep = materialMark_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    materialMark_->setSizePolicy(keep);
-    materialMark_->hide();
-    grids[3]->addWidget(materialMark_, materialRow, 3);
-    connect(Material, &QLineEdit::textChanged, this, [this] {
-        MarkRefused();
-        emit Changed();
-    });
-    addNumber(grids[3], ProgramKey);
-    for (QGridLayout* grid : grids) grid->setRowStretch(grid->rowCount(), 1);
+    addNumber(outputPage.left, output, ThicknessKey);
+    Material = addText(outputPage.right, output, "Material", texts::Material, "", texts::Tr(texts::MaterialTip), materialMark_);
+    addNumber(outputPage.right, output, ProgramKey);
+
+    // Panels: the façade and its fixing holes on the left, the keep-out zones on the right.
+    Panels = addText(panelsPage.left, panels, "Panels", texts::Panels, texts::PanelsUnit, texts::Tr(texts::PanelsTip), PanelsMark);
+    {
+        const QSignalBlocker block(Panels);  // the fields below are not made yet
+        Panels->setText(QStringLiteral("1x1"));
+    }
+    PanelsMark->setToolTip(texts::Tr(texts::PanelsRefusedTip).arg(MaxPanelSide).arg(MaxPanels));
+    addNumber(panelsPage.left, panels, "Joint");
+    Fixing = addText(panelsPage.left, panels, "Fixing", texts::Fixing, "", texts::Tr(texts::FixingTip), FixingMark);
+    Fixing->setMinimumWidth(fieldWidth);
+    Fixing->setMaximumWidth(2 * fieldWidth);
+    for (std::string_view key : {"FixingInset", "FixingSpacing", "FixingClear"}) addNumber(panelsPage.left, panels, key);
+    {
+        QGridLayout* grid = panelsPage.right;
+        auto* caption = new QLabel(texts::Tr(texts::KeepOuts), panels);
+        caption->setToolTip(texts::Tr(texts::KeepOutsTip));
+        grid->addWidget(caption, 0, 0, 1, 4);
+        KeepOuts = new QListWidget(panels);
+        KeepOuts->setObjectName(QStringLiteral("KeepOuts"));
+        KeepOuts->setSelectionMode(QAbstractItemView::SingleSelection);
+        KeepOuts->setToolTip(texts::Tr(texts::KeepOutsTip));
+        KeepOuts->setMinimumHeight(3 * fontMetrics().height());
+        caption->setBuddy(KeepOuts);
+        grid->addWidget(KeepOuts, 1, 0, 1, 4);
+        grid->setRowStretch(1, 1);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(4);
+        KeepOutAdd = new QPushButton(texts::Tr(texts::KeepOutAdd), panels);
+        KeepOutEdit = new QPushButton(texts::Tr(texts::KeepOutEdit), panels);
+        KeepOutDelete = new QPushButton(texts::Tr(texts::KeepOutDelete), panels);
+        KeepOutAdd->setObjectName(QStringLiteral("KeepOutAdd"));
+        KeepOutEdit->setObjectName(QStringLiteral("KeepOutEdit"));
+        KeepOutDelete->setObjectName(QStringLiteral("KeepOutDelete"));
+        for (QPushButton* button : {KeepOutAdd, KeepOutEdit, KeepOutDelete}) {
+            // Enter in a field must not end the dialog: no button is a default one.
+            button->setAutoDefault(false);
+            buttons->addWidget(button);
+        }
+        grid->addLayout(buttons, 2, 0, 1, 4);
+        addNumber(grid, panels, "KeepOutClear");
+        connect(KeepOutAdd, &QPushButton::clicked, this, &OptionsPane::KeepOutAddClick);
+        connect(KeepOutEdit, &QPushButton::clicked, this, &OptionsPane::KeepOutEditClick);
+        connect(KeepOutDelete, &QPushButton::clicked, this, &OptionsPane::KeepOutDeleteClick);
+        connect(KeepOuts, &QListWidget::itemDoubleClicked, this, &OptionsPane::KeepOutEditClick);
+    }
+    for (QGridLayout* grid : grids) {
+        if (grid != panelsPage.right) grid->setRowStretch(grid->rowCount(), 1);
+    }
 }
 
 std::optional<std::string> OptionsPane::MaterialBytes() const {
@@ -249,6 +357,108 @@ std::optional<std::string> OptionsPane::MaterialBytes() const {
     std::string bytes = Utf8ToCp932(utf8);
     if (!MaterialFits(bytes)) return std::nullopt;
     return bytes;
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> OptionsPane::PanelSides() const {
+    const QString text = Trimmed(Panels->text());
+    if (text.isEmpty()) return std::pair<std::int32_t, std::int32_t>{1, 1};
+    return ParsePanels(text.toStdString());
+}
+
+std::optional<std::string> OptionsPane::FixingBytes() const {
+    const std::string utf8 = Trimmed(Fixing->text()).toStdString();
+    if (utf8.empty()) return std::string();
+    if (!FitsCp932(utf8)) return std::nullopt;
+    std::string bytes = Utf8ToCp932(utf8);
+    if (FixingRefusal(bytes)) return std::nullopt;
+    return bytes;
+}
+
+std::vector<std::string> OptionsPane::KeepOutLines() const {
+    std::vector<std::string> lines;
+    for (int row = 0; row < KeepOuts->count(); ++row) {
+        const std::string utf8 = KeepOuts->item(row)->text().toStdString();
+        lines.push_back(FitsCp932(utf8) ? Utf8ToCp932(utf8) : utf8);
+    }
+    return lines;
+}
+
+std::optional<QString> OptionsPane::ZoneRefusal(const QString& line) {
+    const std::string utf8 = Trimmed(line).toStdString();
+    if (!FitsCp932(utf8)) return Q(NotInCodePageMessage(utf8));
+    const ZoneReading reading = ReadKeepOutLine(utf8);
+    const QString word = Q(reading.word), count = QString::number(reading.numbers);
+    QString fault;
+    switch (reading.fault) {
+    case ZoneFault::None: return std::nullopt;
+    case ZoneFault::Empty: fault = texts::Tr(texts::ZoneEmpty); break;
+    case ZoneFault::UnknownShape: fault = texts::Tr(texts::ZoneUnknownShape).arg(word); break;
+    case ZoneFault::RectCount: fault = texts::Tr(texts::ZoneRectCount).arg(count); break;
+    case ZoneFault::CircleCount: fault = texts::Tr(texts::ZoneCircleCount).arg(count); break;
+    case ZoneFault::PolygonCount: fault = texts::Tr(texts::ZonePolygonCount).arg(count); break;
+    case ZoneFault::PolygonPairs: fault = texts::Tr(texts::ZonePolygonPairs).arg(count); break;
+    case ZoneFault::NotNumber: fault = texts::Tr(texts::ZoneNotNumber).arg(word); break;
+    case ZoneFault::TooLarge: fault = texts::Tr(texts::ZoneTooLarge).arg(word); break;
+    case ZoneFault::NotPositive: fault = texts::Tr(texts::ZoneNotPositive).arg(word); break;
+    }
+    return texts::Tr(texts::ZoneRefused).arg(Trimmed(line), fault);
+}
+
+void OptionsPane::AddKeepOutItem(int row, const QString& line) {
+    auto* item = new QListWidgetItem(line);
+    // A line of the file that does not read stays (the reader leaves it out), marked with why.
+    if (const std::optional<QString> refusal = ZoneRefusal(line)) {
+        item->setForeground(Qt::red);
+        item->setToolTip(*refusal);
+    }
+    KeepOuts->insertItem(row, item);
+}
+
+std::optional<QString> OptionsPane::AskZone(const QString& caption, QString start) {
+    for (;;) {
+        const std::optional<QString> answer =
+            CurrentPrompts().InputQuery(this, caption, texts::Tr(texts::KeepOutPrompt), start);
+        if (!answer || Trimmed(*answer).isEmpty()) return std::nullopt;
+        start = *answer;
+        const std::optional<QString> refusal = ZoneRefusal(*answer);
+        if (!refusal) return Trimmed(*answer);
+        CurrentPrompts().MessageBox(this, *refusal, Q(InputErrorTitle));
+    }
+}
+
+void OptionsPane::KeepOutAddClick() {
+    const std::optional<QString> line = AskZone(texts::Tr(texts::KeepOutAddCaption), {});
+    if (!line) return;
+    AddKeepOutItem(KeepOuts->count(), *line);
+    KeepOuts->setCurrentRow(KeepOuts->count() - 1);
+    emit Changed();
+}
+
+void OptionsPane::KeepOutEditClick() {
+    QListWidgetItem* item = KeepOuts->currentItem();
+    if (!item || !item->isSelected()) {
+        CurrentPrompts().MessageBox(this, texts::Tr(texts::KeepOutSelect), Q(MessageTitle));
+        return;
+    }
+    const int row = KeepOuts->row(item);
+    const std::optional<QString> line = AskZone(texts::Tr(texts::KeepOutEditCaption), item->text());
+    if (!line) return;
+    delete KeepOuts->takeItem(row);
+    AddKeepOutItem(row, *line);
+    KeepOuts->setCurrentRow(row);
+    emit Changed();
+}
+
+void OptionsPane::KeepOutDeleteClick() {
+    QListWidgetItem* item = KeepOuts->currentItem();
+    if (!item || !item->isSelected()) {
+        CurrentPrompts().MessageBox(this, texts::Tr(texts::KeepOutSelect), Q(MessageTitle));
+        return;
+    }
+    delete KeepOuts->takeItem(KeepOuts->row(item));
+    // Nothing stays selected, so a second click cannot remove a zone the user did not pick.
+    KeepOuts->clearSelection();
+    emit Changed();
 }
 
 const OptionsPane::NumberField* OptionsPane::Find(std::string_view key) const {
@@ -280,6 +490,13 @@ std::optional<double> OptionsPane::Read(const NumberField& field) {
 void OptionsPane::MarkRefused() {
     for (const NumberField& field : numbers_) field.mark->setVisible(!Read(field));
     materialMark_->setVisible(!MaterialBytes());
+    PanelsMark->setVisible(!PanelSides());
+    FixingMark->setVisible(!FixingBytes());
+    if (const std::string fixing = Trimmed(Fixing->text()).toStdString(); !fixing.empty()) {
+        const std::optional<std::string> refusal =
+            FitsCp932(fixing) ? FixingRefusal(Utf8ToCp932(fixing)) : std::optional<std::string>(NotInCodePageMessage(fixing));
+        FixingMark->setToolTip(refusal ? Q(Cp932ToUtf8(*refusal)) : QString());
+    }
 }
 
 void OptionsPane::Load(const ProfileFile& ini) {
@@ -338,6 +555,28 @@ void OptionsPane::Load(const ProfileFile& ini) {
             Material->clear();
         }
     }
+    {
+        const QSignalBlocker blockPanels(Panels), blockFixing(Fixing);
+        const QString panels = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, PanelsKey, "")));
+        Panels->setText(panels.isEmpty() ? QStringLiteral("1x1") : panels);
+        const std::string fixing = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, FixingKey, ""))).toStdString();
+        try {
+            Fixing->setText(Q(Cp932ToUtf8(fixing)));
+        } catch (const Error&) {
+            Fixing->clear();
+        }
+        loadedKeepOuts_ = ini.ReadSectionLines(KeepOutSection);
+        KeepOuts->clear();
+        for (const std::string& line : loadedKeepOuts_) {
+            QString text;
+            try {
+                text = Q(Cp932ToUtf8(line));
+            } catch (const Error&) {
+                text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+            }
+            AddKeepOutItem(KeepOuts->count(), text);
+        }
+    }
     MarkRefused();
     emit Changed();
 }
@@ -352,6 +591,13 @@ SheetOptions OptionsPane::Options() const {
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
+    const auto sides = PanelSides().value_or(std::pair<std::int32_t, std::int32_t>{1, 1});
+    options.panels.columns = sides.first;
+    options.panels.rows = sides.second;
+    options.panels.fixing = FixingBytes().value_or("");
+    for (const std::string& line : KeepOutLines()) {
+        if (auto zone = ReadKeepOutLine(line).zone) options.panels.keepOuts.push_back(std::move(*zone));
+    }
     if (const std::optional<MachineListing> chosen = ChosenMachine()) {
         options.machine.name = chosen->name;
         try {
@@ -373,6 +619,8 @@ std::optional<MachineListing> OptionsPane::ChosenMachine() const {
 std::optional<QString> OptionsPane::FirstRefused() const {
     for (const NumberField& field : numbers_) {
         if (field.key == ProgramKey && !MaterialBytes()) return texts::Tr(texts::Material);  // the field above it
+        if (field.key == "Joint" && !PanelSides()) return texts::Tr(texts::Panels);
+        if (field.key == "FixingInset" && !FixingBytes()) return texts::Tr(texts::Fixing);
         if (!Read(field)) return texts::Tr(field.label);
     }
     return std::nullopt;
@@ -409,15 +657,27 @@ void OptionsPane::Store(ProfileFile& ini) const {
     } else if (!ini.ReadString(OptionSection, MachineKey, "").empty()) {
         ini.WriteString(OptionSection, MachineKey, "");
     }
+    // The panels' keys only once set, or when the file has them already (a cleared field
+    // overwrites them); [KEEPOUT] only when its list changed.
+    constexpr const char* absentKey = "\x01";
+    auto present = [&ini](std::string_view key) { return ini.ReadString(OptionSection, key, absentKey) != absentKey; };
+    const auto sides = PanelSides();
+    if (sides && (*sides != std::pair<std::int32_t, std::int32_t>{1, 1} || present(PanelsKey)))
+        ini.WriteString(OptionSection, PanelsKey, Trimmed(Panels->text()).toStdString());  // ASCII once it reads
+    const std::optional<std::string> fixing = FixingBytes();
+    if (fixing && (!fixing->empty() || present(FixingKey))) ini.WriteString(OptionSection, FixingKey, *fixing);
+    for (const PanelNumber& panelNumber : PanelNumbers) {
+        const NumberField& field = *Find(panelNumber.key);
+        const std::optional<double> value = Read(field);
+        if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
+    }
+    if (const std::vector<std::string> lines = KeepOutLines(); lines != loadedKeepOuts_) WriteKeepOutLines(ini, lines);
     // The post's keys once there is something to keep: a post, a value of the header, or keys
     // already in the file that a cleared field is to overwrite.
     const std::string material = MaterialBytes().value_or("");
     bool postKeys = Post->currentIndex() > 0 || !material.empty() || Read(*Find(ThicknessKey)) != 0.0 ||
                     Read(*Find(ProgramKey)) != 1.0;
-    for (std::string_view key : {PostKey, ThicknessKey, MaterialKey, ProgramKey}) {
-        constexpr const char* absent = "\x01";
-        postKeys = postKeys || ini.ReadString(OptionSection, key, absent) != absent;
-    }
+    for (std::string_view key : {PostKey, ThicknessKey, MaterialKey, ProgramKey}) postKeys = postKeys || present(key);
     if (!postKeys) return;
     ini.WriteString(OptionSection, PostKey, Post->currentData().toString().toStdString());
     number(ThicknessKey);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The options pane of the preview: the [OPTION] settings of the sheet analysis and the picture
-// adjustments, each with its unit, range and tooltip; a value that does not read is marked.
+// The options pane of the preview: the [OPTION] settings of the sheet analysis, the picture
+// adjustments, the output's header and the panels, fixing holes and keep-out zones, each with its
+// unit, range and tooltip, on tabs; a value that does not read is marked.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
 
 namespace ombrelo {
 
@@ -34,7 +38,12 @@ public:
     // The label of the first field whose value is refused, in the pane's order.
     std::optional<QString> FirstRefused() const;
     // Every key, defaults too, so the file shows what is in force. Only for fields that read.
+    // The panels' keys only once set (or already in the file), and [KEEPOUT] only when its list
+    // changed: a file without them stays as it was.
     void Store(ProfileFile& ini) const;
+
+    // Why a keep-out line cannot be taken, in the window's language; nullopt when it reads.
+    static std::optional<QString> ZoneRefusal(const QString& line);
 
     // A number field: its key in [OPTION], its label, its range.
     struct NumberField {
@@ -61,6 +70,21 @@ public:
     QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
     QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
     QLineEdit* Material = nullptr;  // [OPTION] Material
+    QTabWidget* Tabs = nullptr;     // punching, picture, output, panels
+    QLineEdit* Panels = nullptr;    // [OPTION] Panels, CxR
+    QLineEdit* Fixing = nullptr;    // [OPTION] Fixing, DIE=COMMAND; empty: none
+    QLabel* PanelsMark = nullptr;
+    QLabel* FixingMark = nullptr;
+    QListWidget* KeepOuts = nullptr;  // the lines of [KEEPOUT]
+    QPushButton* KeepOutAdd = nullptr;
+    QPushButton* KeepOutEdit = nullptr;
+    QPushButton* KeepOutDelete = nullptr;
+
+public slots:
+    // Ask for a zone's line until it reads or the prompt is cancelled; a refused line is told why.
+    void KeepOutAddClick();
+    void KeepOutEditClick();
+    void KeepOutDeleteClick();
 
 signals:
     void Changed();
@@ -75,6 +99,15 @@ private:
     // The material as the settings file holds it (code page 932); nullopt when it cannot be.
     std::optional<std::string> MaterialBytes() const;
     QLabel* materialMark_ = nullptr;
+    // Panels and Fixing as they read; nullopt when refused.
+    std::optional<std::pair<std::int32_t, std::int32_t>> PanelSides() const;
+    std::optional<std::string> FixingBytes() const;
+    // The list's lines as the settings file holds them (code page 932).
+    std::vector<std::string> KeepOutLines() const;
+    void AddKeepOutItem(int row, const QString& line);
+    std::optional<QString> AskZone(const QString& caption, QString start);
+    // [KEEPOUT] as Load found it: unchanged, it is not written again.
+    std::vector<std::string> loadedKeepOuts_;
 
     std::vector<NumberField> numbers_;
     // The profiles Machine lists after "none", as Load found them; a chosen name without a

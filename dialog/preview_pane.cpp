@@ -134,7 +134,14 @@ void PreviewPane::Update() {
     const SheetOptions options = Options->Options();
     long long points = 0;
     try {
-        const GridGeometry geometry = ComputeGridGeometry(*picture_, conditions);
+        // A façade's lattice covers all its panels and joints.
+        PunchConditions laid = conditions;
+        if (options.panels.Panels()) {
+            const PanelLayout layout = PanelLayoutOf(conditions, options.panels);
+            laid.Width = layout.FacadeWidth();
+            laid.Height = layout.FacadeHeight();
+        }
+        const GridGeometry geometry = ComputeGridGeometry(*picture_, laid);
         points = static_cast<long long>(geometry.rows) * geometry.columns;
     } catch (const Error& error) {
         Show(nullptr, texts::Tr(texts::CannotShow) + QStringLiteral(": ") + Utf8(error.what()));

@@ -128,6 +128,50 @@ inline constexpr const char* RangeTip = QT_TRANSLATE_NOOP("Preview", "%1\n範囲
 inline constexpr const char* WholeRangeTip = QT_TRANSLATE_NOOP("Preview", "%1\n範囲 %2 〜 %3 %4（整数）");
 inline constexpr const char* Refused = QT_TRANSLATE_NOOP("Preview", "×");
 inline constexpr const char* RefusedTip = QT_TRANSLATE_NOOP("Preview", "この値は使えません（範囲 %1 〜 %2）");
+// The tabs of the options pane.
+inline constexpr const char* OutputGroup = QT_TRANSLATE_NOOP("Preview", "出力");
+inline constexpr const char* PanelsGroup = QT_TRANSLATE_NOOP("Preview", "パネル");
+// Panels, fixing holes and keep-out zones.
+inline constexpr const char* Panels = QT_TRANSLATE_NOOP("Preview", "パネル割り");
+inline constexpr const char* PanelsUnit = QT_TRANSLATE_NOOP("Preview", "列×行");
+inline constexpr const char* PanelsTip = QT_TRANSLATE_NOOP(
+    "Preview", "1 枚の画像を 列×行 のパネルに割り付ける（例 3x2、1x1 で 1 枚）。幅と縦はパネル 1 枚の寸法");
+inline constexpr const char* PanelsRefusedTip = QT_TRANSLATE_NOOP("Preview", "列x行 の形で、それぞれ %1 まで、合わせて %2 枚まで");
+inline constexpr const char* Joint = QT_TRANSLATE_NOOP("Preview", "目地");
+inline constexpr const char* JointTip = QT_TRANSLATE_NOOP("Preview", "隣り合うパネルの間のすき間");
+inline constexpr const char* Fixing = QT_TRANSLATE_NOOP("Preview", "取付穴");
+inline constexpr const char* FixingTip = QT_TRANSLATE_NOOP(
+    "Preview", "パネルの縁に沿って抜く取付穴のダイ（例 D9.0=T20）。空欄で無し");
+inline constexpr const char* FixingInset = QT_TRANSLATE_NOOP("Preview", "取付穴の縁距離");
+inline constexpr const char* FixingInsetTip = QT_TRANSLATE_NOOP("Preview", "板端から取付穴の中心まで");
+inline constexpr const char* FixingSpacing = QT_TRANSLATE_NOOP("Preview", "取付穴の最大間隔");
+inline constexpr const char* FixingSpacingTip = QT_TRANSLATE_NOOP("Preview", "四隅に打ち、その間をこの間隔以下で等分する");
+inline constexpr const char* FixingClear = QT_TRANSLATE_NOOP("Preview", "取付穴の逃げ");
+inline constexpr const char* FixingClearTip = QT_TRANSLATE_NOOP("Preview", "取付穴の輪郭からこの距離には穴をあけない");
+inline constexpr const char* KeepOutClear = QT_TRANSLATE_NOOP("Preview", "禁止区域の逃げ");
+inline constexpr const char* KeepOutClearTip = QT_TRANSLATE_NOOP("Preview", "禁止区域からこの距離には穴をあけない");
+inline constexpr const char* KeepOuts = QT_TRANSLATE_NOOP("Preview", "穴あけ禁止区域");
+inline constexpr const char* KeepOutsTip = QT_TRANSLATE_NOOP(
+    "Preview", "穴をあけない区域、1 行に 1 つ（mm、全体の左下から）：rect X Y 幅 高さ / circle X Y 半径 / polygon X1 Y1 X2 Y2 X3 Y3 …");
+inline constexpr const char* KeepOutAdd = QT_TRANSLATE_NOOP("Preview", "追加");
+inline constexpr const char* KeepOutEdit = QT_TRANSLATE_NOOP("Preview", "編集");
+inline constexpr const char* KeepOutDelete = QT_TRANSLATE_NOOP("Preview", "削除");
+inline constexpr const char* KeepOutAddCaption = QT_TRANSLATE_NOOP("Preview", "禁止区域の追加");
+inline constexpr const char* KeepOutEditCaption = QT_TRANSLATE_NOOP("Preview", "禁止区域の編集");
+inline constexpr const char* KeepOutPrompt = QT_TRANSLATE_NOOP("Preview", "rect X Y 幅 高さ / circle X Y 半径 / polygon X1 Y1 …");
+inline constexpr const char* KeepOutSelect = QT_TRANSLATE_NOOP("Preview", "禁止区域を選んで下さい");
+inline constexpr const char* KeepOutUnread = QT_TRANSLATE_NOOP("Preview", "%1（読めません）");
+// Why a zone's line is refused; %1 the line, %2 the word at fault or the count of numbers.
+inline constexpr const char* ZoneRefused = QT_TRANSLATE_NOOP("Preview", "禁止区域「%1」は使えません：%2");
+inline constexpr const char* ZoneEmpty = QT_TRANSLATE_NOOP("Preview", "区域が書かれていません");
+inline constexpr const char* ZoneUnknownShape = QT_TRANSLATE_NOOP("Preview", "「%1」は形の名前ではありません（rect、circle、polygon）");
+inline constexpr const char* ZoneRectCount = QT_TRANSLATE_NOOP("Preview", "rect には X Y 幅 高さ の 4 つの数が要ります（%1 個あります）");
+inline constexpr const char* ZoneCircleCount = QT_TRANSLATE_NOOP("Preview", "circle には X Y 半径 の 3 つの数が要ります（%1 個あります）");
+inline constexpr const char* ZonePolygonCount = QT_TRANSLATE_NOOP("Preview", "polygon には 3 つ以上の角の X Y が要ります（%1 個あります）");
+inline constexpr const char* ZonePolygonPairs = QT_TRANSLATE_NOOP("Preview", "polygon の数が X Y の組になっていません（%1 個あります）");
+inline constexpr const char* ZoneNotNumber = QT_TRANSLATE_NOOP("Preview", "「%1」は数ではありません（小数点は .）");
+inline constexpr const char* ZoneTooLarge = QT_TRANSLATE_NOOP("Preview", "「%1」が大きすぎます");
+inline constexpr const char* ZoneNotPositive = QT_TRANSLATE_NOOP("Preview", "幅・高さ・半径は 0 より大きく（「%1」）");
 // OK with a refused option, in the dialog's input error box.
 inline constexpr const char* WrongOption = QT_TRANSLATE_NOOP("Preview", "%1の値が間違っています");
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/parallel.h"
+
 #include "dialog/preview_texts.h"
 #include "engine/number_format.h"
 #include "platform/codepage.h"
@@ -26,15 +28,70 @@ QString Utf8(std::string_view cp932) {
 
 }  // namespace
 
+SheetReport FacadeReport(const Facade& facade) {
+    if (facade.panels.empty()) return {};
+    SheetReport total = facade.panels.front().report;
+    for (std::size_t i = 1; i < facade.panels.size(); ++i) {
+        const SheetReport& report = facade.panels[i].report;
+        for (std::size_t d = 0; d < total.dies.size() && d < report.dies.size(); ++d) {
+            total.dies[d].holes += report.dies[d].holes;
+            total.dies[d].seconds += report.dies[d].seconds;
+        }
+        total.hits += report.hits;
+        total.openAreaPercent += report.openAreaPercent;
+        total.openAreaPartial = total.openAreaPartial || report.openAreaPartial;
+        total.holesPerSquareMetre += report.holesPerSquareMetre;
+        total.path.travel += report.path.travel;
+        total.path.seconds += report.path.seconds;
+        total.path.neighbourFollows += report.path.neighbourFollows;
+        for (const SheetWarning& warning : report.warnings) {
+            auto same = std::find_if(total.warnings.begin(), total.warnings.end(), [&](const SheetWarning& w) {
+                return w.kind == warning.kind && w.dies == warning.dies && w.message == warning.message;
+            });
+            if (same == total.warnings.end()) {
+                total.warnings.push_back(warning);
+            } else {
+                same->places += warning.places;
+            }
+        }
+    }
+    // Every panel has the same area: the façade's figures are the panels' mean.
+    const auto panels = static_cast<double>(facade.panels.size());
+    total.openAreaPercent /= panels;
+    total.holesPerSquareMetre /= panels;
+    total.diesUsed = 0;
+    for (DieUse& die : total.dies) {
+        die.share = total.hits > 0 ? static_cast<double>(die.holes) / static_cast<double>(total.hits) : 0.0;
+        if (die.holes > 0) ++total.diesUsed;
+    }
+    total.width = facade.conditions.Width;
+    total.height = facade.conditions.Height;
+    return total;
+}
+
 std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
                                                      const SheetOptions& options) {
     auto sheet = std::make_shared<PreviewSheet>();
-    sheet->conditions = conditions;
     sheet->options = options;
+    if (options.panels.Panels()) {
+        const Facade facade = BuildFacade(picture, conditions, options, DefaultJobs());
+        sheet->conditions = facade.conditions;
+        sheet->grid = PunchedFacade(facade);
+        sheet->zones = WholeSheetZone(sheet->grid);
+        sheet->report = FacadeReport(facade);
+        // Each panel's margin is already in its hits; the façade has no margin of its own.
+        sheet->scene = MakeSheetScene(sheet->grid, facade.conditions, 0.0);
+        sheet->scene.zones = options.panels.keepOuts;
+        sheet->scene.layout = facade.layout;
+        sheet->scene.panels = PanelPlaces(facade.layout);
+        return sheet;
+    }
+    sheet->conditions = conditions;
     sheet->grid = BuildSheetGrid(picture, conditions, options, sheet->zones);
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
     sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
     sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
+    sheet->scene.zones = options.panels.keepOuts;
     if (machine) sheet->scene.machine = MakeMachineScene(*machine, sheet->zones);
     return sheet;
 }

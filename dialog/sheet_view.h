@@ -18,7 +18,9 @@
 namespace ombrelo {
 
 // One sheet as OK would make it: its conditions and options, the grid built by BuildSheetGrid,
-// its report, and what the view draws of it. Made whole, then shared read-only.
+// its report, and what the view draws of it. Made whole, then shared read-only. With panels it
+// is the whole façade: its size, its panels' hits and fixing holes in its coordinates, and the
+// panels' reports added up.
 struct PreviewSheet {
     PunchConditions conditions;
     SheetOptions options;
@@ -28,9 +30,14 @@ struct PreviewSheet {
     SheetScene scene;  // points into grid
 };
 
-// Builds the grid and the report exactly as the outputs do; throws Error as BuildSheetGrid does.
+// Builds the grid and the report exactly as the outputs do (the façade as BuildFacade does, on
+// every core); throws Error as BuildSheetGrid does.
 std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
                                                      const SheetOptions& options);
+
+// The façade's report: the panels' hits, paths and times added up, the open area and the density
+// over the panels' area, the warnings of one kind and dies counted together.
+SheetReport FacadeReport(const Facade& facade);
 
 class SheetView final : public QWidget {
     Q_OBJECT

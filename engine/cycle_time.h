@@ -29,13 +29,14 @@ struct CycleTime {
 
 // The sheet punched zone after zone, every die of a zone in list order and each die's hits in
 // the given order. Each hit after the first takes HitSeconds of the move from the hit before, in
-// the press's own coordinates (a reposition shifts the sheet by its distance); the first takes
-// one stroke. ToolChange is added at every change of die (the first selection counts, so one zone
+// the press's own coordinates (a reposition shifts the sheet by its distance) at the positions
+// as the program writes them with `decimals` digits (the classic punch data: 1; a post's
+// Decimals), each zone's X less its grip; the first takes one stroke. ToolChange is added at every change of die (the first selection counts, so one zone
 // has as many as dies used), Reposition for every reposition, SheetLoad once.
 CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
-                           const ZonePlan& plan, PunchOrder order);
+                           const ZonePlan& plan, PunchOrder order, int decimals = 1);
 // The same with the dies of each zone in the walk's die order, and its hits in its order.
 CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
-                           const ZonePlan& plan, const PunchPlan& walk);
+                           const ZonePlan& plan, const PunchPlan& walk, int decimals = 1);
 
 }  // namespace ombrelo

@@ -29,14 +29,21 @@ std::vector<DeadZone> DeadZones(const Machine& machine, double offsetX) {
 }
 
 bool HoleEntersDeadZone(const DeadZone& zone, const DieShape& shape, double x, double y) {
-    const HoleOutline outline = OutlineOfHole(shape);
+    return HoleEntersDeadZone(zone, OutlineOfHole(shape), x, y);
+}
+
+bool HoleEntersDeadZone(const DeadZone& zone, const DieOutline& outline, double x, double y) {
     // The gaps between the outline's rectangle and the zone along each axis, below 0 where they
-    // overlap along it.
+    // overlap along it. The hole enters when the rectangle comes nearer than its radius (less
+    // the tolerance); beside a corner of the zone, compared as squares.
     const double gapX = std::max(zone.x0 - (x + outline.halfX), (x - outline.halfX) - zone.x1);
     const double gapY = std::max(zone.y0 - (y + outline.halfY), (y - outline.halfY) - zone.y1);
-    const double between = gapX > 0.0 && gapY > 0.0 ? std::hypot(gapX, gapY) : std::max(gapX, gapY);
-    return between - outline.radius < -EdgeTolerance;
+    const double within = outline.radius - EdgeTolerance;
+    if (gapX > 0.0 && gapY > 0.0) return within > 0.0 && gapX * gapX + gapY * gapY < within * within;
+    return std::max(gapX, gapY) < within;
 }
+
+DieOutline HoleOutlineOf(const DieShape& shape) { return OutlineOfHole(shape); }
 
 double HoleReachY(const DieShape& shape) {
     const HoleOutline outline = OutlineOfHole(shape);

@@ -57,6 +57,10 @@ std::vector<DeadZone> DeadZones(const Machine& machine, double offsetX);
 // enters the zone. A hole that only touches its edge does not (within EdgeTolerance); a die of
 // unknown size counts as a point.
 bool HoleEntersDeadZone(const DeadZone& zone, const DieShape& shape, double x, double y);
+// The same for the hole's outline (HoleOutlineOf), for checking many holes of one die.
+bool HoleEntersDeadZone(const DeadZone& zone, const DieOutline& outline, double x, double y);
+// The outline a hole is checked with: a die of unknown size as a point.
+DieOutline HoleOutlineOf(const DieShape& shape);
 
 // How far a hole's outline reaches from its centre along Y, for telling which rows can come near
 // the clamps at all.

@@ -640,11 +640,11 @@ namespace {
 
 // The press's zones and cycle time; the path's time and travel become the press's.
 void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const PunchPlan& plan,
-                const Machine& machine, const ZonePlan& zones) {
+                const Machine& machine, const ZonePlan& zones, int decimals) {
     MachineReport press;
     press.name = machine.name;
     press.zones = zones.zones;
-    press.time = MeasureCycleTime(grid, conditions, machine, zones, plan);
+    press.time = MeasureCycleTime(grid, conditions, machine, zones, plan, decimals);
     report.path.seconds = press.time.Total();
     report.path.travel = press.time.travel;
     for (std::size_t k = 0; k < report.dies.size() && k < press.time.dieSeconds.size(); ++k) report.dies[k].seconds = press.time.dieSeconds[k];
@@ -737,14 +737,14 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             return path;
         };
         report.path = measure(plan);
-        if (machine) AddMachine(report, grid, conditions, plan, *machine, zones);
+        if (machine) AddMachine(report, grid, conditions, plan, *machine, zones, options.positionDecimals);
         if (options.compareOrders) {
             for (const PunchOrder order : AllPunchOrders) {
                 PunchPlan other = plan;
                 other.order = order;
                 PunchPath path = order == options.order ? report.path : measure(other);
                 if (machine && order != options.order) {
-                    const CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other);
+                    const CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other, options.positionDecimals);
                     path.seconds = time.Total();
                     path.travel = time.travel;
                 }

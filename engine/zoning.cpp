@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/blank_margin.h"
+#include "engine/byte_masks.h"
 #include "engine/error.h"
 #include "engine/grid_walk.h"
 #include "engine/message.h"
@@ -25,6 +26,8 @@ constexpr std::uint8_t StrikesClamp = 254;
 constexpr std::uint8_t OutOfReach = 255;
 constexpr std::uint8_t NoHole = 253;
 constexpr std::size_t MostZones = 250;
+// Up to this many zones, the hits of a row are counted by zone from bit masks.
+constexpr std::size_t MaskedZones = 16;
 
 double LargestHitX(const HoleGrid& grid) {
     double largest = -Infinite;
@@ -67,18 +70,23 @@ std::vector<Zone> LayOutZones(const HoleGrid& grid, const Machine& machine) {
     return zones;
 }
 
+enum class RowKind { Beyond, Clear, Near };
+
 // The zone byte of every point of a row: a zone's index, StrikesClamp or OutOfReach; and the
 // part each column lies in, where a lost hit is counted.
 class ZoneMap {
 public:
     ZoneMap(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const std::vector<Zone>& zones)
-        : grid_(grid), height_(conditions.Height), machine_(machine), zones_(zones), shapes_(DieShapesOf(conditions)) {
+        : grid_(grid), height_(conditions.Height), machine_(machine), zones_(zones), shapes_(DieShapesOf(conditions)),
+          beyond_(static_cast<std::size_t>(grid.columns), OutOfReach) {
         for (std::size_t z = 0; z < zones.size(); ++z) deadZones_.push_back(DeadZones(machine, zones[z].offsetX));
+        for (const DieShape& shape : shapes_) outlines_.push_back(HoleOutlineOf(shape));
         double reachX = 0.0, reachY = 0.0;
         for (std::size_t k = 1; k < shapes_.size(); ++k) {
             reachX = std::max(reachX, HoleReachX(shapes_[k]));
             reachY = std::max(reachY, HoleReachY(shapes_[k]));
         }
+        reachX_ = reachX;
         // Rows whose holes' lowest points lie this high or higher cannot meet a clamp.
         clearFrom_ = machine.clamps.empty() ? -Infinite : machine.clampDepth + machine.clampClear + reachY;
         for (int shifted = 0; shifted < 2; ++shifted) {
@@ -105,19 +113,24 @@ public:
         return part_[IsShiftedRow(grid_.geometry, r) ? 1 : 0][static_cast<std::size_t>(c)];
     }
 
-    // The zone bytes of row r, one per column; points without a hole get any value.
-    void Row(std::int32_t r, std::uint8_t* out) const {
+    std::size_t ZoneCount() const { return zones_.size(); }
+    // The zone bytes of the rows clear of the clamps, by column, without and with the shift.
+    const std::vector<std::uint8_t>& ClearRow(int shifted) const { return clearZone_[shifted]; }
+
+    // The zone bytes of row r, one per column; points without a hole get any value. The rows
+    // clear of the clamps and those out of reach share a table; only the rows near the clamps
+    // are filled into out.
+    const std::uint8_t* Row(std::int32_t r, std::uint8_t* out, RowKind& kind) const {
         const auto columns = static_cast<std::size_t>(grid_.columns);
         const double y = height_ - grid_.Y(r);
         if (!(y <= machine_.travelY + EdgeTolerance)) {
-            std::fill(out, out + columns, OutOfReach);
-            return;
+            kind = RowKind::Beyond;
+            return beyond_.data();
         }
         const int shifted = IsShiftedRow(grid_.geometry, r) ? 1 : 0;
-        if (y >= clearFrom_) {
-            std::copy(clearZone_[shifted].begin(), clearZone_[shifted].end(), out);
-            return;
-        }
+        kind = RowKind::Clear;
+        if (y >= clearFrom_) return clearZone_[shifted].data();
+        kind = RowKind::Near;
         const std::uint8_t* levels = grid_.levels.data() + static_cast<std::size_t>(r) * columns;
         const std::vector<double>& x = shifted ? grid_.oddRowX : grid_.evenRowX;
         const std::uint8_t* clear = clearZone_[shifted].data();
@@ -131,9 +144,16 @@ public:
             } else if (z >= zones_.size() || !(near[c] >> std::min<std::uint8_t>(z, 63) & 1u)) {
                 out[c] = z;
             } else {
-                out[c] = ZoneClearOfClamps(x[c], y, shapes_[levels[c]], part_[shifted][c], near[c]);
+                out[c] = ZoneClearOfClamps(x[c], y, outlines_[levels[c]], part_[shifted][c], near[c]);
             }
         }
+        return out;
+    }
+
+    void Row(std::int32_t r, std::uint8_t* out) const {
+        RowKind kind;
+        const std::uint8_t* zones = Row(r, out, kind);
+        if (zones != out) std::copy(zones, zones + grid_.columns, out);
     }
 
 private:
@@ -164,7 +184,7 @@ private:
         });
         return found;
     }
-    std::uint8_t ZoneClearOfClamps(double x, double y, const DieShape& shape, std::size_t part, std::uint64_t near) const {
+    std::uint8_t ZoneClearOfClamps(double x, double y, const DieOutline& outline, std::size_t part, std::uint64_t near) const {
         std::uint8_t found = OutOfReach;
         NearestFirst(part, zones_.size(), [&](std::size_t z) {
             if (!Reaches(z, x)) return false;
@@ -173,7 +193,9 @@ private:
                 return true;
             }
             for (const DeadZone& dead : deadZones_[z]) {
-                if (HoleEntersDeadZone(dead, shape, x, y)) {
+                // Most clamps of the zone lie too far along X to be looked at closely.
+                if (x < dead.x0 - reachX_ - 1.0 || x > dead.x1 + reachX_ + 1.0) continue;
+                if (HoleEntersDeadZone(dead, outline, x, y)) {
                     found = StrikesClamp;
                     return false;
                 }
@@ -189,11 +211,14 @@ private:
     const Machine& machine_;
     const std::vector<Zone>& zones_;
     std::vector<DieShape> shapes_;
+    std::vector<DieOutline> outlines_;  // by level, as its holes are checked
     std::vector<std::vector<DeadZone>> deadZones_;  // by zone
     double clearFrom_ = 0.0;  // mm from the sheet's bottom edge
+    double reachX_ = 0.0;     // the farthest any die's hole reaches from its centre along X
     std::vector<std::size_t> part_[2];          // by column, in unshifted and shifted rows
     std::vector<std::uint8_t> clearZone_[2];    // the zone of a hit in a row clear of the clamps
     std::vector<std::uint64_t> nearClamps_[2];  // by column: bit z, zone z's clamps may be in reach
+    std::vector<std::uint8_t> beyond_;          // the zone bytes of a row out of reach
 };
 
 }  // namespace
@@ -205,9 +230,32 @@ ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Mach
         if (grid.size() == 0) return plan;
         const ZoneMap map(grid, conditions, machine, plan.zones);
         const auto columns = static_cast<std::size_t>(grid.columns);
+        const std::size_t count = plan.zones.size();
         std::vector<std::uint8_t> zoneOf(columns);
-        // Hits counted by their zone byte in a tally, without a branch per point; the rare rows
-        // with a hit no zone can punch are gone through again.
+        ZoneBytes& bytes = plan.bytes;
+        if (count > 1) {
+            bytes.rows = grid.rows;
+            bytes.columns = grid.columns;
+            bytes.byColumn[0] = map.ClearRow(0);
+            bytes.byColumn[1] = map.ClearRow(1);
+            bytes.rowStart.assign(static_cast<std::size_t>(grid.rows), ZoneBytes::ByColumn);
+        }
+        // With few zones, a row's hits are counted by zone from bit masks of its holes and of its
+        // zone bytes; the rows clear of the clamps share their masks.
+        const bool masked = count <= MaskedZones;
+        const std::size_t words = MaskWords(columns);
+        std::uint8_t zoneValues[MaskedZones];
+        for (std::size_t z = 0; z < MaskedZones; ++z) zoneValues[z] = static_cast<std::uint8_t>(z);
+        std::vector<std::uint64_t> empty(words), rowZones, clearZones[2];
+        if (masked) {
+            rowZones.resize(count * words);
+            for (int shifted = 0; shifted < 2; ++shifted) {
+                clearZones[shifted].resize(count * words);
+                EqualMasks(map.ClearRow(shifted).data(), columns, zoneValues, count, clearZones[shifted].data(), words);
+            }
+        }
+        const std::uint8_t zero = 0;
+        // Without masks, hits counted by their zone byte in a tally, without a branch per point.
         // Four tallies taken in turn: neighbouring points mostly share a zone, and one tally would
         // make every count wait for the one before.
         std::array<std::array<std::int64_t, 256>, 4> tallies{};
@@ -217,26 +265,63 @@ ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Mach
             return sum;
         };
         for (std::int32_t r = 0; r < grid.rows; ++r) {
-            map.Row(r, zoneOf.data());
+            RowKind kind;
+            const std::uint8_t* zones = map.Row(r, zoneOf.data(), kind);
             std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * columns;
-            const std::int64_t lostBefore = lost();
-            std::size_t c = 0;
-            for (; c + 4 <= columns; c += 4) {
-                for (std::size_t i = 0; i < 4; ++i) ++tallies[i][levels[c + i] != 0 ? zoneOf[c + i] : NoHole];
+            if (count > 1 && kind != RowKind::Clear) {
+                if (kind == RowKind::Beyond) {
+                    bytes.rowStart[static_cast<std::size_t>(r)] = ZoneBytes::Beyond;
+                } else {
+                    bytes.rowStart[static_cast<std::size_t>(r)] = static_cast<std::int64_t>(bytes.own.size());
+                    bytes.own.insert(bytes.own.end(), zones, zones + columns);
+                }
             }
-            for (; c < columns; ++c) ++tallies[0][levels[c] != 0 ? zoneOf[c] : NoHole];
-            if (lost() == lostBefore) continue;
+            bool rowLost = false;
+            if (masked) {
+                EqualMasks(levels, columns, &zero, 1, empty.data(), words);
+                const std::uint64_t* zoneMasks = nullptr;
+                if (kind == RowKind::Clear) {
+                    zoneMasks = clearZones[IsShiftedRow(grid.geometry, r) ? 1 : 0].data();
+                } else if (kind == RowKind::Near) {
+                    EqualMasks(zones, columns, zoneValues, count, rowZones.data(), words);
+                    zoneMasks = rowZones.data();
+                }
+                std::int64_t holes = 0, inZones = 0;
+                for (std::size_t w = 0; w < words; ++w) {
+                    const std::size_t valid = std::min<std::size_t>(64, columns - 64 * w);
+                    const std::uint64_t keep = valid < 64 ? (std::uint64_t{1} << valid) - 1 : ~std::uint64_t{0};
+                    holes += CountBits(~empty[w] & keep);
+                }
+                if (zoneMasks != nullptr) {
+                    for (std::size_t z = 0; z < count; ++z) {
+                        std::int64_t hits = 0;
+                        for (std::size_t w = 0; w < words; ++w) hits += CountBits(~empty[w] & zoneMasks[z * words + w]);
+                        plan.zones[z].hits += hits;
+                        inZones += hits;
+                    }
+                }
+                rowLost = inZones != holes;
+            } else {
+                const std::int64_t lostBefore = lost();
+                std::size_t c = 0;
+                for (; c + 4 <= columns; c += 4) {
+                    for (std::size_t i = 0; i < 4; ++i) ++tallies[i][levels[c + i] != 0 ? zones[c + i] : NoHole];
+                }
+                for (; c < columns; ++c) ++tallies[0][levels[c] != 0 ? zones[c] : NoHole];
+                rowLost = lost() != lostBefore;
+            }
+            if (!rowLost) continue;
             for (std::size_t c = 0; c < columns; ++c) {
                 const std::uint8_t level = levels[c];
-                const std::uint8_t z = zoneOf[c];
-                if (level == 0 || z < plan.zones.size()) continue;
+                const std::uint8_t z = zones[c];
+                if (level == 0 || z < count) continue;
                 Zone& part = plan.zones[map.Part(r, static_cast<std::int32_t>(c))];
                 ++(z == StrikesClamp ? part.clampLost : part.reachLost);
                 levels[c] = 0;
                 --grid.counts[level - 1u];
             }
         }
-        for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+        for (std::size_t z = 0; z < count; ++z) {
             for (const auto& tally : tallies) plan.zones[z].hits += tally[z];
         }
     } catch (const std::bad_alloc&) {
@@ -255,8 +340,18 @@ std::vector<std::uint8_t> ZoneOfHits(const HoleGrid& grid, const PunchConditions
             for (std::size_t i = 0; i < zones.size(); ++i) zones[i] = grid.levels[i] != 0 ? 0 : NoZone;
             return zones;
         }
-        const ZoneMap map(grid, conditions, machine, plan.zones);
         const auto count = static_cast<std::uint8_t>(plan.zones.size());
+        if (plan.bytes.Fits(grid)) {
+            for (std::int32_t r = 0; r < grid.rows; ++r) {
+                const std::size_t start = static_cast<std::size_t>(r) * columns;
+                const std::uint8_t* row = plan.bytes.Row(grid, r);
+                if (row == nullptr) continue;
+                const std::uint8_t* levels = grid.levels.data() + start;
+                for (std::size_t c = 0; c < columns; ++c) zones[start + c] = levels[c] != 0 && row[c] < count ? row[c] : NoZone;
+            }
+            return zones;
+        }
+        const ZoneMap map(grid, conditions, machine, plan.zones);
         for (std::int32_t r = 0; r < grid.rows; ++r) {
             const std::size_t start = static_cast<std::size_t>(r) * columns;
             std::uint8_t* out = zones.data() + start;

@@ -26,9 +26,35 @@ struct Zone {
     std::int64_t reachLost = 0;   // hits of its part beyond TravelY, or beyond every zone's reach in X
 };
 
+// The zone of every point of a grid, kept row by row as PlanZones found it: a row clear of the
+// clamps takes its zones by column alone (one table for the rows without the half-pitch shift and
+// one for those with it), a row near the clamps has bytes of its own, a row beyond the table's
+// reach has none. A byte that is not a zone's index: no zone punches the point.
+struct ZoneBytes {
+    static constexpr std::int64_t ByColumn = -1, Beyond = -2;
+
+    std::int32_t rows = 0, columns = 0;
+    std::vector<std::uint8_t> byColumn[2];  // without and with the shift
+    std::vector<std::int64_t> rowStart;     // by row: where its bytes start in own, or ByColumn, Beyond
+    std::vector<std::uint8_t> own;          // the bytes of the rows near the clamps, row after row
+
+    bool Fits(const HoleGrid& grid) const {
+        return rows == grid.rows && columns == grid.columns && rowStart.size() == static_cast<std::size_t>(rows) &&
+               byColumn[0].size() == static_cast<std::size_t>(columns) && byColumn[1].size() == static_cast<std::size_t>(columns);
+    }
+    // The zone bytes of row r, nullptr for a row beyond reach.
+    const std::uint8_t* Row(const HoleGrid& grid, std::int32_t r) const {
+        const std::int64_t start = rowStart[static_cast<std::size_t>(r)];
+        if (start == ByColumn) return byColumn[IsShiftedRow(grid.geometry, r) ? 1 : 0].data();
+        if (start == Beyond) return nullptr;
+        return own.data() + start;
+    }
+};
+
 // The zones in the order they are punched.
 struct ZonePlan {
     std::vector<Zone> zones;
+    ZoneBytes bytes;  // of the grid PlanZones was given; left empty with one zone
     bool NeedsReposition() const { return zones.size() > 1; }
     std::size_t Repositions() const { return zones.empty() ? 0 : zones.size() - 1; }
 };

@@ -396,6 +396,56 @@ void ProfileFile::ReplaceSection(std::string_view sectionName,
     Store(path_, *result);
 }
 
+void ProfileFile::ReplaceSectionLines(std::string_view sectionName, const std::vector<std::string>& lines) {
+    const std::string_view section = Trim(sectionName);
+    CheckStorable(path_, section, {}, {});
+    for (const std::string& text : lines) {
+        CheckStorable(path_, section, {}, text);
+        if (Parse(text).kind == LineKind::Header || Trim(text).empty())
+            throw Error(path_ + ": " + Substitute(Message::Tr("the line \"%1\" cannot stand in a section"), {Cp932ToUtf8(text)}));
+    }
+    const std::string bytes = LoadFile(path_);
+    const std::string_view lineEnd = LineEndOf(bytes);
+    LineReader reader(bytes);
+    Line line, last;
+    std::optional<Line> header;
+    std::vector<Line> doomed;
+    bool inside = false, any = false;
+    while (reader.Next(line)) {
+        any = true;
+        last = line;
+        const std::string_view text = TextOf(bytes, line);
+        if (Parse(text).kind == LineKind::Header) {
+            if (header) inside = false;
+            if (!header && ProfileNamesEqual(Parse(text).name, section)) {
+                header = line;
+                inside = true;
+            }
+        } else if (inside && !Trim(text).empty()) {
+            doomed.push_back(line);
+        }
+    }
+    if (!header && lines.empty()) return;
+    std::string added;
+    for (const std::string& text : lines) added.append(text).append(lineEnd);
+    std::string result;
+    result.reserve(bytes.size() + added.size() + section.size() + 4);
+    if (header) {
+        result.append(bytes, 0, header->end).append(Completion(bytes, *header, lineEnd)).append(added);
+        std::size_t kept = header->end;
+        for (const Line& gone : doomed) {
+            result.append(bytes, kept, gone.begin - kept);
+            kept = gone.end;
+        }
+        result.append(bytes, kept);
+    } else {
+        result = bytes;
+        if (any) result.append(Completion(bytes, last, lineEnd));
+        result.append("[").append(section).append("]").append(lineEnd).append(added);
+    }
+    if (result != bytes) Store(path_, result);
+}
+
 void ProfileFile::UpdateFile() {}
 
 }  // namespace ombrelo

@@ -34,6 +34,10 @@ public:
     // Every key of the section deleted, then these written in order, as the single calls would
     // leave it, but in one write: a refused write leaves the file as it was. The header stays.
     void ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
+    // Every line of the section that is not blank (keys too) removed, then these written in order
+    // right after its header, in one write; the section is made at the end when there is none
+    // and there are lines. A line that would read as a header or hold a line break throws Error.
+    void ReplaceSectionLines(std::string_view section, const std::vector<std::string>& lines);
     void UpdateFile();  // flush: every write is already on disk
 
 private:

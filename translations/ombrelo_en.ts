@@ -480,6 +480,154 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>ポストがヘッダーに書くプログラム番号</source>
         <translation>The program number the post writes in the header</translation>
     </message>
+    <message>
+        <source>出力</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>パネル</source>
+        <translation>Panels</translation>
+    </message>
+    <message>
+        <source>パネル割り</source>
+        <translation>Panels</translation>
+    </message>
+    <message>
+        <source>列×行</source>
+        <translation>columns × rows</translation>
+    </message>
+    <message>
+        <source>1 枚の画像を 列×行 のパネルに割り付ける（例 3x2、1x1 で 1 枚）。幅と縦はパネル 1 枚の寸法</source>
+        <translation>Lay one picture over columns × rows panels (e.g. 3x2; 1x1 is one sheet). The width and height are one panel&apos;s</translation>
+    </message>
+    <message>
+        <source>列x行 の形で、それぞれ %1 まで、合わせて %2 枚まで</source>
+        <translation>COLUMNSxROWS, each up to %1, at most %2 panels in all</translation>
+    </message>
+    <message>
+        <source>目地</source>
+        <translation>Joint</translation>
+    </message>
+    <message>
+        <source>隣り合うパネルの間のすき間</source>
+        <translation>The gap between neighbouring panels</translation>
+    </message>
+    <message>
+        <source>取付穴</source>
+        <translation>Fixing holes</translation>
+    </message>
+    <message>
+        <source>パネルの縁に沿って抜く取付穴のダイ（例 D9.0=T20）。空欄で無し</source>
+        <translation>The die of the fixing holes punched along each panel&apos;s edges (e.g. D9.0=T20); empty for none</translation>
+    </message>
+    <message>
+        <source>取付穴の縁距離</source>
+        <translation>Fixing inset</translation>
+    </message>
+    <message>
+        <source>板端から取付穴の中心まで</source>
+        <translation>From the sheet&apos;s edge to the fixing holes&apos; centres</translation>
+    </message>
+    <message>
+        <source>取付穴の最大間隔</source>
+        <translation>Fixing spacing</translation>
+    </message>
+    <message>
+        <source>四隅に打ち、その間をこの間隔以下で等分する</source>
+        <translation>One in each corner, then evenly between, at most this far apart</translation>
+    </message>
+    <message>
+        <source>取付穴の逃げ</source>
+        <translation>Fixing clearance</translation>
+    </message>
+    <message>
+        <source>取付穴の輪郭からこの距離には穴をあけない</source>
+        <translation>No hole comes closer than this to a fixing hole&apos;s outline</translation>
+    </message>
+    <message>
+        <source>禁止区域の逃げ</source>
+        <translation>Keep-out clearance</translation>
+    </message>
+    <message>
+        <source>禁止区域からこの距離には穴をあけない</source>
+        <translation>No hole comes closer than this to a keep-out zone</translation>
+    </message>
+    <message>
+        <source>穴あけ禁止区域</source>
+        <translation>Keep-out zones</translation>
+    </message>
+    <message>
+        <source>穴をあけない区域、1 行に 1 つ（mm、全体の左下から）：rect X Y 幅 高さ / circle X Y 半径 / polygon X1 Y1 X2 Y2 X3 Y3 …</source>
+        <translation>Areas left solid, one a line (mm from the façade&apos;s bottom-left corner): rect X Y W H / circle X Y R / polygon X1 Y1 X2 Y2 X3 Y3 …</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>編集</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>禁止区域の追加</source>
+        <translation>Add keep-out zone</translation>
+    </message>
+    <message>
+        <source>禁止区域の編集</source>
+        <translation>Edit keep-out zone</translation>
+    </message>
+    <message>
+        <source>rect X Y 幅 高さ / circle X Y 半径 / polygon X1 Y1 …</source>
+        <translation>rect X Y W H / circle X Y R / polygon X1 Y1 …</translation>
+    </message>
+    <message>
+        <source>禁止区域を選んで下さい</source>
+        <translation>Please select a keep-out zone</translation>
+    </message>
+    <message>
+        <source>禁止区域「%1」は使えません：%2</source>
+        <translation>The keep-out zone &quot;%1&quot; cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>区域が書かれていません</source>
+        <translation>no zone is given</translation>
+    </message>
+    <message>
+        <source>「%1」は形の名前ではありません（rect、circle、polygon）</source>
+        <translation>&quot;%1&quot; is no shape (rect, circle, polygon)</translation>
+    </message>
+    <message>
+        <source>rect には X Y 幅 高さ の 4 つの数が要ります（%1 個あります）</source>
+        <translation>rect needs four numbers, X Y W H (it has %1)</translation>
+    </message>
+    <message>
+        <source>circle には X Y 半径 の 3 つの数が要ります（%1 個あります）</source>
+        <translation>circle needs three numbers, X Y R (it has %1)</translation>
+    </message>
+    <message>
+        <source>polygon には 3 つ以上の角の X Y が要ります（%1 個あります）</source>
+        <translation>polygon needs X Y of three corners or more (it has %1 numbers)</translation>
+    </message>
+    <message>
+        <source>polygon の数が X Y の組になっていません（%1 個あります）</source>
+        <translation>polygon&apos;s numbers are not X Y pairs (it has %1)</translation>
+    </message>
+    <message>
+        <source>「%1」は数ではありません（小数点は .）</source>
+        <translation>&quot;%1&quot; is no number (the decimal point is .)</translation>
+    </message>
+    <message>
+        <source>「%1」が大きすぎます</source>
+        <translation>&quot;%1&quot; is too large</translation>
+    </message>
+    <message>
+        <source>幅・高さ・半径は 0 より大きく（「%1」）</source>
+        <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -1116,5 +1116,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>fixing die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), the fixing holes cannot be cut and are left out</source>
         <translation>固定穴のダイ %1 (%2): 切断幅の2倍とリードインの和 (%3 mm) より小さいため、固定穴は切断できず除きます</translation>
     </message>
+    <message>
+        <source>the line &quot;%1&quot; cannot stand in a section</source>
+        <translation>行「%1」はセクションに書けません</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command with a post: chosen by option or by the settings, the header's values, the
 // post's extension, split programs, and every refusal before anything is written.
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "batch/batch.h"
 #include "support/files.h"
@@ -100,6 +102,44 @@ TEST_F(BatchPostTest, AProgramSplitAtMaxLines) {
     EXPECT_THAT(ReadBytes(dir.File("sheet-2.nct")), ::testing::StartsWith("O2\nX"));
     EXPECT_TRUE(std::filesystem::exists(dir.File("sheet-4.nct")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("sheet-5.nct")));
+}
+
+TEST_F(BatchPostTest, TheReportsTravelIsMeasuredBetweenThePostsWords) {
+    // Pitch 7.3 on a sheet 80 wide: X 10.95, 18.25, 25.55, ... (the first column is white) are
+    // written 11, 18, 26, ... with no decimals, so the program's travel is not the classic file's.
+    WriteBytes(dir.File("bin/posts/whole.post"), "[settings]\nDecimals=0\n[start]\n%\n[end]\nM30\n");
+    auto travel = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {picture, "--width", "80", "--pitch", "7.3", "--die", "D5.0=T50", "-o", output,
+                                         "--report", "json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBatch(dir.File("bin/ombrelo-batch"), args, out, err), 0) << err.str();
+        return nlohmann::json::parse(out.str())["travel_mm"].get<double>();
+    };
+    // The travel from the program's own X and Y words, read back line by line (modal words).
+    auto programTravel = [&] {
+        std::istringstream lines(ReadBytes(output));
+        std::string line;
+        double x = 0.0, y = 0.0, total = 0.0;
+        bool first = true;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.front() == '(') continue;  // the header and the dies' summary
+            const std::size_t atX = line.find('X'), atY = line.find('Y');
+            if (atX == std::string::npos && atY == std::string::npos) continue;
+            const double nextX = atX == std::string::npos ? x : std::stod(line.substr(atX + 1));
+            const double nextY = atY == std::string::npos ? y : std::stod(line.substr(atY + 1));
+            if (!first) total += std::hypot(nextX - x, nextY - y);
+            first = false;
+            x = nextX, y = nextY;
+        }
+        return total;
+    };
+    const double classic = travel({});
+    EXPECT_NEAR(classic, programTravel(), 1e-9 * classic);
+    const double whole = travel({"--post", "whole"});
+    EXPECT_THAT(ReadBytes(output), ::testing::StartsWith("%\nX11Y36T50\nX18\nX26\n"));
+    EXPECT_NEAR(whole, programTravel(), 1e-9 * whole);
+    EXPECT_GT(std::abs(whole - classic), 1.0);
 }
 
 TEST_F(BatchPostTest, RefusalsWriteNothing) {

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 #include "engine/blank_margin.h"
 #include "engine/hole_grid.h"
+#include "engine/written_positions.h"
 #include "engine_fixtures.h"
 
 namespace ombrelo {
@@ -264,6 +266,26 @@ TEST(CycleTimeTest, MovesAcrossARepositionInThePressCoordinates) {
     EXPECT_NEAR(time.Total(), 0.9833333333 + 2.0 + 6.0, 1e-9);
 }
 
+TEST(CycleTimeTest, MovesAtThePositionsAsWritten) {
+    // Holes 150.25 mm apart at 75.125 and 225.375, written 75.1 and 225.4: moves of 150.3 mm.
+    Machine machine;
+    Sheet sheet = BlackSheet(300.5, 300.5, 150.25);
+    ASSERT_EQ(sheet.grid.columns, 2);
+    ASSERT_EQ(sheet.grid.rows, 2);
+    ASSERT_EQ(sheet.grid.X(0, 0), 75.125);
+    ASSERT_EQ(sheet.grid.X(0, 1), 225.375);
+    ASSERT_EQ(sheet.grid.Y(0), 75.125);
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    const CycleTime time = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows);
+    // A stroke; 150.3 mm along X: 2·√(150.3 / 10000) = 0.2451938 s; to the next row 150.3 mm along
+    // both axes, Y the longer: 150.3 / 1000 + 1000 / 10000 = 0.2503 s; 150.3 mm along X again.
+    EXPECT_NEAR(time.hits, 0.2 + 0.2451938009 + 0.2503 + 0.2451938009, 1e-9);
+    EXPECT_NEAR(time.travel, 150.3 + std::hypot(150.3, 150.3) + 150.3, 1e-9);
+    // With two decimals, as a post may write them: 75.12 and 225.38, moves of 150.26 mm.
+    const CycleTime two = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows, 2);
+    EXPECT_NEAR(two.hits, 0.2 + 2.0 * std::sqrt(150.26 / 10000.0) + (0.15026 + 0.1) + 2.0 * std::sqrt(150.26 / 10000.0), 1e-9);
+}
+
 TEST(CycleTimeTest, EveryOrderTimesTheSameHits) {
     Machine machine;
     machine.hitRate = {{1.0, 900.0}, {5.0, 500.0}, {25.0, 300.0}};
@@ -283,6 +305,95 @@ TEST(CycleTimeTest, EveryOrderTimesTheSameHits) {
             EXPECT_NEAR(dies, time.hits + time.toolChanges, 1e-6);
         }
     }
+}
+
+// The cycle time of the rows order the plain way: zone after zone, die after die in list order,
+// every hit in grid order with the move from the hit before in the press's coordinates, at the
+// positions as the punch data writes them.
+CycleTime OneByOne(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const ZonePlan& plan) {
+    CycleTime time;
+    time.dieSeconds.assign(grid.counts.size(), 0.0);
+    bool started = false;
+    std::size_t lastLevel = 0;
+    double lastX = 0.0, lastY = 0.0;
+    for (std::size_t z = 0; z < plan.zones.size(); ++z) {
+        const HoleGrid own = ZoneGrid(grid, conditions, machine, plan, z);
+        for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
+            for (std::int32_t r = 0; r < own.rows; ++r) {
+                for (std::int32_t c = 0; c < own.columns; ++c) {
+                    if (static_cast<std::size_t>(own.Point(r, c).Level) != level) continue;
+                    // As written: one decimal, X less the zone's grip, Y from the bottom edge.
+                    const double x = WrittenSteps(own.X(r, c) - plan.zones[z].offsetX) / 10.0;
+                    const double y = WrittenSteps(conditions.Height - own.Y(r)) / 10.0;
+                    const double seconds = started ? HitSeconds(machine, x - lastX, y - lastY) : 60.0 / HitRateAt(machine, 0.0);
+                    if (started) time.travel += std::hypot(x - lastX, y - lastY);
+                    if (!started || level != lastLevel) {
+                        ++time.changes;
+                        time.dieSeconds[level - 1] += machine.toolChange;
+                    }
+                    time.hits += seconds;
+                    time.dieSeconds[level - 1] += seconds;
+                    started = true;
+                    lastLevel = level;
+                    lastX = x;
+                    lastY = y;
+                }
+            }
+        }
+    }
+    return time;
+}
+
+TEST(CycleTimeTest, TheRowsOrderTimesEveryHitAsWalkedOneByOne) {
+    std::mt19937 random(2323);
+    auto expectSame = [](const CycleTime& time, const CycleTime& plain, const std::string& what) {
+        const double within = 1e-9 * (1.0 + plain.hits);
+        EXPECT_NEAR(time.hits, plain.hits, within) << what;
+        EXPECT_NEAR(time.travel, plain.travel, 1e-9 * (1.0 + plain.travel)) << what;
+        EXPECT_EQ(time.changes, plain.changes) << what;
+        ASSERT_EQ(time.dieSeconds.size(), plain.dieSeconds.size()) << what;
+        for (std::size_t k = 0; k < plain.dieSeconds.size(); ++k) {
+            EXPECT_NEAR(time.dieSeconds[k], plain.dieSeconds[k], within) << what << ", die " << k + 1;
+        }
+    };
+    for (int i = 0; i < 60; ++i) {
+        test::SeededSheet seeded = test::MakeSeededSheet(random);
+        if (i % 10 == 9) {  // more dies than the rows walk takes as bit masks
+            seeded.conditions.Dies.clear();
+            for (int k = 1; k <= 20; ++k) seeded.conditions.Dies.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+        }
+        HoleGrid grid = BuildHoleGrid(seeded.picture, seeded.conditions);
+        // A press reaching 30 % to 60 % of the sheet, clamps across it scaled to the sheet: up to
+        // three zones, the rows near the edge looked at hole by hole, some hits lost.
+        const double width = seeded.conditions.Width, height = seeded.conditions.Height;
+        Machine machine;
+        machine.hitRate = {{1.0, 900.0}, {5.0, 500.0}, {25.0, 300.0}};
+        machine.travelX = std::ceil((0.3 + 0.1 * (i % 4)) * width);
+        machine.travelY = 0.9 * height;
+        machine.repositions = 2;
+        machine.repositionMax = machine.travelX;
+        machine.clamps = {0.15 * width, 0.5 * width, 0.8 * width};
+        machine.clampWidth = 0.05 * width;
+        machine.clampDepth = 0.1 * height;
+        machine.clampClear = 0.01 * width;
+        const ZonePlan plan = PlanZones(grid, seeded.conditions, machine);
+        const std::string what = "sheet " + std::to_string(i) + ", " + std::to_string(plan.zones.size()) + " zones";
+        expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, PunchOrder::Rows),
+                   OneByOne(grid, seeded.conditions, machine, plan), what);
+    }
+    // A row wider than the moves looked up: gaps of 4500 columns and more.
+    Machine machine;
+    machine.travelX = 20000.0;
+    Sheet sheet = BlackSheet(10000.0, 4.0, 2.0);
+    const auto columns = static_cast<std::size_t>(sheet.grid.columns);
+    ASSERT_GT(columns, 4600u);
+    std::fill(sheet.grid.levels.begin(), sheet.grid.levels.end(), 0);
+    for (const std::size_t c : {std::size_t{0}, std::size_t{4500}, columns - 1}) sheet.grid.levels[c] = 1;
+    sheet.grid.counts = {3};
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 1u);
+    expectSame(MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows),
+               OneByOne(sheet.grid, sheet.conditions, machine, plan), "wide row");
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST(ShortestOrder, NeverLongerThanNearestAndTheSamePathEveryRun) {
     }
 }
 
-// The minimum spanning tree of each die's hits (Prim's, every pair looked at), on the lattice the
-// report measures on: no path through the die's hits can be shorter.
+// The minimum spanning tree of each die's hits (Prim's, every pair looked at), on the grid's
+// lattice, which the shortest order is shortened on: no path through the die's hits can be shorter.
 double SpanningTrees(const HoleGrid& grid) {
     const bool honeycomb = grid.geometry.honeycomb;
     const double step = grid.geometry.pitchPx * grid.geometry.scale * (honeycomb ? 0.5 : 1.0);

@@ -388,6 +388,47 @@ TEST_F(ProfileTest, ReplacingASectionIsRefusedWholeForANameItCannotHold) {
     EXPECT_EQ(Bytes(), "[DIE]\nA=T1\n");
 }
 
+// A section of lines (with "=" or without) replaced whole, right after its header.
+TEST_F(ProfileTest, ReplacingASectionsLinesKeepsEverythingAroundThem) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+        std::string after;  // "" with no file: none is made
+    } cases[] = {
+        {"no file, no lines", "", {}, ""},
+        {"no file", "", {"rect 1 2 3 4"}, "[KEEPOUT]\nrect 1 2 3 4\n"},
+        {"no such section", "[OPTION]\nA=1", {"circle 1 2 3"}, "[OPTION]\nA=1\n[KEEPOUT]\ncircle 1 2 3\n"},
+        {"no such section, no lines", "[OPTION]\nA=1\n", {}, "[OPTION]\nA=1\n"},
+        {"lines and keys among blank lines", "[keepout]\nrect 1 2 3 4\n\nvent=circle 1 1 1\n\n[OPTION]\nA=1\n",
+         {"circle 5 5 5", "a=rect 0 0 1 1"}, "[keepout]\ncircle 5 5 5\na=rect 0 0 1 1\n\n\n[OPTION]\nA=1\n"},
+        {"emptied", "[KEEPOUT]\nrect 1 2 3 4\n[OPTION]\nA=1\n", {}, "[KEEPOUT]\n[OPTION]\nA=1\n"},
+        {"CR LF, the header last", "[OPTION]\r\nA=1\r\n[KEEPOUT]", {"rect 1 2 3 4"},
+         "[OPTION]\r\nA=1\r\n[KEEPOUT]\r\nrect 1 2 3 4\r\n"},
+        {"a later section of that name", "[KEEPOUT]\nx\n[O]\n[KEEPOUT]\ny\n", {"z"}, "[KEEPOUT]\nz\n[O]\n[KEEPOUT]\ny\n"},
+    };
+    for (const auto& c : cases) {
+        ::unlink(path.c_str());
+        if (!c.bytes.empty()) WriteBytes(path, c.bytes);
+        ProfileFile ini(path);
+        ini.ReplaceSectionLines("KEEPOUT", c.lines);
+        if (c.after.empty()) {
+            EXPECT_NE(::access(path.c_str(), F_OK), 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(Bytes(), c.after) << c.name;
+        EXPECT_EQ(ini.ReadSectionLines("KEEPOUT"), c.lines) << c.name;
+    }
+    // A line that would be a header of its own, or two lines, is refused and nothing is written.
+    for (const char* line : {"[OTHER]", "rect 1 2\n3 4", "  "}) {
+        WriteBytes(path, "[KEEPOUT]\nrect 1 2 3 4\n");
+        ProfileFile ini(path);
+        EXPECT_THROW(ini.ReplaceSectionLines("KEEPOUT", {"circle 1 1 1", line}), Error) << line;
+        EXPECT_EQ(Bytes(), "[KEEPOUT]\nrect 1 2 3 4\n");
+    }
+}
+
 TEST_F(ProfileTest, AOneMebibyteLineIsReadAndWritten) {
     const std::string value(1 << 20, 'v');
     const std::string junk(1 << 20, 'j');

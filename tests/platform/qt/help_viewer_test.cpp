@@ -72,8 +72,39 @@ TEST_F(HelpViewer, TheProgramsHelpFileCoversEveryPartOfTheProgram) {
     const auto topics = ParseHelpFile(QString::fromUtf8(file.readAll()));
     std::vector<int> contexts;
     for (const HelpTopic& topic : topics) contexts.push_back(topic.context);
-    for (int context : {5, 10, 20, 30, 40, 50, 60, 70, 80})
+    for (int context : {5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 110})
         EXPECT_NE(std::find(contexts.begin(), contexts.end(), context), contexts.end()) << context;
+}
+
+TEST_F(HelpViewer, TheMachinesTopicIsLinkedFromTheDetailsAndNamesEveryKey) {
+    for (const char* name : {"Ombrelo.hlp", "Ombrelo.en.hlp"}) {
+        QFile file(QStringLiteral(OMBRELO_BIN_DIR "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const auto topics = ParseHelpFile(QString::fromUtf8(file.readAll()));
+        auto topic = [&topics](int context) {
+            return std::find_if(topics.begin(), topics.end(), [context](const HelpTopic& t) { return t.context == context; });
+        };
+        ASSERT_NE(topic(90), topics.end()) << name;
+        ASSERT_NE(topic(110), topics.end()) << name;
+        EXPECT_TRUE(topic(90)->html.contains(QStringLiteral("href=\"#110\""))) << name;
+        for (const char* key : {"[MACHINE]", "Name", "TravelX", "TravelY", "Clamps", "ClampWidth", "ClampDepth", "ClampClear",
+                                "SpeedX", "SpeedY", "Acceleration", "HitRate", "ToolChange", "Reposition", "SheetLoad",
+                                "Repositions", "RepositionMax", "MaxHits", "Machine=", "machines"}) {
+            EXPECT_TRUE(topic(110)->html.contains(QLatin1String(key))) << name << ": " << key;
+        }
+        EXPECT_TRUE(topic(110)->keywords.contains(QStringLiteral("ClampClear"))) << name;
+    }
+
+    // Reached from the details topic's link, and found by the search.
+    ShowHelpContext(owner.get(), 90);
+    THelpViewer* viewer = CurrentHelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    emit viewer->TopicText->anchorClicked(QUrl(QStringLiteral("#110")));
+    EXPECT_EQ(viewer->CurrentContext(), 110);
+    EXPECT_TRUE(viewer->TopicText->toPlainText().contains(QStringLiteral("デッドゾーン")));
+    const std::vector<int> found = viewer->Search(QStringLiteral("RepositionMax"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(viewer->Topics()[static_cast<std::size_t>(found.front())].context, 110);
 }
 
 TEST_F(HelpViewer, ContextCommandShowsThatTopic) {
