@@ -16,6 +16,7 @@
 #include "dialog/conditions_dialog.h"
 #include "engine/error.h"
 #include "engine/message.h"
+#include "engine/fixing_press.h"
 #include "engine/gcode.h"
 #include "engine/post_cut.h"
 #include "engine/punch_data.h"
@@ -72,20 +73,32 @@ struct ConfirmedSheet {
     ZonePlan zones;  // of the press chosen; one zone without one
 };
 
-// The dialog, then the grid with the busy cursor once it has closed; nullopt when it was closed
-// without OK. A façade of panels gets no grid here: the run that writes its panels builds them.
-std::optional<ConfirmedSheet> Confirm(const Raster& picture) {
+// The dialog, then the grid with the busy cursor once it has closed, and the fixing holes the
+// press cannot punch named; nullopt when it was closed without OK. A façade of panels gets no grid
+// here: the run that writes its panels builds them.
+std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     std::optional<PunchConditions> conditions;
     {
         const PreviewedPicture previewed(picture);
         conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
     }
     if (!conditions) return std::nullopt;
-    BusyCursor busy;
-    SheetOptions options = CurrentSheetOptions();
-    ZonePlan zones;
-    HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
-    return ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
+    std::optional<ConfirmedSheet> sheet;
+    {
+        BusyCursor busy;
+        SheetOptions options = CurrentSheetOptions();
+        ZonePlan zones;
+        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
+        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
+    }
+    // The fixing holes the press cannot punch are left out of every output: named first.
+    if (const std::optional<Machine>& machine = sheet->options.machine.machine) {
+        QStringList lost;
+        for (const std::string& message : LostFixingMessages(sheet->grid.fixings, *machine))
+            lost << QString::fromStdString(Cp932ToUtf8(message));
+        if (!lost.isEmpty()) CurrentPrompts().MessageBox(parent, lost.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
+    }
+    return sheet;
 }
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
@@ -176,7 +189,7 @@ void TMainForm::Button_OutputClick() {
     if (!CheckPictureLoaded()) return;
     std::string start;
     ReadFragmentFile(start, StartFileName.toStdString());
-    const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
+    const std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture());
     if (!sheet) return;
     if (Refused(this, sheet->options, OutputFormat::PunchData)) return;
 
@@ -215,7 +228,7 @@ void TMainForm::Button_OutputClick() {
 
 void TMainForm::Button_dxfClick() {
     if (!CheckPictureLoaded()) return;
-    const std::optional<ConfirmedSheet> sheet = Confirm(ViewPicture());
+    const std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture());
     if (!sheet) return;
 
     // The drawing's file types: the classic one first, and chosen unless [OPTION] DxfHoles says dies.
@@ -259,6 +272,13 @@ void TMainForm::Button_dxfClick() {
             QStringList refused;
             for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
                 if (done->holes[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
+            }
+            if (!sheet->options.panels.fixing.empty()) {
+                FixingHoles fixing;  // the panels' fixing die, for whether it can be cut
+                fixing.die = sheet->options.panels.fixing;
+                fixing.shape = ParseDieShape(DieDescription(fixing.die));
+                fixing.x = fixing.y = {0.0};
+                if (const auto why = FixingCutRefusal(fixing, laser)) refused << QString::fromStdString(Cp932ToUtf8(why->message));
             }
             if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         }

@@ -30,6 +30,7 @@
 #include "core/options.h"
 #include "core/outputs.h"
 #include "core/post_file.h"
+#include "engine/fixing_press.h"
 #include "engine/post_cut.h"
 #include "core/sheet.h"
 #include "platform/qt/language.h"
@@ -658,6 +659,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (post)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        if (machine) {
+            for (const PanelSheet& panel : facade.panels) {
+                for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
+                    err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
+            }
+        }
         if (kind == OutputKind::PunchData && machine) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *machine);
         }
@@ -706,6 +713,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // the output and the report.
     ZonePlan zones;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    // The fixing holes the press cannot punch, left out, are named whatever the output.
+    if (machine) {
+        for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
+    }
     if (kind == OutputKind::PunchData && post) {
         PostValues values;
         ReadFragmentFile(values.startFragment, startPath);

@@ -8,6 +8,7 @@
 #include "core/adjustment_options.h"
 #include "core/analysis_options.h"
 #include "engine/blank_margin.h"
+#include "engine/fixing_press.h"
 #include "engine/grid_walk.h"
 #include "engine/keep_out.h"
 #include "engine/message.h"
@@ -38,6 +39,13 @@ std::vector<ClearArea> KeepOutAreas(double height, const PanelOptions& options) 
 }
 
 // The fixing holes of a sheet and the clearance round them.
+// The press's zones of the grid, its fixing holes placed in them.
+ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine) {
+    ZonePlan plan = PlanZones(grid, conditions, machine);
+    if (!grid.fixings.empty()) PlaceFixingHoles(grid.fixings, conditions.Height, machine, plan);
+    return plan;
+}
+
 void AddFixings(HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
     if (options.fixing.empty()) return;
     FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);
@@ -64,9 +72,6 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
     if (format == OutputFormat::Post && options.panels.Panels())
         return Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels");
-    if (options.panels.fixing.empty()) return std::nullopt;
-    if (format != OutputFormat::LevelsDxf && (options.machine.machine || !options.machine.error.empty()))
-        return Message::Tr("Fixing holes are not checked against a press's clamps yet: leave out the fixing holes or the machine.");
     return std::nullopt;
 }
 
@@ -110,7 +115,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], shapes, keepOuts, &panel.cut);
         ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
         AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
-        panel.zones = machine ? PlanZones(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
     });
     // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.
@@ -160,7 +165,7 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
                         ZonePlan& zones) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     HoleGrid grid = BuildSheetGrid(picture, conditions, options);
-    zones = options.machine.machine ? PlanZones(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
+    zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
     return grid;
 }
 

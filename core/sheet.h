@@ -52,9 +52,8 @@ ZonePlan WholeSheetZone(const HoleGrid& grid);
 // The outputs, for what each can hold.
 enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
 
-// Why the options cannot be written as this output yet (UTF-8), or nullopt: fixing holes for a
-// chosen press go only into the classic drawing, as their clamps are not checked yet; a post
-// writes no façade of panels.
+// Why the options cannot be written as this output yet (UTF-8), or nullopt: a post writes no
+// façade of panels. Every output takes the other options.
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format);
 
 // The façade's layout for panels of the conditions' size.

@@ -337,6 +337,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         for (QPushButton* button : {KeepOutAdd, KeepOutEdit, KeepOutDelete}) {
             // Enter in a field must not end the dialog: no button is a default one.
             button->setAutoDefault(false);
+            // The three share the list's width, so that the style's least button width cannot
+            // squeeze the captions beside the fields.
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             buttons->addWidget(button);
         }
         grid->addLayout(buttons, 2, 0, 1, 4);
@@ -377,6 +380,13 @@ std::optional<std::string> OptionsPane::FixingBytes() const {
 std::vector<std::string> OptionsPane::KeepOutLines() const {
     std::vector<std::string> lines;
     for (int row = 0; row < KeepOuts->count(); ++row) {
+        // A line as the file had it keeps its bytes, even those that are no code page 932 text.
+        const QVariant kept = KeepOuts->item(row)->data(Qt::UserRole);
+        if (kept.isValid()) {
+            const QByteArray bytes = kept.toByteArray();
+            lines.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            continue;
+        }
         const std::string utf8 = KeepOuts->item(row)->text().toStdString();
         lines.push_back(FitsCp932(utf8) ? Utf8ToCp932(utf8) : utf8);
     }
@@ -575,6 +585,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
                 text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
             }
             AddKeepOutItem(KeepOuts->count(), text);
+            KeepOuts->item(KeepOuts->count() - 1)->setData(Qt::UserRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
         }
     }
     MarkRefused();

@@ -170,7 +170,8 @@ public:
         } else {
             if (grid_.size() > 0) WriteHits();
             FlushRun();
-            WriteFixings();
+            // With repositions, each zone's fixing holes follow its perforation.
+            if (!zones_ || grid_.size() == 0) WriteFixings(std::nullopt);
         }
         WriteSection(PostSection::End);
         blocks_->Flush();
@@ -489,20 +490,29 @@ private:
     // --- The fixing holes, after the perforation ---------------------------------------------
 
     // As the classic program has them: their die selected on the first, which carries both words,
-    // then the words that change. Few, anywhere on the sheet: formatted one by one.
-    void WriteFixings() {
+    // then the words that change. Few, anywhere on the sheet: formatted one by one. With `zone`,
+    // only the holes the press punches in that zone (in its frame).
+    void WriteFixings(std::optional<std::size_t> zone) {
         const FixingHoles& fixings = grid_.fixings;
-        if (fixings.empty()) return;
-        fixing_ = true;
-        toolDue_ = true;
-        lastX_ = lastY_ = NoPosition;
+        bool any = false;
         for (std::size_t i = 0; i < fixings.size(); ++i) {
+            if (zone && (i >= fixings.zone.size() || fixings.zone[i] != *zone)) continue;
+            if (!any) {
+                fixing_ = true;
+                toolDue_ = true;
+                lastX_ = lastY_ = NoPosition;
+                any = true;
+            }
             MakeRoom(&Writer::HitUnitLines);
             if (toolDue_) WriteSection(PostSection::Tool);
             WriteLooseHit(toolDue_ ? firstHit_ : hit_, fixings.x[i], conditions_.Height - fixings.y[i]);
             toolDue_ = false;
             ++unitsInPart_;
         }
+        if (!any) return;
+        // A perforation die after them is selected again.
+        fixing_ = false;
+        currentLevel_ = 0;
     }
 
     void WriteLooseHit(const std::vector<CompiledLine>& lines, double x, double y) {
@@ -653,6 +663,8 @@ private:
             }
             SetOffset(plan.zones[z].offsetX);
             WriteGridHits(zone);
+            FlushRun();
+            WriteFixings(z);
         }
     }
 

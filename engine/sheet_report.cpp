@@ -14,6 +14,7 @@
 
 #include "engine/blank_margin.h"
 #include "engine/error.h"
+#include "engine/fixing_press.h"
 #include "engine/message.h"
 #include "engine/open_area.h"
 #include "engine/written_positions.h"
@@ -652,7 +653,12 @@ void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions
 }
 
 // The hits no zone could punch, zone by zone.
-void AddMachineWarnings(SheetReport& report, const Machine& machine, const ZonePlan& zones) {
+void AddMachineWarnings(SheetReport& report, const Machine& machine, const ZonePlan& zones, const FixingHoles& fixings) {
+    const std::vector<std::string> lost = LostFixingMessages(fixings, machine);
+    for (std::size_t i = 0; i < lost.size(); ++i) {
+        report.warnings.push_back({fixings.lost[i].clamp ? WarningKind::Clamp : WarningKind::Reach, lost[i],
+                                   {std::string(DieDescription(fixings.die))}, 1});
+    }
     for (std::size_t z = 0; z < zones.zones.size(); ++z) {
         const Zone& zone = zones.zones[z];
         const std::string number = std::to_string(z + 1);
@@ -764,7 +770,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
                                                             std::to_string(use.holes)}),
                                        {use.description}, use.holes});
         }
-        if (machine) AddMachineWarnings(report, *machine, zones);
+        if (machine) AddMachineWarnings(report, *machine, zones, grid.fixings);
         const std::int64_t maxHits = machine ? machine->maxHits : options.maxHits;
         if (report.hits > maxHits) {
             report.warnings.push_back({WarningKind::TooManyHits,

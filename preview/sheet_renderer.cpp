@@ -11,6 +11,10 @@
 #include <map>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ombrelo {
 
 namespace {
@@ -46,19 +50,79 @@ struct ToneBlend {
         return 0xFF000000u | (static_cast<std::uint32_t>(channel(0)) << 16) | (static_cast<std::uint32_t>(channel(1)) << 8) |
                static_cast<std::uint32_t>(channel(2));
     }
+
+    // Colours `count` pixels by their coverage (held at Whole) and clears the coverage for the
+    // next use. With SSE2 eight at a time, in the same arithmetic: a channel's rounded share is
+    // (span * f + h) >> 14 with h = Whole / 2, or Whole / 2 - 1 for a falling channel (which
+    // rounds the negative product as its positive counterpart would), span * f + h being one
+    // multiply-add of the 16-bit pairs (f, 1) and (span, h). Every channel ends within 0 .. 255,
+    // so the shares may be added to the metal's packed colour as one number.
+    void Row(std::uint32_t* line, Cover* open, int count) const {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i whole = _mm_set1_epi16(static_cast<short>(Whole));
+        const __m128i ones = _mm_set1_epi16(1);
+        __m128i pair[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t h = span[i] < 0 ? Whole / 2 - 1 : Whole / 2;
+            pair[i] = _mm_set1_epi32(static_cast<int>((h << 16) | (static_cast<std::uint32_t>(span[i]) & 0xFFFFu)));
+        }
+        const __m128i base = _mm_set1_epi32(static_cast<int>((*this)(0)));
+        for (; x + 8 <= count; x += 8) {
+            __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(open + x));
+            f = _mm_sub_epi16(f, _mm_subs_epu16(f, whole));  // min(f, Whole)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(open + x), _mm_setzero_si128());
+            for (int half = 0; half < 2; ++half) {
+                const __m128i fk = half ? _mm_unpackhi_epi16(f, ones) : _mm_unpacklo_epi16(f, ones);
+                const __m128i r = _mm_srai_epi32(_mm_madd_epi16(fk, pair[0]), 14);
+                const __m128i g = _mm_srai_epi32(_mm_madd_epi16(fk, pair[1]), 14);
+                const __m128i b = _mm_srai_epi32(_mm_madd_epi16(fk, pair[2]), 14);
+                const __m128i shares = _mm_add_epi32(_mm_slli_epi32(r, 16), _mm_add_epi32(_mm_slli_epi32(g, 8), b));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x + 4 * half), _mm_add_epi32(base, shares));
+            }
+        }
+#endif
+        for (; x < count; ++x) {
+            line[x] = (*this)(std::min<std::uint32_t>(open[x], Whole));
+            open[x] = 0;
+        }
+    }
 };
 
 // The coverage of one hole placed at a fixed offset within its pixel. The hole's centre pixel is
 // (centre, centre); rows keep the span that holds any coverage, and the stamp the rows that do.
 struct Stamp {
     int size = 0;    // square, size x size pixels
+    int stride = 0;  // between rows of `cover`: the size and eight zeros, for adding eight at a time
     int centre = 0;
     int firstRow = 0, lastRow = -1;
     std::vector<Cover> cover;
     std::vector<int> first, last;  // per row; first > last for an empty row
 };
 
-Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
+// Whether a point dx, dy from the centre lies inside an outline of the given kind.
+template <DieShapeKind Kind>
+bool InsideAs(const DieShape& outline, double dx, double dy) {
+    const double hx = outline.sizeX / 2.0, hy = outline.sizeY / 2.0;
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    if constexpr (Kind == DieShapeKind::Round) {
+        return dx * dx + dy * dy <= hx * hx;
+    } else if constexpr (Kind == DieShapeKind::Square || Kind == DieShapeKind::Rectangle) {
+        return dx <= hx && dy <= hy;
+    } else if constexpr (Kind == DieShapeKind::Obround) {
+        // Round ends on the shorter sides: a rectangle between two half circles.
+        const double r = std::min(hx, hy);
+        const double ax = hx - r, ay = hy - r;
+        const double ex = std::max(dx - ax, 0.0), ey = std::max(dy - ay, 0.0);
+        return ex * ex + ey * ey <= r * r;
+    } else {
+        return false;
+    }
+}
+
+template <DieShapeKind Kind>
+Stamp MakeStampAs(const DieShape& outline, double scale, double fx, double fy) {
     Stamp stamp;
     // In pixels from here on.
     const DieShape shape{outline.kind, outline.sizeX * scale, outline.sizeY * scale};
@@ -67,14 +131,15 @@ Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
     stamp.size = 2 * stamp.centre + 1;
     const auto size = static_cast<std::size_t>(stamp.size);
     std::vector<double> sampled(size * size, 0.0);
-    stamp.cover.assign(size * size, 0);
+    stamp.stride = stamp.size + 8;
+    stamp.cover.assign(size * static_cast<std::size_t>(stamp.stride), 0);
     stamp.first.assign(size, stamp.size);
     stamp.last.assign(size, -1);
     stamp.firstRow = stamp.size;
     // Small masks get finer samples: a hole of a pixel or two would otherwise flicker in and out.
     const int samples = std::max(hx, hy) <= 8.0 ? 16 : 4;
     const double cx = stamp.centre + fx, cy = stamp.centre + fy;
-    auto inside = [&](double x, double y) { return InsideOutline(shape, x - cx, y - cy); };
+    auto inside = [&](double x, double y) { return InsideAs<Kind>(shape, x - cx, y - cy); };
     double whole = 0.0, partial = 0.0;  // pixels covered whole, and the samples' sum of the others
     for (int j = 0; j < stamp.size; ++j) {
         if (j + 1 <= cy - hy || j >= cy + hy) continue;
@@ -107,7 +172,7 @@ Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
             const double a = sampled[at] < 0.0 ? 1.0 : std::min(1.0, sampled[at] * gain);
             const auto c = static_cast<Cover>(std::lround(a * Whole));
             if (c == 0) continue;
-            stamp.cover[at] = c;
+            stamp.cover[static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.stride) + static_cast<std::size_t>(i)] = c;
             stamp.first[static_cast<std::size_t>(j)] = std::min(stamp.first[static_cast<std::size_t>(j)], i);
             stamp.last[static_cast<std::size_t>(j)] = std::max(stamp.last[static_cast<std::size_t>(j)], i);
             stamp.firstRow = std::min(stamp.firstRow, j);
@@ -115,6 +180,17 @@ Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
         }
     }
     return stamp;
+}
+
+Stamp MakeStamp(const DieShape& outline, double scale, double fx, double fy) {
+    switch (outline.kind) {
+        case DieShapeKind::Round: return MakeStampAs<DieShapeKind::Round>(outline, scale, fx, fy);
+        case DieShapeKind::Square: return MakeStampAs<DieShapeKind::Square>(outline, scale, fx, fy);
+        case DieShapeKind::Rectangle: return MakeStampAs<DieShapeKind::Rectangle>(outline, scale, fx, fy);
+        case DieShapeKind::Obround: return MakeStampAs<DieShapeKind::Obround>(outline, scale, fx, fy);
+        case DieShapeKind::Unknown: break;
+    }
+    return MakeStampAs<DieShapeKind::Unknown>(outline, scale, fx, fy);
 }
 
 // How each level is drawn: spread (smaller than a pixel), stamped (one stamp, or Phases x Phases
@@ -126,6 +202,7 @@ struct LevelStamps {
     // Spread: the hole's area (pixels²) over a rectangle of spreadX x spreadY pixels about its
     // centre: its share of the lattice (a pitch by a row pitch), kept within a pixel.
     double area = 0.0, spreadX = 0.0, spreadY = 0.0;
+    double density = 0.0;  // area / (spreadX x spreadY)
     int phases = 1;
     std::vector<Stamp> stamps;
 };
@@ -156,20 +233,11 @@ QPainterPath OutlinePath(const DieShape& outline, double scale, QPointF centre) 
 }  // namespace
 
 bool InsideOutline(const DieShape& outline, double dx, double dy) {
-    const double hx = outline.sizeX / 2.0, hy = outline.sizeY / 2.0;
-    dx = std::abs(dx);
-    dy = std::abs(dy);
     switch (outline.kind) {
-        case DieShapeKind::Round: return dx * dx + dy * dy <= hx * hx;
-        case DieShapeKind::Square:
-        case DieShapeKind::Rectangle: return dx <= hx && dy <= hy;
-        case DieShapeKind::Obround: {
-            // Round ends on the shorter sides: a rectangle between two half circles.
-            const double r = std::min(hx, hy);
-            const double ax = hx - r, ay = hy - r;
-            const double ex = std::max(dx - ax, 0.0), ey = std::max(dy - ay, 0.0);
-            return ex * ex + ey * ey <= r * r;
-        }
+        case DieShapeKind::Round: return InsideAs<DieShapeKind::Round>(outline, dx, dy);
+        case DieShapeKind::Square: return InsideAs<DieShapeKind::Square>(outline, dx, dy);
+        case DieShapeKind::Rectangle: return InsideAs<DieShapeKind::Rectangle>(outline, dx, dy);
+        case DieShapeKind::Obround: return InsideAs<DieShapeKind::Obround>(outline, dx, dy);
         case DieShapeKind::Unknown: break;
     }
     return false;
@@ -329,7 +397,10 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         image.fill(colours.background);
         return;
     }
-    // One pass over the pixels: the background around the sheet, the metal on it.
+    const HoleGrid* grid = scene.grid;
+    const bool holes = grid && grid->size() > 0;
+    // One pass over the pixels: the background around the sheet, the metal on it unless the
+    // holes' pass below gives every pixel of the sheet its colour.
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         if (y < sheet.top || y >= sheet.bottom) {
@@ -337,15 +408,15 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
             continue;
         }
         std::fill(line, line + sheet.left, colours.background);
-        std::fill(line + sheet.left, line + sheet.right, colours.metal);
+        if (!holes) std::fill(line + sheet.left, line + sheet.right, colours.metal);
         std::fill(line + sheet.right, line + image.width(), colours.background);
     }
 
-    const HoleGrid* grid = scene.grid;
-    if (grid && grid->size() > 0) {
+    if (holes) {
         const std::size_t levels = std::min(scene.outlines.size(), grid->counts.size() + 1);
         std::vector<LevelStamps> stamps(levels);
         double reachX = 0.0, reachY = 0.0;  // mm: how far any hole reaches from its centre
+        int reachRows = 1;                  // pixel rows a hole reaches above and below its own
         for (std::size_t k = 1; k < levels; ++k) {
             const DieShape& outline = scene.outlines[k];
             if (grid->counts[k - 1] <= 0 || !outline.Known()) continue;
@@ -365,6 +436,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 // Spread over its share of the lattice, the holes of an even tone leave no seams.
                 level.spreadX = std::clamp(grid->geometry.pitchPx * grid->geometry.scale * scale, side, 1.0);
                 level.spreadY = std::clamp(grid->geometry.rowPitchPx * grid->geometry.scale * scale, side, 1.0);
+                level.density = level.area / (level.spreadX * level.spreadY);
                 continue;
             }
             level.phases = across <= PhasedLimit ? Phases : 1;
@@ -372,6 +444,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 for (int px = 0; px < level.phases; ++px) {
                     const double off = level.phases == 1 ? 0.5 : 1.0 / (2.0 * level.phases);
                     level.stamps.push_back(MakeStamp(outline, scale, px / double(level.phases) + off, py / double(level.phases) + off));
+                    reachRows = std::max(reachRows, level.stamps.back().centre);
                 }
             }
         }
@@ -388,28 +461,53 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
             c1[shifted] = static_cast<std::int32_t>(std::upper_bound(xs.begin(), xs.end(), right) - xs.begin());
         }
 
-        // The open fraction of every visible pixel of the sheet, summed hole by hole.
+        // The open fraction of the visible pixels of the sheet, summed hole by hole. The rows come
+        // from the top and a hole reaches at most reachRows pixel rows above and below its own, so
+        // only the pixel rows still open to a hole are kept, in a ring: once the holes have passed
+        // a row by more than that, it is coloured and its place taken by a row further down.
         const int coverWidth = sheet.right - sheet.left;
         const auto coverStride = static_cast<std::size_t>(coverWidth);
-        std::vector<Cover> cover(coverStride * static_cast<std::size_t>(sheet.bottom - sheet.top), 0);
+        int ringRows = 1;
+        while (ringRows < 2 * reachRows + 2) ringRows *= 2;
+        const auto ringMask = static_cast<std::size_t>(ringRows - 1);
+        // Eight more at the end: a stamp's row is added eight at a time, its zeros reaching past.
+        std::vector<Cover> cover(coverStride * static_cast<std::size_t>(ringRows) + 8, 0);
+        auto coverRow = [&](int y) { return cover.data() + (static_cast<std::size_t>(y) & ringMask) * coverStride; };
         auto add = [](Cover& to, std::uint32_t a) { to = static_cast<Cover>(std::min<std::uint32_t>(0xFFFFu, to + a)); };
+
+        // Each pixel the metal's colour blended toward the hole's by its open fraction (none: the
+        // metal's own), row by row as the holes leave them behind.
+        const ToneBlend blend(colours.metal, colours.hole);
+        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+        const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
+        int coloured = sheet.top;  // the rows above are done
+        auto colourRows = [&](int until) {
+            for (; coloured < until; ++coloured) {
+                blend.Row(bits + static_cast<std::size_t>(coloured) * stride + static_cast<std::size_t>(sheet.left), coverRow(coloured),
+                          coverWidth);
+            }
+        };
         // A hole smaller than a pixel: its area shared among the (at most four) pixels that the
         // rectangle [x, x + w) x [y, y + h) in the sheet's pixels falls in, by their parts of it.
-        auto spread = [&](double x, double y, double w, double h, double area) {
+        auto spread = [&](double x, double y, double w, double h, double density) {
             const double fx = std::floor(x), fy = std::floor(y);
             const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
             const double wx0 = std::min(fx + 1.0, x + w) - x, wx1 = w - wx0;
             const double wy0 = std::min(fy + 1.0, y + h) - y, wy1 = h - wy0;
-            const double density = area / (w * h);
-            auto put = [&](int px, int py, double part) {
-                if (px < 0 || py < 0 || px >= coverWidth || py >= sheet.bottom - sheet.top || part <= 0.0) return;
-                add(cover[static_cast<std::size_t>(py) * coverStride + static_cast<std::size_t>(px)],
-                    static_cast<std::uint32_t>(part * density * Whole + 0.5));
+            auto put = [&](Cover* line, int px, double part) {
+                if (px < 0 || px >= coverWidth || part <= 0.0) return;
+                add(line[px], static_cast<std::uint32_t>(part * density * Whole + 0.5));
             };
-            put(ix, iy, wx0 * wy0);
-            put(ix + 1, iy, wx1 * wy0);
-            put(ix, iy + 1, wx0 * wy1);
-            put(ix + 1, iy + 1, wx1 * wy1);
+            if (iy >= 0 && iy < sheet.bottom - sheet.top) {
+                Cover* line = coverRow(sheet.top + iy);
+                put(line, ix, wx0 * wy0);
+                put(line, ix + 1, wx1 * wy0);
+            }
+            if (iy + 1 >= 0 && iy + 1 < sheet.bottom - sheet.top) {
+                Cover* line = coverRow(sheet.top + iy + 1);
+                put(line, ix, wx0 * wy1);
+                put(line, ix + 1, wx1 * wy1);
+            }
         };
 
         std::vector<std::pair<std::int32_t, std::int32_t>> large;  // holes drawn as paths
@@ -421,6 +519,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
             const double cy = y0 + grid->rowY[static_cast<std::size_t>(r)] * scale;
             const double fy = std::floor(cy);
             const int iy = static_cast<int>(fy);
+            colourRows(std::clamp(iy - reachRows, coloured, sheet.bottom));
             const std::uint8_t* row = levelBytes + static_cast<std::size_t>(r) * columns;
             for (std::int32_t c = c0[shifted]; c < c1[shifted]; ++c) {
                 const std::uint8_t k = row[c];
@@ -434,7 +533,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                 const double cx = x0 + xs[c] * scale;
                 if (level.spread) {
                     spread(cx - level.spreadX / 2.0 - sheet.left, cy - level.spreadY / 2.0 - sheet.top, level.spreadX, level.spreadY,
-                           level.area);
+                           level.density);
                     continue;
                 }
                 const double fx = std::floor(cx);
@@ -453,28 +552,25 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
                     const int i0 = std::max(stamp.first[static_cast<std::size_t>(j)], iMin);
                     const int i1 = std::min(stamp.last[static_cast<std::size_t>(j)], iMax);
                     if (i0 > i1) continue;
-                    Cover* line = cover.data() + static_cast<std::size_t>(sy + j - sheet.top) * coverStride +
-                                  static_cast<std::ptrdiff_t>(sx - sheet.left);
-                    const Cover* from = stamp.cover.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.size);
+                    Cover* line = coverRow(sy + j) + static_cast<std::ptrdiff_t>(sx - sheet.left);
+                    const Cover* from = stamp.cover.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(stamp.stride);
+#if defined(__SSE2__)
+                    // A row in view whole: eight at a time, held at 0xFFFF alike; the stamp's zeros
+                    // after the span leave what they reach as it was.
+                    if (i0 == stamp.first[static_cast<std::size_t>(j)] && i1 == stamp.last[static_cast<std::size_t>(j)]) {
+                        for (int i = i0; i <= i1; i += 8) {
+                            auto* to = reinterpret_cast<__m128i*>(line + i);
+                            _mm_storeu_si128(to, _mm_adds_epu16(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))));
+                        }
+                        continue;
+                    }
+#endif
                     for (int i = i0; i <= i1; ++i) add(line[i], from[i]);
                 }
             }
         }
 
-        // Each pixel the metal's colour blended toward the hole's by its open fraction.
-        const ToneBlend blend(colours.metal, colours.hole);
-        std::array<std::uint32_t, Whole + 1> tone{};
-        for (std::uint32_t f = 0; f <= Whole; ++f) tone[f] = blend(f);
-        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-        const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
-        for (int y = sheet.top; y < sheet.bottom; ++y) {
-            std::uint32_t* line = bits + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(sheet.left);
-            const Cover* open = cover.data() + static_cast<std::size_t>(y - sheet.top) * coverStride;
-            for (int x = 0; x < coverWidth; ++x) {
-                const std::uint32_t f = open[x];
-                if (f != 0) line[x] = tone[std::min(f, Whole)];
-            }
-        }
+        colourRows(sheet.bottom);
 
         if (!large.empty()) {
             QPainter painter(&image);

@@ -494,7 +494,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>列×行</source>
-        <translation>columns × rows</translation>
+        <translation>cols × rows</translation>
     </message>
     <message>
         <source>1 枚の画像を 列×行 のパネルに割り付ける（例 3x2、1x1 で 1 枚）。幅と縦はパネル 1 枚の寸法</source>
@@ -538,7 +538,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>取付穴の逃げ</source>
-        <translation>Fixing clearance</translation>
+        <translation>Fixing clear</translation>
     </message>
     <message>
         <source>取付穴の輪郭からこの距離には穴をあけない</source>
@@ -546,7 +546,7 @@ Range %2 to %3 %4 (whole numbers)</translation>
     </message>
     <message>
         <source>禁止区域の逃げ</source>
-        <translation>Keep-out clearance</translation>
+        <translation>Keep-out clear</translation>
     </message>
     <message>
         <source>禁止区域からこの距離には穴をあけない</source>

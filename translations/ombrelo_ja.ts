@@ -810,10 +810,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
 </translation>
     </message>
     <message>
-        <source>Fixing holes are not checked against a press&apos;s clamps yet: leave out the fixing holes or the machine.</source>
-        <translation>固定穴はまだプレスのクランプに対して確かめていません。固定穴か機械を外してください。</translation>
-    </message>
-    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1115,6 +1111,14 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>fixing die %1 (%2): smaller than twice the kerf plus the lead-in (%3 mm), the fixing holes cannot be cut and are left out</source>
         <translation>固定穴のダイ %1 (%2): 切断幅の2倍とリードインの和 (%3 mm) より小さいため、固定穴は切断できず除きます</translation>
+    </message>
+    <message>
+        <source>fixing hole %1 (%2) at X%3 Y%4 left out: it would strike a clamp in every zone that reaches it</source>
+        <translation>X%3 Y%4 の固定穴 %1 (%2) を抜きません: 届くどのゾーンでもクランプに当たります</translation>
+    </message>
+    <message>
+        <source>fixing hole %1 (%2) at X%3 Y%4 left out: beyond the reach of the table (TravelX %5 mm, TravelY %6 mm, Repositions %7)</source>
+        <translation>X%3 Y%4 の固定穴 %1 (%2) を抜きません: テーブルの届く範囲の外です (TravelX %5 mm、TravelY %6 mm、Repositions %7)</translation>
     </message>
     <message>
         <source>the line &quot;%1&quot; cannot stand in a section</source>

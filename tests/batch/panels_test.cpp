@@ -198,6 +198,31 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_EQ(std::to_string(test::ReadGcode(refused).holes.size()), punch.substr(count, punch.find(' ', count) - count));
 }
 
+// With a press, a fixing hole on a clamp is left out of every output and named on stderr; the
+// others are punched as without one.
+TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutAndNamed) {
+    std::filesystem::create_directory(dir.Path() / "bin/machines");
+    WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=20\n");
+    const std::vector<std::string> args = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D6=T20",
+                                           "--fixing-inset", "12", "--machine", "press"};
+    const std::string named = "ombrelo-batch: fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone "
+                              "that reaches it\n";
+    for (const char* name : {"out.nct", "out.dxf", "out.svg", "out.gcode"}) {
+        std::vector<std::string> more = args;
+        more.insert(more.end(), {"-o", dir.File(name)});
+        if (std::string_view(name) == "out.dxf") more.insert(more.end(), {"--dxf-holes", "dies"});
+        std::string err;
+        ASSERT_EQ(Run(more, &err), 0) << name << ": " << err;
+        EXPECT_EQ(err, named) << name;
+    }
+    EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
+    EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
+    std::size_t fixing = 0;
+    for (const test::DxfEntity& e : test::ReadDxf(ReadBytes(dir.File("out.dxf"))).entities) fixing += e.layer == "FIX_T20_D6";
+    EXPECT_EQ(fixing, 3u);
+    EXPECT_EQ(ReadBytes(dir.File("out.svg")).find("cx=\"12.0\" cy=\"12.0\""), std::string::npos);
+}
+
 TEST_F(BatchPanelsTest, OnePanelIsTheClassicOutput) {
     ASSERT_EQ(Run({"--pitch", "4", "-o", dir.File("classic.nct")}), 0);
     ASSERT_EQ(Run({"--pitch", "4", "--panels", "1x1", "--joint", "5", "--jobs", "3", "-o", dir.File("one.nct")}), 0);

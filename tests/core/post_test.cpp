@@ -13,6 +13,8 @@
 #include "core/post_file.h"
 #include "engine/error.h"
 #include "engine/fixing.h"
+#include "engine/fixing_press.h"
+#include "engine/sheet_report.h"
 #include "engine/hole_grid.h"
 #include "engine/gcode.h"
 #include "engine/machine.h"
@@ -668,6 +670,80 @@ TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
                                              PostNumber(plan.zones[1].reposition, post.settings) + " mm along X) on the press big.");
     }
     EXPECT_TRUE(parts.texts.empty());
+}
+
+// Fixing holes on a press: each in the zone that punches it clear of its clamps, after that
+// zone's perforation and in its frame; those no zone can punch left out with a warning naming them.
+TEST(PostRepositions, FixingHolesFollowTheirZonesPerforationClearOfTheClamps) {
+    Machine machine;
+    machine.name = "big";
+    machine.travelX = 1000.0;
+    machine.travelY = 260.0;
+    machine.clamps = {200.0, 600.0};
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    const PunchConditions conditions = Sheet(1800, 300, 10, false, {"D5=T1", "D8=T2"});
+    HoleGrid grid = BuildHoleGrid(Noise(180, 30, 11), conditions);
+    // Along the bottom 25 mm in: X 25, 316.7, 608.3, 900, 1191.7, 1483.3, 1775; the top edge
+    // likewise at Y 275, beyond TravelY.
+    grid.fixings = LayOutFixingHoles("D9.0=T20", 1800, 300, 25, 300);
+    ASSERT_EQ(grid.fixings.size(), 14u);
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    PlaceFixingHoles(grid.fixings, conditions.Height, machine, plan);
+
+    // 608.3 lies in the first zone's dead zone of the clamp at 600, and the second zone (from 795)
+    // does not reach it; 900 goes to the second zone, whose part it lies in.
+    ASSERT_EQ(grid.fixings.size(), 6u);
+    EXPECT_EQ(grid.fixings.zone, (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 1}));
+    ASSERT_EQ(grid.fixings.lost.size(), 8u);
+    EXPECT_TRUE(grid.fixings.lost[0].clamp);
+    EXPECT_NEAR(grid.fixings.lost[0].x, 608.33, 0.01);
+    for (std::size_t i = 1; i < grid.fixings.lost.size(); ++i) EXPECT_FALSE(grid.fixings.lost[i].clamp);
+    for (std::size_t i = 0; i < grid.fixings.size(); ++i) {
+        for (const DeadZone& dead : DeadZones(machine, plan.zones[grid.fixings.zone[i]].offsetX))
+            EXPECT_FALSE(HoleEntersDeadZone(dead, grid.fixings.shape, grid.fixings.x[i], conditions.Height - grid.fixings.y[i]));
+    }
+    const std::vector<std::string> lost = LostFixingMessages(grid.fixings, machine);
+    ASSERT_EQ(lost.size(), 8u);
+    EXPECT_EQ(lost[0], "fixing hole D9.0 (T20) at X608.3 Y25.0 left out: it would strike a clamp in every zone that reaches it");
+    EXPECT_EQ(lost[1], "fixing hole D9.0 (T20) at X1775.0 Y275.0 left out: beyond the reach of the table (TravelX 1000.0 mm, TravelY 260.0 mm, Repositions 1)");
+    // The report warns of each, by kind.
+    const SheetReport report = MakeSheetReport(grid, conditions, AnalysisOptions{}, {}, &machine, plan);
+    std::size_t clamp = 0, reach = 0;
+    for (const SheetWarning& warning : report.warnings) {
+        if (warning.message.starts_with("fixing hole")) ++(warning.kind == WarningKind::Clamp ? clamp : reach);
+    }
+    EXPECT_EQ(clamp, 1u);
+    EXPECT_EQ(reach, 7u);
+
+    // Through the post: every hit once where the sheet has it, the fixing holes among them, those
+    // of each zone after its perforation with their die selected.
+    const PostZones zones{machine, plan, "big"};
+    const PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    std::string classic;
+    MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+    auto sorted = [](std::vector<test::PunchedHit> hits) {
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    };
+    const std::vector<std::string> files = Write(post, grid, conditions, values, zones);
+    EXPECT_EQ(sorted(test::ReadPostProgram(post, values, files).hits), sorted(test::ReadPunchedBody(classic).hits));
+    const std::string& program = files[0];
+    const std::size_t reposition = program.find("G27X");
+    const std::size_t first = program.find("T20\n"), second = program.find("T20\n", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(program.find("T20\n", second + 1), std::string::npos);
+    EXPECT_LT(first, reposition);
+    EXPECT_GT(second, reposition);
+    // The second zone's first fixing hole, at 900 on the sheet, in the frame of its grip.
+    EXPECT_EQ(program.substr(program.rfind('\n', second) + 1, second - program.rfind('\n', second) + 3),
+              "X" + PostNumber(900.0 - plan.zones[1].offsetX, post.settings) + "Y25.0T20\n");
+    // Before the reposition: the first zone's perforation, then its two fixing holes.
+    EXPECT_EQ(program.substr(first - 10, reposition - first + 10).find("T1"), std::string::npos);
 }
 
 // --- Splitting --------------------------------------------------------------------------------

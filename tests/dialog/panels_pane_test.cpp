@@ -180,19 +180,21 @@ TEST_F(PanelsPaneTest, TheKeepOutListIsStoredAsItsSectionOnlyWhenItChanged) {
 }
 
 // A file with every panel key and zones written its own way: OK with nothing changed leaves it
-// byte for byte, the names of zones, a line that does not read and the CR LF line ends included.
+// byte for byte, the names of zones (one not even code page 932), a line that does not read and the
+// CR LF line ends included.
 TEST_F(PanelsPaneTest, NothingChangedLeavesTheFileAsItWas) {
     std::string ini = Classic + DefaultOptions +
                       "Panels=2x1\nJoint=5\nFixing=D9.0=T20\nFixingInset=20\nFixingSpacing=200\nFixingClear=6\n"
-                      "KeepOutClear=1.5\nPreview=1\n[KEEPOUT]\nvent=circle 10 10 5\n  rect 1 2 3 4\nsquare 1 2 3\n\n[OTHER]\nx=1\n";
+                      "KeepOutClear=1.5\nPreview=1\n[KEEPOUT]\nvent=circle 10 10 5\n  rect 1 2 3 4\nsquare 1 2 3\n"
+                      "x\x85\xff=circle 3 3 3\n\n[OTHER]\nx=1\n";
     for (std::size_t at = ini.find('\n'); at != std::string::npos; at = ini.find('\n', at + 2)) ini.insert(at, "\r");
     TSpanForm& f = Opened(ini);
-    ASSERT_EQ(Pane().KeepOuts->count(), 3);
+    ASSERT_EQ(Pane().KeepOuts->count(), 4);
     EXPECT_EQ(Pane().KeepOuts->item(1)->text(), U("rect 1 2 3 4"));
     // The line the reader leaves out is kept, marked with its fault.
     EXPECT_EQ(Pane().KeepOuts->item(2)->toolTip(),
               U("禁止区域「square 1 2 3」は使えません：「square」は形の名前ではありません（rect、circle、polygon）"));
-    EXPECT_EQ(Pane().Options().panels.keepOuts.size(), 2u);
+    EXPECT_EQ(Pane().Options().panels.keepOuts.size(), 3u);
     EXPECT_EQ(Pane().Options().panels.columns, 2);
     f.Button1Click();
     ASSERT_EQ(f.result(), ModalResultOk);
