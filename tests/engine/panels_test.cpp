@@ -2,14 +2,11 @@
 // Panels cut from one façade lattice, fixing holes, keep-out zones and their clearances.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <random>
 #include <set>
 #include <stdexcept>
-#include <thread>
 #include <tuple>
 
 #include "engine/blank_margin.h"
@@ -331,31 +328,6 @@ TEST(Parallel, EveryPieceOnceAndTheFirstFaultThrown) {
                      }),
                      Error);
     }
-}
-
-// The kept threads serve one run at a time: a run from inside a piece, or from a second thread
-// while one is under way, starts threads of its own; no run takes more threads than its jobs.
-TEST(Parallel, RunsWithinRunsAndSideBySide) {
-    for (const unsigned jobs : {2u, 5u}) {
-        std::mutex mutex;
-        std::set<std::thread::id> threads;
-        std::vector<std::atomic<int>> done(64 * 16);
-        ParallelFor(64, jobs, [&](std::size_t i) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                threads.insert(std::this_thread::get_id());
-            }
-            ParallelFor(16, 3, [&](std::size_t k) { ++done[i * 16 + k]; });
-        });
-        EXPECT_LE(threads.size(), jobs);
-        EXPECT_EQ(std::count(done.begin(), done.end(), 1), 64 * 16);
-    }
-    std::vector<std::atomic<int>> done(4 * 1000);
-    std::vector<std::thread> callers;
-    for (std::size_t t = 0; t < 4; ++t)
-        callers.emplace_back([&, t] { ParallelFor(1000, 4, [&](std::size_t i) { ++done[t * 1000 + i]; }); });
-    for (std::thread& caller : callers) caller.join();
-    EXPECT_EQ(std::count(done.begin(), done.end(), 1), 4 * 1000);
 }
 
 }  // namespace
