@@ -175,7 +175,10 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
 // them; nullopt when the run was cancelled. Failures go to the general error report.
-std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& picture, const ConfirmedSheet& sheet, PanelRun run) {
+std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& view, const ConfirmedSheet& sheet, PanelRun run) {
+    // The worker reads its own copy: the window keeps handling events while the run goes on, and
+    // a picture dropped before the progress dialog blocks the window must not change it.
+    const Raster picture = view;
     const LayoutPicture named{ImageFileName.toStdString(), picture.Width(), picture.Height()};
     return RunPanelOutput(parent, picture, named, sheet.conditions, sheet.options, run);
 }

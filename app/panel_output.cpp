@@ -169,6 +169,8 @@ std::optional<PanelRunDone> RunPanelOutput(QWidget* parent, const Picture& pictu
             showing = true;
             if (state.built) dialog.ShowWriting(state.written, state.total);
             dialog.show();
+            // Escape reaches it at once, as the cancel of the dialog in front.
+            dialog.activateWindow();
             loop.exec();
         }
         poll.stop();

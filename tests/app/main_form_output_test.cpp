@@ -665,6 +665,28 @@ TEST_F(OutputTest, APanelRunThatFailsLeavesNoFileOfItAndIsReported) {
     SetApplicationTitle(QString());
 }
 
+// Punch data for a press cannot hold a reposition of its clamps: a panel that needs one stops the
+// run with the general error report, and nothing of it is written.
+TEST_F(OutputTest, APanelNeedingARepositionStopsTheRunBeforeAnyFile) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\nClamps=50\nRepositions=1\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nPanels=3x2\n");
+    const std::map<QString, std::string> before = Files();
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(Conditions{"300", "5", false, {U("D3=T50"), U("D4=T51")}});
+    try {
+        main->Button_OutputClick();
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("The sheet needs a reposition of 98 mm on press"));
+    }
+    EXPECT_EQ(Kinds(), QStringList{U("save")});
+    std::map<QString, std::string> after = Files();
+    after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // A post writes no façade yet, neither its punch data nor the cutting program its [cut] lines
 // frame: refused, nothing written (the punch data before the save dialog).
 TEST_F(OutputTest, APostWithPanelsIsRefused) {
