@@ -4,6 +4,7 @@
 #include "batch/batch.h"
 #include "batch/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -137,7 +138,8 @@ std::string Usage() {
         "  --post NAME|FILE.post\n"
         "                      write the punch data through posts/NAME.post beside the settings file,\n"
         "                      or through the file given; without one, the classic program framed by\n"
-        "                      start.nct and stop.nct. -o may then end in the post's extension too\n"
+        "                      start.nct and stop.nct. -o may then end in the post's extension too.\n"
+        "                      With -o FILE.gcode, the post's [cut] lines open and close the program\n"
         "  --thickness MM      the sheet's thickness, for a post that writes it\n"
         "  --material TEXT     the sheet's material, for a post that writes it\n"
         "  --program N         the program number, for a post that writes it; default 1\n"
@@ -688,8 +690,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                             jobs);
         }
         if (cutting) {
+            // A die left out of the cutting is named where a panel's file leaves it out.
             for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
-                if (facade.lattice.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
+                const bool used = std::any_of(facade.panels.begin(), facade.panels.end(), [&](const PanelSheet& panel) {
+                    return panel.grid.counts[refusal.level - 1] > 0;
+                });
+                if (used) err << Line(Cp932ToUtf8(refusal.message));
             }
             if (!facade.panels.empty()) {
                 if (const auto fixing = FixingCutRefusal(facade.panels.front().grid.fixings, drawing.cut))
