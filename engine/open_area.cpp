@@ -2,17 +2,27 @@
 // The union of the holes, cell by cell: exact across each line, integrated down the cell.
 #include "engine/open_area.h"
 
+#include "engine/parallel.h"
+#include "engine/worker_pool.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "engine/parallel.h"
+#include "engine/worker_pool.h"
 
 namespace ombrelo {
 
@@ -195,138 +205,486 @@ double LargestGap(const std::vector<double>& at) {
 }
 
 
-}  // namespace
+// The sheet as the cells see it: the levels in use, the cells' bounds and how far holes reach.
+struct Sheet {
+    Sheet(const HoleGrid& g, const WrittenPositions& a, const std::vector<DieShape>& d) : grid(g), at(a), shapes(d) {}
 
-double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::vector<DieShape>& shapes, double width,
-                  double height) {
-    if (grid.size() == 0 || !(width > 0.0) || !(height > 0.0)) return 0.0;
-    const std::size_t levels = std::min(shapes.size(), grid.counts.size() + 1);
-    std::vector<char> used(levels, 0);
-    std::vector<double> area(levels, 0.0);
-    double reachX = 0.0, reachY = 0.0, sum = 0.0;
-    for (std::size_t k = 1; k < levels; ++k) {
-        if (!shapes[k].Known() || grid.counts[k - 1] <= 0) continue;
-        used[k] = 1;
-        area[k] = HoleArea(shapes[k]);
-        reachX = std::max(reachX, shapes[k].sizeX / 2.0);
-        reachY = std::max(reachY, shapes[k].sizeY / 2.0);
-        sum += grid.counts[k - 1] * area[k];
-    }
-    if (sum == 0.0) return 0.0;
+    const HoleGrid& grid;
+    const WrittenPositions& at;
+    const std::vector<DieShape>& shapes;
+    std::size_t levels = 0;
+    std::vector<char> used;     // by level: a known shape with holes on the sheet
+    std::vector<double> area;   // by level: its hole's area
+    std::vector<double> xBounds[2], yBounds;
+    double reachX = 0.0, reachY = 0.0;
+    std::int32_t nearRows = 0, nearColumns = 0;  // rows and columns on either side whose holes can reach a cell
+    bool apart = false;                          // every hole inside its own cell
 
-    const std::int32_t rows = grid.rows, columns = grid.columns;
-    const std::vector<double> xBounds[2] = {Bounds(at.evenX, width), Bounds(at.oddX, width)};
-    const std::vector<double> yBounds = Bounds(at.y, height);
-    const double gapX = std::min(SmallestGap(at.evenX), SmallestGap(at.oddX)), gapY = SmallestGap(at.y);
-    const double wideX = std::max(LargestGap(at.evenX), LargestGap(at.oddX)), wideY = LargestGap(at.y);
-    // Every hole inside its own cell: its neighbours' holes reach no other cell.
-    const bool apart = reachX <= gapX / 2.0 + WrittenTolerance && reachY <= gapY / 2.0 + WrittenTolerance;
-    // Rows and columns on either side whose holes can reach a cell: a hole reaches its own cell's
-    // side and beyond; a column more for the half-pitch shift between rows.
-    auto within = [](double reach, double wide, double gap) {
-        return std::isfinite(gap) && gap > 0.0 ? static_cast<std::int32_t>(std::min(1e6, std::floor((reach + wide / 2.0) / gap + 1e-9))) : 0;
-    };
-    const std::int32_t nearRows = within(reachY, wideY, gapY), nearColumns = within(reachX, wideX, gapX) + 1;
-
-    CellMeter meter;
-    std::vector<Hole> holes;
-    std::unordered_map<std::string, double> measured;
-    std::array<std::int16_t, 256> key{};  // the cell's bounds, then each hole's offsets and level
-    std::string lastKey;
-    double lastCovered = 0.0;
-    const auto stride = static_cast<std::size_t>(columns);
-    auto levelAt = [&](std::int32_t r, std::int32_t c) {
-        const std::uint8_t k = grid.levels[static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c)];
+    std::uint8_t LevelAt(std::int32_t r, std::int32_t c) const {
+        const std::uint8_t k =
+            grid.levels[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c)];
         return k < levels && used[k] ? k : std::uint8_t{0};
-    };
-    // The covered area of the cell of point (r, c).
-    auto cell = [&](std::int32_t r, std::int32_t c) {
+    }
+    double CellArea(std::int32_t r, std::int32_t c) const {
         const int shifted = IsShiftedRow(grid.geometry, r) ? 1 : 0;
-        const double xl = xBounds[shifted][static_cast<std::size_t>(c)], xr = xBounds[shifted][static_cast<std::size_t>(c) + 1];
-        const double yt = yBounds[static_cast<std::size_t>(r)], yb = yBounds[static_cast<std::size_t>(r) + 1];
+        const auto i = static_cast<std::size_t>(c), j = static_cast<std::size_t>(r);
+        const double w = xBounds[shifted][i + 1] - xBounds[shifted][i], h = yBounds[j + 1] - yBounds[j];
+        return w > 0.0 && h > 0.0 ? w * h : 0.0;
+    }
+};
+
+// A cell measured on its own: whole when one hole covers it, else from the holes reaching it.
+class CellMeasure {
+public:
+    explicit CellMeasure(const Sheet& sheet) : s_(sheet) {}
+
+    // The covered area of the cell of point (r, c).
+    double operator()(std::int32_t r, std::int32_t c) {
+        const HoleGrid& grid = s_.grid;
+        const WrittenPositions& at = s_.at;
+        const std::int32_t rows = grid.rows, columns = grid.columns;
+        const int shifted = IsShiftedRow(grid.geometry, r) ? 1 : 0;
+        const double xl = s_.xBounds[shifted][static_cast<std::size_t>(c)], xr = s_.xBounds[shifted][static_cast<std::size_t>(c) + 1];
+        const double yt = s_.yBounds[static_cast<std::size_t>(r)], yb = s_.yBounds[static_cast<std::size_t>(r) + 1];
         if (!(xr > xl) || !(yb > yt)) return 0.0;
         const double x0 = at.X(grid, r, c), y0 = at.y[static_cast<std::size_t>(r)];
-        const std::uint8_t own = levelAt(r, c);
+        const std::uint8_t own = s_.LevelAt(r, c);
         if (own != 0) {
-            const DieShape& shape = shapes[own];
+            const DieShape& shape = s_.shapes[own];
             // Convex: covering the four corners, it covers the cell.
             const double cornerX = std::max(x0 - xl, xr - x0), cornerY = std::max(y0 - yt, yb - y0);
             if (HalfWidth(shape, cornerY) >= cornerX) return (xr - xl) * (yb - yt);
         }
         // Where holes overlap much, a neighbour's hole mostly covers the cell whole.
         auto covers = [&](std::int32_t rr, std::int32_t cc) {
-            const std::uint8_t k = levelAt(rr, cc);
+            const std::uint8_t k = s_.LevelAt(rr, cc);
             if (k == 0) return false;
             const double x = at.X(grid, rr, cc), y = at.y[static_cast<std::size_t>(rr)];
-            return HalfWidth(shapes[k], std::max(y - yt, yb - y)) >= std::max(x - xl, xr - x);
+            return HalfWidth(s_.shapes[k], std::max(y - yt, yb - y)) >= std::max(x - xl, xr - x);
         };
-        if (!apart) {
+        if (!s_.apart) {
             for (std::int32_t rr = std::max(0, r - 1); rr <= std::min(rows - 1, r + 1); ++rr)
                 for (std::int32_t cc = std::max(0, c - 1); cc <= std::min(columns - 1, c + 1); ++cc)
                     if (covers(rr, cc)) return (xr - xl) * (yb - yt);
         }
-        holes.clear();
+        holes_.clear();
         std::size_t keyLength = 0;
         bool inner = r > 0 && c > 0 && r + 1 < rows && c + 1 < columns;
         auto put = [&](double v) {
             // Offsets within a cell's reach, in twentieths of a mm; beyond 16 bits (1.6 m) no cell
             // is kept, and a full key is none either.
             const double n = std::floor(v * 20.0 + 0.5);
-            if (!(n >= INT16_MIN && n <= INT16_MAX) || keyLength == key.size()) {
+            if (!(n >= INT16_MIN && n <= INT16_MAX) || keyLength == key_.size()) {
                 inner = false;
                 return;
             }
-            key[keyLength++] = static_cast<std::int16_t>(n);
+            key_[keyLength++] = static_cast<std::int16_t>(n);
         };
         put(xl - x0), put(xr - x0), put(yt - y0), put(yb - y0);
-        for (std::int32_t rr = std::max(0, r - nearRows); rr <= std::min(rows - 1, r + nearRows); ++rr) {
+        for (std::int32_t rr = std::max(0, r - s_.nearRows); rr <= std::min(rows - 1, r + s_.nearRows); ++rr) {
             const double y = at.y[static_cast<std::size_t>(rr)];
-            if (y + reachY <= yt || y - reachY >= yb) continue;
+            if (y + s_.reachY <= yt || y - s_.reachY >= yb) continue;
             const std::vector<double>& xs = at.RowX(grid, rr);
-            for (std::int32_t cc = std::max(0, c - nearColumns); cc <= std::min(columns - 1, c + nearColumns); ++cc) {
-                const std::uint8_t k = levelAt(rr, cc);
+            for (std::int32_t cc = std::max(0, c - s_.nearColumns); cc <= std::min(columns - 1, c + s_.nearColumns); ++cc) {
+                const std::uint8_t k = s_.LevelAt(rr, cc);
                 if (k == 0) continue;
-                const DieShape& shape = shapes[k];
+                const DieShape& shape = s_.shapes[k];
                 const double x = xs[static_cast<std::size_t>(cc)];
                 if (x + shape.sizeX / 2.0 <= xl || x - shape.sizeX / 2.0 >= xr || y + shape.sizeY / 2.0 <= yt ||
                     y - shape.sizeY / 2.0 >= yb)
                     continue;
-                holes.push_back({x, y, &shape});
+                holes_.push_back({x, y, &shape});
                 put(x - x0), put(y - y0), put(k / 20.0);
             }
         }
-        if (holes.empty()) return 0.0;
+        if (holes_.empty()) return 0.0;
         // Any one hole over all four corners covers the cell.
-        for (const Hole& hole : holes) {
+        for (const Hole& hole : holes_) {
             const double cornerX = std::max(hole.x - xl, xr - hole.x), cornerY = std::max(hole.y - yt, yb - hole.y);
             if (HalfWidth(*hole.shape, cornerY) >= cornerX) return (xr - xl) * (yb - yt);
         }
-        if (holes.size() == 1 && own != 0 && holes[0].x == x0 && holes[0].y == y0) {
-            const DieShape& shape = shapes[own];
+        if (holes_.size() == 1 && own != 0 && holes_[0].x == x0 && holes_[0].y == y0) {
+            const DieShape& shape = s_.shapes[own];
             if (x0 - shape.sizeX / 2.0 >= xl && x0 + shape.sizeX / 2.0 <= xr && y0 - shape.sizeY / 2.0 >= yt &&
                 y0 + shape.sizeY / 2.0 <= yb)
-                return area[own];
+                return s_.area[own];
         }
         // The outer cells end at the sheet's edges, which lie anywhere: those are measured each.
-        if (!inner) return meter.Covered(xl, xr, yt, yb, holes);
+        if (!inner) return meter_.Covered(xl, xr, yt, yb, holes_);
         // Neighbouring cells are mostly laid out alike.
-        const std::string_view bytes(reinterpret_cast<const char*>(key.data()), keyLength * sizeof key[0]);
-        if (bytes == lastKey) return lastCovered;
-        lastKey.assign(bytes);
-        const auto found = measured.find(lastKey);
-        if (found != measured.end()) return lastCovered = found->second;
-        lastCovered = meter.Covered(xl, xr, yt, yb, holes);
-        measured.emplace(lastKey, lastCovered);
-        return lastCovered;
+        const std::string_view bytes(reinterpret_cast<const char*>(key_.data()), keyLength * sizeof key_[0]);
+        if (bytes == lastKey_) return lastCovered_;
+        lastKey_.assign(bytes);
+        const auto found = measured_.find(lastKey_);
+        if (found != measured_.end()) return lastCovered_ = found->second;
+        lastCovered_ = meter_.Covered(xl, xr, yt, yb, holes_);
+        measured_.emplace(lastKey_, lastCovered_);
+        return lastCovered_;
+    }
+
+private:
+    const Sheet& s_;
+    CellMeter meter_;
+    std::vector<Hole> holes_;
+    std::unordered_map<std::string, double> measured_;
+    std::array<std::int16_t, 256> key_{};  // the cell's bounds, then each hole's offsets and level
+    std::string lastKey_;
+    double lastCovered_ = 0.0;
+};
+
+// Where holes overlap, nearly every cell is covered whole, most by one hole and the rest by a
+// few together; measuring each by lines would cost far more than the sheet is worth.
+//
+// Cells alike (the same bounds and the same points around them at the same offsets, to a
+// nanometre) are covered by the same holes. For each kind of cell a table gives, for each point
+// around it, the levels whose hole there covers the cell whole, and likewise for its quarters
+// down to eighths of its sides. A cell no one hole covers is whole when each quarter is covered
+// by some hole, or each quarter's quarters, and so on; only the cells left after that are
+// measured by lines. The kinds are few on any grid whose positions follow a pitch.
+class CoverTables {
+public:
+    static constexpr int Depth = 3;
+    static constexpr std::size_t Parts = 4 + 16 + 64;
+    static constexpr std::size_t MaxKinds = 1 << 14;
+
+    // False where it cannot help: over 64 levels in use, or too many kinds of cells.
+    bool Make(const Sheet& sheet) {
+        s_ = &sheet;
+        const HoleGrid& grid = sheet.grid;
+        std::size_t bits = 0;
+        for (std::size_t k = 1; k < sheet.levels; ++k) {
+            if (!sheet.used[k]) continue;
+            if (bits == 64) return false;
+            levelBit_[k] = std::uint64_t{1} << bits++;
+            usedLevels_.push_back(static_cast<std::uint8_t>(k));
+            maxHalfX_ = std::max(maxHalfX_, sheet.shapes[k].sizeX / 2.0);
+            maxHalfY_ = std::max(maxHalfY_, sheet.shapes[k].sizeY / 2.0);
+        }
+        const std::int32_t rows = grid.rows, columns = grid.columns;
+        const int parities = grid.geometry.honeycomb ? 2 : 1;
+        std::map<std::vector<std::int64_t>, std::int32_t> rowKinds, columnKinds;
+        std::vector<std::int64_t> key;
+        std::pair<std::vector<std::int64_t>, std::int32_t> lastRowKey, lastColumnKey;
+        rowKind_.resize(static_cast<std::size_t>(rows));
+        for (std::int32_t r = 0; r < rows; ++r) {
+            const double y0 = sheet.at.y[static_cast<std::size_t>(r)];
+            key.assign({IsShiftedRow(grid.geometry, r) ? 1 : 0, Nanometres(sheet.yBounds[static_cast<std::size_t>(r)] - y0),
+                        Nanometres(sheet.yBounds[static_cast<std::size_t>(r) + 1] - y0)});
+            for (std::int32_t dr = -sheet.nearRows; dr <= sheet.nearRows; ++dr) {
+                const std::int32_t rr = r + dr;
+                key.push_back(rr >= 0 && rr < rows ? Nanometres(sheet.at.y[static_cast<std::size_t>(rr)] - y0) : None);
+            }
+            rowKind_[static_cast<std::size_t>(r)] = KindOf(rowKinds, key, lastRowKey, firstRow_, r);
+            if (firstRow_.size() > MaxKinds) return false;
+        }
+        for (int p = 0; p < parities; ++p) {
+            const std::vector<double>& xs = p ? sheet.at.oddX : sheet.at.evenX;
+            columnKind_[p].resize(static_cast<std::size_t>(columns));
+            for (std::int32_t c = 0; c < columns; ++c) {
+                const double x0 = xs[static_cast<std::size_t>(c)];
+                key.assign({p, Nanometres(sheet.xBounds[p][static_cast<std::size_t>(c)] - x0),
+                            Nanometres(sheet.xBounds[p][static_cast<std::size_t>(c) + 1] - x0)});
+                for (int q = 0; q < parities; ++q) {
+                    const std::vector<double>& other = q ? sheet.at.oddX : sheet.at.evenX;
+                    for (std::int32_t dc = -sheet.nearColumns; dc <= sheet.nearColumns; ++dc) {
+                        const std::int32_t cc = c + dc;
+                        key.push_back(cc >= 0 && cc < columns ? Nanometres(other[static_cast<std::size_t>(cc)] - x0) : None);
+                    }
+                }
+                columnKind_[p][static_cast<std::size_t>(c)] = KindOf(columnKinds, key, lastColumnKey, firstColumn_, c);
+                if (firstColumn_.size() > MaxKinds) return false;
+            }
+        }
+        if (firstRow_.size() * firstColumn_.size() > MaxKinds) return false;
+        for (int p = 0; p < parities; ++p) {
+            const std::vector<std::int32_t>& kinds = columnKind_[p];
+            for (std::int32_t a = 0; a < columns;) {
+                std::int32_t b = a + 1;
+                while (b < columns && kinds[static_cast<std::size_t>(b)] == kinds[static_cast<std::size_t>(a)]) ++b;
+                runs_[p].emplace_back(a, b);
+                a = b;
+            }
+        }
+        for (int p = 0; p < 2; ++p) {
+            const std::vector<double>& bounds = sheet.xBounds[p];
+            for (std::size_t i = 0; i + 1 < bounds.size(); ++i) rowWidth_[p] += std::max(0.0, bounds[i + 1] - bounds[i]);
+        }
+        // Each kind is made when a row first meets it.
+        kinds_ = std::vector<Slot>(firstRow_.size() * firstColumn_.size());
+        return true;
+    }
+
+    // The covered area of row r's cells.
+    double Row(std::int32_t r, CellMeasure& measure, std::vector<std::uint8_t>& whole) const {
+        const HoleGrid& grid = s_->grid;
+        const auto columns = static_cast<std::size_t>(grid.columns);
+        const int p = IsShiftedRow(grid.geometry, r) ? 1 : 0;
+        const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * columns;
+        whole.assign(columns + 8, 0xFF);
+        for (const auto& [a, b] : runs_[p]) Whole(KindAt(r, a, p), levels, whole.data(), a, b);
+        // The cells covered whole, then the others one by one.
+        const double height = s_->yBounds[static_cast<std::size_t>(r) + 1] - s_->yBounds[static_cast<std::size_t>(r)];
+        if (!(height > 0.0)) return 0.0;
+        const std::vector<double>& bounds = s_->xBounds[p];
+        double widths = 0.0, other = 0.0;
+        for (std::size_t c = 0; c < columns; c += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, whole.data() + c, sizeof eight);
+            if (eight == ~std::uint64_t{0}) continue;
+            for (std::size_t i = c; i < std::min(columns, c + 8); ++i) {
+                if (whole[i] != 0) continue;
+                const double width = bounds[i + 1] - bounds[i];
+                if (!(width > 0.0)) continue;
+                widths += width;
+                const auto cc = static_cast<std::int32_t>(i);
+                if (Together(KindAt(r, cc, p), levels + i, 0, 0, 0)) {
+                    other += width * height;
+                } else {
+                    other += measure(r, cc);
+                }
+            }
+        }
+        return (rowWidth_[p] - widths) * height + other;
+    }
+
+private:
+    static constexpr std::int64_t None = std::numeric_limits<std::int64_t>::min();
+    static std::int64_t Nanometres(double v) {
+        return std::abs(v) < 4e9 ? static_cast<std::int64_t>(v * 1e9 + (v < 0.0 ? -0.5 : 0.5)) : None + 1;
+    }
+    // The kind of the row or column whose key this is; `last` holds the one before, which the
+    // next is mostly alike.
+    static std::int32_t KindOf(std::map<std::vector<std::int64_t>, std::int32_t>& kinds, const std::vector<std::int64_t>& key,
+                               std::pair<std::vector<std::int64_t>, std::int32_t>& last, std::vector<std::int32_t>& first,
+                               std::int32_t at) {
+        if (!first.empty() && key == last.first) return last.second;
+        const auto found = kinds.try_emplace(key, static_cast<std::int32_t>(kinds.size())).first;
+        if (found->second == static_cast<std::int32_t>(first.size())) first.push_back(at);
+        last = {key, found->second};
+        return found->second;
+    }
+
+    struct Test {
+        std::ptrdiff_t delta;   // from the cell's level to the point's
+        std::uint64_t levels;   // the bits of the levels that cover
+        std::array<std::uint8_t, 4> few{};  // those levels while they are four at most
+        std::uint8_t count = 0;  // of `few`
+        bool many = false;
+        double distance = 0.0;  // from the centre of the rectangle it covers, squared
+    };
+    struct Near {
+        std::ptrdiff_t delta;
+        double dx, dy;  // from the cell's point
+    };
+    struct Kind {
+        double xl, xr, yt, yb;  // the cell's bounds from its point
+        std::vector<Near> near;
+        std::vector<Test> whole;
+        mutable std::array<std::vector<Test>, Parts> parts;  // each made when first asked for
+        mutable std::array<std::atomic<bool>, Parts> ready{};
+        mutable std::array<std::once_flag, Parts> made;
+    };
+    struct Slot {
+        std::unique_ptr<Kind> kind;
+        std::atomic<bool> ready{false};
+        std::once_flag made;
     };
 
+    // The kind of the cell (r, c), made by the thread that first asks.
+    const Kind& KindAt(std::int32_t r, std::int32_t c, int p) const {
+        Slot& slot = kinds_[static_cast<std::size_t>(rowKind_[static_cast<std::size_t>(r)]) * firstColumn_.size() +
+                            static_cast<std::size_t>(columnKind_[p][static_cast<std::size_t>(c)])];
+        if (!slot.ready.load(std::memory_order_acquire)) {
+            std::call_once(slot.made, [&] { slot.kind = MakeKind(r, c); });
+            slot.ready.store(true, std::memory_order_release);
+        }
+        return *slot.kind;
+    }
+
+    std::unique_ptr<Kind> MakeKind(std::int32_t r, std::int32_t c) const {
+        const Sheet& s = *s_;
+        const HoleGrid& grid = s.grid;
+        auto kind = std::make_unique<Kind>();
+        const int p = IsShiftedRow(grid.geometry, r) ? 1 : 0;
+        const double x0 = s.at.X(grid, r, c), y0 = s.at.y[static_cast<std::size_t>(r)];
+        kind->xl = s.xBounds[p][static_cast<std::size_t>(c)] - x0;
+        kind->xr = s.xBounds[p][static_cast<std::size_t>(c) + 1] - x0;
+        kind->yt = s.yBounds[static_cast<std::size_t>(r)] - y0;
+        kind->yb = s.yBounds[static_cast<std::size_t>(r) + 1] - y0;
+        for (std::int32_t dr = -s.nearRows; dr <= s.nearRows; ++dr) {
+            const std::int32_t rr = r + dr;
+            if (rr < 0 || rr >= grid.rows) continue;
+            for (std::int32_t dc = -s.nearColumns; dc <= s.nearColumns; ++dc) {
+                const std::int32_t cc = c + dc;
+                if (cc < 0 || cc >= grid.columns) continue;
+                kind->near.push_back({std::ptrdiff_t{dr} * grid.columns + dc, s.at.X(grid, rr, cc) - x0,
+                                      s.at.y[static_cast<std::size_t>(rr)] - y0});
+            }
+        }
+        if (kind->xr > kind->xl && kind->yb > kind->yt) kind->whole = Tests(*kind, kind->xl, kind->xr, kind->yt, kind->yb);
+        return kind;
+    }
+
+    // The points whose holes cover the rectangle (from the cell's point) whole, and by which levels.
+    std::vector<Test> Tests(const Kind& kind, double xl, double xr, double yt, double yb) const {
+        std::vector<Test> tests;
+        for (const Near& near : kind.near) {
+            const double cornerX = std::max(near.dx - xl, xr - near.dx), cornerY = std::max(near.dy - yt, yb - near.dy);
+            if (cornerX > maxHalfX_ || cornerY > maxHalfY_) continue;
+            std::uint64_t levels = 0;
+            for (const std::uint8_t k : usedLevels_) {
+                if (HalfWidth(s_->shapes[k], cornerY) >= cornerX) levels |= levelBit_[k];
+            }
+            if (levels == 0) continue;
+            Test test{near.delta, levels};
+            const double dx = near.dx - (xl + xr) / 2.0, dy = near.dy - (yt + yb) / 2.0;
+            test.distance = dx * dx + dy * dy;
+            std::size_t count = 0;
+            for (const std::uint8_t k : usedLevels_) {
+                if (!(levelBit_[k] & levels)) continue;
+                if (count < test.few.size()) test.few[count] = k;
+                ++count;
+            }
+            test.many = count > test.few.size();
+            test.count = static_cast<std::uint8_t>(std::min(count, test.few.size()));
+            for (std::size_t m = count; m < test.few.size(); ++m) test.few[m] = test.few[0];
+            tests.push_back(test);
+        }
+        // Nearest first: they cover most often.
+        std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) { return a.distance < b.distance; });
+        return tests;
+    }
+
+    const std::vector<Test>& PartTests(const Kind& kind, std::size_t part, int depth, int i, int j) const {
+        if (!kind.ready[part].load(std::memory_order_acquire)) {
+            std::call_once(kind.made[part], [&] {
+                const double n = static_cast<double>(1 << depth);
+                const double w = (kind.xr - kind.xl) / n, h = (kind.yb - kind.yt) / n;
+                const double xl = kind.xl + w * i, yt = kind.yt + h * j;
+                kind.parts[part] = Tests(kind, xl, i + 1 == (1 << depth) ? kind.xr : xl + w, yt, j + 1 == (1 << depth) ? kind.yb : yt + h);
+            });
+            kind.ready[part].store(true, std::memory_order_release);
+        }
+        return kind.parts[part];
+    }
+
+    bool Any(const std::vector<Test>& tests, const std::uint8_t* at) const {
+        for (const Test& test : tests) {
+            if (levelBit_[at[test.delta]] & test.levels) return true;
+        }
+        return false;
+    }
+
+    // Whether each quarter of the part (depth, i, j) is covered whole by some hole, or each of
+    // its quarters, down to Depth. `at` is the cell's level.
+    bool Together(const Kind& kind, const std::uint8_t* at, int depth, int i, int j) const {
+        const int d = depth + 1;
+        const std::size_t first = (std::size_t{1} << (2 * d)) / 3 - 1;  // 4 + 16 + ... before this depth
+        for (int q = 0; q < 4; ++q) {
+            const int qi = 2 * i + (q & 1), qj = 2 * j + (q >> 1);
+            const std::size_t part = first + static_cast<std::size_t>(qj) * (std::size_t{1} << d) + static_cast<std::size_t>(qi);
+            if (Any(PartTests(kind, part, d, qi, qj), at)) continue;
+            if (d == Depth || !Together(kind, at, d, qi, qj)) return false;
+        }
+        return true;
+    }
+
+    // whole[c] for c in [a, b): whether one hole covers the cell whole. The cells of a run are
+    // alike, so each point around them is looked at for the whole run at once, in blocks the
+    // compiler turns into vector code.
+    void Whole(const Kind& kind, const std::uint8_t* levels, std::uint8_t* whole, std::int32_t first, std::int32_t last) const {
+        const auto a = static_cast<std::size_t>(first), b = static_cast<std::size_t>(last);
+        std::fill(whole + a, whole + b, std::uint8_t{0});
+        for (const Test& test : kind.whole) {
+            const std::uint8_t* from = levels + static_cast<std::ptrdiff_t>(a) + test.delta;
+            std::uint8_t* to = whole + a;
+            const std::size_t n = b - a;
+            if (test.many) {
+                for (std::size_t i = 0; i < n; ++i) to[i] |= (levelBit_[from[i]] & test.levels) != 0 ? 0xFF : 0;
+                continue;
+            }
+            switch (test.count) {
+                case 1: Mark<1>(from, to, n, test.few); break;
+                case 2: Mark<2>(from, to, n, test.few); break;
+                case 3: Mark<3>(from, to, n, test.few); break;
+                default: Mark<4>(from, to, n, test.few); break;
+            }
+        }
+    }
+    // to[i] set where from[i] is one of the first N levels of `few`.
+    template <int N>
+    static void Mark(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t n,
+                     const std::array<std::uint8_t, 4>& few) {
+        const std::uint8_t k0 = few[0], k1 = few[N > 1 ? 1 : 0], k2 = few[N > 2 ? 2 : 0], k3 = few[N > 3 ? 3 : 0];
+        auto one = [&](std::uint8_t k) {
+            bool hit = k == k0;
+            if constexpr (N > 1) hit |= k == k1;
+            if constexpr (N > 2) hit |= k == k2;
+            if constexpr (N > 3) hit |= k == k3;
+            return static_cast<std::uint8_t>(hit ? 0xFF : 0);
+        };
+        std::size_t i = 0;
+        for (; i + Block <= n; i += Block) {
+            for (std::size_t j = i; j < i + Block; ++j) to[j] |= one(from[j]);
+        }
+        for (; i < n; ++i) to[i] |= one(from[i]);
+    }
+    static constexpr std::size_t Block = 32;
+
+    const Sheet* s_ = nullptr;
+    std::array<std::uint64_t, 256> levelBit_{};  // 0 for no hole and the levels not in use
+    std::vector<std::uint8_t> usedLevels_;
+    double maxHalfX_ = 0.0, maxHalfY_ = 0.0;
+    double rowWidth_[2] = {0.0, 0.0};  // the cells' widths summed along a row, by parity
+    std::vector<std::int32_t> rowKind_, columnKind_[2];
+    std::vector<std::int32_t> firstRow_, firstColumn_;  // a cell of each kind of row and of column
+    std::vector<std::pair<std::int32_t, std::int32_t>> runs_[2];  // columns alike, by parity
+    mutable std::vector<Slot> kinds_;  // by row kind and column kind
+};
+
+}  // namespace
+
+double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::vector<DieShape>& shapes, double width,
+                  double height) {
+    if (grid.size() == 0 || !(width > 0.0) || !(height > 0.0)) return 0.0;
+    Sheet s(grid, at, shapes);
+    s.levels = std::min(shapes.size(), grid.counts.size() + 1);
+    s.used.assign(s.levels, 0);
+    s.area.assign(s.levels, 0.0);
+    double sum = 0.0;
+    for (std::size_t k = 1; k < s.levels; ++k) {
+        if (!shapes[k].Known() || grid.counts[k - 1] <= 0) continue;
+        s.used[k] = 1;
+        s.area[k] = HoleArea(shapes[k]);
+        s.reachX = std::max(s.reachX, shapes[k].sizeX / 2.0);
+        s.reachY = std::max(s.reachY, shapes[k].sizeY / 2.0);
+        sum += grid.counts[k - 1] * s.area[k];
+    }
+    if (sum == 0.0) return 0.0;
+
+    const std::int32_t rows = grid.rows, columns = grid.columns;
+    s.xBounds[0] = Bounds(at.evenX, width);
+    s.xBounds[1] = Bounds(at.oddX, width);
+    s.yBounds = Bounds(at.y, height);
+    const double gapX = std::min(SmallestGap(at.evenX), SmallestGap(at.oddX)), gapY = SmallestGap(at.y);
+    const double wideX = std::max(LargestGap(at.evenX), LargestGap(at.oddX)), wideY = LargestGap(at.y);
+    s.apart = s.reachX <= gapX / 2.0 + WrittenTolerance && s.reachY <= gapY / 2.0 + WrittenTolerance;
+    // A hole reaches its own cell's side and beyond; a column more for the half-pitch shift
+    // between rows.
+    auto within = [](double reach, double wide, double gap) {
+        return std::isfinite(gap) && gap > 0.0 ? static_cast<std::int32_t>(std::min(1e6, std::floor((reach + wide / 2.0) / gap + 1e-9))) : 0;
+    };
+    s.nearRows = within(s.reachY, wideY, gapY);
+    s.nearColumns = within(s.reachX, wideX, gapX) + 1;
+
+    CellMeasure cell(s);
     double open = 0.0;
-    if (apart) {
+    if (s.apart) {
         // Every hole's own area, and along the edges what lies within the sheet instead.
         open = sum;
         auto edge = [&](std::int32_t r, std::int32_t c) {
-            const std::uint8_t own = levelAt(r, c);
-            open += cell(r, c) - (own != 0 ? area[own] : 0.0);
+            const std::uint8_t own = s.LevelAt(r, c);
+            open += cell(r, c) - (own != 0 ? s.area[own] : 0.0);
         };
         for (std::int32_t r = 0; r < rows; ++r) {
             if (r == 0 || r + 1 == rows) {
@@ -336,10 +694,29 @@ double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::v
                 if (columns > 1) edge(r, columns - 1);
             }
         }
-    } else {
+        return std::clamp(open, 0.0, width * height);
+    }
+    CoverTables tables;
+    if (!tables.Make(s)) {
         for (std::int32_t r = 0; r < rows; ++r)
             for (std::int32_t c = 0; c < columns; ++c) open += cell(r, c);
+        return std::clamp(open, 0.0, width * height);
     }
+    // Rows in bands of their own, on several threads for a large sheet; the bands are the same
+    // however many threads there are, and so is the sum.
+    constexpr std::int32_t Band = 16;
+    const auto bands = static_cast<std::size_t>((rows + Band - 1) / Band);
+    std::vector<double> banded(bands, 0.0);
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(DefaultJobs(), grid.size() / 65536 + 1));
+    PoolFor(bands, jobs, [&](std::size_t b) {
+        CellMeasure measure(s);  // its cells remembered within the band
+        std::vector<std::uint8_t> whole;
+        const auto first = static_cast<std::int32_t>(b) * Band;
+        double area = 0.0;
+        for (std::int32_t r = first; r < std::min(rows, first + Band); ++r) area += tables.Row(r, measure, whole);
+        banded[b] = area;
+    });
+    for (const double area : banded) open += area;
     return std::clamp(open, 0.0, width * height);
 }
 

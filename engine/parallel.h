@@ -15,12 +15,18 @@ namespace ombrelo {
 // The number of threads a run takes when none is asked for: one per core.
 inline unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+namespace detail {
+// Set while this thread runs a piece of a ParallelFor beside other threads.
+inline thread_local bool sharingCores = false;
+}  // namespace detail
+
 // Calls work(i) for every i below count, on up to `jobs` threads (this one among them), each i
 // once. The first exception thrown stops the pieces not yet started and is thrown again here once
-// every thread has ended; the pieces already under way finish.
+// every thread has ended; the pieces already under way finish. Called from a piece of another
+// ParallelFor that runs on several threads, it runs on this thread alone: the cores are taken.
 template <typename Work>
 void ParallelFor(std::size_t count, unsigned jobs, Work&& work) {
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, jobs), count);
+    const std::size_t threads = detail::sharingCores ? 1 : std::min<std::size_t>(std::max(1u, jobs), count);
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;
@@ -30,6 +36,12 @@ void ParallelFor(std::size_t count, unsigned jobs, Work&& work) {
     std::exception_ptr first;
     std::mutex firstMutex;
     auto run = [&] {
+        const bool sharing = detail::sharingCores;
+        detail::sharingCores = true;
+        struct Restore {
+            bool sharing;
+            ~Restore() { detail::sharingCores = sharing; }
+        } restore{sharing};
         for (;;) {
             if (failed.load(std::memory_order_relaxed)) return;
             const std::size_t i = next.fetch_add(1);

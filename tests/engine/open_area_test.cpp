@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/blank_margin.h"
+#include "engine/parallel.h"
 #include "engine/sheet_report.h"
 #include "engine/written_positions.h"
 #include "engine_fixtures.h"
@@ -85,6 +87,7 @@ TEST(OpenArea, TheUnionOfTheHolesAgainstAFineRaster) {
         {{"D2=T1", "SQ5=T2", "OB8x3=T3", "D9=T4"}, 6, false, "four dies at random"},
         {{"D2=T1", "SQ5=T2", "OB8x3=T3", "D9=T4"}, 6, true, "four dies at random, staggered"},
         {{"D1=T1", "D2=T2", "D3=T3", "D4=T4", "D5=T5"}, 1, false, "twenty over each other, at random"},
+        {{"D1.5=T1", "D2.5=T2", "D3.5=T3"}, 1.3, true, "a pitch whose tenths fall unevenly, staggered"},
     };
     std::mt19937 random(20);
     for (const auto& c : cases) {
@@ -102,6 +105,42 @@ TEST(OpenArea, TheUnionOfTheHolesAgainstAFineRaster) {
         EXPECT_NEAR(report, RasterOpenPercent(grid, conditions, 0.02), 0.1);
         EXPECT_LE(report, 100.0);
     }
+}
+
+Raster RandomGrays(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> gray(0, 255);
+    Raster picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto g = static_cast<std::uint8_t>(gray(random));
+            picture.SetPixel(x, y, g, g, g);
+        }
+    return picture;
+}
+
+TEST(OpenArea, MoreDiesThanTheTablesTakeAreMeasuredCellByCell) {
+    std::vector<DieEntry> dies;
+    for (int k = 0; k < 70; ++k) dies.push_back("D" + std::to_string(1 + k / 10) + "." + std::to_string(k % 10) + "=T" + std::to_string(k + 1));
+    const PunchConditions conditions = test::Conditions(61.3, 47.9, 3, false, dies);
+    const HoleGrid grid = BuildHoleGrid(RandomGrays(30, 24, 70), conditions);
+    EXPECT_GT(std::count_if(grid.counts.begin(), grid.counts.end(), [](std::int32_t n) { return n > 0; }), 64);
+    EXPECT_NEAR(ReportPercent(grid, conditions), RasterOpenPercent(grid, conditions, 0.02), 0.1);
+}
+
+TEST(OpenArea, TheSameOnOneThreadAsOnMany) {
+    // A sheet large enough to be measured on several threads, and measured again from within a
+    // piece of other work, where it runs on that thread alone.
+    const PunchConditions conditions = test::Conditions(600, 400, 1, false, {"D1=T1", "D2=T2", "D3=T3", "D4=T4", "D5=T5"});
+    const HoleGrid grid = BuildHoleGrid(RandomGrays(60, 40, 5), conditions);
+    const WrittenPositions at = WrittenPositionsOf(grid, conditions.Height);
+    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const double many = OpenAreaOf(grid, at, shapes, conditions.Width, conditions.Height);
+    std::vector<double> alone(2, 0.0);
+    ParallelFor(alone.size(), 2, [&](std::size_t i) { alone[i] = OpenAreaOf(grid, at, shapes, conditions.Width, conditions.Height); });
+    EXPECT_EQ(alone[0], many);
+    EXPECT_EQ(alone[1], many);
+    EXPECT_GT(many, 0.5 * 600 * 400);
 }
 
 TEST(OpenArea, NeverAboveTheSheetAndNothingWithoutHoles) {
