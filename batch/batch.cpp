@@ -4,6 +4,7 @@
 #include "batch/batch.h"
 #include "batch/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -688,8 +689,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                             jobs);
         }
         if (cutting) {
+            // A die left out of the cutting is named where a panel's file leaves it out.
             for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
-                if (facade.lattice.counts[refusal.level - 1] > 0) err << Line(Cp932ToUtf8(refusal.message));
+                const bool used = std::any_of(facade.panels.begin(), facade.panels.end(), [&](const PanelSheet& panel) {
+                    return panel.grid.counts[refusal.level - 1] > 0;
+                });
+                if (used) err << Line(Cp932ToUtf8(refusal.message));
             }
             if (!facade.panels.empty()) {
                 if (const auto fixing = FixingCutRefusal(facade.panels.front().grid.fixings, drawing.cut))

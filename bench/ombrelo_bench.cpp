@@ -422,15 +422,21 @@ void OurJpegRead(benchmark::State& state) {
 // the neighbours, not the code.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;  // per iteration, by benchmark name
+    // Per iteration, by benchmark name; "cpu/NAME": the CPU time of the benchmark's own thread.
+    std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
-            const double perIteration = run.real_accumulated_time / double(run.iterations);
-            const auto [at, added] = seconds.emplace(run.run_name.function_name, perIteration);
-            if (!added) at->second = std::min(at->second, perIteration);
+            Keep(run.run_name.function_name, run.real_accumulated_time / double(run.iterations));
+            Keep("cpu/" + run.run_name.function_name, run.cpu_accumulated_time / double(run.iterations));
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    void Keep(const std::string& name, double perIteration) {
+        const auto [at, added] = seconds.emplace(name, perIteration);
+        if (!added) at->second = std::min(at->second, perIteration);
     }
 };
 
@@ -480,6 +486,31 @@ void PanelRun(benchmark::State& state, unsigned jobs) {
             bytes[i] = sink.Bytes();
         });
         benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// The parts of that run one thread does alone, whatever the jobs: the façade's lattice laid out and
+// the panels' places (BuildFacade's start), the threads woken and waited for (once for the panels,
+// once for their punch data) and the façade freed. Against the whole run on one thread: the
+// fraction that no number of cores shortens. Taken as the CPU time of the benchmark's thread, it
+// leaves out the waits for threads that a loaded machine adds.
+void PanelSerialParts(benchmark::State& state) {
+    const PunchConditions panel = FacadePanel();
+    const SheetOptions options = FacadeOptions();
+    const PanelLayout layout = PanelLayoutOf(panel, options.panels);
+    PunchConditions whole = panel;
+    whole.Width = layout.FacadeWidth();
+    whole.Height = layout.FacadeHeight();
+    const std::size_t panels = PanelPlaces(layout).size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Facade> facade(BuildFacade(FacadePicture(), panel, options, DefaultJobs()));
+        state.ResumeTiming();
+        const FacadeLattice lattice(FacadePicture(), whole);
+        benchmark::DoNotOptimize(PanelPlaces(layout));
+        benchmark::DoNotOptimize(lattice.Points().rowY.data());
+        for (int run = 0; run < 2; ++run) ParallelFor(panels, DefaultJobs(), [](std::size_t i) { benchmark::DoNotOptimize(i); });
+        facade.reset();
     }
 }
 
@@ -660,6 +691,7 @@ int main(int argc, char** argv) {
     RegisterBenchmark("preview/update/100000", PreviewUpdate)->Unit(ms)->Repetitions(3);
     RegisterBenchmark("panels/24/jobs-1", [](benchmark::State& s) { PanelRun(s, 1); })->Unit(ms)->Repetitions(3);
     RegisterBenchmark("panels/24/jobs-cores", [](benchmark::State& s) { PanelRun(s, DefaultJobs()); })->Unit(ms)->Repetitions(3);
+    RegisterBenchmark("panels/24/serial-parts", PanelSerialParts)->Unit(ms)->Repetitions(3);
     RegisterBenchmark("panels/24/files/jobs-1", [](benchmark::State& s) { PanelFiles(s, 1); })->Unit(ms)->Repetitions(3);
     RegisterBenchmark("panels/24/files/jobs-cores", [](benchmark::State& s) { PanelFiles(s, DefaultJobs()); })->Unit(ms)->Repetitions(3);
     RegisterBenchmark("keepout/clearances", Clearances)->Unit(ms)->Repetitions(5);
@@ -683,6 +715,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(JpegPath().parent_path());
 
     const double panelGoal = 1.0 / (0.6 * std::min(24u, DefaultJobs()));
+    // 24 panels of about the same work on n threads take ceil(24 / n) panels' time at best: the
+    // serial fraction s meets the goal while s + (1 - s) * ceil(24 / n) / 24 is within it.
+    const double panelRounds = std::ceil(24.0 / DefaultJobs()) / 24.0;
+    const double serialGoal = std::max(0.0, (panelGoal - panelRounds) / (1.0 - panelRounds));
     const std::vector<Ratio> ratios = {
         {"grid 1000x1000, square: BuildHoleGrid vs bare pixel loop", "grid/square/ours", "grid/square/bare", true, 2},
         {"grid 1000x1000, honeycomb: BuildHoleGrid vs bare pixel loop", "grid/honeycomb/ours", "grid/honeycomb/bare", true, 2},
@@ -714,6 +750,7 @@ int main(int argc, char** argv) {
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
         {"24 panels 1250x2500 at pitch 5, built and their punch data made: all cores vs one", "panels/24/jobs-cores", "panels/24/jobs-1", true, panelGoal},
+        {"the same: the parts no number of cores shortens vs all on one thread", "cpu/panels/24/serial-parts", "cpu/panels/24/jobs-1", true, serialGoal},
         {"the same written to files, each flushed to the disk: all cores vs one", "panels/24/files/jobs-cores", "panels/24/files/jobs-1", true, 1.0},
         {"keep-outs and fixing clearances, 1000000 points: vs classic grid build", "keepout/clearances", "grid/square/ours", true, 1.5},
     };

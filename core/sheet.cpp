@@ -3,6 +3,7 @@
 #include "core/sheet.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/adjustment_options.h"
 #include "core/analysis_options.h"
@@ -30,11 +31,11 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
 
 namespace {
 
-void ClearKeepOuts(HoleGrid& grid, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
-    if (options.keepOuts.empty()) return;
+// The keep-out zones as areas of a sheet (or a façade) `height` high.
+std::vector<ClearArea> KeepOutAreas(double height, const PanelOptions& options) {
     std::vector<ClearArea> areas;
     for (const KeepOutZone& zone : options.keepOuts) areas.push_back(AreaOfZone(zone, height, options.keepOutClear));
-    ClearAreas(grid, shapes, areas);
+    return areas;
 }
 
 // The fixing holes of a sheet and the clearance round them.
@@ -62,7 +63,7 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
         const std::vector<DieShape> shapes = DieShapesOf(conditions);
-        ClearKeepOuts(grid, conditions.Height, shapes, options.panels);
+        ClearAreas(grid, shapes, KeepOutAreas(conditions.Height, options.panels));
         AddFixings(grid, conditions.Width, conditions.Height, shapes, options.panels);
     }
     return grid;
@@ -92,10 +93,17 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
     const std::vector<DieShape> shapes = DieShapesOf(conditions);
-    // Without adjustments every point is sampled on its own, so the rows may share the threads.
-    facade.lattice = options.adjustments.Classic() ? BuildHoleGridOnThreads(picture, facade.conditions, jobs)
-                                                   : BuildHoleGrid(picture, facade.conditions, options.adjustments);
-    ClearKeepOuts(facade.lattice, facade.conditions.Height, shapes, options.panels);
+    const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
+    // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
+    // is laid out whole first.
+    HoleGrid adjusted;
+    std::optional<FacadeLattice> lattice;
+    if (options.adjustments.Classic()) {
+        lattice.emplace(picture, facade.conditions);
+    } else {
+        adjusted = BuildHoleGrid(picture, facade.conditions, options.adjustments);
+        lattice.emplace(adjusted);
+    }
 
     const std::vector<PanelPlace> places = PanelPlaces(facade.layout);
     facade.panels.resize(places.size());
@@ -104,18 +112,22 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
         panel.conditions = conditions;
-        panel.grid = CutPanelGrid(facade.lattice, facade.layout, places[i], shapes, &panel.cut);
+        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], shapes, keepOuts, &panel.cut);
         ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
         AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
         panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
     });
+    // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.
+    facade.lattice = options.adjustments.Classic() ? lattice->Points() : std::move(adjusted);
+    facade.lattice.levels = {};
+    std::fill(facade.lattice.counts.begin(), facade.lattice.counts.end(), 0);
     return facade;
 }
 
 HoleGrid PunchedFacade(const Facade& facade) {
     HoleGrid punched = facade.lattice;
-    std::fill(punched.levels.begin(), punched.levels.end(), std::uint8_t{0});
+    punched.levels.assign(static_cast<std::size_t>(punched.rows) * static_cast<std::size_t>(punched.columns), 0);
     for (const PanelSheet& panel : facade.panels) {
         const HoleGrid& grid = panel.grid;
         const PanelCut& cut = panel.cut;

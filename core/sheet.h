@@ -71,17 +71,17 @@ struct PanelSheet {
 };
 
 // The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
-// (adjusted, its keep-out zones cleared), then every panel cut from it with its blank margin,
+// (adjusted), then every panel cut from it with its keep-out zones cleared, its blank margin,
 // fixing holes and report, on up to `jobs` threads. `conditions` are one panel's.
 struct Facade {
     PanelLayout layout;
     PunchConditions conditions;  // the façade's size
-    HoleGrid lattice;            // over the whole façade, its keep-out zones cleared
+    HoleGrid lattice;            // the façade's rows, columns and positions; no levels (the panels hold theirs)
     std::vector<PanelSheet> panels;
 };
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
 
-// The façade as its panels will be punched, in the façade's coordinates: the lattice with only the
+// The façade as its panels will be punched, in the façade's coordinates: the lattice with the
 // panels' hits, and every panel's fixing holes. For the preview of the whole façade.
 HoleGrid PunchedFacade(const Facade& facade);
 

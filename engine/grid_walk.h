@@ -103,31 +103,38 @@ private:
     std::vector<long long> evenColumn_, oddColumn_, pixelRow_;
 };
 
-// The levels of row r, one byte per column, from the pixels under its points. Points outside the
-// picture get no hole: the classic rule reads them as white, and an adjusted tone (an inverted
-// one, say) must not punch the sheet beyond the picture's edge.
-inline void SampleRow(const GridGeometry& geometry, const GridLayout& layout, const Picture& picture,
-                      const LevelTable& levelOf, std::int32_t r, std::uint8_t* levels) {
-    const auto columns = static_cast<std::size_t>(geometry.columns);
-    const std::vector<long long>& pixelColumns = layout.PixelColumns(IsShiftedRow(geometry, r));
+// The levels of `count` points of row r from column `first` on (all within the grid's columns),
+// one byte each, from the pixels under them. Points outside the picture get no hole: the classic
+// rule reads them as white, and an adjusted tone (an inverted one, say) must not punch the sheet
+// beyond the picture's edge.
+inline void SampleColumns(const GridLayout& layout, const GridGeometry& geometry, const Picture& picture,
+                          const LevelTable& levelOf, std::int32_t r, std::size_t first, std::size_t count,
+                          std::uint8_t* levels) {
+    const long long* pixelColumns = layout.PixelColumns(IsShiftedRow(geometry, r)).data() + first;
     const long long row = layout.PixelRow(r);
     constexpr std::uint8_t white = 0;
     if (row < 0) {
-        for (std::size_t c = 0; c < columns; ++c) levels[c] = white;
+        for (std::size_t c = 0; c < count; ++c) levels[c] = white;
         return;
     }
     if (const std::uint32_t* pixels = picture.Pixels()) {
         const std::uint32_t* rowPixels = pixels + row * static_cast<long long>(picture.Width());
-        for (std::size_t c = 0; c < columns; ++c) {
+        for (std::size_t c = 0; c < count; ++c) {
             const long long column = pixelColumns[c];
             levels[c] = column < 0 ? white : levelOf(rowPixels[column]);
         }
         return;
     }
-    for (std::size_t c = 0; c < columns; ++c) {
+    for (std::size_t c = 0; c < count; ++c) {
         const long long column = pixelColumns[c];
         levels[c] = column < 0 ? white : levelOf(picture.Pixel(column, row));
     }
+}
+
+// The levels of the whole of row r.
+inline void SampleRow(const GridGeometry& geometry, const GridLayout& layout, const Picture& picture,
+                      const LevelTable& levelOf, std::int32_t r, std::uint8_t* levels) {
+    SampleColumns(layout, geometry, picture, levelOf, r, 0, static_cast<std::size_t>(geometry.columns), levels);
 }
 
 // The counts of levels 1 to N from the grid's levels. Four tallies taken in turn: neighbouring

@@ -6,7 +6,6 @@
 
 #include "engine/blank_margin.h"
 #include "engine/grid_walk.h"
-#include "engine/parallel.h"
 
 namespace ombrelo {
 
@@ -25,26 +24,32 @@ std::vector<PanelPlace> PanelPlaces(const PanelLayout& layout) {
     return places;
 }
 
-HoleGrid BuildHoleGridOnThreads(const Picture& picture, const PunchConditions& conditions, unsigned jobs) {
-    const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
-    if (jobs <= 1 || geometry.rows < 64) return BuildHoleGrid(picture, conditions);
-    const LevelTable levelOf(geometry);
-    // The layout is laid out once; FillHoleGrid then only keeps what the threads sampled.
-    const GridLayout layout(geometry, picture);
-    std::vector<std::uint8_t> sampled(static_cast<std::size_t>(geometry.rows) * static_cast<std::size_t>(geometry.columns));
-    constexpr std::int32_t Band = 32;  // rows a piece
-    const auto pieces = static_cast<std::size_t>((geometry.rows + Band - 1) / Band);
-    ParallelFor(pieces, jobs, [&](std::size_t piece) {
-        const auto from = static_cast<std::int32_t>(piece) * Band;
-        const std::int32_t to = std::min(geometry.rows, from + Band);
-        for (std::int32_t r = from; r < to; ++r)
-            SampleRow(geometry, layout, picture, levelOf, r,
-                      sampled.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(geometry.columns));
-    });
-    return FillHoleGrid(geometry, picture, [&](const GridLayout&, std::int32_t r, std::uint8_t* levels) {
-        const std::uint8_t* row = sampled.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(geometry.columns);
-        std::copy(row, row + geometry.columns, levels);
-    });
+FacadeLattice::FacadeLattice(const Picture& picture, const PunchConditions& facade) : picture_(&picture) {
+    const GridGeometry geometry = ComputeGridGeometry(picture, facade);
+    points_.geometry = geometry;
+    points_.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
+    levelOf_.emplace(geometry);
+    layout_.emplace(geometry, picture);
+    if (geometry.rows <= 0 || geometry.columns <= 0) return;
+    // The positions as FillHoleGrid keeps them.
+    points_.rows = geometry.rows;
+    points_.columns = geometry.columns;
+    points_.evenRowX = layout_->X(false);
+    points_.oddRowX = geometry.honeycomb && geometry.rows > 1 ? layout_->X(true) : points_.evenRowX;
+    points_.rowY = layout_->Y();
+}
+
+FacadeLattice::FacadeLattice(const HoleGrid& grid) : grid_(&grid) {}
+
+void FacadeLattice::Levels(std::int32_t row, std::int32_t first, std::int32_t count, std::uint8_t* levels) const {
+    if (grid_) {
+        const std::uint8_t* from = grid_->levels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(grid_->columns) +
+                                   static_cast<std::size_t>(first);
+        std::copy(from, from + count, levels);
+        return;
+    }
+    SampleColumns(*layout_, points_.geometry, *picture_, *levelOf_, row, static_cast<std::size_t>(first),
+                  static_cast<std::size_t>(count), levels);
 }
 
 namespace {
@@ -68,14 +73,15 @@ double ColumnX(const std::vector<double>& x, std::int64_t c, double pitch) {
 
 }  // namespace
 
-HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const PanelPlace& place,
-                      const std::vector<DieShape>& shapes, PanelCut* cut) {
+HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, const PanelPlace& place,
+                      const std::vector<DieShape>& shapes, const std::vector<ClearArea>& keepOuts, PanelCut* cut) {
+    const HoleGrid& facade = lattice.Points();
     HoleGrid panel;
     panel.geometry = facade.geometry;
     panel.geometry.rows = 0;
     panel.geometry.columns = 0;
     panel.counts.assign(facade.counts.size(), 0);
-    if (facade.size() == 0) return panel;
+    if (facade.rows <= 0 || facade.columns <= 0) return panel;
 
     const double left = (place.column - 1) * (layout.panelWidth + layout.joint);
     const double top = (place.row - 1) * (layout.panelHeight + layout.joint);
@@ -117,41 +123,52 @@ HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const P
     panel.geometry.columns = columns;
     panel.rows = rows;
     panel.columns = columns;
+    // Positions in the façade's coordinates first, for the keep-out areas.
     panel.evenRowX.resize(static_cast<std::size_t>(columns));
-    for (std::int32_t k = 0; k < columns; ++k) panel.evenRowX[static_cast<std::size_t>(k)] = ColumnX(evenX, from + k, pitch) - left;
-    if (honeycomb && rows > 1) {
+    for (std::int32_t k = 0; k < columns; ++k) panel.evenRowX[static_cast<std::size_t>(k)] = ColumnX(evenX, from + k, pitch);
+    const bool shiftedRows = honeycomb && rows > 1;
+    if (shiftedRows) {
         panel.oddRowX.resize(static_cast<std::size_t>(columns));
         for (std::int32_t k = 0; k < columns; ++k)
-            panel.oddRowX[static_cast<std::size_t>(k)] = ColumnX(oddX, from + later + k, pitch) - left;
+            panel.oddRowX[static_cast<std::size_t>(k)] = ColumnX(oddX, from + later + k, pitch);
     } else {
         panel.oddRowX = panel.evenRowX;
     }
-    panel.rowY.resize(static_cast<std::size_t>(rows));
-    for (std::int32_t r = 0; r < rows; ++r) panel.rowY[static_cast<std::size_t>(r)] = facade.rowY[static_cast<std::size_t>(rowFrom + r)] - top;
+    panel.rowY.assign(facade.rowY.begin() + rowFrom, facade.rowY.begin() + rowTo);
 
+    // Each row takes the façade's points whose centre is on the panel: one run of its columns.
     panel.levels.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0);
     for (std::int32_t r = 0; r < rows; ++r) {
         const std::int32_t facadeRow = rowFrom + r;
-        const bool shifted = IsShiftedRow(panel.geometry, r);
         const std::vector<double>& x = IsShiftedRow(facade.geometry, facadeRow) ? facade.oddRowX : facade.evenRowX;
-        const std::int64_t first = from + (shifted ? later : 0);
-        const std::uint8_t* source = facade.levels.data() + static_cast<std::size_t>(facadeRow) * static_cast<std::size_t>(facade.columns);
+        const std::int32_t first = from + (IsShiftedRow(panel.geometry, r) ? later : 0);
+        const std::int32_t onFrom = std::max(FirstAtLeast(x, left - EdgeTolerance), first);
+        const std::int32_t onTo = std::min(FirstAbove(x, right + EdgeTolerance), first + columns);
+        if (onFrom >= onTo) continue;
         std::uint8_t* target = panel.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
-        for (std::int32_t k = 0; k < columns; ++k) {
-            const std::int64_t c = first + k;
-            if (c < 0 || c >= facade.columns) continue;
-            const double centre = x[static_cast<std::size_t>(c)];
-            if (centre < left - EdgeTolerance || centre > right + EdgeTolerance) continue;
-            target[k] = source[c];
-        }
+        lattice.Levels(facadeRow, onFrom, onTo - onFrom, target + (onFrom - first));
     }
     CountLevels(panel.levels, panel.counts);
+    if (!keepOuts.empty()) ClearAreas(panel, shapes, keepOuts);
+
+    for (double& x : panel.evenRowX) x -= left;
+    if (shiftedRows) {
+        for (double& x : panel.oddRowX) x -= left;
+    } else {
+        panel.oddRowX = panel.evenRowX;
+    }
+    for (double& y : panel.rowY) y -= top;
     // A hole whose centre is on the panel but whose outline crosses its edge is not punched.
     ForEachHitNearEdge(panel, layout.panelWidth, layout.panelHeight, shapes, 0.0, [&panel](std::uint8_t level, std::size_t index) {
         panel.levels[index] = 0;
         --panel.counts[level - 1u];
     });
     return panel;
+}
+
+HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const PanelPlace& place,
+                      const std::vector<DieShape>& shapes, PanelCut* cut) {
+    return CutPanelGrid(FacadeLattice(facade), layout, place, shapes, {}, cut);
 }
 
 }  // namespace ombrelo

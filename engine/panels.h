@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/die_shape.h"
+#include "engine/grid_walk.h"
 #include "engine/hole_grid.h"
+#include "engine/keep_out.h"
 
 namespace ombrelo {
 
@@ -34,12 +37,37 @@ struct PanelPlace {
 // Every panel, row after row from the top, each row from the left.
 std::vector<PanelPlace> PanelPlaces(const PanelLayout& layout);
 
-// BuildHoleGrid(picture, conditions) with its rows sampled on up to `jobs` threads: the same grid.
-HoleGrid BuildHoleGridOnThreads(const Picture& picture, const PunchConditions& conditions, unsigned jobs);
+// The façade's lattice: where its points lie, and their levels, which each panel takes for its own
+// points alone. With the classic levels every point is sampled on its own, so the panels sample
+// theirs from the picture as they are cut, on as many threads as there are panels, and the
+// façade's levels are never made whole; an adjusted picture (error diffusion runs on from row to
+// row) is laid out whole first and the panels copy from it.
+class FacadeLattice {
+public:
+    // The classic levels from the picture fitted to the façade; `facade` is its conditions.
+    // Throws Error on the grid's limits, as BuildHoleGrid does.
+    FacadeLattice(const Picture& picture, const PunchConditions& facade);
+    // The levels of a grid laid over the whole façade, which must outlive the lattice.
+    explicit FacadeLattice(const HoleGrid& grid);
+
+    // Rows, columns, geometry and positions; no levels unless built from a whole grid.
+    const HoleGrid& Points() const { return grid_ ? *grid_ : points_; }
+    // The levels of `count` points of façade row `row` from column `first` on, all within the
+    // façade's columns.
+    void Levels(std::int32_t row, std::int32_t first, std::int32_t count, std::uint8_t* levels) const;
+
+private:
+    const HoleGrid* grid_ = nullptr;
+    const Picture* picture_ = nullptr;
+    HoleGrid points_;
+    std::optional<GridLayout> layout_;
+    std::optional<LevelTable> levelOf_;
+};
 
 // The panel's grid from the façade's: the points whose centre lies on the panel, at the panel's own
 // coordinates (from its left and top edges), with the hole taken away wherever its outline crosses
-// one of the panel's edges (holes of unknown size are points). The panel's rows keep the façade's
+// one of the panel's edges (holes of unknown size are points) or comes too near one of the
+// keep-out areas (given in the façade's coordinates). The panel's rows keep the façade's
 // lattice: in the honeycomb layout its odd rows are the ones shifted half a pitch to the right, as
 // in any grid, so the writers and the report need not know it was cut. `shapes` by level.
 // `cut`, when given, is told where the panel's points are in the façade's grid.
@@ -49,6 +77,10 @@ struct PanelCut {
     std::int32_t later = 0;   // the panel's odd rows start that many façade columns further on
     double left = 0.0, top = 0.0;  // the panel's left and top edges in the façade's grid
 };
+HoleGrid CutPanelGrid(const FacadeLattice& facade, const PanelLayout& layout, const PanelPlace& place,
+                      const std::vector<DieShape>& shapes, const std::vector<ClearArea>& keepOuts,
+                      PanelCut* cut = nullptr);
+// The same from a grid laid over the whole façade, without keep-out areas.
 HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const PanelPlace& place,
                       const std::vector<DieShape>& shapes, PanelCut* cut = nullptr);
 

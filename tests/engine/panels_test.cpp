@@ -123,16 +123,45 @@ TEST(Panels, TheUnionOfThePanelsIsTheFacadeLessTheCutHoles) {
     }
 }
 
-TEST(Panels, TheLatticeSampledOnThreadsIsTheSame) {
-    const Raster picture = NoisyRaster(300, 200, 9);
+// Each panel sampling its own points from the picture, with the keep-out areas cleared on it,
+// gets the grid it would get cut from the whole façade's grid cleared of them first.
+TEST(Panels, APanelSampledOnItsOwnIsItsCutFromTheWholeFacade) {
+    const Raster picture = NoisyRaster(80, 50, 9);
+    const std::vector<KeepOutZone> zones = {{ZoneShape::Circle, 100.0, 40.0, 18.0, 0.0, {}},
+                                            {ZoneShape::Rect, 30.0, 60.0, 50.0, 9.0, {}},
+                                            {ZoneShape::Polygon, 0.0, 0.0, 0.0, 0.0, {{150.0, 10.0}, {190.0, 30.0}, {160.0, 70.0}}}};
     for (const bool honeycomb : {false, true}) {
-        const PunchConditions conditions = Conditions(900.0, 600.0, 2.0, honeycomb, {"D1=T1", "D1.5=T2"});
-        const HoleGrid alone = BuildHoleGrid(picture, conditions);
-        const HoleGrid shared = BuildHoleGridOnThreads(picture, conditions, 7);
-        EXPECT_EQ(shared.levels, alone.levels);
-        EXPECT_EQ(shared.counts, alone.counts);
-        EXPECT_EQ(shared.oddRowX, alone.oddRowX);
-        EXPECT_EQ(shared.rowY, alone.rowY);
+        for (const double joint : {0.0, 4.5}) {
+            SCOPED_TRACE(testing::Message() << "honeycomb " << honeycomb << ", joint " << joint);
+            // The picture covers less than the façade's height: the points beyond it stay white.
+            const PanelLayout layout{3, 2, joint, 61.0, 43.0};
+            const PunchConditions conditions =
+                Conditions(layout.FacadeWidth(), layout.FacadeHeight() * 1.2, 2.5, honeycomb, {"D1.0=T1", "SQ2=T2", "OB1.5x2.5=T3"});
+            const std::vector<DieShape> shapes = DieShapesOf(conditions);
+            std::vector<ClearArea> areas;
+            for (const KeepOutZone& zone : zones) areas.push_back(AreaOfZone(zone, conditions.Height, 1.0));
+            HoleGrid whole = BuildHoleGrid(picture, conditions);
+            ClearAreas(whole, shapes, areas);
+            const FacadeLattice sampled(picture, conditions);
+            EXPECT_EQ(sampled.Points().evenRowX, whole.evenRowX);
+            EXPECT_EQ(sampled.Points().oddRowX, whole.oddRowX);
+            EXPECT_EQ(sampled.Points().rowY, whole.rowY);
+            std::int64_t hits = 0;
+            for (const PanelPlace& place : PanelPlaces(layout)) {
+                PanelCut cutWhole, cutSampled;
+                const HoleGrid expected = CutPanelGrid(whole, layout, place, shapes, &cutWhole);
+                const HoleGrid panel = CutPanelGrid(sampled, layout, place, shapes, areas, &cutSampled);
+                EXPECT_EQ(panel.levels, expected.levels) << place.Id();
+                EXPECT_EQ(panel.counts, expected.counts);
+                EXPECT_EQ(panel.evenRowX, expected.evenRowX);
+                EXPECT_EQ(panel.oddRowX, expected.oddRowX);
+                EXPECT_EQ(panel.rowY, expected.rowY);
+                EXPECT_EQ(std::tie(cutSampled.row, cutSampled.column, cutSampled.later),
+                          std::tie(cutWhole.row, cutWhole.column, cutWhole.later));
+                for (const std::int32_t count : panel.counts) hits += count;
+            }
+            EXPECT_GT(hits, 1000);
+        }
     }
 }
 
