@@ -639,6 +639,44 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
 
 namespace {
 
+// The fixing holes on the press: in each zone that punches some, after its perforation, a change
+// to their die and their hits in their order, each the longer of its move from the one before
+// (at the written positions; the zone's grip shifts them all alike) and a stroke. The move from the
+// zone's last perforation hit to the first of them counts as one stroke.
+void AddFixingsOnPress(CycleTime& time, const FixingHoles& fixings, double height, const Machine& machine,
+                       std::size_t zoneCount, int decimals) {
+    if (fixings.empty()) return;
+    double stepsPerMm = 1.0;
+    for (int d = 0; d < decimals; ++d) stepsPerMm *= 10.0;
+    double seconds = 0.0;
+    for (std::size_t z = 0; z < std::max<std::size_t>(zoneCount, 1); ++z) {
+        bool first = true;
+        double lastX = 0.0, lastY = 0.0;
+        for (std::size_t i = 0; i < fixings.size(); ++i) {
+            if (!fixings.zone.empty() && (i >= fixings.zone.size() || fixings.zone[i] != z)) continue;
+            const double x = WrittenSteps(fixings.x[i], decimals), y = WrittenSteps(height - fixings.y[i], decimals);
+            if (first) {
+                time.toolChanges += machine.toolChange;
+                seconds += machine.toolChange;
+                ++time.changes;
+                const double stroke = HitSeconds(machine, 0.0, 0.0);
+                time.hits += stroke;
+                seconds += stroke;
+                first = false;
+            } else {
+                const double dx = std::abs(x - lastX) / stepsPerMm, dy = std::abs(y - lastY) / stepsPerMm;
+                const double hit = HitSeconds(machine, dx, dy);
+                time.hits += hit;
+                seconds += hit;
+                time.travel += std::hypot(dx, dy);
+            }
+            lastX = x, lastY = y;
+        }
+        if (fixings.zone.empty()) break;
+    }
+    time.dieSeconds.push_back(seconds);
+}
+
 // The press's zones and cycle time; the path's time and travel become the press's.
 void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const PunchPlan& plan,
                 const Machine& machine, const ZonePlan& zones, int decimals) {
@@ -646,6 +684,10 @@ void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions
     press.name = machine.name;
     press.zones = zones.zones;
     press.time = MeasureCycleTime(grid, conditions, machine, zones, plan, decimals);
+    if (!grid.fixings.empty()) {
+        press.time.dieSeconds.resize(conditions.Dies.size(), 0.0);
+        AddFixingsOnPress(press.time, grid.fixings, conditions.Height, machine, zones.zones.size(), decimals);
+    }
     report.path.seconds = press.time.Total();
     report.path.travel = press.time.travel;
     for (std::size_t k = 0; k < report.dies.size() && k < press.time.dieSeconds.size(); ++k) report.dies[k].seconds = press.time.dieSeconds[k];
@@ -750,7 +792,8 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
                 other.order = order;
                 PunchPath path = order == options.order ? report.path : measure(other);
                 if (machine && order != options.order) {
-                    const CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other, options.positionDecimals);
+                    CycleTime time = MeasureCycleTime(grid, conditions, *machine, zones, other, options.positionDecimals);
+                    AddFixingsOnPress(time, grid.fixings, conditions.Height, *machine, zones.zones.size(), options.positionDecimals);
                     path.seconds = time.Total();
                     path.travel = time.travel;
                 }

@@ -12,6 +12,9 @@
 #include <set>
 
 #include "engine/blank_margin.h"
+#include "engine/fixing.h"
+#include "engine/fixing_press.h"
+#include "engine/sheet_report.h"
 #include "engine/hole_grid.h"
 #include "engine/written_positions.h"
 #include "engine_fixtures.h"
@@ -394,6 +397,35 @@ TEST(CycleTimeTest, TheRowsOrderTimesEveryHitAsWalkedOneByOne) {
     ASSERT_EQ(plan.zones.size(), 1u);
     expectSame(MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows),
                OneByOne(sheet.grid, sheet.conditions, machine, plan), "wide row");
+}
+
+TEST(CycleTimeTest, FixingHolesAfterThePerforationByHand) {
+    Machine machine;  // no clamps; 0.2 s a stroke, 2 s a change of die
+    Raster picture(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) picture.SetPixel(x, y, 0, 0, 0);
+    const PunchConditions conditions = test::Conditions(1000.0, 1000.0, 500.0, false, {"D5=T1"});
+    HoleGrid grid = BuildHoleGrid(picture, conditions);
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 1u);
+    const SheetReport bare = MakeSheetReport(grid, conditions, AnalysisOptions{}, {}, &machine, plan);
+    // The four corners, 25 in, round from the bottom left: 950 mm along X (0.7125 + 0.1333 s at
+    // full speed), along Y (0.95 + 0.1 s), along X again; a change of die and a stroke first.
+    grid.fixings = LayOutFixingHoles("D9.0=T20", 1000.0, 1000.0, 25.0, 1000.0);
+    ASSERT_EQ(grid.fixings.size(), 4u);
+    PlaceFixingHoles(grid.fixings, conditions.Height, machine, plan);
+    ASSERT_EQ(grid.fixings.size(), 4u);
+    AnalysisOptions options;
+    options.compareOrders = true;
+    const SheetReport report = MakeSheetReport(grid, conditions, options, {}, &machine, plan);
+    const double fixing = 2.0 + 0.2 + 0.8458333333 + 1.05 + 0.8458333333;
+    ASSERT_TRUE(report.machine);
+    EXPECT_NEAR(report.path.seconds - bare.path.seconds, fixing, 1e-6);
+    EXPECT_NEAR(report.path.travel - bare.path.travel, 3 * 950.0, 1e-6);
+    ASSERT_EQ(report.dies.size(), 2u);
+    EXPECT_NEAR(report.dies[1].seconds, fixing, 1e-6);
+    EXPECT_NEAR(report.machine->time.toolChanges - bare.machine->time.toolChanges, 2.0, 1e-9);
+    for (const OrderPath& order : report.orders) EXPECT_GT(order.path.seconds, fixing) << PunchOrderName(order.order);
 }
 
 }  // namespace
