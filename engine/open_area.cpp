@@ -162,10 +162,17 @@ private:
             const double half = HalfWidth(*hole.shape, y - hole.y);
             if (half < 0.0) continue;
             const double from = std::max(xl, hole.x - half), to = std::min(xr, hole.x + half);
+            if (from == xl && to == xr) return xr - xl;  // one span across the whole line
             if (to > from) spans_.emplace_back(from, to);
         }
         if (spans_.empty()) return 0.0;
-        std::sort(spans_.begin(), spans_.end());
+        // Few spans, and the order among equal starts changes nothing below.
+        for (std::size_t i = 1; i < spans_.size(); ++i) {
+            const std::pair<double, double> span = spans_[i];
+            std::size_t j = i;
+            for (; j > 0 && spans_[j - 1].first > span.first; --j) spans_[j] = spans_[j - 1];
+            spans_[j] = span;
+        }
         double length = 0.0, from = spans_[0].first, to = spans_[0].second;
         for (std::size_t i = 1; i < spans_.size(); ++i) {
             if (spans_[i].first > to) {
@@ -356,6 +363,7 @@ public:
             if (!sheet.used[k]) continue;
             if (bits == 64) return false;
             levelBit_[k] = std::uint64_t{1} << bits++;
+            levelIndex_[k] = static_cast<std::uint8_t>(bits);
             usedLevels_.push_back(static_cast<std::uint8_t>(k));
             maxHalfX_ = std::max(maxHalfX_, sheet.shapes[k].sizeX / 2.0);
             maxHalfY_ = std::max(maxHalfY_, sheet.shapes[k].sizeY / 2.0);
@@ -437,7 +445,7 @@ public:
                 if (!(width > 0.0)) continue;
                 widths += width;
                 const auto cc = static_cast<std::int32_t>(i);
-                if (Together(KindAt(r, cc, p), levels + i, 0, 0, 0)) {
+                if (WholeByParts(KindAt(r, cc, p), levels + i)) {
                     other += width * height;
                 } else {
                     other += measure(r, cc);
@@ -483,6 +491,13 @@ private:
         mutable std::array<std::vector<Test>, Parts> parts;  // each made when first asked for
         mutable std::array<std::atomic<bool>, Parts> ready{};
         mutable std::array<std::once_flag, Parts> made;
+        // Where the kind's cells are looked at often: for each point around, by level, the
+        // eighths-by-eighths of the cell its hole covers, one bit each.
+        mutable std::atomic<int> asked{0};
+        mutable std::atomic<bool> eighthsReady{false};
+        mutable std::once_flag eighthsMade;
+        mutable std::vector<std::ptrdiff_t> eighthsDelta;
+        mutable std::vector<std::uint64_t> eighths;  // [point * (used levels + 1) + its level's index]
     };
     struct Slot {
         std::unique_ptr<Kind> kind;
@@ -575,6 +590,67 @@ private:
         return false;
     }
 
+    // Whether the cell is whole by its parts: with Depth 3, whether every eighth-by-eighth is
+    // covered by one hole. A kind looked at often has its eighths in a table, one bit each, which
+    // takes a look at each point around the cell; otherwise the parts are looked at from the
+    // quarters down, as far as needed.
+    static constexpr int Often = 8;
+    bool WholeByParts(const Kind& kind, const std::uint8_t* at) const {
+        if (!kind.eighthsReady.load(std::memory_order_acquire)) {
+            if (kind.asked.fetch_add(1, std::memory_order_relaxed) < Often) return Together(kind, at, 0, 0, 0);
+            std::call_once(kind.eighthsMade, [&] { MakeEighths(kind); });
+            kind.eighthsReady.store(true, std::memory_order_release);
+        }
+        const std::size_t slots = usedLevels_.size() + 1;
+        std::uint64_t covered = 0;
+        const std::uint64_t* masks = kind.eighths.data();
+        for (const std::ptrdiff_t delta : kind.eighthsDelta) {
+            covered |= masks[levelIndex_[at[delta]]];
+            masks += slots;
+        }
+        return covered == ~std::uint64_t{0};
+    }
+
+    void MakeEighths(const Kind& kind) const {
+        static_assert(Depth == 3, "the eighths of a cell are 64 bits");
+        const std::size_t slots = usedLevels_.size() + 1;
+        const double w = (kind.xr - kind.xl) / 8.0, h = (kind.yb - kind.yt) / 8.0;
+        std::array<double, 9> xs{}, ys{};  // the eighths' bounds, as the parts have them
+        for (int i = 0; i <= 8; ++i) {
+            xs[static_cast<std::size_t>(i)] = i == 8 ? kind.xr : kind.xl + w * i;
+            ys[static_cast<std::size_t>(i)] = i == 8 ? kind.yb : kind.yt + h * i;
+        }
+        std::vector<std::uint64_t> masks(slots);
+        for (const Near& near : kind.near) {
+            std::fill(masks.begin(), masks.end(), 0);
+            std::array<double, 8> cornerX{}, cornerY{};
+            for (std::size_t i = 0; i < 8; ++i) {
+                cornerX[i] = std::max(near.dx - xs[i], xs[i + 1] - near.dx);
+                cornerY[i] = std::max(near.dy - ys[i], ys[i + 1] - near.dy);
+            }
+            // Too far for the largest hole to cover any eighth.
+            if (*std::min_element(cornerX.begin(), cornerX.end()) > maxHalfX_ ||
+                *std::min_element(cornerY.begin(), cornerY.end()) > maxHalfY_)
+                continue;
+            bool any = false;
+            for (std::size_t n = 0; n < usedLevels_.size(); ++n) {
+                const DieShape& shape = s_->shapes[usedLevels_[n]];
+                std::uint64_t bits = 0;
+                for (std::size_t j = 0; j < 8; ++j) {
+                    const double half = HalfWidth(shape, cornerY[j]);
+                    for (std::size_t i = 0; i < 8; ++i) {
+                        if (half >= cornerX[i]) bits |= std::uint64_t{1} << (j * 8 + i);
+                    }
+                }
+                masks[n + 1] = bits;
+                any = any || bits != 0;
+            }
+            if (!any) continue;
+            kind.eighthsDelta.push_back(near.delta);
+            kind.eighths.insert(kind.eighths.end(), masks.begin(), masks.end());
+        }
+    }
+
     // Whether each quarter of the part (depth, i, j) is covered whole by some hole, or each of
     // its quarters, down to Depth. `at` is the cell's level.
     bool Together(const Kind& kind, const std::uint8_t* at, int depth, int i, int j) const {
@@ -633,6 +709,7 @@ private:
 
     const Sheet* s_ = nullptr;
     std::array<std::uint64_t, 256> levelBit_{};  // 0 for no hole and the levels not in use
+    std::array<std::uint8_t, 256> levelIndex_{};  // 1 on in the order of usedLevels_; 0 likewise
     std::vector<std::uint8_t> usedLevels_;
     double maxHalfX_ = 0.0, maxHalfY_ = 0.0;
     double rowWidth_[2] = {0.0, 0.0};  // the cells' widths summed along a row, by parity

@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (plan.zones.empty() || plan.Repositions() > static_cast<std::size_t>(machine.repositions)) __builtin_trap();
     if (punched != 0 || inZones + lost != before) __builtin_trap();
-    const ombrelo::CycleTime time = ombrelo::MeasureCycleTime(grid, conditions, machine, plan, ombrelo::PunchOrder::Serpentine);
-    if (!std::isfinite(time.Total()) || time.Total() < 0.0) __builtin_trap();
+    // The rows order walks the plan's zone bytes as bit masks, the others zone by zone.
+    for (const ombrelo::PunchOrder order : {ombrelo::PunchOrder::Serpentine, ombrelo::PunchOrder::Rows}) {
+        const ombrelo::CycleTime time = ombrelo::MeasureCycleTime(grid, conditions, machine, plan, order);
+        if (!std::isfinite(time.Total()) || time.Total() < 0.0) __builtin_trap();
+    }
     return 0;
 }

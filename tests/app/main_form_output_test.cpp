@@ -363,6 +363,24 @@ TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
                                      U("G-codeファイルを作成しました")}));
 }
 
+// A fixing hole on the press's clamp is named before the file is reported made, and left out
+// of it as the batch command leaves it out.
+TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=20\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nFixing=D6=T20\nFixingInset=12\n");
+    prompts.script.saveAnswers.push_back(Path("out.dxf"));
+    prompts.script.saveTypes.push_back(0);
+    AnswerDialog(c);
+    main->Button_dxfClick();
+    EXPECT_EQ(ReadBytes(Path("out.dxf").toStdString()), Batch(c, "batch.dxf"));
+    QStringList messages;
+    for (const auto& call : prompts.script.Messages()) messages << call.text;
+    EXPECT_EQ(messages, (QStringList{U("fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone that reaches it"),
+                                     U("DXFファイルを作成しました")}));
+}
+
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {
     const std::string target = Path("out.dxf").toStdString();
     WriteBytes(target, std::string(2'000'000, 'x'));

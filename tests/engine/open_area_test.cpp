@@ -128,6 +128,14 @@ TEST(OpenArea, MoreDiesThanTheTablesTakeAreMeasuredCellByCell) {
     EXPECT_NEAR(ReportPercent(grid, conditions), RasterOpenPercent(grid, conditions, 0.02), 0.1);
 }
 
+TEST(OpenArea, ASheetOfManyCellsAlikeAgainstARaster) {
+    // Enough cells alike that are not covered by one hole for their kind to be looked up by the
+    // eighths of the cell.
+    const PunchConditions conditions = test::Conditions(120, 90, 1, false, {"D1=T1", "D2=T2", "D3=T3", "D4=T4", "D5=T5"});
+    const HoleGrid grid = BuildHoleGrid(RandomGrays(40, 30, 8), conditions);
+    EXPECT_NEAR(ReportPercent(grid, conditions), RasterOpenPercent(grid, conditions, 0.05), 0.1);
+}
+
 TEST(OpenArea, TheSameOnOneThreadAsOnMany) {
     // A sheet large enough to be measured on several threads, and measured again from within a
     // piece of other work, where it runs on that thread alone.
