@@ -594,7 +594,7 @@ private:
     // covered by one hole. A kind looked at often has its eighths in a table, one bit each, which
     // takes a look at each point around the cell; otherwise the parts are looked at from the
     // quarters down, as far as needed.
-    static constexpr int Often = 64;
+    static constexpr int Often = 8;
     bool WholeByParts(const Kind& kind, const std::uint8_t* at) const {
         if (!kind.eighthsReady.load(std::memory_order_acquire)) {
             if (kind.asked.fetch_add(1, std::memory_order_relaxed) < Often) return Together(kind, at, 0, 0, 0);
@@ -623,14 +623,21 @@ private:
         std::vector<std::uint64_t> masks(slots);
         for (const Near& near : kind.near) {
             std::fill(masks.begin(), masks.end(), 0);
-            std::array<double, 8> cornerX{};
-            for (std::size_t i = 0; i < 8; ++i) cornerX[i] = std::max(near.dx - xs[i], xs[i + 1] - near.dx);
+            std::array<double, 8> cornerX{}, cornerY{};
+            for (std::size_t i = 0; i < 8; ++i) {
+                cornerX[i] = std::max(near.dx - xs[i], xs[i + 1] - near.dx);
+                cornerY[i] = std::max(near.dy - ys[i], ys[i + 1] - near.dy);
+            }
+            // Too far for the largest hole to cover any eighth.
+            if (*std::min_element(cornerX.begin(), cornerX.end()) > maxHalfX_ ||
+                *std::min_element(cornerY.begin(), cornerY.end()) > maxHalfY_)
+                continue;
             bool any = false;
             for (std::size_t n = 0; n < usedLevels_.size(); ++n) {
                 const DieShape& shape = s_->shapes[usedLevels_[n]];
                 std::uint64_t bits = 0;
                 for (std::size_t j = 0; j < 8; ++j) {
-                    const double half = HalfWidth(shape, std::max(near.dy - ys[j], ys[j + 1] - near.dy));
+                    const double half = HalfWidth(shape, cornerY[j]);
                     for (std::size_t i = 0; i < 8; ++i) {
                         if (half >= cornerX[i]) bits |= std::uint64_t{1} << (j * 8 + i);
                     }
