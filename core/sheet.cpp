@@ -38,7 +38,6 @@ std::vector<ClearArea> KeepOutAreas(double height, const PanelOptions& options) 
     return areas;
 }
 
-// The fixing holes of a sheet and the clearance round them.
 // The press's zones of the grid, its fixing holes placed in them.
 ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine) {
     ZonePlan plan = PlanZones(grid, conditions, machine);
@@ -46,6 +45,7 @@ ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Mach
     return plan;
 }
 
+// The fixing holes of a sheet and the clearance round them.
 void AddFixings(HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
     if (options.fixing.empty()) return;
     FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);

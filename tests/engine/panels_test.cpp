@@ -16,7 +16,6 @@
 #include "engine/hole_grid.h"
 #include "engine/keep_out.h"
 #include "engine/panels.h"
-#include "engine/parallel.h"
 #include "engine/punch_data.h"
 #include "engine/sheet_report.h"
 #include "engine_fixtures.h"
@@ -316,18 +315,6 @@ TEST(FixingHoles, PunchedWithTheirDieAfterThePerforation) {
         EXPECT_NEAR(order.path.seconds, perforation.seconds + 6 * 0.2 + 2.0, 1e-9);
     }
     EXPECT_NEAR(orders.orders[0].path.travel, report.path.travel, 1e-9);
-}
-
-TEST(Parallel, EveryPieceOnceAndTheFirstFaultThrown) {
-    for (const unsigned jobs : {1u, 4u, 64u}) {
-        std::vector<int> done(1000, 0);
-        ParallelFor(done.size(), jobs, [&](std::size_t i) { ++done[i]; });
-        EXPECT_EQ(std::count(done.begin(), done.end(), 1), 1000);
-        EXPECT_THROW(ParallelFor(100, jobs, [](std::size_t i) {
-                         if (i == 42) throw Error("piece 42");
-                     }),
-                     Error);
-    }
 }
 
 }  // namespace

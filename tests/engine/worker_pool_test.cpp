@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The worker pool: every piece once, faults passed on, and never more threads than cores asked for.
+// The worker pool and ParallelFor on it: every piece once, faults passed on, no threads taken twice.
 #include "engine/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -15,19 +16,30 @@
 namespace ombrelo {
 namespace {
 
+// PoolFor, and ParallelFor on top of it for any callable.
+using PieceRun = void (*)(std::size_t, unsigned, const std::function<void(std::size_t)>&);
+const PieceRun Runs[] = {
+    PoolFor,
+    [](std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& work) {
+        ParallelFor(count, jobs, [&](std::size_t i) { work(i); });
+    },
+};
+
 TEST(WorkerPool, EveryPieceOnceAndTheFirstFaultThrown) {
-    for (const unsigned jobs : {1u, 4u, 64u}) {
-        for (int round = 0; round < 3; ++round) {
-            std::vector<int> done(1000, 0);
-            PoolFor(done.size(), jobs, [&](std::size_t i) { ++done[i]; });
-            EXPECT_EQ(std::count(done.begin(), done.end(), 1), 1000);
-            EXPECT_THROW(PoolFor(100, jobs, [](std::size_t i) {
-                             if (i == 42) throw Error("piece 42");
-                         }),
-                         Error);
+    for (const PieceRun run : Runs) {
+        for (const unsigned jobs : {1u, 4u, 64u}) {
+            for (int round = 0; round < 3; ++round) {
+                std::vector<int> done(1000, 0);
+                run(done.size(), jobs, [&](std::size_t i) { ++done[i]; });
+                EXPECT_EQ(std::count(done.begin(), done.end(), 1), 1000);
+                EXPECT_THROW(run(100, jobs, [](std::size_t i) {
+                                 if (i == 42) throw Error("piece 42");
+                             }),
+                             Error);
+            }
         }
+        run(0, 4, [](std::size_t) { FAIL(); });
     }
-    PoolFor(0, 4, [](std::size_t) { FAIL(); });
 }
 
 TEST(WorkerPool, WithinOtherThreadsWorkItTakesNoThreadsAndTwoCallersBothFinish) {
