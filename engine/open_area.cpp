@@ -722,7 +722,7 @@ private:
 }  // namespace
 
 double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::vector<DieShape>& shapes, double width,
-                  double height) {
+                  double height, unsigned jobs) {
     if (grid.size() == 0 || !(width > 0.0) || !(height > 0.0)) return 0.0;
     Sheet s(grid, at, shapes);
     s.levels = std::min(shapes.size(), grid.counts.size() + 1);
@@ -784,8 +784,8 @@ double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::v
     constexpr std::int32_t Band = 16;
     const auto bands = static_cast<std::size_t>((rows + Band - 1) / Band);
     std::vector<double> banded(bands, 0.0);
-    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(DefaultJobs(), grid.size() / 65536 + 1));
-    PoolFor(bands, jobs, [&](std::size_t b) {
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(jobs > 0 ? jobs : DefaultJobs(), grid.size() / 65536 + 1));
+    PoolFor(bands, threads, [&](std::size_t b) {
         CellMeasure measure(s);  // its cells remembered within the band
         std::vector<std::uint8_t> whole;
         const auto first = static_cast<std::int32_t>(b) * Band;

@@ -26,7 +26,8 @@ namespace ombrelo {
 // that follows their round ends. Cells laid out alike (the same holes at the same offsets) are
 // measured once within each band of rows; a large sheet's bands are measured on several threads
 // (PoolFor), the sum the same however many there are.
+// `jobs` bounds the threads of a large sheet's bands (0: one per core); the sum is the same.
 double OpenAreaOf(const HoleGrid& grid, const WrittenPositions& at, const std::vector<DieShape>& shapes, double width,
-                  double height);
+                  double height, unsigned jobs = 0);
 
 }  // namespace ombrelo

@@ -18,6 +18,9 @@ namespace detail {
 inline thread_local bool sharingCores = false;
 }  // namespace detail
 
+// Whether this thread runs a piece of a ParallelFor beside other threads (and should start none).
+inline bool SharingCores() { return detail::sharingCores; }
+
 // Calls work(i) for every i below count, on up to `jobs` threads (this one among them), each i
 // once: PoolFor's kept threads, so a run pays for no thread started. The first exception thrown
 // stops the pieces not yet started and is thrown again here once the pieces under way have ended.

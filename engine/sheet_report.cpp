@@ -10,13 +10,16 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "engine/blank_margin.h"
 #include "engine/error.h"
 #include "engine/fixing_press.h"
 #include "engine/message.h"
 #include "engine/open_area.h"
+#include "engine/parallel.h"
 #include "engine/written_positions.h"
 
 namespace ombrelo {
@@ -36,6 +39,10 @@ const char* WarningKindName(WarningKind kind) {
 }
 
 namespace {
+
+// Points from which the open area is measured beside the rest of the report: below, a thread of
+// its own costs more than it saves.
+constexpr std::size_t OpenAreaBeside = 65536;
 
 // Up to two decimals, no trailing zeros: 1, 0.5, 12.25. A web is cut down to them, never shown
 // as the minimum it falls short of; an overlap is rounded up, never shown as none.
@@ -768,10 +775,20 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             use.share = report.hits > 0 ? static_cast<double>(use.holes) / static_cast<double>(report.hits) : 0.0;
         }
         const WrittenPositions written = WrittenPositionsOf(grid, conditions.Height);
+        // On a large sheet the open area is measured on a thread of its own (and the pool's, a
+        // core left for this one) while the path and the checks are made here.
+        const auto openArea = [&](unsigned jobs) { return OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height, jobs); };
+        std::future<double> openLater;
+        double open = 0.0;
         if (sheetArea > 0.0) {
-            const double open = OpenAreaOf(grid, written, shapes, conditions.Width, conditions.Height) + fixingArea;
-            report.openAreaPercent = std::min(open, sheetArea) / sheetArea * 100.0;
-            report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
+            if (grid.size() >= OpenAreaBeside && DefaultJobs() > 2 && !SharingCores()) {
+                try {
+                    openLater = std::async(std::launch::async, openArea, DefaultJobs() - 1);
+                } catch (const std::system_error&) {
+                    // No thread to be had: measured here.
+                }
+            }
+            if (!openLater.valid()) open = openArea(0);
         }
         PunchPlan plan = PlanOf(options, conditions);
         plan.machine = machine;  // the shortest order weighs its moves by the press's time, as the writer does
@@ -822,6 +839,12 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
                                        {}, report.hits});
         }
         for (const std::string& warning : settingWarnings) report.warnings.push_back({WarningKind::Setting, warning, {}, 0});
+        if (openLater.valid()) open = openLater.get();
+        if (sheetArea > 0.0) {
+            open += fixingArea;
+            report.openAreaPercent = std::min(open, sheetArea) / sheetArea * 100.0;
+            report.holesPerSquareMetre = static_cast<double>(report.hits) / (sheetArea / 1e6);
+        }
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the sheet report."));
     }

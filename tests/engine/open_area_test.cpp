@@ -149,6 +149,14 @@ TEST(OpenArea, TheSameOnOneThreadAsOnMany) {
     EXPECT_EQ(alone[0], many);
     EXPECT_EQ(alone[1], many);
     EXPECT_GT(many, 0.5 * 600 * 400);
+    // The report measures it beside its other work on its own thread, or inline within a piece.
+    std::vector<double> reported(2, 0.0);
+    reported[0] = ReportPercent(grid, conditions);
+    ParallelFor(2, 2, [&](std::size_t i) {
+        if (i == 1) reported[1] = ReportPercent(grid, conditions);
+    });
+    EXPECT_EQ(reported[0], many / (600.0 * 400.0) * 100.0);
+    EXPECT_EQ(reported[1], reported[0]);
 }
 
 TEST(OpenArea, NeverAboveTheSheetAndNothingWithoutHoles) {
