@@ -4,6 +4,7 @@
 #include "engine/cycle_time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/byte_masks.h"
 #include "engine/error.h"
 #include "engine/message.h"
+#include "engine/parallel.h"
 #include "engine/written_positions.h"
 
 namespace ombrelo {
@@ -26,6 +28,18 @@ constexpr std::int64_t RowTableSize = std::int64_t{1} << 16;
 constexpr std::size_t MaskedMost = 16;
 // A move along a row not looked up yet.
 constexpr double NotYet = std::numeric_limits<double>::quiet_NaN();
+// The rows order's bit-mask walk takes the rows in bands of this many, on several threads for a
+// large sheet; the bands are the same however many threads there are, and so are the sums.
+constexpr std::int32_t RowBand = 32;
+
+// An entry of the table of moves along a row, which the threads of one walk fill as they meet
+// moves not yet looked up: every thread stores the same value, so relaxed loads and stores do.
+inline double LoadMove(const double& entry) {
+    return std::atomic_ref<double>(const_cast<double&>(entry)).load(std::memory_order_relaxed);
+}
+inline void StoreMove(double& entry, double seconds) {
+    std::atomic_ref<double>(entry).store(seconds, std::memory_order_relaxed);
+}
 
 struct DieRun {
     std::int32_t firstRow = -1, firstColumn = 0;  // row -1: no hit yet
@@ -107,10 +121,9 @@ public:
     std::vector<DieRun> WalkMasked(const HoleGrid& grid, const std::vector<std::uint8_t>& used, const ZoneBytes* zones,
                                    std::size_t zoneCount) {
         const std::size_t stride = grid.counts.size() + 1;
-        std::vector<DieRun> runs(zoneCount * stride);
         const auto columns = static_cast<std::size_t>(grid.columns);
         const std::size_t words = MaskWords(columns);
-        std::vector<std::uint64_t> dieMasks(used.size() * words), rowZones(zoneCount * words), clearZones[2];
+        std::vector<std::uint64_t> clearZones[2];
         std::uint8_t zoneValues[MaskedMost];
         for (std::size_t z = 0; z < MaskedMost; ++z) zoneValues[z] = static_cast<std::uint8_t>(z);
         if (zones != nullptr) {
@@ -119,31 +132,60 @@ public:
                 EqualMasks(zones->byColumn[shifted].data(), columns, zoneValues, zoneCount, clearZones[shifted].data(), words);
             }
         }
-        for (std::int32_t r = 0; r < grid.rows; ++r) {
-            const std::uint64_t* zoneMasks = nullptr;
-            if (zones != nullptr) {
-                const std::int64_t start = zones->rowStart[static_cast<std::size_t>(r)];
-                if (start == ZoneBytes::Beyond) continue;
-                if (start == ZoneBytes::ByColumn) {
-                    zoneMasks = clearZones[IsShiftedRow(grid.geometry, r) ? 1 : 0].data();
-                } else {
-                    EqualMasks(zones->own.data() + start, columns, zoneValues, zoneCount, rowZones.data(), words);
-                    zoneMasks = rowZones.data();
-                }
-            }
-            EqualMasks(grid.levels.data() + static_cast<std::size_t>(r) * columns, columns, used.data(), used.size(),
-                       dieMasks.data(), words);
-            for (std::size_t z = 0; z < zoneCount; ++z) {
-                for (std::size_t k = 0; k < used.size(); ++k) {
-                    DieRun& run = runs[z * stride + used[k]];
-                    const std::uint64_t* die = dieMasks.data() + k * words;
-                    const std::uint64_t* zone = zoneMasks != nullptr ? zoneMasks + z * words : nullptr;
-                    if (wide_) {
-                        RunRow<true>(run, r, die, zone, words, z);
+        // Each band's runs of its own, then joined band after band: a run going on in a later
+        // band moves there from its last hit in the bands before.
+        const auto bands = static_cast<std::size_t>((grid.rows + RowBand - 1) / RowBand);
+        std::vector<std::vector<DieRun>> banded(bands);
+        const unsigned threads =
+            static_cast<unsigned>(std::min<std::size_t>(DefaultJobs(), grid.size() / 65536 + 1));
+        ParallelFor(bands, threads, [&](std::size_t b) {
+            std::vector<DieRun>& runs = banded[b];
+            runs.resize(zoneCount * stride);
+            std::vector<std::uint64_t> dieMasks(used.size() * words), rowZones(zoneCount * words);
+            const auto first = static_cast<std::int32_t>(b) * RowBand;
+            for (std::int32_t r = first; r < std::min(grid.rows, first + RowBand); ++r) {
+                const std::uint64_t* zoneMasks = nullptr;
+                if (zones != nullptr) {
+                    const std::int64_t start = zones->rowStart[static_cast<std::size_t>(r)];
+                    if (start == ZoneBytes::Beyond) continue;
+                    if (start == ZoneBytes::ByColumn) {
+                        zoneMasks = clearZones[IsShiftedRow(grid.geometry, r) ? 1 : 0].data();
                     } else {
-                        RunRow<false>(run, r, die, zone, words, z);
+                        EqualMasks(zones->own.data() + start, columns, zoneValues, zoneCount, rowZones.data(), words);
+                        zoneMasks = rowZones.data();
                     }
                 }
+                EqualMasks(grid.levels.data() + static_cast<std::size_t>(r) * columns, columns, used.data(), used.size(),
+                           dieMasks.data(), words);
+                for (std::size_t z = 0; z < zoneCount; ++z) {
+                    for (std::size_t k = 0; k < used.size(); ++k) {
+                        DieRun& run = runs[z * stride + used[k]];
+                        const std::uint64_t* die = dieMasks.data() + k * words;
+                        const std::uint64_t* zone = zoneMasks != nullptr ? zoneMasks + z * words : nullptr;
+                        if (wide_) {
+                            RunRow<true>(run, r, die, zone, words, z);
+                        } else {
+                            RunRow<false>(run, r, die, zone, words, z);
+                        }
+                    }
+                }
+            }
+        });
+        std::vector<DieRun> runs(zoneCount * stride);
+        for (const std::vector<DieRun>& band : banded) {
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                const DieRun& part = band[i];
+                if (part.firstRow < 0) continue;
+                DieRun& run = runs[i];
+                if (run.lastRow < 0) {
+                    run = part;
+                    continue;
+                }
+                Between(run, part.firstRow, part.firstColumn, i / stride);
+                run.seconds += part.seconds;
+                run.travel += part.travel;
+                run.lastRow = part.lastRow;
+                run.lastColumn = part.lastColumn;
             }
         }
         return runs;
@@ -187,14 +229,14 @@ private:
                 const auto c = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
                 m &= m - 1;
                 const std::int64_t du = x[c] - last;
-                even += !Wide || static_cast<std::uint64_t>(du) < size ? table[du] : Far(du);
+                even += !Wide || static_cast<std::uint64_t>(du) < size ? LoadMove(table[du]) : Far(du);
                 last = x[c];
                 lastColumn = c;
                 if (m == 0) break;
                 const auto c2 = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
                 m &= m - 1;
                 const std::int64_t du2 = x[c2] - last;
-                odd += !Wide || static_cast<std::uint64_t>(du2) < size ? table[du2] : Far(du2);
+                odd += !Wide || static_cast<std::uint64_t>(du2) < size ? LoadMove(table[du2]) : Far(du2);
                 last = x[c2];
                 lastColumn = c2;
             }
@@ -231,8 +273,12 @@ private:
     // A move of du steps along a row.
     double Along(std::int64_t du) {
         if (du >= static_cast<std::int64_t>(alongRow_.size())) return Far(du);
-        double& seconds = alongRow_[static_cast<std::size_t>(du)];
-        if (std::isnan(seconds)) seconds = HitSeconds(machine_, static_cast<double>(du) * mmPerStep_, 0.0);
+        double& entry = alongRow_[static_cast<std::size_t>(du)];
+        double seconds = LoadMove(entry);
+        if (std::isnan(seconds)) {
+            seconds = HitSeconds(machine_, static_cast<double>(du) * mmPerStep_, 0.0);
+            StoreMove(entry, seconds);
+        }
         return seconds;
     }
 

@@ -384,6 +384,24 @@ TEST(CycleTimeTest, TheRowsOrderTimesEveryHitAsWalkedOneByOne) {
         expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, PunchOrder::Rows),
                    OneByOne(grid, seeded.conditions, machine, plan), what);
     }
+    // A sheet large enough to be walked in bands on several threads: the same as one by one.
+    {
+        test::SeededSheet seeded = test::MakeSeededSheet(random);
+        seeded.conditions.Width = 800.0;
+        seeded.conditions.Height = 600.0;
+        seeded.conditions.Pitch = 1.5;
+        HoleGrid grid = BuildHoleGrid(seeded.picture, seeded.conditions);
+        ASSERT_GT(grid.size(), 200000u);
+        Machine machine;
+        machine.travelX = 500.0;
+        machine.travelY = 560.0;
+        machine.repositions = 1;
+        machine.clamps = {120.0, 400.0};
+        const ZonePlan plan = PlanZones(grid, seeded.conditions, machine);
+        ASSERT_EQ(plan.zones.size(), 2u);
+        expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, PunchOrder::Rows),
+                   OneByOne(grid, seeded.conditions, machine, plan), "large sheet");
+    }
     // A row wider than the moves looked up: gaps of 4500 columns and more.
     Machine machine;
     machine.travelX = 20000.0;
