@@ -444,12 +444,16 @@ void OptionsPane::KeepOutAddClick() {
     emit Changed();
 }
 
-void OptionsPane::KeepOutEditClick() {
+QListWidgetItem* OptionsPane::SelectedKeepOut() {
     QListWidgetItem* item = KeepOuts->currentItem();
-    if (!item || !item->isSelected()) {
-        CurrentPrompts().MessageBox(this, texts::Tr(texts::KeepOutSelect), Q(MessageTitle));
-        return;
-    }
+    if (item && item->isSelected()) return item;
+    CurrentPrompts().MessageBox(this, texts::Tr(texts::KeepOutSelect), Q(MessageTitle));
+    return nullptr;
+}
+
+void OptionsPane::KeepOutEditClick() {
+    QListWidgetItem* item = SelectedKeepOut();
+    if (!item) return;
     const int row = KeepOuts->row(item);
     const std::optional<QString> line = AskZone(texts::Tr(texts::KeepOutEditCaption), item->text());
     if (!line) return;
@@ -460,11 +464,8 @@ void OptionsPane::KeepOutEditClick() {
 }
 
 void OptionsPane::KeepOutDeleteClick() {
-    QListWidgetItem* item = KeepOuts->currentItem();
-    if (!item || !item->isSelected()) {
-        CurrentPrompts().MessageBox(this, texts::Tr(texts::KeepOutSelect), Q(MessageTitle));
-        return;
-    }
+    QListWidgetItem* item = SelectedKeepOut();
+    if (!item) return;
     delete KeepOuts->takeItem(KeepOuts->row(item));
     // Nothing stays selected, so a second click cannot remove a zone the user did not pick.
     KeepOuts->clearSelection();

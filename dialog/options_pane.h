@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
@@ -106,6 +107,8 @@ private:
     std::vector<std::string> KeepOutLines() const;
     void AddKeepOutItem(int row, const QString& line);
     std::optional<QString> AskZone(const QString& caption, QString start);
+    // The zone chosen in the list, or none after telling the user to choose one.
+    QListWidgetItem* SelectedKeepOut();
     // [KEEPOUT] as Load found it: unchanged, it is not written again.
     std::vector<std::string> loadedKeepOuts_;
 

@@ -279,16 +279,7 @@ public:
             out = centres.YWords().CopyTo(out, static_cast<std::size_t>(r));
             return padded_[2].CopyTo(out);
         }
-        const std::size_t n = Vertices(centres.X(r, c), centres.Y(r), vertices_);
-        for (std::size_t i = 0; i < n; ++i) {
-            out = CopyText(out, " 10\n");
-            out = WriteDecimal(out, vertices_[i].x);
-            out = CopyText(out, "\n 20\n");
-            out = WriteDecimal(out, vertices_[i].y);
-            *out++ = '\n';
-            if (vertices_[i].bulge != 0.0) out = CopyText(out, " 42\n1.0\n");
-        }
-        return out;
+        return WriteVertices(out, centres.X(r, c), centres.Y(r));
     }
 
     // A hole anywhere, its centre's words formatted here: for the few fixing holes.
@@ -302,6 +293,12 @@ public:
             out = WriteDecimal(out, y);
             return padded_[2].CopyTo(out);
         }
+        return WriteVertices(out, x, y);
+    }
+
+private:
+    // A polyline's corners round a centre, with the bulges of an obround's ends.
+    char* WriteVertices(char* out, double x, double y) {
         const std::size_t n = Vertices(x, y, vertices_);
         for (std::size_t i = 0; i < n; ++i) {
             out = CopyText(out, " 10\n");
@@ -314,7 +311,6 @@ public:
         return out;
     }
 
-private:
     // Counter-clockwise from the bottom-left corner; an obround's half circles as bulges of 1.
     std::size_t Vertices(double x, double y, std::array<Vertex, 4>& v) const {
         const double hx = shape_.sizeX / 2, hy = shape_.sizeY / 2;

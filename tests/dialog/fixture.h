@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "engine/picture.h"
 #include "support/files.h"
 #include "dialog/conditions_dialog.h"
 #include "support/scripted_prompts.h"
@@ -17,6 +18,17 @@
 namespace ombrelo::testing {
 
 using test::ReadBytes;
+
+// 80 x 60 pixels by default, white at the top left and black at the bottom right.
+inline Raster GradientPicture(int width = 80, int height = 60) {
+    Raster picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto gray = static_cast<std::uint8_t>(255 - (x + y) * 255 / (width + height - 2));
+            picture.SetPixel(x, y, gray, gray, gray);
+        }
+    return picture;
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -24,16 +24,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-Raster GradientPicture(int width = 80, int height = 60) {
-    Raster picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const auto gray = static_cast<std::uint8_t>(255 - (x + y) * 255 / (width + height - 2));
-            picture.SetPixel(x, y, gray, gray, gray);
-        }
-    return picture;
-}
-
 const std::string Classic = "[DIE]\nD3.0=T50\nD6.0=T51\n[DATA]\nPitch=10.0\n[WINDOW]\nDATA-TOP=80\nDATA-LEFT=80\n";
 // Every [OPTION] key the pane always writes, at its default.
 const std::string DefaultOptions =

@@ -29,17 +29,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// 80 x 60 pixels, white at the top left and black at the bottom right.
-Raster GradientPicture(int width = 80, int height = 60) {
-    Raster picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const auto gray = static_cast<std::uint8_t>(255 - (x + y) * 255 / (width + height - 2));
-            picture.SetPixel(x, y, gray, gray, gray);
-        }
-    return picture;
-}
-
 // Every [OPTION] key at its default, in the order OK writes them.
 const std::string DefaultOptions =
     "[OPTION]\nOrder=rows\nMargin=0\nMinWeb=1\nMinHole=1\nHitsPerMinute=300\nAxisSpeed=60\nDieChange=2\n"
