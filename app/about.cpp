@@ -11,7 +11,7 @@
 
 #include "app/main_form.h"
 #include "app/icons.h"
-#include "core/licence.h"
+#include "core/settings/licence.h"
 
 namespace ombrelo {
 

@@ -10,7 +10,7 @@
 #include "app/main_form.h"
 #include "app/about.h"
 #include "app/start_up.h"
-#include "core/language.h"
+#include "core/settings/language.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/language.h"

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "engine/picture.h"
+#include "engine/grid/picture.h"
 #include "platform/qt/window_font.h"
 
 class QLabel;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/parallel.h"
+#include "engine/base/parallel.h"
 #include "platform/qt/busy_cursor.h"
 
 namespace ombrelo {

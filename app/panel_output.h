@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/facade_layout.h"
-#include "core/outputs.h"
-#include "core/sheet.h"
-#include "engine/machine.h"
-#include "engine/picture.h"
+#include "core/sheet/facade_layout.h"
+#include "core/sheet/outputs.h"
+#include "core/sheet/sheet.h"
+#include "engine/grid/picture.h"
+#include "engine/press/machine.h"
 
 class QCloseEvent;
 class QPushButton;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "app/main_form.h"
-#include "core/install_paths.h"
-#include "core/language.h"
-#include "core/licence.h"
-#include "core/settings.h"
-#include "engine/error.h"
+#include "core/settings/install_paths.h"
+#include "core/settings/language.h"
+#include "core/settings/licence.h"
+#include "core/settings/settings.h"
+#include "engine/base/error.h"
 #include "platform/posix_file.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/language.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/message.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 

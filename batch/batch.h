@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/language.h"
+#include "core/settings/language.h"
 
 namespace ombrelo {
 

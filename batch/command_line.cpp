@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/message.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 

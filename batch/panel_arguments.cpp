@@ -5,10 +5,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/keep_out_dxf.h"
-#include "core/options.h"
-#include "engine/message.h"
-#include "engine/parallel.h"
+#include "core/profiles/keep_out_dxf.h"
+#include "core/settings/options.h"
+#include "engine/base/message.h"
+#include "engine/base/parallel.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/command_line.h"
-#include "core/panel_options.h"
+#include "core/options/panel_options.h"
 
 namespace ombrelo {
 

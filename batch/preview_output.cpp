@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "platform/safe_file.h"
 #include "preview/sheet_renderer.h"
 

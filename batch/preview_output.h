@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/conditions.h"
-#include "engine/hole_grid.h"
-#include "engine/keep_out.h"
-#include "engine/panels.h"
-#include "engine/machine.h"
-#include "engine/zoning.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/layout/keep_out.h"
+#include "engine/layout/panels.h"
+#include "engine/press/machine.h"
+#include "engine/press/zoning.h"
 
 namespace ombrelo {
 

@@ -2,15 +2,15 @@
 // The sheet report in text and in JSON, numbers written the same whatever the locale.
 #include "batch/report.h"
 
-#include "core/adjustment_options.h"
-#include "core/json.h"
+#include "core/options/adjustment_options.h"
+#include "core/settings/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <ostream>
 #include <string>
 
-#include "engine/message.h"
+#include "engine/base/message.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {

@@ -4,9 +4,9 @@
 
 #include <iosfwd>
 
-#include "core/sheet.h"
-#include "engine/picture_adjust.h"
-#include "engine/sheet_report.h"
+#include "core/sheet/sheet.h"
+#include "engine/grid/picture_adjust.h"
+#include "engine/report/sheet_report.h"
 
 namespace ombrelo {
 

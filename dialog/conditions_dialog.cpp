@@ -24,11 +24,11 @@
 #include <cmath>
 #include <utility>
 
-#include "core/options.h"
-#include "core/settings.h"
-#include "core/conditions_rules.h"
-#include "engine/error.h"
-#include "engine/message.h"
+#include "core/settings/options.h"
+#include "core/settings/settings.h"
+#include "core/settings/conditions_rules.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 #include "platform/codepage.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/conditions_rules.h"
-#include "engine/conditions.h"
-#include "engine/picture.h"
+#include "core/settings/conditions_rules.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/picture.h"
 
 class QLabel;
 class QPixmap;

@@ -16,18 +16,18 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/adjustment_options.h"
-#include "core/analysis_options.h"
-#include "core/conditions_rules.h"
-#include "core/language.h"
-#include "core/options.h"
-#include "core/panel_options.h"
-#include "core/post_file.h"
+#include "core/options/adjustment_options.h"
+#include "core/options/analysis_options.h"
+#include "core/settings/conditions_rules.h"
+#include "core/settings/language.h"
+#include "core/settings/options.h"
+#include "core/options/panel_options.h"
+#include "core/profiles/post_file.h"
 #include "platform/codepage.h"
 #include "platform/qt/prompts.h"
 #include "dialog/preview_texts.h"
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/sheet.h"
+#include "core/sheet/sheet.h"
 #include "platform/profile.h"
 
 class QCheckBox;

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <new>
 
-#include "core/conditions_rules.h"
+#include "core/settings/conditions_rules.h"
 #include "dialog/options_pane.h"
 #include "dialog/preview_texts.h"
 #include "dialog/report_pane.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
 
 namespace ombrelo {
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "dialog/sheet_view.h"
-#include "engine/conditions.h"
-#include "engine/picture.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/picture.h"
 
 class QCheckBox;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "engine/sheet_report.h"
+#include "engine/report/sheet_report.h"
 
 class QLabel;
 class QListWidget;

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/parallel.h"
+#include "engine/base/parallel.h"
 
 #include "dialog/preview_texts.h"
-#include "engine/number_format.h"
+#include "engine/base/number_format.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {

@@ -9,10 +9,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/sheet.h"
-#include "engine/conditions.h"
-#include "engine/hole_grid.h"
-#include "engine/sheet_report.h"
+#include "core/sheet/sheet.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/report/sheet_report.h"
 #include "preview/sheet_renderer.h"
 
 namespace ombrelo {

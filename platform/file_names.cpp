@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 

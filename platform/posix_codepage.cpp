@@ -7,8 +7,8 @@
 
 #include <iconv.h>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 namespace {

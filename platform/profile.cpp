@@ -9,8 +9,8 @@
 #include <optional>
 #include <unordered_set>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
 #include "platform/safe_file.h"

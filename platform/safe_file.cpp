@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/message.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 

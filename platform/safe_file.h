@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/error.h"
-#include "engine/text_sink.h"
+#include "engine/base/error.h"
+#include "engine/base/text_sink.h"
 #include "platform/posix_file.h"
 
 namespace ombrelo {

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 #include "platform/win32_text.h"
 
 namespace ombrelo {

@@ -10,7 +10,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "platform/win32_text.h"
 
 namespace ombrelo {

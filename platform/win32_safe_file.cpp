@@ -12,8 +12,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 #include "platform/posix_file.h"
 #include "platform/win32_text.h"
 

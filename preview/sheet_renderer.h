@@ -11,14 +11,14 @@
 #include <optional>
 #include <vector>
 
-#include "engine/conditions.h"
-#include "engine/die_shape.h"
-#include "engine/hole_grid.h"
-#include "engine/keep_out.h"
-#include "engine/panels.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/die_shape.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/layout/keep_out.h"
+#include "engine/layout/panels.h"
 
-#include "engine/machine.h"
-#include "engine/zoning.h"
+#include "engine/press/machine.h"
+#include "engine/press/zoning.h"
 
 namespace ombrelo {
 

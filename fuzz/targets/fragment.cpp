@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/fragments.h"
+#include "core/settings/fragments.h"
 #include "fuzz/targets/temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/keep_out_dxf.h"
-#include "engine/blank_margin.h"
-#include "engine/error.h"
-#include "engine/hole_grid.h"
-#include "engine/keep_out.h"
+#include "core/profiles/keep_out_dxf.h"
+#include "engine/base/error.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/layout/blank_margin.h"
+#include "engine/layout/keep_out.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<ombrelo::KeepOutZone> zones;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/machine_profile.h"
-#include "engine/cycle_time.h"
-#include "engine/error.h"
-#include "engine/hole_grid.h"
-#include "engine/zoning.h"
+#include "core/profiles/machine_profile.h"
+#include "engine/order/cycle_time.h"
+#include "engine/base/error.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/press/zoning.h"
 #include "fuzz/targets/temp_file.h"
 
 namespace {

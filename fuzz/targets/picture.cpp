@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/qt/picture_file.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "fuzz/targets/temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

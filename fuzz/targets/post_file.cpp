@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/post_file.h"
-#include "engine/error.h"
-#include "engine/gcode.h"
-#include "engine/hole_grid.h"
-#include "engine/post_cut.h"
-#include "engine/post_writer.h"
+#include "core/profiles/post_file.h"
+#include "engine/base/error.h"
+#include "engine/write/gcode.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/write/post_cut.h"
+#include "engine/write/post_writer.h"
 #include "fuzz/targets/temp_file.h"
 
 namespace {

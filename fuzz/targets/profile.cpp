@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "fuzz/targets/temp_file.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "platform/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <exception>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 #include "platform/qt/prompts.h"
 
 namespace ombrelo {

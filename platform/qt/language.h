@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "engine/message.h"
+#include "engine/base/message.h"
 
 namespace ombrelo {
 

@@ -17,8 +17,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "engine/error.h"
-#include "engine/message.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
 #include "platform/posix_file.h"
 
 namespace ombrelo {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/picture.h"
+#include "engine/grid/picture.h"
 
 namespace ombrelo {
 

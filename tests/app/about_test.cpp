@@ -20,7 +20,7 @@
 
 #include "app/main_form.h"
 #include "app/about.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "support/scripted_prompts.h"
 
 namespace ombrelo {

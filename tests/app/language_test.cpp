@@ -34,7 +34,7 @@
 #include "app/about.h"
 #include "app/main_form.h"
 #include "app/start_up.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"

@@ -29,10 +29,10 @@
 #include "app/main_form.h"
 #include "app/panel_output.h"
 #include "batch/batch.h"
-#include "core/fragments.h"
-#include "core/settings.h"
+#include "core/settings/fragments.h"
+#include "core/settings/settings.h"
 #include "dialog/conditions_dialog.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "platform/qt/error_report.h"
 #include "tests/dialog/fixture.h"
 

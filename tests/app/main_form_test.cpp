@@ -28,7 +28,7 @@
 
 #include "app/main_form.h"
 #include "app/about.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/help_viewer.h"
 #include "support/scripted_prompts.h"

@@ -20,7 +20,7 @@
 
 #include "app/main_form.h"
 #include "app/start_up.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "platform/profile.h"
 #include "platform/qt/error_report.h"
 #include "support/scripted_prompts.h"

@@ -16,15 +16,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/fragments.h"
+#include "core/settings/fragments.h"
 #include "platform/qt/picture_file.h"
-#include "engine/blank_margin.h"
-#include "engine/dxf.h"
-#include "engine/hole_grid.h"
-#include "engine/picture_adjust.h"
-#include "engine/punch_data.h"
-#include "engine/sheet_report.h"
-#include "engine/zoning.h"
+#include "engine/layout/blank_margin.h"
+#include "engine/write/dxf.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/grid/picture_adjust.h"
+#include "engine/write/punch_data.h"
+#include "engine/report/sheet_report.h"
+#include "engine/press/zoning.h"
 #include "preview/sheet_renderer.h"
 #include "support/files.h"
 

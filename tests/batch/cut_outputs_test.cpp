@@ -12,11 +12,11 @@
 #include <QImage>
 
 #include "batch/batch.h"
-#include "engine/dies_dxf.h"
-#include "engine/dxf.h"
-#include "engine/gcode.h"
-#include "engine/svg.h"
-#include "engine/hole_grid.h"
+#include "engine/write/dies_dxf.h"
+#include "engine/write/dxf.h"
+#include "engine/write/gcode.h"
+#include "engine/write/svg.h"
+#include "engine/grid/hole_grid.h"
 #include "platform/qt/picture_file.h"
 #include "support/dxf_reader.h"
 #include "support/files.h"

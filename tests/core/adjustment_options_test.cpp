@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picture adjustments of [OPTION]: read with their defaults and warnings, stated as lines
 // and as JSON.
-#include "core/adjustment_options.h"
+#include "core/options/adjustment_options.h"
 
 #include <gtest/gtest.h>
 

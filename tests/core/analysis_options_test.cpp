@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis settings of [OPTION]: defaults without the section, every key read, refused
 // values their defaults with a warning each.
-#include "core/analysis_options.h"
+#include "core/options/analysis_options.h"
 
 #include <gtest/gtest.h>
 

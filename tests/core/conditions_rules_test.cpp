@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions dialog's pure rules: coupling, OK's fill and checks, the die list warnings.
-#include "core/conditions_rules.h"
+#include "core/settings/conditions_rules.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fragment files read in text mode, the placeholder, and the proposed output names.
-#include "core/fragments.h"
+#include "core/settings/fragments.h"
 
 #include <filesystem>
 #include <string>

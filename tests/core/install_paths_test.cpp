@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Build folder or installed prefix, the settings folder the desktop's rules give, and the sample
 // fragments copied at the first start without ever touching the user's own.
-#include "core/install_paths.h"
+#include "core/settings/install_paths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "support/files.h"
 
 namespace ombrelo {

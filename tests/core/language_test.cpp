@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The language: [OPTION] Language read and written, and the locale rule of the batch command.
-#include "core/language.h"
+#include "core/settings/language.h"
 
 #include <gtest/gtest.h>
 
-#include "core/options.h"
+#include "core/settings/options.h"
 #include "support/files.h"
 
 namespace ombrelo {

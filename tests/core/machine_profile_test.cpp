@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Machine profiles: every key read, refused values their defaults with a warning naming each,
 // unknown keys warned about, the profile [OPTION] Machine names, and the folder's list.
-#include "core/machine_profile.h"
+#include "core/profiles/machine_profile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/sheet.h"
-#include "engine/error.h"
+#include "core/sheet/sheet.h"
+#include "engine/base/error.h"
 #include "support/files.h"
 
 namespace ombrelo {

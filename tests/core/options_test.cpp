@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The [OPTION] section's readers: clean numbers, ranges, choices and flags, and their warnings.
-#include "core/options.h"
+#include "core/settings/options.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <atomic>
 #include <random>
 
-#include "core/facade_layout.h"
-#include "core/keep_out_dxf.h"
-#include "core/outputs.h"
-#include "core/panel_options.h"
-#include "core/sheet.h"
-#include "engine/blank_margin.h"
-#include "engine/error.h"
+#include "core/sheet/facade_layout.h"
+#include "core/profiles/keep_out_dxf.h"
+#include "core/sheet/outputs.h"
+#include "core/options/panel_options.h"
+#include "core/sheet/sheet.h"
+#include "engine/layout/blank_margin.h"
+#include "engine/base/error.h"
 #include "support/files.h"
 
 namespace ombrelo {

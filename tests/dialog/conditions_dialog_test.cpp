@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {

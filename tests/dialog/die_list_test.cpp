@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <optional>
 
-#include "core/conditions_rules.h"
+#include "core/settings/conditions_rules.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/settings.h"
-#include "engine/picture.h"
+#include "core/settings/settings.h"
+#include "engine/grid/picture.h"
 #include "support/files.h"
 #include "dialog/conditions_dialog.h"
 #include "support/scripted_prompts.h"

@@ -11,12 +11,12 @@
 #include <QTest>
 #include <cstdio>
 
-#include "core/panel_options.h"
-#include "core/sheet.h"
+#include "core/options/panel_options.h"
+#include "core/sheet/sheet.h"
 #include "dialog/options_pane.h"
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
-#include "engine/parallel.h"
+#include "engine/base/parallel.h"
 #include "tests/dialog/fixture.h"
 
 namespace ombrelo::testing {

@@ -14,13 +14,13 @@
 #include <QWheelEvent>
 #include <filesystem>
 
-#include "core/machine_profile.h"
-#include "core/sheet.h"
+#include "core/profiles/machine_profile.h"
+#include "core/sheet/sheet.h"
 #include "dialog/options_pane.h"
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
-#include "engine/hole_grid.h"
-#include "engine/number_format.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/base/number_format.h"
 #include "platform/qt/language.h"
 #include "tests/dialog/fixture.h"
 

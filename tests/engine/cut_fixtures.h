@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/conditions.h"
-#include "engine/hole_grid.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/hole_grid.h"
 
 namespace ombrelo::test {
 

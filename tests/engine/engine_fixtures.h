@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/conditions.h"
-#include "engine/picture.h"
-#include "engine/text_sink.h"
+#include "engine/base/text_sink.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/picture.h"
 
 namespace ombrelo::test {
 

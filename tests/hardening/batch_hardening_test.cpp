@@ -23,9 +23,9 @@
 #include <unistd.h>
 
 #include "batch/batch.h"
-#include "core/fragments.h"
+#include "core/settings/fragments.h"
 #include "platform/qt/picture_file.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "tests/hardening/bad_files.h"
 
 namespace ombrelo::hardening {

@@ -19,10 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
-#include "core/fragments.h"
-#include "core/settings.h"
+#include "core/settings/fragments.h"
+#include "core/settings/settings.h"
 #include "dialog/conditions_dialog.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "support/scripted_prompts.h"
 #include "tests/hardening/bad_files.h"
 

@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "support/files.h"
 
 namespace ombrelo {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "platform/safe_file.h"
 #include "support/files.h"
 

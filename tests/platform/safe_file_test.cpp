@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "support/files.h"
 
 namespace ombrelo {

@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include "engine/error.h"
-#include "core/install_paths.h"
+#include "engine/base/error.h"
+#include "core/settings/install_paths.h"
 #include "platform/posix_file.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"

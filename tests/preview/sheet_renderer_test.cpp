@@ -6,8 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/hole_grid.h"
-#include "engine/sheet_report.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/layout/fixing.h"
+#include "engine/report/sheet_report.h"
 #include "preview/sheet_renderer.h"
 #include "tests/engine/engine_fixtures.h"
 

@@ -16,8 +16,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/blank_margin.h"
-#include "engine/svg.h"
+#include "engine/layout/blank_margin.h"
+#include "engine/write/svg.h"
 #include "tests/engine/cut_fixtures.h"
 #include "tests/engine/engine_fixtures.h"
 

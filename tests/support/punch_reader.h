@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/post_template.h"
-#include "engine/post_writer.h"
+#include "engine/write/post_template.h"
+#include "engine/write/post_writer.h"
 
 namespace ombrelo::test {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/conditions.h"
-#include "engine/hole_grid.h"
-#include "engine/picture.h"
+#include "engine/grid/conditions.h"
+#include "engine/grid/hole_grid.h"
+#include "engine/grid/picture.h"
 
 namespace ombrelo::plain {
 

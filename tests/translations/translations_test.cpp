@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "engine/message.h"
+#include "engine/base/message.h"
 #include "platform/codepage.h"
 #include "platform/qt/language.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "platform/qt/error_report.h"
 #include "support/scripted_prompts.h"
 

@@ -18,7 +18,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "support/files.h"
 
 namespace ombrelo {

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The layout of a façade as a file beside its panels' outputs: JSON for programs, CSV for a
+// spreadsheet, the same rows in both.
+#pragma once
+
+#include <string>
+
+#include "core/sheet/sheet.h"
+
+namespace ombrelo {
+
+// What the layout names of the picture.
+struct LayoutPicture {
+    std::string file;  // UTF-8, as given
+    int width = 0, height = 0;  // pixels
+};
+
+// {"facade": {"width", "height", "columns", "rows", "joint", "panel_width", "panel_height", "pitch",
+//  "honeycomb", "picture": {"file", "width_px", "height_px"}},
+//  "panels": [{"id", "row", "column", "x", "y", "hits", "open_area_percent", "estimated_seconds"}]}
+// x and y are the panel's bottom-left corner in mm from the façade's; the open area in percent of
+// the panel to two decimals, the time in seconds to one.
+std::string FacadeLayoutJson(const Facade& facade, const LayoutPicture& picture);
+
+// A header line, then one line a panel: id,row,column,x,y,hits,open_area_percent,estimated_seconds.
+std::string FacadeLayoutCsv(const Facade& facade);
+
+}  // namespace ombrelo

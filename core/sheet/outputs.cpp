@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The outputs streamed into the safe writer, one file or a façade's files together.
+#include "core/sheet/outputs.h"
+
+#include <ctime>
+#include <memory>
+#include <tuple>
+
+#include "core/settings/fragments.h"
+#include "engine/write/dies_dxf.h"
+#include "engine/write/dxf.h"
+#include "engine/base/message.h"
+#include "engine/base/parallel.h"
+#include "engine/base/error.h"
+#include "engine/base/message.h"
+#include "engine/base/number_format.h"
+#include "engine/write/svg.h"
+#include "platform/process.h"
+#include "platform/codepage.h"
+#include "platform/safe_file.h"
+
+namespace ombrelo {
+
+void WritePunchFile(const std::string& path, const std::string& start, const HoleGrid& grid,
+                    const PunchConditions& conditions, const PunchDataOptions& options, const std::string& stopPath) {
+    const std::size_t bytes = start.size() + PunchBodySizeBound(grid, conditions, options) + FragmentSizeBound(stopPath);
+    ReplacingFile file(path, static_cast<long long>(bytes));
+    file.Write(start);
+    MakePunchBody(file, grid, conditions, options);
+    std::string stop;
+    ReadFragmentFile(stop, stopPath);
+    file.Write(stop);
+    file.Commit();
+}
+
+std::string PressName(const Machine& machine) {
+    try {
+        return Cp932ToUtf8(machine.name);
+    } catch (const std::exception&) {
+        return machine.name;  // quoted as it stands
+    }
+}
+
+void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
+    if (!zones.NeedsReposition()) return;
+    const std::string name = PressName(machine);
+    std::string distances;
+    for (std::size_t z = 1; z < zones.zones.size(); ++z) {
+        if (!distances.empty()) distances += ", ";
+        AppendGeneral(distances, zones.zones[z].reposition, ".");
+        distances += " mm";
+    }
+    if (zones.Repositions() == 1) {
+        throw Error(Message::Tr("The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the "
+                                "start and stop fragments cannot hold one, so nothing was written.",
+                                {distances, name}));
+    }
+    throw Error(Message::Tr("The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the "
+                            "start and stop fragments cannot hold them, so nothing was written.",
+                            {std::to_string(zones.Repositions()), distances, name}));
+}
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The parts counted, not written: how many there are and how long each is.
+class CountedParts final : public PostParts {
+public:
+    explicit CountedParts(const std::string& path) : path_(path) {}
+    TextSink& Part(int part) override {
+        while (sinks.size() < static_cast<std::size_t>(part)) sinks.push_back(std::make_unique<CountingSink>());
+        return *sinks[static_cast<std::size_t>(part - 1)];
+    }
+    std::string FileName(int part) const override { return BaseName(PartFileName(path_, part)); }
+    std::vector<std::unique_ptr<CountingSink>> sinks;
+
+private:
+    const std::string& path_;
+};
+
+class FileParts final : public PostParts {
+public:
+    FileParts(const std::string& path, const CountedParts& sizes) : path_(path), sizes_(sizes) {}
+    TextSink& Part(int part) override {
+        const auto index = static_cast<std::size_t>(part - 1);
+        const long long bytes = index < sizes_.sinks.size() ? static_cast<long long>(sizes_.sinks[index]->Bytes()) : -1;
+        // A part the writer has left is complete: on disk and closed, so that a program of many
+        // parts never holds a descriptor for each.
+        if (!files.empty()) files.back()->Finish();
+        paths.push_back(PartFileName(path_, part));
+        files.push_back(std::make_unique<ReplacingFile>(paths.back(), bytes));
+        return *files.back();
+    }
+    std::string FileName(int part) const override { return BaseName(PartFileName(path_, part)); }
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<ReplacingFile>> files;
+
+private:
+    const std::string& path_;
+    const CountedParts& sizes_;
+};
+
+}  // namespace
+
+std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                                        const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+    // Counted first: the free space is checked for every part before the first byte, and each
+    // part's file knows its size.
+    CountedParts counted(path);
+    MakePostProgram(counted, grid, conditions, post, values, zones);
+    long long total = 0;
+    for (const auto& sink : counted.sinks) total += static_cast<long long>(sink->Bytes());
+    CheckFreeSpace(path, total);
+    FileParts parts(path, counted);
+    MakePostProgram(parts, grid, conditions, post, values, zones);
+    // Every part safely on disk before any of them replaces its target, and all of them or none.
+    std::vector<ReplacingFile*> files;
+    for (const auto& file : parts.files) files.push_back(file.get());
+    ReplacingFile::CommitTogether(files);
+    return parts.paths;
+}
+
+std::string TodayIso() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "";
+    if (!LocalTime(now, local) || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return "";
+    return text;
+}
+
+void WriteDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions) {
+    ReplacingFile file(path, static_cast<long long>(DxfSizeBound(grid, conditions)));
+    MakeDxfText(file, grid, conditions);
+    file.Commit();
+}
+
+DrawingPlace SheetDrawingPlace(const Machine* machine, const ZonePlan& zones) {
+    DrawingPlace place;
+    if (!machine) return place;
+    std::vector<double> offsets;
+    for (const Zone& zone : zones.zones) offsets.push_back(zone.offsetX);
+    if (offsets.empty()) offsets.push_back(0.0);
+    for (double offset : offsets) {
+        for (const DeadZone& dead : DeadZones(*machine, offset)) place.clamps.push_back({dead.x0, dead.y0, dead.x1, dead.y1});
+    }
+    return place;
+}
+
+OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath) {
+    auto shared = std::make_shared<const std::tuple<std::string, PunchDataOptions, std::string>>(
+        std::move(start), std::move(options), std::move(stopPath));
+    OutputWriter writer;
+    writer.sizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions) {
+        const auto& [start, options, stopPath] = *shared;
+        return start.size() + PunchBodySizeBound(grid, conditions, options) + FragmentSizeBound(stopPath);
+    };
+    writer.write = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        const auto& [start, options, stopPath] = *shared;
+        sink.Write(start);
+        MakePunchBody(sink, grid, conditions, options);
+        std::string stop;
+        ReadFragmentFile(stop, stopPath);
+        sink.Write(stop);
+    };
+    return writer;
+}
+
+OutputWriter DrawingFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DxfSizeBound(grid, conditions); };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) { MakeDxfText(sink, grid, conditions); };
+    return writer;
+}
+
+OutputWriter DiesDrawingFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DiesDxfSizeBound(grid, conditions, {}); };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeDiesDxfText(sink, grid, conditions, {});
+    };
+    return writer;
+}
+
+OutputWriter SvgFileWriter() {
+    OutputWriter writer;
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
+        return SvgSizeBound(grid, conditions, {}, SvgLabels(conditions, grid));
+    };
+    writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions, grid));
+    };
+    return writer;
+}
+
+OutputWriter GcodeFileWriter(CutSettings settings) {
+    auto shared = std::make_shared<const CutSettings>(std::move(settings));
+    OutputWriter writer;
+    writer.sizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions) {
+        return GcodeSizeBound(grid, conditions, *shared, {});
+    };
+    writer.write = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
+        MakeGcodeText(sink, grid, conditions, *shared, {});
+    };
+    return writer;
+}
+
+std::string PartFilePath(const std::string& output, std::string_view part, std::string_view extension) {
+    const std::size_t slash = output.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = output.rfind('.');
+    // A name's leading dot (".nct") is no extension.
+    if (dot == std::string::npos || dot <= nameStart) dot = output.size();
+    const std::string_view own = std::string_view(output).substr(dot);
+    return output.substr(0, dot) + "-" + std::string(part) + std::string(extension.empty() ? own : extension);
+}
+
+namespace {
+
+void ThrowIfCancelled(const std::atomic<bool>* cancel) {
+    if (cancel && cancel->load()) throw Cancelled(Message::Tr("Cancelled: no file was written."));
+}
+
+// The sizes checked against the free space all at once: each file alone may fit where all do not.
+void CheckRunSpace(const std::string& output, long long bytes) { CheckFreeSpace(output, bytes); }
+
+// Hands every block on to the file, and stops the writer at its next block once the run is
+// cancelled, so that a large panel does not hold up the cancel until it is written whole.
+class CancellableSink final : public TextSink {
+public:
+    CancellableSink(TextSink& target, const std::atomic<bool>* cancel) : target_(target), cancel_(cancel) {}
+    void Write(std::string_view block) override {
+        ThrowIfCancelled(cancel_);
+        target_.Write(block);
+    }
+    void Expect(std::size_t bytes) override { target_.Expect(bytes); }
+
+private:
+    TextSink& target_;
+    const std::atomic<bool>* cancel_;
+};
+
+void CountWritten(std::atomic<std::size_t>* written) {
+    if (written) written->fetch_add(1);
+}
+
+}  // namespace
+
+void WritePanelFiles(const std::string& output, const OutputWriter& writer, const std::vector<PanelSheet>& panels,
+                     const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel,
+                     std::atomic<std::size_t>* written) {
+    ThrowIfCancelled(cancel);
+    std::vector<std::size_t> bounds(panels.size());
+    ParallelFor(panels.size(), jobs, [&](std::size_t i) { bounds[i] = writer.sizeBound(panels[i].grid, panels[i].conditions); });
+    long long total = 0;
+    for (std::size_t bound : bounds) total += static_cast<long long>(bound);
+    for (const ReadyFile& file : ready) total += static_cast<long long>(file.second.size());
+    CheckRunSpace(output, total);
+
+    std::vector<std::unique_ptr<ReplacingFile>> files(panels.size() + ready.size());
+    ParallelFor(panels.size(), jobs, [&](std::size_t i) {
+        ThrowIfCancelled(cancel);
+        files[i] = std::make_unique<ReplacingFile>(PartFilePath(output, panels[i].place.Id()), static_cast<long long>(bounds[i]));
+        if (cancel) {
+            CancellableSink sink(*files[i], cancel);
+            writer.write(sink, panels[i].grid, panels[i].conditions);
+        } else {
+            writer.write(*files[i], panels[i].grid, panels[i].conditions);
+        }
+        files[i]->Finish();
+        CountWritten(written);
+    });
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        auto& file = files[panels.size() + i];
+        file = std::make_unique<ReplacingFile>(ready[i].first, static_cast<long long>(ready[i].second.size()));
+        file->Write(ready[i].second);
+        file->Finish();
+        CountWritten(written);
+    }
+    ThrowIfCancelled(cancel);
+    std::vector<ReplacingFile*> together;
+    for (const auto& file : files) together.push_back(file.get());
+    ReplacingFile::CommitTogether(together);
+}
+
+void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                          const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
+    MakeDiesDxfText(file, grid, conditions, place);
+    file.Commit();
+}
+
+void WriteGcodeFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
+                    const CutSettings& settings, const DrawingPlace& place) {
+    ReplacingFile file(path, static_cast<long long>(GcodeSizeBound(grid, conditions, settings, place)));
+    MakeGcodeText(file, grid, conditions, settings, place);
+    file.Commit();
+}
+
+std::vector<std::string> SvgLabels(const PunchConditions& conditions) {
+    std::vector<std::string> labels;
+    for (const DieEntry& entry : conditions.Dies)
+        labels.push_back(Cp932ToUtf8(std::string(SelectionCommand(entry)) + " " + std::string(DieDescription(entry))));
+    return labels;
+}
+
+std::vector<std::string> SvgLabels(const PunchConditions& conditions, const HoleGrid& grid) {
+    std::vector<std::string> labels = SvgLabels(conditions);
+    const DieEntry& fixing = grid.fixings.die;
+    if (!grid.fixings.empty())
+        labels.push_back(Cp932ToUtf8("FIX " + std::string(SelectionCommand(fixing)) + " " + std::string(DieDescription(fixing))));
+    return labels;
+}
+
+void WriteSvgFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+    const std::vector<std::string> labels = SvgLabels(conditions, grid);
+    ReplacingFile file(path, static_cast<long long>(SvgSizeBound(grid, conditions, place, labels)));
+    MakeSvgText(file, grid, conditions, place, labels);
+    file.Commit();
+}
+
+}  // namespace ombrelo
