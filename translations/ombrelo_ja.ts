@@ -1126,5 +1126,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>the BMP file is coded in a way this program does not read in the browser</source>
+        <translation>この BMP ファイルの符号化方式はブラウザーでは読めません</translation>
+    </message>
 </context>
 </TS>

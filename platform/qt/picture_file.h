@@ -5,11 +5,9 @@
 #include <string>
 
 #include "engine/grid/picture.h"
+#include "platform/picture_reader.h"
 
 namespace ombrelo {
-
-// Pictures with more pixels than this are refused before anything is allocated.
-inline constexpr long long MaxPicturePixels = 500'000'000;
 
 // Picks the format by the extension, without regard to letter case: ".bmp" through Qt's image
 // reader, ".jpg" and ".jpeg" through libjpeg. Throws Error naming the file and the reason for any

@@ -124,18 +124,22 @@ struct BmpCase {
 
 class BmpDepths : public ::testing::TestWithParam<BmpCase> {};
 
+// Through Qt's reader, and through our own that the build without Qt uses.
 TEST_P(BmpDepths, EveryPixelArrivesAsRgb) {
     const BmpCase c = GetParam();
     TempDir dir;
     const std::string path = dir.File("picture.bmp");
     WriteBytes(path, MakeBmp(c.bits, c.width, c.height, c.topDown));
 
-    const Raster raster = ReadPictureFile(path);
-    ASSERT_EQ(raster.Width(), c.width);
-    ASSERT_EQ(raster.Height(), c.height);
-    for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x) {
-            EXPECT_EQ(raster.Pixel(x, y), Colour(ExpectedBmpColour(c.bits, x, y))) << "x " << x << " y " << y;
+    for (const bool qt : {true, false}) {
+        SCOPED_TRACE(qt ? "Qt's reader" : "our own reader");
+        const Raster raster = qt ? ReadPictureFile(path) : ReadBmpFile(path);
+        ASSERT_EQ(raster.Width(), c.width);
+        ASSERT_EQ(raster.Height(), c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                EXPECT_EQ(raster.Pixel(x, y), Colour(ExpectedBmpColour(c.bits, x, y))) << "x " << x << " y " << y;
+            }
         }
     }
 }
@@ -293,9 +297,9 @@ INSTANTIATE_TEST_SUITE_P(ColourModels, JpegKinds,
 
 // --- Names, folders and files that are refused. ---
 
-std::string ErrorOf(const std::string& path) {
+std::string ErrorOf(const std::string& path, Raster (*read)(const std::string&) = ReadPictureFile) {
     try {
-        ReadPictureFile(path);
+        read(path);
     } catch (const Error& e) {
         return e.what();
     }
@@ -369,6 +373,7 @@ TEST(PictureFile, TruncatedAndCorruptBmpAreRefused) {
         const std::string path = dir.File(c.name);
         WriteBytes(path, c.bytes);
         EXPECT_EQ(ErrorOf(path), path + ": " + c.reason) << c.name;
+        EXPECT_EQ(ErrorOf(path, ReadPictureFileWithoutQt), path + ": " + c.reason) << c.name;
     }
 }
 
