@@ -169,7 +169,7 @@ TEST(KeepOutDxf, ZonesOfADrawingAreEmptyOfHoles) {
     const PunchConditions conditions = Panel(160.0, 80.0, 4.0);
     const HoleGrid grid = BuildSheetGrid(NoisyRaster(80, 40, 5), conditions, options);
     const HoleGrid classic = BuildSheetGrid(NoisyRaster(80, 40, 5), conditions, SheetOptions{});
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     std::vector<ClearArea> areas;
     for (const KeepOutZone& zone : options.panels.keepOuts) areas.push_back(AreaOfZone(zone, 80.0, 1.0));
     int inZones = 0;
@@ -212,7 +212,7 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
             }());
             // The margin is each panel's.
             int near = 0;
-            ForEachHitNearEdge(panel.grid, 64.0, 48.0, DieShapesOf(panel.conditions), 2.0, [&](std::uint8_t, std::size_t) { ++near; });
+            ForEachHitNearEdge(panel.grid, 64.0, 48.0, ReadSheetDies(panel.conditions.Dies).shapes, 2.0, [&](std::uint8_t, std::size_t) { ++near; });
             EXPECT_EQ(near, 0);
             // No hole within the clearance of a fixing hole.
             for (std::size_t f = 0; f < panel.grid.fixings.size(); ++f) {
@@ -221,7 +221,7 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
                     for (std::int32_t c = 0; c < panel.grid.columns; ++c) {
                         const HolePoint point = panel.grid.Point(r, c);
                         if (point.Level == 0) continue;
-                        const DieShape shape = DieShapesOf(panel.conditions)[static_cast<std::size_t>(point.Level)];
+                        const DieShape shape = ReadSheetDies(panel.conditions.Dies).shapes[static_cast<std::size_t>(point.Level)];
                         EXPECT_GE(Distance(AreaOfHole(shape, point.X, point.Y, 0.0), fixing), 3.0 - 1e-6);
                     }
             }
