@@ -19,6 +19,7 @@
 #include "engine/write/punch_data.h"
 #include "engine/report/sheet_report.h"
 #include "tests/engine/engine_fixtures.h"
+#include "tests/support/plain_clearance.h"
 
 namespace ombrelo {
 namespace {
@@ -207,24 +208,19 @@ TEST(FixingHoles, RefusesAnUnknownDieAndATooSmallSheet) {
     EXPECT_THROW(LayOutFixingHoles("D9=T20", 1000.0, 1000.0, 25.0, 0.0), Error);
 }
 
-// Every hole left keeps at least the clearance from each area; holes just beyond it stay.
+// Every hole left keeps at least the clearance from each zone, measured the plain way from the
+// zones as given; holes just beyond it stay.
 void ExpectClear(const HoleGrid& before, const HoleGrid& after, const std::vector<DieShape>& shapes,
-                 const std::vector<ClearArea>& areas) {
+                 const std::vector<KeepOutZone>& zones, double sheetHeight, double clear) {
     std::int64_t removed = 0, keptNear = 0;
     for (std::int32_t r = 0; r < after.rows; ++r)
         for (std::int32_t c = 0; c < after.columns; ++c) {
             const HolePoint was = before.Point(r, c);
             const HolePoint now = after.Point(r, c);
             if (was.Level == 0) continue;
-            const ClearArea hole = AreaOfHole(shapes[static_cast<std::size_t>(was.Level)], was.X, was.Y, 0.0);
+            const plain::Outline hole = plain::HoleOutline(shapes[static_cast<std::size_t>(was.Level)], was.X, was.Y);
             double nearest = 1e300;
-            double clear = 0.0;
-            for (const ClearArea& area : areas) {
-                if (Distance(hole, area) - area.clear < nearest - clear) {
-                    nearest = Distance(hole, area);
-                    clear = area.clear;
-                }
-            }
+            for (const KeepOutZone& zone : zones) nearest = std::min(nearest, plain::HoleToZone(hole, zone, sheetHeight));
             if (now.Level == 0) {
                 ++removed;
                 EXPECT_LT(nearest, clear) << r << ", " << c;
@@ -258,7 +254,7 @@ TEST(KeepOut, RectanglesCirclesAndPolygonsAreLeftSolid) {
             for (const KeepOutZone& zone : zones) areas.push_back(AreaOfZone(zone, conditions.Height, clear));
             HoleGrid after = before;
             ClearAreas(after, areas);
-            ExpectClear(before, after, shapes, areas);
+            ExpectClear(before, after, shapes, zones, conditions.Height, clear);
         }
     }
 }
