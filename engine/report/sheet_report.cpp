@@ -742,7 +742,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
     report.order = options.order;
     report.dieOrder = options.dieOrder;
     try {
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
         for (std::size_t k = 0; k < conditions.Dies.size(); ++k) {
             DieUse use;
             use.description = DieDescription(conditions.Dies[k]);

@@ -137,7 +137,7 @@ double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions
         y = std::max({y, std::fabs(clamp.bottom), std::fabs(clamp.top)});
     }
     double size = std::max(grid.fixings.shape.sizeX, grid.fixings.shape.sizeY);
-    for (const DieShape& shape : DieShapesOf(conditions)) size = std::max({size, shape.sizeX, shape.sizeY});
+    for (const DieShape& shape : DiesOf(grid, conditions).shapes) size = std::max({size, shape.sizeX, shape.sizeY});
     return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
 }
 
