@@ -11,7 +11,7 @@ endif
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz windows test-windows
+.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz windows test-windows web test-web
 
 all: build
 
@@ -80,3 +80,16 @@ windows:
 test-windows:
 	@scripts/install-deps windows
 	@JOBS=$(JOBS) scripts/windows/build test
+
+# The page in the browser: the engine built by emscripten with the page around it, in build-web/
+# (static files: serve the folder, e.g. python3 -m http.server -d build-web).
+WEB_BUILD ?= build-web
+web: build
+	@scripts/install-deps web
+	@JOBS=$(JOBS) OMBRELO_BUILD=$(BUILD) scripts/web/build $(WEB_BUILD)
+
+# The web module under node against the native batch command's bytes, then the page in a real
+# browser (Debian's chromium through playwright-core), each with node's own test runner.
+test-web: web
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	OMBRELO_BUILD=$(BUILD) OMBRELO_WEB=$(WEB_BUILD) node --test tests/web/

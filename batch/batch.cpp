@@ -23,7 +23,7 @@
 #include "batch/preview_output.h"
 #include "core/settings/language.h"
 #include "core/profiles/machine_profile.h"
-#include "batch/report.h"
+#include "core/sheet/report_output.h"
 #include "core/options/analysis_options.h"
 #include "core/sheet/facade_layout.h"
 #include "core/options/drawing_options.h"

@@ -12,6 +12,7 @@
 #include "core/settings/options.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
 
@@ -46,7 +47,7 @@ const std::array<MaterialNumber, 6> MaterialNumbers = {{
 
 std::string Plain(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON report for a table of sheets: the text it has always been, and the values a JSON
 // reader gets from it (the same doubles, the texts as UTF-8).
-#include "batch/report.h"
+#include "core/sheet/report_output.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet report in text and in JSON, numbers written the same whatever the locale.
-#include "batch/report.h"
+#include "core/sheet/report_output.h"
 
 #include "core/options/adjustment_options.h"
 #include "core/settings/json.h"
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {
@@ -20,7 +21,7 @@ namespace {
 // A fixed number of decimals, for people.
 std::string Fixed(double value, int decimals) {
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-') text.erase(0, 1);  // no "-0.0"
     return text;
@@ -162,7 +163,8 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
             entry["size"] = nullptr;
         } else {
             entry["shape"] = DieShapeName(die.shape.kind);
-            entry["size"] = {JsonNumber(die.shape.sizeX)};
+            // An array however the compiler reads a braced list of one (clang takes it as the number).
+            entry["size"] = Json::array({JsonNumber(die.shape.sizeX)});
             if (die.shape.kind == DieShapeKind::Rectangle || die.shape.kind == DieShapeKind::Obround)
                 entry["size"].push_back(JsonNumber(die.shape.sizeY));
         }

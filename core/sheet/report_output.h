@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sheet report as the batch command prints it: a text for people, or one JSON object.
+// The sheet report as the batch command and the web page give it: a text for people, or one JSON
+// object.
 #pragma once
 
 #include <iosfwd>
