@@ -16,6 +16,7 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/keep_out.h"
 #include "engine/layout/panels.h"
+#include "engine/report/sheet_pixels.h"
 
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
@@ -52,9 +53,6 @@ struct SheetScene {
     std::optional<MachineScene> machine;  // drawn over the sheet when a press is chosen
 };
 
-// The outline of each level: a known die shape at its real size; for any other die the DXF
-// drawing's circle, radius level / N x 0.4 x pitch, worked out as that writer does.
-std::vector<DieShape> HoleOutlines(const HoleGrid& grid, const PunchConditions& conditions);
 SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin);
 
 // Where the sheet lies in an image: pixels per mm, and the image point of its top-left corner.
@@ -97,8 +95,5 @@ struct HoleRef {
 // The hole under an image point: inside its outline, or within two pixels of a hole smaller than
 // that. nullopt over metal.
 std::optional<HoleRef> HoleAt(const SheetScene& scene, const SheetPlacement& placement, QPointF point);
-
-// Whether a point dx, dy (mm) from a hole's centre lies inside the outline.
-bool InsideOutline(const DieShape& outline, double dx, double dy);
 
 }  // namespace ombrelo

@@ -33,11 +33,13 @@
 #include "engine/grid/picture_adjust.h"
 #include "engine/layout/fixing.h"
 #include "engine/press/fixing_press.h"
+#include "engine/report/sheet_pixels.h"
 #include "engine/write/post_cut.h"
 #include "platform/codepage.h"
 #include "platform/picture_reader.h"
 #include "platform/posix_file.h"
 #include "platform/profile.h"
+#include "platform/safe_file.h"
 
 namespace ombrelo::web {
 
@@ -80,7 +82,61 @@ struct Answer {
     std::vector<std::string> warnings;
     std::vector<std::string> files;
     std::string report;
+    std::optional<json> preview;
 };
+
+// The sheet as the batch command's --preview draws it, fitted into fitWidth x fitHeight, as RGBA
+// bytes in a file: the holes' coverage is the desktop's own; holes too large to stamp are filled
+// by 4 x 4 samples of their outline.
+json WritePreview(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, int fitWidth, int fitHeight,
+                  bool backlit) {
+    const double w = conditions.Width, h = conditions.Height;
+    if (!(w > 0.0) || !(h > 0.0) || fitWidth < 1 || fitHeight < 1 || fitWidth > 8192 || fitHeight > 8192)
+        throw Refusal("--preview-size needs WxH, each 1 to 8192 pixels");
+    const double scale = std::min(fitWidth / w, fitHeight / h);
+    const int width = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(h * scale)));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::vector<DieShape> outlines = HoleOutlines(grid, conditions);
+    const SheetPixelColours colours = SheetPixelColoursFor(backlit);
+    const CoveredSheet covered =
+        CoverSheet({pixels.data(), width, height, static_cast<std::size_t>(width)}, &grid, w, h, outlines, scale, 0.0, 0.0, colours);
+    for (const auto& [r, c] : covered.large) {
+        const DieShape& outline = outlines[grid.levels[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) +
+                                                       static_cast<std::size_t>(c)]];
+        const double cx = grid.X(r, c) * scale, cy = grid.Y(r) * scale;
+        const int x0 = std::max(covered.sheet.left, static_cast<int>(std::floor(cx - outline.sizeX * scale / 2)));
+        const int x1 = std::min(covered.sheet.right, static_cast<int>(std::ceil(cx + outline.sizeX * scale / 2)));
+        const int y0 = std::max(covered.sheet.top, static_cast<int>(std::floor(cy - outline.sizeY * scale / 2)));
+        const int y1 = std::min(covered.sheet.bottom, static_cast<int>(std::ceil(cy + outline.sizeY * scale / 2)));
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                int inside = 0;
+                for (int s = 0; s < 16; ++s) {
+                    inside += InsideOutline(outline, (x + (s % 4 + 0.5) / 4 - cx) / scale, (y + (s / 4 + 0.5) / 4 - cy) / scale) ? 1 : 0;
+                }
+                if (inside == 0) continue;
+                std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                std::uint32_t mixed = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int from = static_cast<int>((pixel >> shift) & 0xFFu), to = static_cast<int>((colours.hole >> shift) & 0xFFu);
+                    mixed |= static_cast<std::uint32_t>(from + ((to - from) * inside + 8) / 16) << shift;
+                }
+                pixel = mixed;
+            }
+        }
+    }
+    // 0xAARRGGBB to the canvas's R, G, B, A bytes.
+    std::string rgba(pixels.size() * 4, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[4 * i] = static_cast<char>((pixels[i] >> 16) & 0xFFu);
+        rgba[4 * i + 1] = static_cast<char>((pixels[i] >> 8) & 0xFFu);
+        rgba[4 * i + 2] = static_cast<char>(pixels[i] & 0xFFu);
+        rgba[4 * i + 3] = static_cast<char>(0xFF);
+    }
+    WriteFileReplacing(path, rgba);
+    return json{{"path", path}, {"width", width}, {"height", height}};
+}
 
 void Run(const json& request, Answer& answer) {
     const std::string picturePath = Text(request, "picture").value_or("");
@@ -88,7 +144,8 @@ void Run(const json& request, Answer& answer) {
     const std::string fragments = Text(request, "fragments").value_or(".");
     const std::string output = Text(request, "output").value_or("");
     const std::optional<std::string> reportFormat = Text(request, "report");
-    if (output.empty() && !reportFormat) throw Refusal(Message::Tr("no output file given (-o FILE)"));
+    const bool previewAsked = request.contains("preview");
+    if (output.empty() && !reportFormat && !previewAsked) throw Refusal(Message::Tr("no output file given (-o FILE)"));
     const std::optional<Kind> known = output.empty() ? Kind::ReportOnly : KindOf(output);
     const Kind kind = known.value_or(Kind::PunchData);
     const std::string startPath = fragments + "/start.nct";
@@ -145,6 +202,8 @@ void Run(const json& request, Answer& answer) {
     // The dialog opens with the picture's size and couples the other field to the one typed.
     ConditionFields fields{width.value_or(WholeWithOneDecimal(picture.Width())),
                            height.value_or(WholeWithOneDecimal(picture.Height())), "0.0", "0.0", pitch};
+    if (const auto given = Text(request, "centerX")) fields.centerX = ToCodePage("centerX", *given);
+    if (const auto given = Text(request, "centerY")) fields.centerY = ToCodePage("centerY", *given);
     const double w = FieldValue(fields.width);
     const double h = FieldValue(fields.height);
     if (width && !height) {
@@ -265,6 +324,11 @@ void Run(const json& request, Answer& answer) {
     }
     ZonePlan zones;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    if (const auto asked = request.find("preview"); asked != request.end() && asked->is_object()) {
+        const std::string path = asked->value("path", std::string());
+        answer.preview = WritePreview(path, grid, conditions, asked->value("width", 1600), asked->value("height", 1200),
+                                      asked->value("backlit", false));
+    }
     if (machine) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) answer.warnings.push_back(Cp932ToUtf8(message));
     }
@@ -353,6 +417,7 @@ std::string RunJob(const std::string& request) {
     answer["warnings"] = result.warnings;
     answer["files"] = result.files;
     answer["report"] = result.report;
+    if (result.preview) answer["preview"] = *result.preview;
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

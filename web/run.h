@@ -15,12 +15,16 @@ namespace ombrelo::web {
 //                                  command's -o does (.nct, .dxf, .svg, .gcode, .ngc, a post's);
 //                                  empty: only the report
 //   width, height, pitch           the fields as typed (absent: as the batch command without them)
+//   centerX, centerY               the centre fields of the conditions (absent: "0.0")
 //   honeycomb                      the staggered layout
 //   dies                           ["D5.0=T50", ...] in level order (absent: the settings' list)
 //   report                         "text", "json" or absent
+//   preview                        {path, width, height, backlit}: the sheet (one sheet, not a
+//                                  façade) as ombrelo-batch --preview draws it, RGBA bytes in path
 // The answer is a JSON object: "ok"; "error" (the message) and "usage" (a fault of the conditions
 // rather than of the work) when not ok; "warnings" (lines the batch command prints on its error
-// stream); "files" (the paths written); "report" (the report's text).
+// stream); "files" (the paths written); "report" (the report's text); "preview" {path, width,
+// height} when asked for.
 std::string RunJob(const std::string& request);
 
 // The messages in this language from now on: "ja" takes the catalogue given (a JSON object of

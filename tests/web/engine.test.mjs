@@ -165,3 +165,36 @@ test('messages in Japanese from the catalogue', () => {
     Module.setLanguage('en', '');
   }
 });
+
+test('the preview: the pixels of ombrelo-batch --preview for the same sheet and view', async () => {
+  const { readPng, largestDifference } = await import('./png.mjs');
+  const views = [
+    { name: 'honeycomb, small holes', width: '1500', height: '1000', pitch: '10', honeycomb: true, dies: ['D5.0=T50', 'D8.0=T51'], size: [800, 600] },
+    { name: 'holes under a pixel', width: '3000', height: '1500', pitch: '1.5', dies: ['D0.8=T1', 'D1.2=T2'], size: [640, 480] },
+    { name: 'square dies, backlit', width: '600', height: '400', pitch: '20', dies: ['SQ6=T1', 'RE5x12=T2', 'OB6x14=T3'], size: [900, 700],
+      backlit: true },
+  ];
+  for (const v of views) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-web-'));
+    try {
+      const c = { ...v, settings: '', output: '' };
+      fs.writeFileSync(path.join(dir, 'ombrelo.ini'), '');
+      fs.writeFileSync(path.join(dir, 'umbrella.jpg'), umbrella);
+      const args = ['--settings', path.join(dir, 'ombrelo.ini'), '--fragments', samples, '--preview', path.join(dir, 'p.png'),
+        '--preview-size', `${v.size[0]}x${v.size[1]}`, '--width', v.width, '--height', v.height, '--pitch', v.pitch];
+      if (v.honeycomb) args.push('--honeycomb');
+      if (v.backlit) args.push('--backlit');
+      for (const die of v.dies) args.push('--die', die);
+      execFileSync(batch, [...args, 'umbrella.jpg'], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+      const desktop = readPng(fs.readFileSync(path.join(dir, 'p.png')));
+      const start = fs.readFileSync(path.join(samples, 'start.nct'));
+      const { answer, preview } = runJob(Module, { ...c, picture: { name: 'umbrella.jpg', bytes: umbrella }, start, stop: start,
+        preview: { width: v.size[0], height: v.size[1], backlit: !!v.backlit } });
+      assert.equal(answer.ok, true, answer.error);
+      const mine = { width: preview.width, height: preview.height, rgba: preview.rgba };
+      assert.ok(largestDifference(mine, desktop) <= 1, `${v.name}: the preview differs from the desktop's by ${largestDifference(mine, desktop)}`);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+});

@@ -43,7 +43,8 @@
         picture, pictureName, settings: folder + '/ombrelo.ini', fragments: folder,
         output: job.output ? folder + '/out/' + job.output : '',
       };
-      for (const key of ['width', 'height', 'pitch', 'honeycomb', 'dies', 'report']) {
+      if (job.preview) request.preview = { ...job.preview, path: folder + '/preview.rgba' };
+      for (const key of ['width', 'height', 'centerX', 'centerY', 'pitch', 'honeycomb', 'dies', 'report']) {
         if (job[key] !== undefined && job[key] !== null && job[key] !== '') request[key] = job[key];
       }
       const answer = JSON.parse(Module.runJob(JSON.stringify(request)));
@@ -54,7 +55,9 @@
       for (const path of answer.files || []) {
         files.push({ name: path.slice(path.lastIndexOf('/') + 1), bytes: FS.readFile(path) });
       }
-      return { answer, files };
+      let preview = null;
+      if (answer.preview) preview = { width: answer.preview.width, height: answer.preview.height, rgba: FS.readFile(answer.preview.path) };
+      return { answer, files, preview };
     } finally {
       removeTree(FS, folder);
     }
