@@ -19,6 +19,7 @@
 #include "core/settings/fragments.h"
 #include "core/settings/install_paths.h"
 #include "batch/panel_arguments.h"
+#include "batch/part_arguments.h"
 #include "core/settings/licence.h"
 #include "batch/preview_output.h"
 #include "core/settings/language.h"
@@ -185,7 +186,24 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage(); }
+// The options of the part, after the panels'.
+std::string PartUsage() {
+    return Message::Tr(
+        "Parts (defaults: the [PART] section of the settings file):\n"
+        "  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part's flat\n"
+        "                      pattern, the picture fitted to its face and perforated only where it may be\n"
+        "  --face WxH          the finished face in mm; default: the sheet's width and height\n"
+        "  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each\n"
+        "  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);\n"
+        "  --k-factor K        the neutral line's place, 0 to 0.5 (0.33)\n"
+        "  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none\n"
+        "  --bend-clear MM     a hole's edge from a bend's face-side tangent line; default 1.5 t + R\n"
+        "  --tabs N            bridges left in the outline's cut (0); --tab-width MM their length (2)\n"
+        "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
+        "                      program cuts the outline last; the punch data perforates only\n");
+}
+
+std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + PartUsage(); }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -243,6 +261,7 @@ struct Arguments {
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
+    PartArguments part;     // the part the sheet is made into
 };
 
 // Every option of the command, in one place: its names and where its value goes. Values are
@@ -292,6 +311,7 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--material", into(a.post.material));
     line.Value("--program", into(a.post.program));
     DeclarePanelOptions(line, a.panels);
+    DeclarePartOptions(line, a.part);
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Value("--cut", into(a.drawing.cut));
@@ -627,13 +647,33 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.panels = panels;
     sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
+    const std::optional<double> thickness =
+        arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
+    sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
+    if (sheet.part) {
+        if (panels.Panels()) throw UsageError(Message::Tr("the panels of a facade are not made into parts yet: leave out the part or the panels"));
+        if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
+        // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
+        // folded is a fault of the conditions.
+        try {
+            ResolvePart(conditions, sheet);
+        } catch (const PartRefusal& e) {
+            throw UsageError(e.what());
+        }
+        drawing.dxfHoles = DxfHoles::Dies;  // the levels' drawing has no place for the part
+        drawing.cut.tabs = sheet.part->tabs;
+        drawing.cut.tabWidth = sheet.part->tabWidth;
+    }
     if (!panels.fixing.empty()) {
         // Checked on one panel's size before any work, as a fault of the conditions.
         try {
-            LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
+            if (sheet.pattern)
+                LayOutPartFixing(panels.fixing, *sheet.pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
+            else
+                LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
@@ -655,6 +695,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.dieOrder = analysis.dieOrder;
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
+    // A part's outline is the shop's to cut: the punch data only perforates, and says so.
+    DrawingPlace partPlace;
+    partPlace.part = sheet.pattern;
+    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern, sheet.part->spec);
     if (panels.Panels()) {
         // A post frames punch data and cutting programs alike, and writes no façade yet.
         if (post)
@@ -740,10 +784,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         ReadFragmentFile(start, startPath);
         WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
+        DrawingPlace place = SheetDrawingPlace(machine, zones);
+        place.part = sheet.pattern;
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions, place);
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
-        WriteSvgFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
+        DrawingPlace place = SheetDrawingPlace(machine, zones);
+        place.part = sheet.pattern;
+        WriteSvgFile(output, grid, conditions, place);
     } else if (kind == OutputKind::Gcode) {
         CutSettings cut = drawing.cut;
         if (post) {
@@ -757,7 +805,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             values.date = TodayIso();
             cut = WithPostCut(cut, *post, grid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
         }
-        WriteGcodeFile(output, grid, conditions, cut);
+        WriteGcodeFile(output, grid, conditions, cut, partPlace);
     }
     std::vector<std::string> refused;
     if (cutting) {
@@ -776,7 +824,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions measured = analysis;
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
-        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut, partPlace), refused};
         WriteReport(out, report, adjustments, *arguments.report);
     }
     return 0;

@@ -1126,5 +1126,189 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>Parts (defaults: the [PART] section of the settings file):
+  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
+                      pattern, the picture fitted to its face and perforated only where it may be
+  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
+  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
+  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
+  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
+  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
+  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
+  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
+                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
+                      program cuts the outline last; the punch data perforates only
+</source>
+        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
+  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
+                      面に合わせ、穴はあけてよい所だけにあけます
+  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
+  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
+  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
+  --k-factor K        中立線の位置、0 から 0.5 (0.33)
+  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
+  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
+  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
+                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
+                      外形を最後に切り、パンチデータは穴あけだけです
+</translation>
+    </message>
+    <message>
+        <source>the panels of a facade are not made into parts yet: leave out the part or the panels</source>
+        <translation>外壁のパネルはまだ部品にできません: 部品かパネルを外してください</translation>
+    </message>
+    <message>
+        <source>a part from a drawing is not made yet: %1</source>
+        <translation>図面からの部品はまだ作れません: %1</translation>
+    </message>
+    <message>
+        <source>the part&apos;s options need --part FORM or --part-dxf FILE</source>
+        <translation>部品のオプションには --part FORM か --part-dxf FILE が必要です</translation>
+    </message>
+    <message>
+        <source>%1: not one of flat, top-fold, side-returns, cassette: %2</source>
+        <translation>%1: flat、top-fold、side-returns、cassette のどれでもありません: %2</translation>
+    </message>
+    <message>
+        <source>--face needs WIDTHxHEIGHT, each above 0 and at most 100000 mm: %1</source>
+        <translation>--face には 幅x高さ (それぞれ 0 より大きく 100000 mm まで) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--flanges needs TOP,RIGHT,BOTTOM,LEFT, each 0 to 100000 mm: %1</source>
+        <translation>--flanges には 上,右,下,左 (それぞれ 0 から 100000 mm) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--relief needs none, rect:SIZE or round:SIZE (mm above 0): %1</source>
+        <translation>--relief には none、rect:寸法、round:寸法 (0 より大きい mm) のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>[PART] %1=%2: %3; the default is used</source>
+        <translation>[PART] %1=%2: %3。既定値を使います</translation>
+    </message>
+    <message>
+        <source>[PART] %1=%2: %3; no part is made</source>
+        <translation>[PART] %1=%2: %3。部品は作りません</translation>
+    </message>
+    <message>
+        <source>not one of flat, top-fold, side-returns, cassette</source>
+        <translation>flat、top-fold、side-returns、cassette のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not WIDTHxHEIGHT in mm</source>
+        <translation>mm の 幅x高さ ではありません</translation>
+    </message>
+    <message>
+        <source>not a depth above 0 mm</source>
+        <translation>0 mm より大きい深さではありません</translation>
+    </message>
+    <message>
+        <source>not TOP,RIGHT,BOTTOM,LEFT in mm</source>
+        <translation>mm の 上,右,下,左 ではありません</translation>
+    </message>
+    <message>
+        <source>not none, rect:SIZE or round:SIZE</source>
+        <translation>none、rect:寸法、round:寸法 のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>整数ではありません</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>The part&apos;s %1 must be from %2 to %3: %4</source>
+        <translation>部品の%1は %2 から %3 までにしてください: %4</translation>
+    </message>
+    <message>
+        <source>face width</source>
+        <translation>面の幅</translation>
+    </message>
+    <message>
+        <source>face height</source>
+        <translation>面の高さ</translation>
+    </message>
+    <message>
+        <source>thickness</source>
+        <translation>板厚</translation>
+    </message>
+    <message>
+        <source>bend radius</source>
+        <translation>曲げ半径</translation>
+    </message>
+    <message>
+        <source>bend angle</source>
+        <translation>曲げ角度</translation>
+    </message>
+    <message>
+        <source>K-factor</source>
+        <translation>K 係数</translation>
+    </message>
+    <message>
+        <source>bend clearance</source>
+        <translation>曲げからの逃げ</translation>
+    </message>
+    <message>
+        <source>A %1 part has no flange on the %2: %3 mm</source>
+        <translation>%1 の部品には%2のフランジがありません: %3 mm</translation>
+    </message>
+    <message>
+        <source>flange</source>
+        <translation>フランジ</translation>
+    </message>
+    <message>
+        <source>The flange of %1 mm on the %2 is not longer than its bend&apos;s setback of %3 mm</source>
+        <translation>%2の %1 mm のフランジが曲げのセットバック %3 mm より長くありません</translation>
+    </message>
+    <message>
+        <source>The bends&apos; setbacks of %1 mm leave nothing of the face of %2 x %3 mm</source>
+        <translation>曲げのセットバック %1 mm で %2 x %3 mm の面が残りません</translation>
+    </message>
+    <message>
+        <source>The margin and the bend clearance of %1 mm leave no room to perforate on the face of %2 x %3 mm</source>
+        <translation>余白と曲げからの逃げ %1 mm で %2 x %3 mm の面に穴をあける場所が残りません</translation>
+    </message>
+    <message>
+        <source>relief size</source>
+        <translation>逃げ穴の寸法</translation>
+    </message>
+    <message>
+        <source>The corner relief of %1 mm does not fit the flanges of the %2 and the %3</source>
+        <translation>%1 mm の角の逃げ穴が%2と%3のフランジに収まりません</translation>
+    </message>
+    <message>
+        <source>Fixing holes %1 mm in on the %2 flange come closer than %3 mm to its bend</source>
+        <translation>%2のフランジで %1 mm 内側の固定穴が曲げに %3 mm より近づきます</translation>
+    </message>
+    <message>
+        <source>The %1 flange is too short for fixing holes %2 mm in from its ends</source>
+        <translation>%1のフランジが端から %2 mm 内側の固定穴には短すぎます</translation>
+    </message>
+    <message>
+        <source>An arc of the part&apos;s outline is smaller than half the kerf: it cannot be cut</source>
+        <translation>部品の外形の円弧が切り幅の半分より小さく、切断できません</translation>
+    </message>
+    <message>
+        <source>A corner of the part&apos;s outline cannot be offset by half the kerf</source>
+        <translation>部品の外形の角を切り幅の半分だけずらせません</translation>
+    </message>
+    <message>
+        <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>
+        <translation>%2 mm のタブ %1 個では部品の外形 %3 mm の半分も切断されません</translation>
+    </message>
 </context>
 </TS>
