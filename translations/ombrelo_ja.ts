@@ -1126,5 +1126,29 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>not a whole number from 0 to 99999999</source>
+        <translation>0 から 99999999 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>MinProgram is above MaxProgram</source>
+        <translation>MinProgram が MaxProgram より大きくなっています</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 (no limit) to 1000000000000</source>
+        <translation>0 (制限なし) から 1000000000000 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not next or same</source>
+        <translation>next でも same でもありません</translation>
+    </message>
+    <message>
+        <source>not lf or crlf</source>
+        <translation>lf でも crlf でもありません</translation>
+    </message>
+    <message>
+        <source>The post %1 takes program numbers from %2 to %3 (MinProgram, MaxProgram), not %4.</source>
+        <translation>ポスト %1 のプログラム番号は %2 から %3 まで (MinProgram, MaxProgram) です。%4 は使えません。</translation>
+    </message>
 </context>
 </TS>
