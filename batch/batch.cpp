@@ -502,6 +502,25 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
+// What a program through a post is written with.
+PostValues PostValuesOf(const PostOptions& postOptions, const AnalysisOptions& analysis, const std::string& delimiter,
+                        const Machine* machine, const std::string& startPath, const std::string& stopPath) {
+    PostValues values;
+    ReadFragmentFile(values.startFragment, startPath);
+    ReadFragmentFile(values.stopFragment, stopPath);
+    values.thickness = postOptions.thickness;
+    values.material = postOptions.material;
+    values.program = postOptions.program;
+    values.date = TodayIso();
+    values.delimiter = delimiter;
+    values.decimalSeparator = ".";
+    values.order = analysis.order;
+    values.dieOrder = analysis.dieOrder;
+    values.orderBudget = analysis.orderBudget;
+    values.machine = machine;
+    return values;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
@@ -656,8 +675,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
     if (panels.Panels()) {
-        // A post frames punch data and cutting programs alike, and writes no façade yet.
-        if (post)
+        // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
+        if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         if (machine) {
@@ -666,10 +685,17 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
             }
         }
-        if (kind == OutputKind::PunchData && machine) {
+        if (kind == OutputKind::PunchData && machine && !post) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *machine);
         }
-        if (kind != OutputKind::ReportOnly) {
+        const LayoutPicture named{*arguments.picture, picture.Width(), picture.Height()};
+        if (kind == OutputKind::PunchData && post) {
+            // Each panel's program through the post, its repositions with it.
+            PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath);
+            WritePanelPostFiles(output, facade.panels, *post, values, machine,
+                                {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
+                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}});
+        } else if (kind != OutputKind::ReportOnly) {
             // Each panel is a sheet of its own to the writer the output's extension chooses.
             OutputWriter writer;
             if (kind == OutputKind::PunchData) {
@@ -683,7 +709,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             } else {
                 writer = drawing.dxfHoles == DxfHoles::Dies ? DiesDrawingFileWriter() : DrawingFileWriter();
             }
-            const LayoutPicture named{*arguments.picture, picture.Width(), picture.Height()};
             WritePanelFiles(output, writer, facade.panels,
                             {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
                              {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
@@ -719,19 +744,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
     }
     if (kind == OutputKind::PunchData && post) {
-        PostValues values;
-        ReadFragmentFile(values.startFragment, startPath);
-        ReadFragmentFile(values.stopFragment, stopPath);
-        values.thickness = postOptions.thickness;
-        values.material = postOptions.material;
-        values.program = postOptions.program;
-        values.date = TodayIso();
-        values.delimiter = delimiter;
-        values.decimalSeparator = ".";
-        values.order = analysis.order;
-        values.dieOrder = analysis.dieOrder;
-        values.orderBudget = analysis.orderBudget;
-        values.machine = machine;
+        const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
         WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr);
     } else if (kind == OutputKind::PunchData) {

@@ -945,5 +945,49 @@ TEST(PostSplitting, ThePartsAppearTogetherOrNotAtAll) {
     EXPECT_EQ(left, (std::vector<std::string>{"panel-2.nct", "panel.nct"}));
 }
 
+// A program split into fewer parts than the one before: the earlier program's last parts go in
+// the same commit, so none is left to be loaded as part of the new one; a gap ends them.
+TEST(PostSplitting, PartsLeftFromALongerSplitGo) {
+    test::TempDir dir;
+    const PunchConditions conditions = Sheet(100, 100, 2, false, {"D1=T1"});
+    const HoleGrid grid = BuildHoleGrid(Uniform(100, 100, 0), conditions);  // 2500 hits
+    const std::string path = dir.File("panel.nct");
+    auto names = [&] {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left;
+    };
+    struct Case {
+        std::uint64_t maxLines;
+        std::vector<std::string> before;  // files there before the run, besides the earlier program's
+        std::vector<std::string> after;
+    } cases[] = {
+        // 2500 lines a part at most: 1 .. 3 parts; the earlier program had 5.
+        {1000, {}, {"panel-2.nct", "panel-3.nct", "panel.nct"}},
+        {0, {}, {"panel.nct"}},
+        // A part beyond a gap is no part of the earlier program.
+        {1000, {"panel-7.nct", "panel-x.nct", "other-4.nct"}, {"other-4.nct", "panel-2.nct", "panel-3.nct", "panel-7.nct", "panel-x.nct", "panel.nct"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxLines);
+        for (const std::string& name : names()) std::filesystem::remove(dir.File(name));
+        for (int part = 1; part <= 5; ++part) test::WriteBytes(PartFileName(path, part), "old");
+        for (const std::string& name : c.before) test::WriteBytes(dir.File(name), "other");
+        PostTemplate post = Post("[settings]\nMaxLines=" + std::to_string(c.maxLines) + "\n[split]\nM30\n[end]\nM30\n");
+        WritePostFiles(path, grid, conditions, post, PostValues{});
+        EXPECT_EQ(names(), c.after);
+        for (const std::string& name : c.before) EXPECT_EQ(test::ReadBytes(dir.File(name)), "other") << name;
+    }
+    // When the new program cannot be written, the earlier one stays whole.
+    for (const std::string& name : names()) std::filesystem::remove(dir.File(name));
+    for (int part = 1; part <= 5; ++part) test::WriteBytes(PartFileName(path, part), "old");
+    std::filesystem::remove(dir.File("panel-2.nct"));
+    std::filesystem::create_directory(dir.File("panel-2.nct"));
+    EXPECT_THROW(WritePostFiles(path, grid, conditions, Post("[settings]\nMaxLines=1000\n[split]\nM30\n"), PostValues{}), Error);
+    EXPECT_EQ(names(), (std::vector<std::string>{"panel-2.nct", "panel-3.nct", "panel-4.nct", "panel-5.nct", "panel.nct"}));
+    for (const char* name : {"panel.nct", "panel-3.nct", "panel-4.nct", "panel-5.nct"}) EXPECT_EQ(test::ReadBytes(dir.File(name)), "old");
+}
+
 }  // namespace
 }  // namespace ombrelo
