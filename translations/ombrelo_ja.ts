@@ -1126,5 +1126,73 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>Jobs (a picture with its conditions, settings, profiles and fragments in one file):
+  ombrelo-batch JOB.ombrelo [OPTIONS]
+                      make the job&apos;s outputs: its picture, conditions and [OPTION] keys, its
+                      copies of the machine, post and fragments; an option given replaces
+                      the job&apos;s value whole (--die replaces its die list)
+  --save-job FILE.ombrelo
+                      save this run as a job (with -o or alone)
+  --embed-picture     the job holds the picture&apos;s bytes too
+</source>
+        <translation>ジョブ（画像と条件、設定、プロファイル、フラグメントを一つにしたファイル）:
+  ombrelo-batch JOB.ombrelo [オプション]
+                      ジョブの出力を作成します: ジョブの画像、条件、[OPTION] のキー、
+                      マシン・ポスト・フラグメントの写しを使います。指定したオプションは
+                      ジョブの値をそのまま置き換えます（--die はダイ一覧を置き換えます）
+  --save-job FILE.ombrelo
+                      この実行をジョブとして保存します（-o と一緒に、または単独で）
+  --embed-picture     画像のバイトもジョブに含めます
+</translation>
+    </message>
+    <message>
+        <source>no temporary folder could be made</source>
+        <translation>一時フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>the job&apos;s copy of %1 is used: the local file differs</source>
+        <translation>ジョブの %1 の写しを使います: ローカルのファイルと異なります</translation>
+    </message>
+    <message>
+        <source>%1: the job&apos;s picture is not found or has changed: %2 (SHA-256 %3)</source>
+        <translation>%1: ジョブの画像が見つからないか、変更されています: %2 (SHA-256 %3)</translation>
+    </message>
+    <message>
+        <source>the job file must end in .ombrelo: %1</source>
+        <translation>ジョブファイルの拡張子は .ombrelo にしてください: %1</translation>
+    </message>
+    <message>
+        <source>the job file would replace the picture or the output: %1</source>
+        <translation>ジョブファイルが画像または出力を上書きします: %1</translation>
+    </message>
+    <message>
+        <source>a job of a newer version is not written over: %1</source>
+        <translation>新しいバージョンのジョブは上書きしません: %1</translation>
+    </message>
+    <message>
+        <source>the post&apos;s file name is no post name: %1</source>
+        <translation>ポストのファイル名がポスト名になりません: %1</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: %2 must be %3</source>
+        <translation>%1: ジョブファイルではありません: %2 は %3 でなければなりません</translation>
+    </message>
+    <message>
+        <source>a job of a newer version is not written over</source>
+        <translation>新しいバージョンのジョブは上書きしません</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: no JSON</source>
+        <translation>%1: ジョブファイルではありません: JSON ではありません</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version (schema %2): what this version does not know is left out, and the job is not written over</source>
+        <translation>%1 は新しいバージョンで保存されています（スキーマ %2）: このバージョンが知らない内容は使わず、ジョブは上書きしません</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: larger than %2 bytes</source>
+        <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
+    </message>
 </context>
 </TS>
