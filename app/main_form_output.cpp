@@ -273,7 +273,7 @@ void TMainForm::Button_dxfClick() {
         if (!done) return;
         if (chosen->type == LaserGcode) {
             QStringList refused;
-            for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
+            for (const CutRefusal& refusal : CutRefusals(ReadSheetDies(sheet->conditions.Dies), sheet->conditions, laser)) {
                 if (done->holes[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
             }
             if (!sheet->options.panels.fixing.empty()) {

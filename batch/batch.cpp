@@ -897,7 +897,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         }
         if (cutting) {
             // A die left out of the cutting is named where a panel's file leaves it out.
-            for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
+            for (const CutRefusal& refusal : CutRefusals(facade.lattice.dies, conditions, drawing.cut)) {
                 const bool used = std::any_of(facade.panels.begin(), facade.panels.end(), [&](const PanelSheet& panel) {
                     return panel.grid.counts[refusal.level - 1] > 0;
                 });

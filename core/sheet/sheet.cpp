@@ -46,13 +46,13 @@ ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Mach
 }
 
 // The fixing holes of a sheet and the clearance round them.
-void AddFixings(HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
+void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions& options) {
     if (options.fixing.empty()) return;
     FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);
     std::vector<ClearArea> areas;
     for (std::size_t i = 0; i < fixings.size(); ++i)
         areas.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.fixingClear));
-    ClearAreas(grid, shapes, areas);
+    ClearAreas(grid, areas);
     grid.fixings = std::move(fixings);
 }
 
@@ -62,9 +62,8 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
-        ClearAreas(grid, shapes, KeepOutAreas(conditions.Height, options.panels));
-        AddFixings(grid, conditions.Width, conditions.Height, shapes, options.panels);
+        ClearAreas(grid, KeepOutAreas(conditions.Height, options.panels));
+        AddFixings(grid, conditions.Width, conditions.Height, options.panels);
     }
     return grid;
 }
@@ -92,7 +91,6 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     facade.conditions = conditions;
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.
@@ -112,9 +110,9 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
         panel.conditions = conditions;
-        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], shapes, keepOuts, &panel.cut);
+        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
         ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
-        AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
+        AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
         panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
     });
