@@ -130,6 +130,10 @@ std::string Usage() {
         "                      the press: NAME.ini of the machines folder beside the settings file, or\n"
         "                      that profile file; holes on its clamps or out of its reach are left out,\n"
         "                      the time is its cycle time; default: [OPTION] Machine, else none\n"
+        "  --material-profile NAME|PATH.ini\n"
+        "                      the sheet's material: NAME.ini of the materials folder beside the\n"
+        "                      settings file, or that profile file; its Name is the post's material\n"
+        "                      when none is given; default: [OPTION] MaterialProfile, else none\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -255,6 +259,7 @@ struct Arguments {
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
+    std::optional<std::string> material;  // a material profile's name, or its path
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
@@ -293,6 +298,7 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value(std::string(DieOrderOption), into(a.dieOrder));
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.Value(std::string(MachineOption), into(a.machine));
+    line.Value(std::string(MaterialProfileOption), into(a.material));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -382,6 +388,17 @@ MachineChoice MachineFromArgument(const std::string& value, const std::string& s
     MachineChoice choice;
     choice.name = value;
     choice.machine = ReadMachineProfile(path ? value : MachineProfilePath(MachinesFolderFor(settingsPath), value), maxHits, warnings);
+    return choice;
+}
+
+// --material-profile: a name or a path as --machine takes them.
+MaterialChoice MaterialFromArgument(const std::string& value, const std::string& settingsPath, std::vector<std::string>& warnings) {
+    if (!IsMaterialPath(value) && !IsMachineName(value))
+        throw UsageError(Message::Tr("%1 needs the name of a profile in the materials folder or a profile's path: %2",
+                                     {MaterialProfileOption, value}));
+    MaterialChoice choice;
+    choice.name = value;
+    choice.material = ReadMaterial(settingsPath, value, warnings);
     return choice;
 }
 
@@ -825,6 +842,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.panels = panels;
     sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
+    sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
+                                        : ReadChosenMaterial(ini, settingWarnings);
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
@@ -929,7 +948,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         ReadFragmentFile(values.startFragment, startPath);
         ReadFragmentFile(values.stopFragment, stopPath);
         values.thickness = postOptions.thickness;
-        values.material = postOptions.material;
+        values.material = PostMaterialText(postOptions.material, sheet);
         values.program = postOptions.program;
         values.date = TodayIso();
         values.delimiter = delimiter;
@@ -958,7 +977,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             }
             PostValues values;
             values.thickness = postOptions.thickness;
-            values.material = postOptions.material;
+            values.material = PostMaterialText(postOptions.material, sheet);
             values.program = postOptions.program;
             values.date = TodayIso();
             cut = WithPostCut(cut, *post, grid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));

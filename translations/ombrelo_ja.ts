@@ -962,6 +962,26 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>行「%1」はセクションに書けません</translation>
     </message>
     <message>
+        <source>%1 needs the name of a profile in the materials folder or a profile&apos;s path: %2</source>
+        <translation>%1 には materials フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
+    </message>
+    <message>
+        <source>%1: [MATERIAL] %2=%3: %4; the default is used</source>
+        <translation>%1: [MATERIAL] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MATERIAL] %2: no key of a material profile; ignored</source>
+        <translation>%1: [MATERIAL] %2: 材料プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not the name of a profile in the materials folder: %1</source>
+        <translation>materials フォルダのプロファイルの名前ではありません: %1</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the materials folder</source>
+        <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1010,6 +1030,10 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       the press: NAME.ini of the machines folder beside the settings file, or
                       that profile file; holes on its clamps or out of its reach are left out,
                       the time is its cycle time; default: [OPTION] Machine, else none
+  --material-profile NAME|PATH.ini
+                      the sheet&apos;s material: NAME.ini of the materials folder beside the
+                      settings file, or that profile file; its Name is the post&apos;s material
+                      when none is given; default: [OPTION] MaterialProfile, else none
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -1090,6 +1114,10 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
                       そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
                       時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
+  --material-profile NAME|PATH.ini
+                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
+                      そのプロファイルのファイル。材質が与えられていなければその Name が
+                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです

@@ -7,6 +7,7 @@
 
 #include "core/options/adjustment_options.h"
 #include "core/options/analysis_options.h"
+#include "core/profiles/post_file.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
@@ -26,6 +27,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
+    options.material = ReadChosenMaterial(ini, options.warnings);
     return options;
 }
 
@@ -68,6 +70,12 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     return grid;
 }
 
+std::string PostMaterialText(const std::string& given, const SheetOptions& options) {
+    if (!given.empty() || !options.material.material) return given;
+    const std::string& name = options.material.material->Name;
+    return MaterialFits(name) ? name : std::string();
+}
+
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
     if (format == OutputFormat::Post && options.panels.Panels())
         return Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels");
@@ -86,6 +94,7 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
 
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
+    if (!options.material.error.empty()) throw Error(options.material.error);
     Facade facade;
     facade.layout = PanelLayoutOf(conditions, options.panels);
     facade.conditions = conditions;
@@ -162,6 +171,7 @@ ZonePlan WholeSheetZone(const HoleGrid& grid) {
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
                         ZonePlan& zones) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
+    if (!options.material.error.empty()) throw Error(options.material.error);
     HoleGrid grid = BuildSheetGrid(picture, conditions, options);
     zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
     return grid;
