@@ -24,6 +24,7 @@
 #include "batch/preview_output.h"
 #include "core/settings/language.h"
 #include "core/profiles/machine_profile.h"
+#include "core/profiles/material_profile.h"
 #include "batch/report.h"
 #include "core/options/analysis_options.h"
 #include "core/sheet/facade_layout.h"
@@ -605,6 +606,8 @@ Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string&
         LowerCaseExtension(*arguments.machine) != MachineProfileExtension && IsMachineName(*arguments.machine))
         arguments.machine = MachineProfilePath(MachinesFolderFor(localSettingsPath), *arguments.machine);
     if (arguments.post.post) arguments.post.post = PostPath(FolderOf(localSettingsPath), *arguments.post.post, true);
+    if (arguments.material && !IsMaterialPath(*arguments.material) && IsMachineName(*arguments.material))
+        arguments.material = MaterialProfilePath(MaterialsFolderFor(localSettingsPath), *arguments.material);
     return job;
 }
 
@@ -678,7 +681,20 @@ void SaveJob(const std::string& target, const Arguments& arguments, const std::o
         WriteKeepOutLines(copy, lines);
     }
     // A machine or post given by its path travels as a profile of that name.
-    std::optional<JobFile> machineFile, postFile;
+    std::optional<JobFile> machineFile, postFile, materialFile;
+    if (arguments.material) {
+        const bool path = IsMaterialPath(*arguments.material);
+        const std::string file = path ? *arguments.material : MaterialProfilePath(MaterialsFolderFor(settingsPath), *arguments.material);
+        const std::string name = path ? StemOf(file) : *arguments.material;
+        if (!IsMachineName(name))
+            throw UsageError(Message::Tr("%1 needs the name of a profile in the materials folder or a profile's path: %2",
+                                         {MaterialProfileOption, *arguments.material}));
+        copy.WriteString(OptionSection, MaterialProfileKey, name);
+        OpenedFile opened = OpenForReading(file);
+        if (opened.error == 0 && opened.kind == FileKind::Regular)
+            materialFile = JobFile{std::string(MaterialsFolderName) + "/" + name + std::string(MaterialProfileExtension),
+                                   ReadWhole(opened.file.Get(), file, opened.size)};
+    }
     if (arguments.machine) {
         const bool path = arguments.machine->find('/') != std::string::npos || LowerCaseExtension(*arguments.machine) == MachineProfileExtension;
         const std::string file = path ? *arguments.machine : MachineProfilePath(MachinesFolderFor(settingsPath), *arguments.machine);
@@ -700,7 +716,7 @@ void SaveJob(const std::string& target, const Arguments& arguments, const std::o
     }
     // The profiles beside the settings read; then those given on the line in their place.
     TakeSettings(job, copy, FolderOf(settingsPath), fragmentFolder);
-    for (const std::optional<JobFile>& given : {machineFile, postFile}) {
+    for (const std::optional<JobFile>& given : {machineFile, postFile, materialFile}) {
         if (!given) continue;
         job.files.erase(std::remove_if(job.files.begin(), job.files.end(), [&](const JobFile& f) { return f.place == given->place; }),
                         job.files.end());

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/profiles/machine_profile.h"
+#include "core/profiles/material_profile.h"
 #include "core/profiles/post_file.h"
 #include "core/settings/licence.h"
 #include "core/settings/options.h"
@@ -453,6 +454,11 @@ void TakeSettings(Job& job, const ProfileFile& settings, const std::string& prof
     const std::string machine = settings.ReadString(OptionSection, MachineKey, "");
     if (IsMachineName(machine)) {
         const std::string place = std::string(MachinesFolderName) + "/" + machine + std::string(MachineProfileExtension);
+        if (auto bytes = ReadIfPresent(Joined(folder, place), MaxCopiedFileBytes)) job.files.push_back({place, std::move(*bytes)});
+    }
+    const std::string material = settings.ReadString(OptionSection, MaterialProfileKey, "");
+    if (IsMachineName(material) && !IsMaterialPath(material)) {
+        const std::string place = std::string(MaterialsFolderName) + "/" + material + std::string(MaterialProfileExtension);
         if (auto bytes = ReadIfPresent(Joined(folder, place), MaxCopiedFileBytes)) job.files.push_back({place, std::move(*bytes)});
     }
     const std::string post = settings.ReadString(OptionSection, PostKey, "");

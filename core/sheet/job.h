@@ -93,7 +93,7 @@ bool IsWindowOptionKey(std::string_view key);
 
 // The sections and files of a settings file: every section but [WINDOW] and [DIE] (the dies are
 // the conditions'), [OPTION] without the window's keys, [DATA] without Pitch (the conditions'
-// too); the machine profile and the post that [OPTION] names, when they exist in `profileFolder`
+// too); the machine profile, the material profile and the post that [OPTION] names, when they exist in `profileFolder`
 // (the settings' folder); start.nct and stop.nct of `fragmentFolder`, when they exist.
 void TakeSettings(Job& job, const ProfileFile& settings, const std::string& profileFolder, const std::string& fragmentFolder);
 

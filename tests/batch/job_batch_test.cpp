@@ -61,6 +61,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.Path() / "bin/machines");
         std::filesystem::create_directories(dir.Path() / "bin/posts");
+        std::filesystem::create_directories(dir.Path() / "bin/materials");
         std::filesystem::create_directories(dir.Path() / "a");
         std::filesystem::create_directories(dir.Path() / "b");
         WriteBytes(dir.File("bin/start.nct"), "%\r\nO0100(START)\r\n");
@@ -68,7 +69,7 @@ protected:
         WriteBytes(dir.File("bin/ombrelo.ini"),
                    "[WINDOW]\nTOP=5\n[OPTION]\nLanguage=en\nOrder=serpentine\nBrightness=10\n[DATA]\nPitch=9\nDelimiter=/\n"
                    "[KEEPOUT]\nrect 5 5 20 10\n");
-        for (const char* file : {"machines/small.ini", "machines/large.ini", "posts/iso-punch.post"}) {
+        for (const char* file : {"machines/small.ini", "machines/large.ini", "posts/iso-punch.post", "materials/steel.ini"}) {
             WriteBytes(dir.File(std::string("bin/") + file), ReadBytes(std::string(OMBRELO_SAMPLES) + "/" + file));
         }
         WriteBytes(picture, PictureBmp(60, 40, 0));
@@ -90,6 +91,7 @@ protected:
             WriteBytes(dir.File(std::string("bin/") + file), ReadBytes(dir.File(std::string("bin/") + file)) + "ClampDeadZone=90\n");
         }
         WriteBytes(dir.File("bin/posts/iso-punch.post"), ReadBytes(dir.File("bin/posts/iso-punch.post")) + "# changed\n");
+        WriteBytes(dir.File("bin/materials/steel.ini"), "[MATERIAL]\nName=OTHER\nThickness=9\n");
         WriteBytes(dir.File("bin/start.nct"), "%\r\nO0999(OTHER)\r\n");
     }
 
@@ -112,6 +114,8 @@ const std::vector<OutputCase>& OutputCases() {
                                                "--diffusion", "--delimiter", ";"}, "out.nct", {"out.nct"}},
         {"through a post, with a press", {"--width", "300", "--pitch", "8", "--post", "iso-punch", "--thickness", "1.5", "--material",
                                           "SPCC", "--program", "42", "--machine", "small"}, "out.nct", {"out.nct"}},
+        {"through a post, with a material profile", {"--width", "300", "--pitch", "8", "--post", "iso-punch", "--thickness", "2", "--material-profile",
+                                                     "steel"}, "out.nct", {"out.nct"}},
         {"levels drawing", {"--height", "200", "--contrast", "20", "--tone", "area", "--die", "D4=T1", "--die", "D7=T2"}, "out.dxf", {"out.dxf"}},
         {"dies drawing on a press given by its path", {"--width", "500", "--dxf-holes", "dies", "--die", "RE3x8=T5", "--die", "D6=T1",
                                                         "--machine", "MACHINE_PATH"}, "out.dxf", {"out.dxf"}},
