@@ -17,6 +17,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
+#include "engine/base/portable.h"
 #include "engine/write/line_blocks.h"
 #include "engine/write/punch_data.h"
 
@@ -77,7 +78,7 @@ private:
     // decimal is 124 (its stored value lies above 12.35).
     static std::int64_t Scaled(double value, int decimals) {
         char buffer[NumberRoom];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
         char digits[NumberRoom];
         std::size_t n = 0;
         for (const char* p = buffer; p != result.ptr; ++p) {
@@ -809,7 +810,7 @@ void CheckPostProgram(const PostTemplate& post, const PostValues& values, const 
 
 char* WritePostNumber(char* out, double value, const PostSettings& settings) {
     if (settings.decimals == 1 && settings.trailingZeros) return WriteOneDecimal(out, value);
-    char* end = std::to_chars(out, out + NumberRoom, value, std::chars_format::fixed, settings.decimals).ptr;
+    char* end = ToChars(out, out + NumberRoom, value, std::chars_format::fixed, settings.decimals).ptr;
     if (!settings.trailingZeros && settings.decimals > 0) {
         while (end[-1] == '0') --end;
     }

@@ -170,7 +170,7 @@ TEST(KeepOutDxf, ZonesOfADrawingAreEmptyOfHoles) {
     const PunchConditions conditions = Panel(160.0, 80.0, 4.0);
     const HoleGrid grid = BuildSheetGrid(NoisyRaster(80, 40, 5), conditions, options);
     const HoleGrid classic = BuildSheetGrid(NoisyRaster(80, 40, 5), conditions, SheetOptions{});
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     int inZones = 0;
     for (std::int32_t r = 0; r < grid.rows; ++r)
         for (std::int32_t c = 0; c < grid.columns; ++c) {
@@ -211,7 +211,7 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
             }());
             // The margin is each panel's.
             int near = 0;
-            ForEachHitNearEdge(panel.grid, 64.0, 48.0, DieShapesOf(panel.conditions), 2.0, [&](std::uint8_t, std::size_t) { ++near; });
+            ForEachHitNearEdge(panel.grid, 64.0, 48.0, ReadSheetDies(panel.conditions.Dies).shapes, 2.0, [&](std::uint8_t, std::size_t) { ++near; });
             EXPECT_EQ(near, 0);
             // No hole within the clearance of a fixing hole.
             for (std::size_t f = 0; f < panel.grid.fixings.size(); ++f) {
@@ -220,7 +220,7 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
                     for (std::int32_t c = 0; c < panel.grid.columns; ++c) {
                         const HolePoint point = panel.grid.Point(r, c);
                         if (point.Level == 0) continue;
-                        const DieShape shape = DieShapesOf(panel.conditions)[static_cast<std::size_t>(point.Level)];
+                        const DieShape shape = ReadSheetDies(panel.conditions.Dies).shapes[static_cast<std::size_t>(point.Level)];
                         EXPECT_GE(plain::BoxGap(plain::HoleOutline(shape, point.X, point.Y), fixing), 3.0 - 1e-6);
                     }
             }

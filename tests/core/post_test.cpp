@@ -232,7 +232,7 @@ TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
     }));
 
     PunchConditions conditions = Sheet(40, 20, 10, false, {"D5.0=T50", "D0.5=T51"});
-    const HoleGrid grid = test::HandGrid({{1, 1, 2, 0}, {0, 2, 1, 0}}, 10, 2);
+    const HoleGrid grid = test::HandGrid({{1, 1, 2, 0}, {0, 2, 1, 0}}, 10, conditions.Dies);
     PostValues values;
     values.program = 1234;
     values.date = "2026-12-20";
@@ -277,7 +277,7 @@ TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
 
 TEST(PostCut, KeysLeftOutKeepThePlainLinesAndNeededValuesMustBeGiven) {
     PunchConditions conditions = Sheet(20, 10, 10, false, {"D5.0=T50"});
-    const HoleGrid grid = test::HandGrid({{1, 1}}, 10, 1);
+    const HoleGrid grid = test::HandGrid({{1, 1}}, 10, conditions.Dies);
     const PostValues values;
     const CutSettings plain;
     auto same = [](const CutSettings& a, const CutSettings& b) {
