@@ -962,6 +962,26 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>行「%1」はセクションに書けません</translation>
     </message>
     <message>
+        <source>%1 needs the name of a profile in the materials folder or a profile&apos;s path: %2</source>
+        <translation>%1 には materials フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
+    </message>
+    <message>
+        <source>%1: [MATERIAL] %2=%3: %4; the default is used</source>
+        <translation>%1: [MATERIAL] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MATERIAL] %2: no key of a material profile; ignored</source>
+        <translation>%1: [MATERIAL] %2: 材料プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not the name of a profile in the materials folder: %1</source>
+        <translation>materials フォルダのプロファイルの名前ではありません: %1</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the materials folder</source>
+        <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1010,6 +1030,10 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       the press: NAME.ini of the machines folder beside the settings file, or
                       that profile file; holes on its clamps or out of its reach are left out,
                       the time is its cycle time; default: [OPTION] Machine, else none
+  --material-profile NAME|PATH.ini
+                      the sheet&apos;s material: NAME.ini of the materials folder beside the
+                      settings file, or that profile file; its Name is the post&apos;s material
+                      when none is given; default: [OPTION] MaterialProfile, else none
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -1090,6 +1114,10 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
                       そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
                       時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
+  --material-profile NAME|PATH.ini
+                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
+                      そのプロファイルのファイル。材質が与えられていなければその Name が
+                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -1305,6 +1333,98 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>A corner of the part&apos;s outline cannot be offset by half the kerf</source>
         <translation>部品の外形の角を切り幅の半分だけずらせません</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 to 99999999</source>
+        <translation>0 から 99999999 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>MinProgram is above MaxProgram</source>
+        <translation>MinProgram が MaxProgram より大きくなっています</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 (no limit) to 1000000000000</source>
+        <translation>0 (制限なし) から 1000000000000 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not next or same</source>
+        <translation>next でも same でもありません</translation>
+    </message>
+    <message>
+        <source>not lf or crlf</source>
+        <translation>lf でも crlf でもありません</translation>
+    </message>
+    <message>
+        <source>The post %1 takes program numbers from %2 to %3 (MinProgram, MaxProgram), not %4.</source>
+        <translation>ポスト %1 のプログラム番号は %2 から %3 まで (MinProgram, MaxProgram) です。%4 は使えません。</translation>
+    </message>
+    <message>
+        <source>Jobs (a picture with its conditions, settings, profiles and fragments in one file):
+  ombrelo-batch JOB.ombrelo [OPTIONS]
+                      make the job&apos;s outputs: its picture, conditions and [OPTION] keys, its
+                      copies of the machine, post and fragments; an option given replaces
+                      the job&apos;s value whole (--die replaces its die list)
+  --save-job FILE.ombrelo
+                      save this run as a job (with -o or alone)
+  --embed-picture     the job holds the picture&apos;s bytes too
+</source>
+        <translation>ジョブ（画像と条件、設定、プロファイル、フラグメントを一つにしたファイル）:
+  ombrelo-batch JOB.ombrelo [オプション]
+                      ジョブの出力を作成します: ジョブの画像、条件、[OPTION] のキー、
+                      マシン・ポスト・フラグメントの写しを使います。指定したオプションは
+                      ジョブの値をそのまま置き換えます（--die はダイ一覧を置き換えます）
+  --save-job FILE.ombrelo
+                      この実行をジョブとして保存します（-o と一緒に、または単独で）
+  --embed-picture     画像のバイトもジョブに含めます
+</translation>
+    </message>
+    <message>
+        <source>no temporary folder could be made</source>
+        <translation>一時フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>the job&apos;s copy of %1 is used: the local file differs</source>
+        <translation>ジョブの %1 の写しを使います: ローカルのファイルと異なります</translation>
+    </message>
+    <message>
+        <source>%1: the job&apos;s picture is not found or has changed: %2 (SHA-256 %3)</source>
+        <translation>%1: ジョブの画像が見つからないか、変更されています: %2 (SHA-256 %3)</translation>
+    </message>
+    <message>
+        <source>the job file must end in .ombrelo: %1</source>
+        <translation>ジョブファイルの拡張子は .ombrelo にしてください: %1</translation>
+    </message>
+    <message>
+        <source>the job file would replace the picture or the output: %1</source>
+        <translation>ジョブファイルが画像または出力を上書きします: %1</translation>
+    </message>
+    <message>
+        <source>a job of a newer version is not written over: %1</source>
+        <translation>新しいバージョンのジョブは上書きしません: %1</translation>
+    </message>
+    <message>
+        <source>the post&apos;s file name is no post name: %1</source>
+        <translation>ポストのファイル名がポスト名になりません: %1</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: %2 must be %3</source>
+        <translation>%1: ジョブファイルではありません: %2 は %3 でなければなりません</translation>
+    </message>
+    <message>
+        <source>a job of a newer version is not written over</source>
+        <translation>新しいバージョンのジョブは上書きしません</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: no JSON</source>
+        <translation>%1: ジョブファイルではありません: JSON ではありません</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version (schema %2): what this version does not know is left out, and the job is not written over</source>
+        <translation>%1 は新しいバージョンで保存されています（スキーマ %2）: このバージョンが知らない内容は使わず、ジョブは上書きしません</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: larger than %2 bytes</source>
+        <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
     </message>
     <message>
         <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>

@@ -12,6 +12,7 @@
 #include "core/options/drawing_options.h"
 #include "core/options/part_options.h"
 #include "core/profiles/machine_profile.h"
+#include "core/profiles/material_profile.h"
 #include "engine/grid/conditions.h"
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/panels.h"
@@ -28,6 +29,7 @@ struct SheetOptions {
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
+    MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
     // The part's flat pattern once ResolvePart has worked it out for the conditions.
@@ -65,6 +67,10 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
+
+// The material a post writes in {material}: the one given (code page 932), else the chosen
+// material profile's Name when it fits a program, else none.
+std::string PostMaterialText(const std::string& given, const SheetOptions& options);
 
 // The outputs, for what each can hold.
 enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };

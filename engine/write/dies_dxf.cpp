@@ -486,7 +486,7 @@ int DieLayerColour(std::size_t index) {
 void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     try {
         Layout layout = LayOut(grid, conditions, place);
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
         const std::size_t numberLength = DecimalLength(LargestCoordinate(grid, conditions, place));
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
@@ -541,7 +541,7 @@ std::size_t DiesDxfSizeBound(const HoleGrid& grid, const PunchConditions& condit
         bound += grid.fixings.size() * fixing.Bound();
     }
     if (grid.size() == 0) return bound;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         if (grid.counts[level - 1] <= 0) continue;

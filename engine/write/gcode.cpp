@@ -159,11 +159,12 @@ std::optional<std::string> RefusalOf(const DieShape& shape, const DieEntry& entr
                                {die, command, Decimal(smallest)});
 }
 
-Program ProgramOf(const PunchConditions& conditions, const FixingHoles& fixings, const CutSettings& settings) {
+Program ProgramOf(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings) {
     Program program;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const FixingHoles& fixings = grid.fixings;
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     const std::vector<std::string> names = DieLayerNames(conditions, {});
-    const std::vector<CutRefusal> refusals = CutRefusals(conditions, settings);
+    const std::vector<CutRefusal> refusals = CutRefusals(DiesOf(grid, conditions), conditions, settings);
     program.dies.resize(shapes.size());
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         const bool refused = std::any_of(refusals.begin(), refusals.end(), [&](const CutRefusal& r) { return r.level == level; });
@@ -234,9 +235,9 @@ std::optional<CutTool> CutToolNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings) {
+std::vector<CutRefusal> CutRefusals(const SheetDies& dies, const PunchConditions& conditions, const CutSettings& settings) {
     std::vector<CutRefusal> refusals;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape>& shapes = dies.shapes;
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         if (std::optional<std::string> why = RefusalOf(shapes[level], conditions.Dies[level - 1], settings, false))
             refusals.push_back({level, std::move(*why)});
@@ -253,7 +254,7 @@ std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const Cut
 
 std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings) {
     std::vector<std::string> messages;
-    for (const CutRefusal& refusal : CutRefusals(conditions, settings)) {
+    for (const CutRefusal& refusal : CutRefusals(DiesOf(grid, conditions), conditions, settings)) {
         if (refusal.level <= grid.counts.size() && grid.counts[refusal.level - 1] > 0) messages.push_back(refusal.message);
     }
     if (std::optional<CutRefusal> fixing = FixingCutRefusal(grid.fixings, settings)) messages.push_back(fixing->message);
@@ -263,7 +264,7 @@ std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchCon
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place) {
     try {
-        const Program program = ProgramOf(conditions, grid.fixings, settings);
+        const Program program = ProgramOf(grid, conditions, settings);
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
         sink.Expect(GcodeSizeBound(grid, conditions, settings, place));
@@ -374,7 +375,7 @@ void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchCondition
 
 std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                            const DrawingPlace& place) {
-    const Program program = ProgramOf(conditions, grid.fixings, settings);
+    const Program program = ProgramOf(grid, conditions, settings);
     std::size_t bound = program.head.size() + program.tail.size();
     if (place.part) bound += MakePartCut(*place.part, settings, place.originX, place.originY, 0.0, 0.0).text.size();
     const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
@@ -401,7 +402,7 @@ CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, cons
                    const DrawingPlace& place) {
     CutTime time;
     if (grid.size() == 0 && grid.fixings.empty() && !place.part) return time;
-    const Program program = ProgramOf(conditions, grid.fixings, settings);
+    const Program program = ProgramOf(grid, conditions, settings);
     double atX = 0.0, atY = 0.0;  // the program starts at its origin
     const DieCut* die = nullptr;
     auto hole = [&](double x, double y) {

@@ -51,7 +51,7 @@ struct CutRefusal {
 
 // The dies that cannot be cut: of unknown size, or whose smaller side is below twice the kerf
 // plus the lead-in (a router drills round dies at their diameter, which it always can).
-std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings);
+std::vector<CutRefusal> CutRefusals(const SheetDies& dies, const PunchConditions& conditions, const CutSettings& settings);
 // The same of the fixing holes' die (level 0); nullopt without fixing holes or when they can be cut.
 std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const CutSettings& settings);
 // What is left out of the grid's program, for a warning: the refusals of the dies it has holes of,

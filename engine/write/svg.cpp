@@ -189,7 +189,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
                  const std::vector<std::string>& labels) {
     try {
         const Groups groups = GroupsOf(conditions, grid.fixings, labels);
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
         sink.Expect(SvgSizeBound(grid, conditions, place, labels));
@@ -248,7 +248,7 @@ std::size_t SvgSizeBound(const HoleGrid& grid, const PunchConditions& conditions
         bound += fixing.open.size() + 5 + grid.fixings.size() * fixing.Room(2 * number);
     }
     if (grid.size() == 0) return bound;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t k = 0; k < conditions.Dies.size() && k < grid.counts.size(); ++k) {
         if (grid.counts[k] <= 0) continue;

@@ -169,7 +169,7 @@ TEST(KeepInside, TakesEveryHoleReachingOutOfTheZone) {
         const HoleGrid before = grid;
         const double left = 10 + random() % 40, top = 5 + random() % 40;
         const double right = 300 - (random() % 60), bottom = 200 - (random() % 60);
-        KeepInside(grid, DieShapesOf(conditions), left, top, right, bottom);
+        KeepInside(grid, grid.dies.shapes, left, top, right, bottom);
         const double half[4][2] = {{0, 0}, {2.5, 2.5}, {2, 2}, {1.5, 4}};
         std::vector<std::int32_t> counts(3, 0);
         for (std::int32_t r = 0; r < grid.rows; ++r)
