@@ -907,7 +907,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (panels.Panels()) throw UsageError(Message::Tr("the panels of a facade are not made into parts yet: leave out the part or the panels"));
         if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
@@ -958,7 +957,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // A part's outline is the shop's to cut: the punch data only perforates, and says so.
     DrawingPlace partPlace;
     partPlace.part = sheet.pattern;
-    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern, sheet.part->spec);
+    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
     if (panels.Panels()) {
         // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
         if (post && kind != OutputKind::PunchData)

@@ -1183,10 +1183,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
-        <source>the panels of a facade are not made into parts yet: leave out the part or the panels</source>
-        <translation>外壁のパネルはまだ部品にできません: 部品かパネルを外してください</translation>
-    </message>
-    <message>
         <source>a part from a drawing is not made yet: %1</source>
         <translation>図面からの部品はまだ作れません: %1</translation>
     </message>

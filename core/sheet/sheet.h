@@ -48,7 +48,9 @@ void ResolvePart(PunchConditions& conditions, SheetOptions& options);
 // The punch data's comment on a part: its mark, form and flat size, and that the program only
 // perforates, the outline being left to the shop's contour tools (upper-case ASCII, as the
 // punch data's other comments).
-std::string PartPunchNote(const FlatPattern& pattern, const PartSpec& spec);
+std::string PartPunchNote(const FlatPattern& pattern);
+// The mark of the part at `index` of a run, from 0: P-001, P-002, ... P-1000.
+std::string PartMark(std::size_t index);
 
 // The grid with the picture adjusted, then the blank margin kept, the keep-out zones cleared and
 // the fixing holes laid out with their clearance. Throws Error on the grid's limits and, for tone
@@ -91,6 +93,10 @@ struct PanelSheet {
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
     PanelCut cut;    // where its points lie in the façade's lattice
+    // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
+    // coordinates lie in the flat (its grid and fixing holes are the flat's).
+    std::shared_ptr<const FlatPattern> part = nullptr;
+    double partX = 0.0, partY = 0.0;
 };
 
 // The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
@@ -101,6 +107,8 @@ struct Facade {
     PunchConditions conditions;  // the façade's size
     HoleGrid lattice;            // the façade's rows, columns and positions; no levels (the panels hold theirs)
     std::vector<PanelSheet> panels;
+    double density = 0.0;        // kg/m³ of the chosen material profile, 0 without one: a part's weight
+    double thickness = 0.0;      // mm, of a façade of parts
 };
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
 
