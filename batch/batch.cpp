@@ -27,6 +27,7 @@
 #include "core/options/analysis_options.h"
 #include "core/sheet/facade_layout.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
 #include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
@@ -185,7 +186,25 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage(); }
+// The options of what the panel does, after the panels'.
+std::string FigureUsage() {
+    return Message::Tr(
+        "What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):\n"
+        "  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives\n"
+        "                      the map, its least and largest cell and the light through it backlit\n"
+        "  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal\n"
+        "                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs\n"
+        "                      --thickness\n"
+        "  --porous-thickness MM\n"
+        "                      a porous layer in the cavity against the panel (Delany-Bazley)\n"
+        "  --flow-resistivity PA_S_PER_M2\n"
+        "                      that layer's flow resistivity\n"
+        "  --acoustic-plot FILE.png\n"
+        "                      the absorption curve with each octave's practical αp; needs --cavity\n"
+        "  With --thickness and a material profile, --report gives the punched sheet's weight.\n");
+}
+
+std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + FigureUsage(); }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -209,6 +228,12 @@ struct DrawingArguments {
 // The post and the header's values as given on the command line.
 struct PostArguments {
     std::optional<std::string> post, thickness, material, program;
+};
+
+// What the panel does, as given on the command line; what is not given comes from [OPTION].
+struct FigureArguments {
+    std::vector<std::pair<const FigureNumber*, std::string>> numbers;
+    std::optional<std::string> openMap, acousticPlot;
 };
 
 // The preview picture as given on the command line.
@@ -243,6 +268,7 @@ struct Arguments {
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
+    FigureArguments figures;
 };
 
 // Every option of the command, in one place: its names and where its value goes. Values are
@@ -292,6 +318,12 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--material", into(a.post.material));
     line.Value("--program", into(a.post.program));
     DeclarePanelOptions(line, a.panels);
+    // What the panel does.
+    line.Value("--open-map", into(a.figures.openMap));
+    line.Value("--acoustic-plot", into(a.figures.acousticPlot));
+    for (const FigureNumber& number : FigureNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.figures.numbers.emplace_back(&number, value); });
+    }
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Value("--cut", into(a.drawing.cut));
@@ -394,7 +426,7 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
 bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
-    if (!arguments.output && !arguments.report && !arguments.preview.file)
+    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.figures.openMap && !arguments.figures.acousticPlot)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
     if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
@@ -502,9 +534,76 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
+// The settings' cavity and layer with the arguments' in their place, and the pictures' files
+// checked. Sound needs the sheet's thickness: asked for on the command line without it, a usage
+// error; from the settings alone, a warning and no sound.
+FigureOptions FiguresFrom(const ProfileFile& ini, const Arguments& arguments, double thickness, std::vector<std::string>& warnings) {
+    FigureOptions options = ReadFigureOptions(ini, warnings);
+    const FigureArguments& given = arguments.figures;
+    for (const auto& [number, text] : given.numbers) options.*number->value = NumberOption(number->option, text, 0.0, number->max);
+    if (!given.numbers.empty()) {
+        if (const FigureFault fault = FigureFaultOf(options); fault != FigureFault::None) throw UsageError(FigureFaultText(fault));
+    }
+    const bool soundGiven = std::any_of(given.numbers.begin(), given.numbers.end(),
+                                        [](const auto& n) { return n.first->value == &FigureOptions::cavity; });
+    if (given.acousticPlot && !options.Sound()) throw UsageError(Message::Tr("--acoustic-plot needs --cavity MM"));
+    if (options.Sound() && !(thickness > 0.0)) {
+        if (soundGiven || given.acousticPlot) throw UsageError(Message::Tr("the sound of the panel needs the sheet's thickness (--thickness MM)"));
+        warnings.push_back(Message::TrCodePage("[OPTION] Cavity needs the sheet's Thickness; no sound figures"));
+        options.cavity = 0.0;
+    }
+    // The same file whether or not it is there yet.
+    const auto samePlace = [](const std::string& a, const std::string& b) {
+        if (SameFile(a, b)) return true;
+        std::error_code ea, eb;
+        const std::filesystem::path pa = std::filesystem::weakly_canonical(PathFromUtf8(a), ea);
+        const std::filesystem::path pb = std::filesystem::weakly_canonical(PathFromUtf8(b), eb);
+        return !ea && !eb && pa == pb;
+    };
+    const auto checkPicture = [&](const std::optional<std::string>& file, std::string_view option) {
+        if (!file) return;
+        if (LowerCaseExtension(*file) != ".png") throw UsageError(Message::Tr("%1 needs a file ending in .png: %2", {option, *file}));
+        for (const std::optional<std::string>& other : {arguments.output, arguments.preview.file}) {
+            if (other && samePlace(*other, *file)) throw UsageError(Message::Tr("%1 would replace another output: %2", {option, *file}));
+        }
+    };
+    checkPicture(given.openMap, "--open-map");
+    checkPicture(given.acousticPlot, "--acoustic-plot");
+    if (given.openMap && given.acousticPlot && samePlace(*given.openMap, *given.acousticPlot))
+        throw UsageError(Message::Tr("%1 would replace another output: %2", {"--acoustic-plot", *given.acousticPlot}));
+    return options;
+}
+
+// What AddPanelFigures is asked for.
+PanelFigureRequest FigureRequestOf(const FigureOptions& figures, const Arguments& arguments, double thickness) {
+    PanelFigureRequest request;
+    request.light = arguments.figures.openMap.has_value();
+    if (figures.Sound()) request.backing = figures.BackingOf();
+    request.thickness = thickness;
+    return request;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
+}
+
+// The pictures of a report's figures.
+void WriteFigurePictures(const FigureArguments& given, const SheetReport& report) {
+    if (given.openMap && report.light) WriteOpenMapPicture(*given.openMap, *report.light);
+    if (given.acousticPlot && report.acoustics) WriteAcousticPlot(*given.acousticPlot, *report.acoustics);
+}
+
+// The same without a report: the figures the pictures need, of this grid.
+void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, const PunchConditions& conditions,
+                         const PanelFigureRequest& request) {
+    if (!given.openMap && !given.acousticPlot) return;
+    SheetReport figures;
+    PanelFigureRequest pictures = request;
+    pictures.density.reset();
+    if (!given.acousticPlot) pictures.backing.reset();
+    AddPanelFigures(figures, grid, conditions, pictures);
+    WriteFigurePictures(given, figures);
 }
 
 int Run(const std::string& executablePath, CommandLine& line, Arguments& arguments, std::ostream& out,
@@ -560,6 +659,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
     const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
+    const PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
     const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     drawing.cut.order = analysis.order;
@@ -659,7 +760,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         // A post frames punch data and cutting programs alike, and writes no façade yet.
         if (post)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
-        const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         if (machine) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
@@ -707,6 +808,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
+        if (arguments.report) {
+            for (PanelSheet& panel : facade.panels) AddPanelFigures(panel.report, panel.grid, panel.conditions, figureRequest);
+        }
+        if (arguments.figures.openMap || arguments.figures.acousticPlot)
+            WriteFigurePictures(arguments.figures, PunchedFacade(facade), facade.conditions, figureRequest);
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
         return 0;
     }
@@ -777,7 +883,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        AddPanelFigures(report, grid, conditions, figureRequest);
+        WriteFigurePictures(arguments.figures, report);
         WriteReport(out, report, adjustments, *arguments.report);
+    } else {
+        WriteFigurePictures(arguments.figures, grid, conditions, figureRequest);
     }
     return 0;
 }

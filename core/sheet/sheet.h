@@ -9,6 +9,7 @@
 
 #include "core/options/panel_options.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
 #include "core/profiles/machine_profile.h"
 #include "engine/grid/conditions.h"
 #include "engine/grid/hole_grid.h"
@@ -27,6 +28,7 @@ struct SheetOptions {
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
+    FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/error.h"
 #include "engine/layout/blank_margin.h"
+#include "engine/report/sheet_report.h"
 
 namespace ombrelo {
 
@@ -122,6 +123,18 @@ SheetWeight WeightOf(double width, double height, double openAreaPercent, double
     weight.kg = density * thickness / 1000.0 * area * (1.0 - std::clamp(openAreaPercent, 0.0, 100.0) / 100.0);
     weight.kgPerSquareMetre = area > 0.0 ? weight.kg / area : 0.0;
     return weight;
+}
+
+void AddPanelFigures(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions,
+                     const PanelFigureRequest& request) {
+    const bool thick = request.thickness > 0.0;
+    if (thick && request.density)
+        report.weight = WeightOf(conditions.Width, conditions.Height, report.openAreaPercent, request.thickness, *request.density);
+    const bool sound = thick && request.backing;
+    if (!request.light && !sound) return;
+    OpenMap map = MakeOpenMap(grid, conditions, request.cell);
+    if (sound) report.acoustics = MakeSheetAcoustics(map, request.thickness, *request.backing);
+    if (request.light) report.light = std::move(map);
 }
 
 }  // namespace ombrelo
