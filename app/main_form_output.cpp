@@ -145,7 +145,7 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     PostValues values;
     values.startFragment = std::move(start);
     values.thickness = chosen.options.thickness;
-    values.material = chosen.options.material;
+    values.material = PostMaterialText(chosen.options.material, sheet.options);
     values.program = chosen.options.program;
     values.date = TodayIso();
     values.delimiter = Delimiter;
@@ -273,7 +273,7 @@ void TMainForm::Button_dxfClick() {
         if (!done) return;
         if (chosen->type == LaserGcode) {
             QStringList refused;
-            for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
+            for (const CutRefusal& refusal : CutRefusals(ReadSheetDies(sheet->conditions.Dies), sheet->conditions, laser)) {
                 if (done->holes[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
             }
             if (!sheet->options.panels.fixing.empty()) {
@@ -302,7 +302,7 @@ void TMainForm::Button_dxfClick() {
                         if (post->post.cut) postWarnings = post->post.cut->warnings;
                         PostValues values;
                         values.thickness = post->options.thickness;
-                        values.material = post->options.material;
+                        values.material = PostMaterialText(post->options.material, sheet->options);
                         values.program = post->options.program;
                         values.date = TodayIso();
                         laser = WithPostCut(laser, post->post, sheet->grid, sheet->conditions, values,

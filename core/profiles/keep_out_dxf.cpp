@@ -8,6 +8,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 #include "platform/posix_file.h"
 
 namespace ombrelo {
@@ -55,7 +56,7 @@ public:
     double Number(const Group& group) const {
         double value = 0.0;
         const std::string_view text = group.value;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
         if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
             std::abs(value) > 1e9)
             Refuse(group.line + 1, Message::Tr("a number that does not read"));

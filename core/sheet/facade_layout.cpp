@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/settings/json.h"
+#include "engine/base/portable.h"
 
 namespace ombrelo {
 
@@ -16,14 +17,14 @@ namespace {
 std::string Exact(double value) {
     if (!std::isfinite(value)) return "null";
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
 std::string Fixed(double value, int decimals) {
     if (!std::isfinite(value)) return "null";
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-') text.erase(0, 1);
     return text;

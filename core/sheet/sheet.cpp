@@ -7,12 +7,15 @@
 
 #include "core/options/adjustment_options.h"
 #include "core/options/analysis_options.h"
+#include "core/profiles/post_file.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
+#include "engine/layout/part.h"
+#include "engine/write/cut_geometry.h"
 #include "engine/press/fixing_press.h"
 
 #include <limits>
@@ -27,6 +30,8 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.figures = ReadFigureOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
+    options.material = ReadChosenMaterial(ini, options.warnings);
+    options.part = ReadPartOptions(ini, options.warnings);
     return options;
 }
 
@@ -47,27 +52,89 @@ ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Mach
 }
 
 // The fixing holes of a sheet and the clearance round them.
-void AddFixings(HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
+void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions& options) {
     if (options.fixing.empty()) return;
     FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);
     std::vector<ClearArea> areas;
     for (std::size_t i = 0; i < fixings.size(); ++i)
         areas.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.fixingClear));
-    ClearAreas(grid, shapes, areas);
+    ClearAreas(grid, areas);
     grid.fixings = std::move(fixings);
+}
+
+// The part's grid: the picture fitted to the face, the perforation kept to the zone, then moved
+// into the flat blank's coordinates, its keep-outs and reliefs cleared and its fixing holes laid.
+HoleGrid BuildPartGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    const FlatPattern& p = *options.pattern;
+    PunchConditions face = conditions;
+    face.Width = p.face.Width();
+    face.Height = p.face.Height();
+    HoleGrid grid = BuildHoleGrid(picture, face, options.adjustments);
+    KeepInside(grid, grid.dies.shapes, p.zone.left - p.face.left, p.face.top - p.zone.top, p.zone.right - p.face.left,
+               p.face.top - p.zone.bottom);
+    MoveGrid(grid, p.face.left, p.height - p.face.top);
+    std::vector<ClearArea> areas = KeepOutAreas(p.height, options.panels);
+    for (const ReliefArea& relief : p.reliefs) {
+        ClearArea area;
+        area.x = relief.x;
+        area.y = p.height - relief.y;
+        if (relief.shape == ReliefShape::Round) area.radius = relief.size / 2.0;
+        else area.halfX = area.halfY = relief.size / 2.0;
+        area.clear = p.bendClear;
+        areas.push_back(area);
+    }
+    if (!areas.empty()) ClearAreas(grid, areas);
+    if (!options.panels.fixing.empty()) {
+        FixingHoles fixings = LayOutPartFixing(options.panels.fixing, p, options.part->spec, options.panels.fixingInset,
+                                               options.panels.fixingSpacing);
+        std::vector<ClearArea> around;
+        for (std::size_t i = 0; i < fixings.size(); ++i)
+            around.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.panels.fixingClear));
+        ClearAreas(grid, around);
+        grid.fixings = std::move(fixings);
+    }
+    return grid;
 }
 
 }  // namespace
 
+std::string PartPunchNote(const FlatPattern& pattern, const PartSpec& spec) {
+    std::string form = PartFormName(spec.form);
+    for (char& c : form) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return pattern.mark + " " + form + " FLAT " + Decimal(pattern.width) + "X" + Decimal(pattern.height) +
+           " PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS";
+}
+
+void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
+    options.pattern.reset();
+    if (!options.part) return;
+    PartSpec spec = options.part->spec;
+    if (!(spec.faceWidth > 0.0) || !(spec.faceHeight > 0.0)) {
+        spec.faceWidth = conditions.Width;
+        spec.faceHeight = conditions.Height;
+    }
+    auto pattern = std::make_shared<FlatPattern>(MakeFlatPattern(spec, options.analysis.margin));
+    options.part->spec = spec;
+    conditions.Width = pattern->width;
+    conditions.Height = pattern->height;
+    options.pattern = std::move(pattern);
+}
+
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    if (options.pattern) return BuildPartGrid(picture, conditions, options);
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
-        ClearAreas(grid, shapes, KeepOutAreas(conditions.Height, options.panels));
-        AddFixings(grid, conditions.Width, conditions.Height, shapes, options.panels);
+        ClearAreas(grid, KeepOutAreas(conditions.Height, options.panels));
+        AddFixings(grid, conditions.Width, conditions.Height, options.panels);
     }
     return grid;
+}
+
+std::string PostMaterialText(const std::string& given, const SheetOptions& options) {
+    if (!given.empty() || !options.material.material) return given;
+    const std::string& name = options.material.material->Name;
+    return MaterialFits(name) ? name : std::string();
 }
 
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
@@ -88,12 +155,12 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
 
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
+    if (!options.material.error.empty()) throw Error(options.material.error);
     Facade facade;
     facade.layout = PanelLayoutOf(conditions, options.panels);
     facade.conditions = conditions;
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.
@@ -113,9 +180,9 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
         panel.conditions = conditions;
-        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], shapes, keepOuts, &panel.cut);
+        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
         ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
-        AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
+        AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
         panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
     });
@@ -165,6 +232,7 @@ ZonePlan WholeSheetZone(const HoleGrid& grid) {
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
                         ZonePlan& zones) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
+    if (!options.material.error.empty()) throw Error(options.material.error);
     HoleGrid grid = BuildSheetGrid(picture, conditions, options);
     zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
     return grid;

@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "engine/base/error.h"
-#include "engine/layout/blank_margin.h"
 #include "engine/report/sheet_report.h"
 
 namespace ombrelo {
@@ -37,7 +36,7 @@ OpenMap MakeOpenMap(const HoleGrid& grid, const PunchConditions& conditions, dou
     const double width = conditions.Width, height = conditions.Height;
     map.columns = CellCount(width, cell);
     map.rows = CellCount(height, cell);
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);  // [0] stands for "no hole"
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;  // [0] stands for "no hole"
     map.kinds.assign(shapes.begin() + 1, shapes.end());
     if (!grid.fixings.empty()) map.kinds.push_back(grid.fixings.shape);
     const std::size_t kinds = map.kinds.size();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/base/portable.h"
 #include "engine/layout/blank_margin.h"
 
 namespace ombrelo {
@@ -32,7 +33,7 @@ std::vector<double> WordValues(const std::vector<double>& values) {
     char buffer[OneDecimalMaxLength];
     for (std::size_t i = 0; i < values.size(); ++i) {
         const char* end = WriteOneDecimal(buffer, values[i]);
-        std::from_chars(buffer, end, read[i]);
+        FromChars(buffer, end, read[i]);
     }
     return read;
 }
@@ -57,7 +58,7 @@ std::string Upper(std::string_view text) {
 
 char* WriteDecimal(char* out, double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e12) {
-        return std::to_chars(out, out + DecimalMaxLength, value, std::chars_format::fixed, 4).ptr;
+        return ToChars(out, out + DecimalMaxLength, value, std::chars_format::fixed, 4).ptr;
     }
     const auto units = static_cast<std::int64_t>(std::llround(value * 10000.0));
     std::uint64_t magnitude = units < 0 ? static_cast<std::uint64_t>(-units) : static_cast<std::uint64_t>(units);
@@ -102,7 +103,7 @@ DecimalWords::DecimalWords(const std::vector<double>& values, double offset) {
 std::size_t DecimalLength(double largest) {
     char buffer[DecimalMaxLength];
     // "-" and the whole digits of the largest value, then the point and four decimals.
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::ceil(std::fabs(largest)) + 1.0, std::chars_format::fixed, 0).ptr;
+    const char* end = ToChars(buffer, buffer + sizeof buffer, std::ceil(std::fabs(largest)) + 1.0, std::chars_format::fixed, 0).ptr;
     return static_cast<std::size_t>(end - buffer) + 6;
 }
 
@@ -136,7 +137,7 @@ double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions
         y = std::max({y, std::fabs(clamp.bottom), std::fabs(clamp.top)});
     }
     double size = std::max(grid.fixings.shape.sizeX, grid.fixings.shape.sizeY);
-    for (const DieShape& shape : DieShapesOf(conditions)) size = std::max({size, shape.sizeX, shape.sizeY});
+    for (const DieShape& shape : DiesOf(grid, conditions).shapes) size = std::max({size, shape.sizeX, shape.sizeY});
     return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
 }
 

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ombrelo::HoleGrid grid = ombrelo::BuildHoleGrid(picture, conditions);
     std::vector<ombrelo::ClearArea> areas;
     for (const ombrelo::KeepOutZone& zone : zones) areas.push_back(ombrelo::AreaOfZone(zone, conditions.Height, 1.0));
-    ombrelo::ClearAreas(grid, ombrelo::DieShapesOf(conditions), areas);
+    ombrelo::ClearAreas(grid, areas);
     std::int64_t left = 0;
     for (std::int32_t count : grid.counts) {
         if (count < 0) __builtin_trap();

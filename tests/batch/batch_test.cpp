@@ -842,7 +842,7 @@ TEST_F(BatchAnalysisTest, HelpNamesTheNewOptions) {
     for (const char* option : {"--order rows|serpentine|nearest|shortest|spread", "--die-order list|turret",
                                "--order-budget S", "--compare-orders", "--margin MM", "--min-web MM", "--min-hole MM",
                                "--hits-per-minute N", "--axis-speed M_PER_MIN", "--die-change S", "--max-hits N",
-                               "--report [text|json]"}) {
+                               "--report [text|json]", "--material-profile NAME|PATH.ini"}) {
         EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;
     }
 }

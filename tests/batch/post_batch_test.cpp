@@ -80,10 +80,10 @@ TEST_F(BatchPostTest, TheSettingsChooseThePostAndTheOptionsWin) {
     const std::string nc = dir.File("sheet.nc");
     Result r = Run({"-o", nc});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nN1O7(SPCC T2.0)\nN2X15.0Y35.0T50\nN3X25.0\n"));
+    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nO7(SPCC T2.0)\nN1X15.0Y35.0T50\nN2X25.0\n"));
     r = Run({"-o", nc, "--program", "12", "--material", "SUS304", "--thickness", "1.5"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nN1O12(SUS304 T1.5)\n"));
+    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nO12(SUS304 T1.5)\nN1X15.0Y35.0T50\n"));
     // The post's extension is only punch data with that post.
     r = Run({"-o", dir.File("sheet.txt")});
     EXPECT_EQ(r.code, 2);
@@ -92,6 +92,55 @@ TEST_F(BatchPostTest, TheSettingsChooseThePostAndTheOptionsWin) {
     r = Run({"-o", dir.File("other.nc")});
     EXPECT_EQ(r.code, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.File("other.nc")));
+}
+
+TEST_F(BatchPostTest, AMaterialProfileNamesTheMaterialWhenNoneIsGiven) {
+    WriteBytes(dir.File("bin/posts/shop.post"), "[settings]\nExtension=.nc\n[start]\n%\n({material})\n[end]\nM30\n%\n");
+    std::filesystem::create_directories(dir.Path() / "bin/materials");
+    WriteBytes(dir.File("bin/materials/alu.ini"), "[MATERIAL]\nName=AlMg3\nDensity=2660\n");
+    WriteBytes(dir.File("own.ini"), "[MATERIAL]\nDensity=7850\n");
+    const std::string nc = dir.File("sheet.nc");
+    struct Case {
+        const char* settings;
+        std::vector<std::string> args;
+        const char* header;
+    } cases[] = {
+        {"[OPTION]\nPost=shop\nMaterialProfile=alu\n", {}, "%\n(AlMg3)\n"},
+        {"[OPTION]\nPost=shop\nMaterialProfile=alu\nMaterial=SPCC\n", {}, "%\n(SPCC)\n"},
+        {"[OPTION]\nPost=shop\nMaterialProfile=alu\n", {"--material", "A5052"}, "%\n(A5052)\n"},
+        {"[OPTION]\nPost=shop\n", {"--material-profile", "alu"}, "%\n(AlMg3)\n"},
+        {"[OPTION]\nPost=shop\nMaterialProfile=alu\n", {"--material-profile", dir.File("own.ini")}, "%\n(own)\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.File("bin/ombrelo.ini"), c.settings);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"-o", nc});
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith(c.header)) << c.settings;
+    }
+    // Without either the post is refused as before; a profile that is no name exits 2, one that
+    // cannot be read 1; nothing is written in any of them.
+    std::filesystem::remove(nc);
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=shop\n");
+    Result r = Run({"-o", nc});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("writes the sheet's material"));
+    r = Run({"-o", nc, "--material-profile", ".alu"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "ombrelo-batch: --material-profile needs the name of a profile in the materials folder or a profile's path: .alu\n");
+    r = Run({"-o", nc, "--material-profile", "brass"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("materials/brass.ini: "));
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=shop\nMaterialProfile=brass\n");
+    r = Run({"-o", nc});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("materials/brass.ini: "));
+    r = Run({"-o", output});  // the classic program is stopped as well
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(std::filesystem::exists(nc));
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(BatchPostTest, AProgramSplitAtMaxLines) {

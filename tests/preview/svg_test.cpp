@@ -116,7 +116,7 @@ TEST(Svg, ReadBackToTheSameHolesInOneGroupPerDie) {
     EXPECT_EQ(svg.labels.back(), "T55 \xE4\xB8\xB8 & <key>");
     EXPECT_EQ(svg.sheet, (std::vector<double>{0, 0, 70, 30}));
 
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     std::multiset<ReadHole> expected;
     for (std::int32_t r = 0; r < grid.rows; ++r) {
         for (std::int32_t c = 0; c < grid.columns; ++c) {
@@ -134,9 +134,9 @@ TEST(Svg, ReadBackToTheSameHolesInOneGroupPerDie) {
 
 // Qt's renderer draws the file: dark at every hole's centre, light on the sheet between them.
 TEST(Svg, QtsRendererDrawsTheHolesDark) {
-    const HoleGrid grid = test::EveryShapeGrid();
     PunchConditions conditions = test::EveryShapeConditions();
     conditions.Dies[5] = "D2=T55";
+    const HoleGrid grid = test::EveryShapeGrid(conditions.Dies);
     DrawingPlace place;
     place.originX = 100, place.originY = 20;
     std::string text;

@@ -28,6 +28,12 @@ HoleGrid HandGrid(std::vector<double> x, std::vector<double> y, std::vector<std:
     return grid;
 }
 
+// The map of a hand-made grid, given the dies its levels stand for.
+OpenMap MapOf(HoleGrid grid, const PunchConditions& conditions, double cell = DefaultOpenMapCell) {
+    grid.dies = ReadSheetDies(conditions.Dies);
+    return MakeOpenMap(grid, conditions, cell);
+}
+
 // Evenly spaced from half a step in: `n` of them.
 std::vector<double> Spaced(int n, double step) {
     std::vector<double> at;
@@ -44,7 +50,7 @@ TEST(OpenMap, CellsWorkedByHand) {
     grid.fixings.shape = ParseDieShape("D9");
     grid.fixings.x = {240};
     grid.fixings.y = {140};
-    const OpenMap map = MakeOpenMap(grid, test::Conditions(250, 150, 10, false, {"D10=T1", "SQ20=T2"}));
+    const OpenMap map = MapOf(grid, test::Conditions(250, 150, 10, false, {"D10=T1", "SQ20=T2"}));
     ASSERT_EQ(map.columns, 3);
     ASSERT_EQ(map.rows, 2);
     const double expected[2][3] = {{78.5398 / 10000, 400.0 / 10000, 0.0}, {400.0 / 5000, 78.5398 / 5000, (400.0 + 63.6173) / 2500}};
@@ -68,7 +74,7 @@ TEST(OpenMap, SizesAndUnknownDies) {
     };
     for (const auto& c : cases) {
         const HoleGrid grid = HandGrid({c.width / 2}, {c.height / 2}, {1});
-        const OpenMap map = MakeOpenMap(grid, test::Conditions(c.width, c.height, 10, false, c.dies), c.cell);
+        const OpenMap map = MapOf(grid, test::Conditions(c.width, c.height, 10, false, c.dies), c.cell);
         EXPECT_EQ(map.columns, c.columns) << c.width;
         EXPECT_EQ(map.rows, c.rows) << c.height;
         EXPECT_EQ(map.partial, c.partial) << c.dies[0];
@@ -93,7 +99,7 @@ TEST(OpenMap, AUniformPanelSoundsAsTheUniformPlate) {
         const HoleGrid grid = HandGrid(Spaced(c.holes, c.pitch), Spaced(c.holes, c.pitch),
                                        std::vector<std::uint8_t>(static_cast<std::size_t>(c.holes * c.holes), 1));
         const double side = c.holes * c.pitch;
-        const OpenMap map = MakeOpenMap(grid, test::Conditions(side, side, c.pitch, false, {c.die}));
+        const OpenMap map = MapOf(grid, test::Conditions(side, side, c.pitch, false, {c.die}));
         const double open = Pi * c.radius * c.radius / (c.pitch * c.pitch);
         EXPECT_NEAR(map.Least(), open, 1e-12);
         EXPECT_NEAR(map.Largest(), open, 1e-12);
@@ -106,7 +112,7 @@ TEST(OpenMap, AUniformPanelSoundsAsTheUniformPlate) {
     }
     // Maa 1998 Fig. 5, exact form (phonometry's reference data): 0.365, 0.864, 0.809, 0.298.
     const HoleGrid grid = HandGrid(Spaced(40, 2.5), Spaced(40, 2.5), std::vector<std::uint8_t>(1600, 1));
-    const SheetAcoustics maa = MakeSheetAcoustics(MakeOpenMap(grid, test::Conditions(100, 100, 2.5, false, {"D0.2=T1"})), 0.2, Backing{0.06});
+    const SheetAcoustics maa = MakeSheetAcoustics(MapOf(grid, test::Conditions(100, 100, 2.5, false, {"D0.2=T1"})), 0.2, Backing{0.06});
     EXPECT_NEAR(maa.alpha[4], 0.365, 0.005);
     EXPECT_NEAR(maa.alpha[7], 0.864, 0.005);
     EXPECT_NEAR(maa.alpha[10], 0.809, 0.005);

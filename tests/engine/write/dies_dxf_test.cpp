@@ -63,7 +63,7 @@ TEST(DiesDxf, EveryHoleAtItsDiesOutlineAndSize) {
     const HoleGrid grid = EveryShapeGrid();
     const PunchConditions conditions = EveryShapeConditions();
     const DxfDrawing drawing = Drawn(grid, conditions);
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     const std::vector<std::string> layers = {"T50_D5.0", "T51_SQ4", "T52_RE3x6", "T53_OB8x3", "T54_OB3x8", "T55_KEY"};
 
     // Every hole of the grid, read back at its place: x from the left, y from the bottom.
@@ -176,7 +176,7 @@ TEST(DieLayerNames, ReplaceWhatNamesDoNotTakeAndStayUnique) {
 TEST(DiesDxf, TheDiesOwnTextIsTheLayersDescription) {
     PunchConditions conditions = EveryShapeConditions();
     conditions.Dies = {"\x8A\xDB" "5=T50"};  // 丸5
-    const DxfDrawing drawing = Drawn(test::HandGrid({{1}}, 10, 1), conditions);
+    const DxfDrawing drawing = Drawn(test::HandGrid({{1}}, 10, conditions.Dies), conditions);
     ASSERT_NE(drawing.Layer("T50__5"), nullptr);
     EXPECT_EQ(drawing.Layer("T50__5")->description, "T50_\x8A\xDB" "5");
     EXPECT_EQ(drawing.header.at("$DWGCODEPAGE"), std::vector<std::string>{"ANSI_932"});
@@ -188,7 +188,8 @@ TEST(DiesDxf, AtAnOriginWithClamps) {
     place.originX = 1000;
     place.originY = -50;
     place.clamps = {{100, -10, 180, 20}, {400, -10, 480, 20}};
-    const DxfDrawing drawing = Drawn(test::HandGrid({{1}}, 10, 1), test::Conditions(600, 300, 10, false), place);
+    const PunchConditions conditions = test::Conditions(600, 300, 10, false);
+    const DxfDrawing drawing = Drawn(test::HandGrid({{1}}, 10, conditions.Dies), conditions, place);
     std::vector<std::vector<std::pair<double, double>>> clamps;
     for (const DxfEntity& e : drawing.entities) {
         if (e.layer == "CLAMPS") clamps.push_back(e.points);
@@ -208,8 +209,8 @@ TEST(DiesDxf, AtAnOriginWithClamps) {
 
 // The centres are the punch data's: 0.75 is written 0.8, as the X word of the hole.
 TEST(DiesDxf, CentresAreThePunchDatasWords) {
-    const HoleGrid grid = test::HandGrid({{1, 1}}, 1.5, 1);
     PunchConditions conditions = test::Conditions(3, 1.5, 1.5, false, {"RE0.5x0.25=T1"});
+    const HoleGrid grid = test::HandGrid({{1, 1}}, 1.5, conditions.Dies);
     const DxfDrawing drawing = Drawn(grid, conditions);
     const DxfEntity& first = drawing.entities.at(1);
     EXPECT_EQ(first.points.at(0), (std::pair<double, double>{0.55, 0.675}));  // 0.8 - 0.25, 0.8 - 0.125

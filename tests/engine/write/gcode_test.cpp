@@ -62,16 +62,16 @@ std::pair<Box, double> PathExtent(const GcodeHole& hole) {
 }
 
 TEST(Gcode, LaserCutsEveryHoleAlongItsOutlineHalfAKerfInside) {
-    const HoleGrid grid = test::EveryShapeGrid();
     PunchConditions conditions = test::EveryShapeConditions();
     conditions.Dies[5] = "D2.5=T55";  // every die known
+    const HoleGrid grid = test::EveryShapeGrid(conditions.Dies);
     const CutSettings settings;
     const GcodeProgram program = test::ReadGcode(Program(grid, conditions, settings));
     EXPECT_TRUE(program.metric);
     EXPECT_TRUE(program.absolute);
     EXPECT_TRUE(program.ended);
     EXPECT_EQ(program.feed, 3000);
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
 
     // The holes die after die, each die's in the rows order.
     std::vector<std::tuple<int, double, double>> expected;
@@ -118,8 +118,8 @@ TEST(Gcode, LaserCutsEveryHoleAlongItsOutlineHalfAKerfInside) {
 
 // One hole of 5 mm at (5, 25) and one at (15, 25): worked out by hand.
 TEST(Gcode, TheTimeOfAHandWorkedCase) {
-    const HoleGrid grid = test::HandGrid({{1, 1}, {0, 0}, {0, 0}}, 10, 1);
     const PunchConditions conditions = test::Conditions(20, 30, 10, false, {"D5.0=T50"});
+    const HoleGrid grid = test::HandGrid({{1, 1}, {0, 0}, {0, 0}}, 10, conditions.Dies);
     CutSettings settings;
     settings.kerf = 0.2, settings.feed = 3000, settings.rapid = 20000, settings.pierce = 0.5, settings.leadIn = 0.5;
     const CutTime time = MeasureCut(grid, conditions, settings);
@@ -201,10 +201,10 @@ TEST(Gcode, HolesFollowThePunchOrderDieAfterDie) {
 }
 
 TEST(Gcode, DiesThatCannotBeCutAreLeftOutNamed) {
-    const HoleGrid grid = test::HandGrid({{1, 2, 3, 4}}, 10, 4);
     const PunchConditions conditions = test::Conditions(40, 10, 10, false, {"D0.8=T1", "D0.9=T2", "KEY=T3", "RE5x0.85=T4"});
+    const HoleGrid grid = test::HandGrid({{1, 2, 3, 4}}, 10, conditions.Dies);
     const CutSettings settings;  // 2 x 0.2 + 0.5 = 0.9 mm at least
-    const std::vector<CutRefusal> refusals = CutRefusals(conditions, settings);
+    const std::vector<CutRefusal> refusals = CutRefusals(ReadSheetDies(conditions.Dies), conditions, settings);
     ASSERT_EQ(refusals.size(), 3u);
     EXPECT_EQ(refusals[0].level, 1u);
     EXPECT_EQ(refusals[0].message, "die D0.8 (T1): smaller than twice the kerf plus the lead-in (0.9 mm), its holes cannot be cut and are left out");
@@ -219,12 +219,12 @@ TEST(Gcode, DiesThatCannotBeCutAreLeftOutNamed) {
     // The router drills round dies at their diameter, however small.
     CutSettings router;
     router.tool = CutTool::Router;
-    EXPECT_EQ(CutRefusals(conditions, router).size(), 2u);
+    EXPECT_EQ(CutRefusals(ReadSheetDies(conditions.Dies), conditions, router).size(), 2u);
 }
 
 TEST(Gcode, TheRouterDrillsRoundDiesAndMillsTheOthers) {
-    const HoleGrid grid = test::HandGrid({{1, 2, 1}}, 10, 2);
     const PunchConditions conditions = test::Conditions(30, 10, 10, false, {"D5.0=T50", "SQ4=T51"});
+    const HoleGrid grid = test::HandGrid({{1, 2, 1}}, 10, conditions.Dies);
     CutSettings settings;
     settings.tool = CutTool::Router;
     settings.kerf = 1.0;
@@ -270,8 +270,8 @@ TEST(CutOutputs, FixingHolesOfEveryShapeStayWithinTheBounds) {
 }
 
 TEST(Gcode, APostsLinesFrameTheProgram) {
-    const HoleGrid grid = test::HandGrid({{1}}, 10, 1);
     const PunchConditions conditions = test::Conditions(10, 10, 10, false, {"D5.0=T50"});
+    const HoleGrid grid = test::HandGrid({{1}}, 10, conditions.Dies);
     CutSettings settings;
     settings.startLines = {"%", "O1000", "G21 G90 G40"};
     settings.endLines = {"M2", "%"};
