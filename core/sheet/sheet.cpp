@@ -14,6 +14,8 @@
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
+#include "engine/layout/part.h"
+#include "engine/write/cut_geometry.h"
 #include "engine/press/fixing_press.h"
 
 #include <limits>
@@ -26,8 +28,10 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
+    options.figures = ReadFigureOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     options.material = ReadChosenMaterial(ini, options.warnings);
+    options.part = ReadPartOptions(ini, options.warnings);
     return options;
 }
 
@@ -58,9 +62,66 @@ void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions&
     grid.fixings = std::move(fixings);
 }
 
+// The part's grid: the picture fitted to the face, the perforation kept to the zone, then moved
+// into the flat blank's coordinates, its keep-outs and reliefs cleared and its fixing holes laid.
+HoleGrid BuildPartGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    const FlatPattern& p = *options.pattern;
+    PunchConditions face = conditions;
+    face.Width = p.face.Width();
+    face.Height = p.face.Height();
+    HoleGrid grid = BuildHoleGrid(picture, face, options.adjustments);
+    KeepInside(grid, grid.dies.shapes, p.zone.left - p.face.left, p.face.top - p.zone.top, p.zone.right - p.face.left,
+               p.face.top - p.zone.bottom);
+    MoveGrid(grid, p.face.left, p.height - p.face.top);
+    std::vector<ClearArea> areas = KeepOutAreas(p.height, options.panels);
+    for (const ReliefArea& relief : p.reliefs) {
+        ClearArea area;
+        area.x = relief.x;
+        area.y = p.height - relief.y;
+        if (relief.shape == ReliefShape::Round) area.radius = relief.size / 2.0;
+        else area.halfX = area.halfY = relief.size / 2.0;
+        area.clear = p.bendClear;
+        areas.push_back(area);
+    }
+    if (!areas.empty()) ClearAreas(grid, areas);
+    if (!options.panels.fixing.empty()) {
+        FixingHoles fixings = LayOutPartFixing(options.panels.fixing, p, options.part->spec, options.panels.fixingInset,
+                                               options.panels.fixingSpacing);
+        std::vector<ClearArea> around;
+        for (std::size_t i = 0; i < fixings.size(); ++i)
+            around.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.panels.fixingClear));
+        ClearAreas(grid, around);
+        grid.fixings = std::move(fixings);
+    }
+    return grid;
+}
+
 }  // namespace
 
+std::string PartPunchNote(const FlatPattern& pattern, const PartSpec& spec) {
+    std::string form = PartFormName(spec.form);
+    for (char& c : form) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return pattern.mark + " " + form + " FLAT " + Decimal(pattern.width) + "X" + Decimal(pattern.height) +
+           " PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS";
+}
+
+void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
+    options.pattern.reset();
+    if (!options.part) return;
+    PartSpec spec = options.part->spec;
+    if (!(spec.faceWidth > 0.0) || !(spec.faceHeight > 0.0)) {
+        spec.faceWidth = conditions.Width;
+        spec.faceHeight = conditions.Height;
+    }
+    auto pattern = std::make_shared<FlatPattern>(MakeFlatPattern(spec, options.analysis.margin));
+    options.part->spec = spec;
+    conditions.Width = pattern->width;
+    conditions.Height = pattern->height;
+    options.pattern = std::move(pattern);
+}
+
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    if (options.pattern) return BuildPartGrid(picture, conditions, options);
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {

@@ -3,12 +3,15 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/options/panel_options.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
+#include "core/options/part_options.h"
 #include "core/profiles/machine_profile.h"
 #include "core/profiles/material_profile.h"
 #include "engine/grid/conditions.h"
@@ -29,16 +32,32 @@ struct SheetOptions {
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
+    FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
+    std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
+    // The part's flat pattern once ResolvePart has worked it out for the conditions.
+    std::shared_ptr<const FlatPattern> pattern;
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 
 // Every key of the [OPTION] section; with none there, the classic behaviour.
 SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
+// With a part asked for, its flat pattern (the face the conditions' sheet where none is given, the
+// margin kept from its edges) into `options.pattern`, and the conditions' sheet made the flat
+// blank's size. Throws PartRefusal for a part that cannot be folded as asked.
+void ResolvePart(PunchConditions& conditions, SheetOptions& options);
+
+// The punch data's comment on a part: its mark, form and flat size, and that the program only
+// perforates, the outline being left to the shop's contour tools (upper-case ASCII, as the
+// punch data's other comments).
+std::string PartPunchNote(const FlatPattern& pattern, const PartSpec& spec);
+
 // The grid with the picture adjusted, then the blank margin kept, the keep-out zones cleared and
 // the fixing holes laid out with their clearance. Throws Error on the grid's limits and, for tone
 // by hole area, naming the first die without a known size. With panels asked for, this is one
-// sheet all the same: BuildFacade makes the façade.
+// sheet all the same: BuildFacade makes the façade. With a resolved part, the picture is fitted to
+// its face, the perforation kept inside the face's zone, the keep-outs and the corners' reliefs
+// cleared (by the bend clearance) and the fixing holes laid on its flanges.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
 
 // The same, then, with a machine chosen, its zones planned (PlanZones: the hits no zone can punch
