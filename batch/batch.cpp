@@ -31,6 +31,7 @@
 #include "core/sheet/facade_layout.h"
 #include "core/sheet/job.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
 #include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
@@ -193,6 +194,24 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
+// The options of what the panel does, after the panels'.
+std::string FigureUsage() {
+    return Message::Tr(
+        "What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):\n"
+        "  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives\n"
+        "                      the map, its least and largest cell and the light through it backlit\n"
+        "  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal\n"
+        "                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs\n"
+        "                      --thickness\n"
+        "  --porous-thickness MM\n"
+        "                      a porous layer in the cavity against the panel (Delany-Bazley)\n"
+        "  --flow-resistivity PA_S_PER_M2\n"
+        "                      that layer's flow resistivity\n"
+        "  --acoustic-plot FILE.png\n"
+        "                      the absorption curve with each octave's practical αp; needs --cavity\n"
+        "  With --thickness and a material profile, --report gives the punched sheet's weight.\n");
+}
+
 // The options of the part, after the panels'.
 std::string PartUsage() {
     return Message::Tr(
@@ -223,7 +242,7 @@ std::string JobUsage() {
         "  --embed-picture     the job holds the picture's bytes too\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage(); }
+std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage(); }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -247,6 +266,12 @@ struct DrawingArguments {
 // The post and the header's values as given on the command line.
 struct PostArguments {
     std::optional<std::string> post, thickness, material, program;
+};
+
+// What the panel does, as given on the command line; what is not given comes from [OPTION].
+struct FigureArguments {
+    std::vector<std::pair<const FigureNumber*, std::string>> numbers;
+    std::optional<std::string> openMap, acousticPlot;
 };
 
 // The preview picture as given on the command line.
@@ -282,6 +307,7 @@ struct Arguments {
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
+    FigureArguments figures;
     std::optional<std::string> saveJob;
     std::optional<std::string> jobPath;  // the job given in the picture's place
     bool embedPicture = false;
@@ -340,6 +366,12 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--material", into(a.post.material));
     line.Value("--program", into(a.post.program));
     DeclarePanelOptions(line, a.panels);
+    // What the panel does.
+    line.Value("--open-map", into(a.figures.openMap));
+    line.Value("--acoustic-plot", into(a.figures.acousticPlot));
+    for (const FigureNumber& number : FigureNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.figures.numbers.emplace_back(&number, value); });
+    }
     DeclarePartOptions(line, a.part);
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
@@ -454,7 +486,8 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
 bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
-    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.saveJob)
+    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.saveJob && !arguments.figures.openMap &&
+        !arguments.figures.acousticPlot)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
     if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
@@ -562,6 +595,55 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
+// The settings' cavity and layer with the arguments' in their place, and the pictures' files
+// checked. Sound needs the sheet's thickness: asked for on the command line without it, a usage
+// error; from the settings alone, a warning and no sound.
+FigureOptions FiguresFrom(const ProfileFile& ini, const Arguments& arguments, double thickness, std::vector<std::string>& warnings) {
+    FigureOptions options = ReadFigureOptions(ini, warnings);
+    const FigureArguments& given = arguments.figures;
+    for (const auto& [number, text] : given.numbers) options.*number->value = NumberOption(number->option, text, 0.0, number->max);
+    if (!given.numbers.empty()) {
+        if (const FigureFault fault = FigureFaultOf(options); fault != FigureFault::None) throw UsageError(FigureFaultText(fault));
+    }
+    const bool soundGiven = std::any_of(given.numbers.begin(), given.numbers.end(),
+                                        [](const auto& n) { return n.first->value == &FigureOptions::cavity; });
+    if (given.acousticPlot && !options.Sound()) throw UsageError(Message::Tr("--acoustic-plot needs --cavity MM"));
+    if (options.Sound() && !(thickness > 0.0)) {
+        if (soundGiven || given.acousticPlot) throw UsageError(Message::Tr("the sound of the panel needs the sheet's thickness (--thickness MM)"));
+        warnings.push_back(Message::TrCodePage("[OPTION] Cavity needs the sheet's Thickness; no sound figures"));
+        options.cavity = 0.0;
+    }
+    // The same file whether or not it is there yet.
+    const auto samePlace = [](const std::string& a, const std::string& b) {
+        if (SameFile(a, b)) return true;
+        std::error_code ea, eb;
+        const std::filesystem::path pa = std::filesystem::weakly_canonical(PathFromUtf8(a), ea);
+        const std::filesystem::path pb = std::filesystem::weakly_canonical(PathFromUtf8(b), eb);
+        return !ea && !eb && pa == pb;
+    };
+    const auto checkPicture = [&](const std::optional<std::string>& file, std::string_view option) {
+        if (!file) return;
+        if (LowerCaseExtension(*file) != ".png") throw UsageError(Message::Tr("%1 needs a file ending in .png: %2", {option, *file}));
+        for (const std::optional<std::string>& other : {arguments.output, arguments.preview.file}) {
+            if (other && samePlace(*other, *file)) throw UsageError(Message::Tr("%1 would replace another output: %2", {option, *file}));
+        }
+    };
+    checkPicture(given.openMap, "--open-map");
+    checkPicture(given.acousticPlot, "--acoustic-plot");
+    if (given.openMap && given.acousticPlot && samePlace(*given.openMap, *given.acousticPlot))
+        throw UsageError(Message::Tr("%1 would replace another output: %2", {"--acoustic-plot", *given.acousticPlot}));
+    return options;
+}
+
+// What AddPanelFigures is asked for.
+PanelFigureRequest FigureRequestOf(const FigureOptions& figures, const Arguments& arguments, double thickness) {
+    PanelFigureRequest request;
+    request.light = arguments.figures.openMap.has_value();
+    if (figures.Sound()) request.backing = figures.BackingOf();
+    request.thickness = thickness;
+    return request;
+}
+
 // What a program through a post is written with.
 PostValues PostValuesOf(const PostOptions& postOptions, const AnalysisOptions& analysis, const std::string& delimiter,
                         const Machine* machine, const std::string& startPath, const std::string& stopPath,
@@ -585,6 +667,24 @@ PostValues PostValuesOf(const PostOptions& postOptions, const AnalysisOptions& a
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
+}
+
+// The pictures of a report's figures.
+void WriteFigurePictures(const FigureArguments& given, const SheetReport& report) {
+    if (given.openMap && report.light) WriteOpenMapPicture(*given.openMap, *report.light);
+    if (given.acousticPlot && report.acoustics) WriteAcousticPlot(*given.acousticPlot, *report.acoustics);
+}
+
+// The same without a report: the figures the pictures need, of this grid.
+void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, const PunchConditions& conditions,
+                         const PanelFigureRequest& request) {
+    if (!given.openMap && !given.acousticPlot) return;
+    SheetReport figures;
+    PanelFigureRequest pictures = request;
+    pictures.density.reset();
+    if (!given.acousticPlot) pictures.backing.reset();
+    AddPanelFigures(figures, grid, conditions, pictures);
+    WriteFigurePictures(given, figures);
 }
 
 // A fresh folder under the system's temporary folder, removed with what it holds at the end.
@@ -830,6 +930,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
     const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
+    PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
     const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     drawing.cut.order = analysis.order;
@@ -903,6 +1005,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
+    // The weight: the material profile's density with the sheet's thickness.
+    if (sheet.material.material && sheet.material.material->Density > 0.0) figureRequest.density = sheet.material.material->Density;
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
@@ -962,7 +1066,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
-        const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         if (machine) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
@@ -1017,6 +1121,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
+        if (arguments.report) {
+            for (PanelSheet& panel : facade.panels) AddPanelFigures(panel.report, panel.grid, panel.conditions, figureRequest);
+        }
+        if (arguments.figures.openMap || arguments.figures.acousticPlot)
+            WriteFigurePictures(arguments.figures, PunchedFacade(facade), facade.conditions, figureRequest);
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
         return 0;
     }
@@ -1079,7 +1188,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut, partPlace), refused};
+        AddPanelFigures(report, grid, conditions, figureRequest);
+        WriteFigurePictures(arguments.figures, report);
         WriteReport(out, report, adjustments, *arguments.report);
+    } else {
+        WriteFigurePictures(arguments.figures, grid, conditions, figureRequest);
     }
     return 0;
 }

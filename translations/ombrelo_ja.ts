@@ -1426,5 +1426,102 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>
         <translation>%2 mm のタブ %1 個では部品の外形 %3 mm の半分も切断されません</translation>
     </message>
+    <message>
+        <source>What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):
+  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives
+                      the map, its least and largest cell and the light through it backlit
+  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal
+                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs
+                      --thickness
+  --porous-thickness MM
+                      a porous layer in the cavity against the panel (Delany-Bazley)
+  --flow-resistivity PA_S_PER_M2
+                      that layer&apos;s flow resistivity
+  --acoustic-plot FILE.png
+                      the absorption curve with each octave&apos;s practical αp; needs --cavity
+  With --thickness and a material profile, --report gives the punched sheet&apos;s weight.
+</source>
+        <translation>パネルの働き (既定値: [OPTION] の Cavity、PorousThickness、FlowResistivity):
+  --open-map FILE.png 100 mm ごとの開口率をヒートマップで書きます。--report はその表、最小と
+                      最大のセル、背面から光を当てたときに通る光の割合を示します
+  --cavity MM         パネルの背後の空気層。--report が垂直入射の吸音率 (100 から 5000 Hz)、
+                      NRC、ISO 11654 の重み付き αw を示します。--thickness が必要です
+  --porous-thickness MM
+                      空気層のパネル側に入れる多孔質層 (Delany-Bazley)
+  --flow-resistivity PA_S_PER_M2
+                      その層の流れ抵抗率
+  --acoustic-plot FILE.png
+                      吸音率の曲線とオクターブごとの実用吸音率 αp。--cavity が必要です
+  --thickness と材料プロファイルがあれば、--report が穴あけ後のシートの重さを示します。
+</translation>
+    </message>
+    <message>
+        <source>--acoustic-plot needs --cavity MM</source>
+        <translation>--acoustic-plot には --cavity MM が必要です</translation>
+    </message>
+    <message>
+        <source>the sound of the panel needs the sheet&apos;s thickness (--thickness MM)</source>
+        <translation>パネルの吸音にはシートの板厚が必要です (--thickness MM)</translation>
+    </message>
+    <message>
+        <source>[OPTION] Cavity needs the sheet&apos;s Thickness; no sound figures</source>
+        <translation>[OPTION] Cavity にはシートの Thickness が必要です。吸音は求めません</translation>
+    </message>
+    <message>
+        <source>%1 needs a file ending in .png: %2</source>
+        <translation>%1 には .png で終わるファイルが必要です: %2</translation>
+    </message>
+    <message>
+        <source>%1 would replace another output: %2</source>
+        <translation>%1 がほかの出力を置き換えてしまいます: %2</translation>
+    </message>
+    <message>
+        <source>Weight: %1 kg (%2 kg/m²)</source>
+        <translation>重さ: %1 kg (%2 kg/m²)</translation>
+    </message>
+    <message>
+        <source>Light: %1 % to %2 % open in cells of %3 mm; backlit, %4 % of the light comes through</source>
+        <translation>光: %3 mm のセルごとの開口率 %1 % から %2 %。背面から照らすと光の %4 % が通ります</translation>
+    </message>
+    <message>
+        <source>%1 mm of air</source>
+        <translation>空気層 %1 mm</translation>
+    </message>
+    <message>
+        <source>%1 mm of porous layer (%2 Pa·s/m²) and %3 mm of air</source>
+        <translation>多孔質層 %1 mm (%2 Pa·s/m²) と空気層 %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 mm of porous layer (%2 Pa·s/m²)</source>
+        <translation>多孔質層 %1 mm (%2 Pa·s/m²)</translation>
+    </message>
+    <message>
+        <source>Sound over %1: NRC %2, αw %3, class %4</source>
+        <translation>吸音 (%1): NRC %2、αw %3、クラス %4</translation>
+    </message>
+    <message>
+        <source>Sound over %1: NRC %2, αw %3, not classified</source>
+        <translation>吸音 (%1): NRC %2、αw %3、クラスなし</translation>
+    </message>
+    <message>
+        <source>Facade: %1 panels, %2 kg (%3 kg/m²)</source>
+        <translation>外壁: パネル %1 枚、%2 kg (%3 kg/m²)</translation>
+    </message>
+    <message>
+        <source>a porous layer needs a cavity to lie in (--cavity)</source>
+        <translation>多孔質層を入れる空気層が必要です (--cavity)</translation>
+    </message>
+    <message>
+        <source>a porous layer needs both --porous-thickness and --flow-resistivity</source>
+        <translation>多孔質層には --porous-thickness と --flow-resistivity の両方が必要です</translation>
+    </message>
+    <message>
+        <source>the porous layer is thicker than the cavity</source>
+        <translation>多孔質層が空気層より厚くなっています</translation>
+    </message>
+    <message>
+        <source>[OPTION] PorousThickness, FlowResistivity: a porous layer needs both, and a Cavity at least as deep; the layer is left out</source>
+        <translation>[OPTION] PorousThickness、FlowResistivity: 多孔質層には両方と、それ以上の深さの Cavity が必要です。層は入れません</translation>
+    </message>
 </context>
 </TS>

@@ -28,6 +28,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
+    options.figures = ReadFigureOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     options.material = ReadChosenMaterial(ini, options.warnings);
     options.part = ReadPartOptions(ini, options.warnings);

@@ -10,6 +10,7 @@
 
 #include "core/options/panel_options.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
 #include "core/options/part_options.h"
 #include "core/profiles/machine_profile.h"
 #include "core/profiles/material_profile.h"
@@ -31,6 +32,7 @@ struct SheetOptions {
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
+    FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
     // The part's flat pattern once ResolvePart has worked it out for the conditions.
     std::shared_ptr<const FlatPattern> pattern;
