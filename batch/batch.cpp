@@ -25,12 +25,8 @@
 #include "batch/preview_output.h"
 #include "core/settings/language.h"
 #include "core/profiles/machine_profile.h"
-<<<<<<< HEAD
-#include "core/sheet/report_output.h"
-=======
 #include "core/profiles/material_profile.h"
-#include "batch/report.h"
->>>>>>> main
+#include "core/sheet/report_output.h"
 #include "core/options/analysis_options.h"
 #include "core/sheet/facade_layout.h"
 #include "core/sheet/job.h"
