@@ -576,7 +576,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels, settingWarnings);
     const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     drawing.cut.order = analysis.order;

@@ -1154,5 +1154,21 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+    </message>
+    <message>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
 </context>
 </TS>
