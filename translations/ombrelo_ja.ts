@@ -982,6 +982,22 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
     </message>
     <message>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+    </message>
+    <message>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1034,6 +1050,12 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       the sheet&apos;s material: NAME.ini of the materials folder beside the
                       settings file, or that profile file; its Name is the post&apos;s material
                       when none is given; default: [OPTION] MaterialProfile, else none
+  --allow-partial     with a press, write what it reaches when it cannot reach every hole
+                      (the rest is said); default: [OPTION] AllowPartial, else refused
+  --strict            refuse the output when any hole would be left out for the press&apos;s
+                      reach or clamps, the sheet&apos;s edge or the material&apos;s rules, or a rule,
+                      web or overlap warning is given; wins over --allow-partial;
+                      default: [OPTION] Strict
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -1118,6 +1140,11 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
                       そのプロファイルのファイル。材質が与えられていなければその Name が
                       ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
+  --allow-partial     プレス機械が届かない穴があるとき、届く穴だけを書きます (残りは
+                      知らせます)。既定値 [OPTION] AllowPartial、なければ書きません
+  --strict            プレスの届く範囲やクランプ、シートの端、材料の規則のために穴が
+                      抜けるとき、または規則・桟・重なりの警告があるとき、出力しません。
+                      --allow-partial より優先します。既定値 [OPTION] Strict
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -1155,20 +1182,40 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
-        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
-        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
+        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
     </message>
     <message>
-        <source>$INSUNITS %1 is no unit of length</source>
-        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
+        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
     </message>
     <message>
-        <source>%1: %2 ignored</source>
-        <translation>%1: %2 を無視しました</translation>
+        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
+        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
     </message>
     <message>
-        <source>%1: no closed outline to take as a keep-out zone</source>
-        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+        <source>1 hole left out: %1</source>
+        <translation>1 個の穴を抜きません: %1</translation>
+    </message>
+    <message>
+        <source>%1 holes left out: %2</source>
+        <translation>%1 個の穴を抜きません: %2</translation>
+    </message>
+    <message>
+        <source>out of the press&apos;s reach</source>
+        <translation>プレスの届く範囲の外</translation>
+    </message>
+    <message>
+        <source>under the press&apos;s clamps</source>
+        <translation>プレスのクランプの下</translation>
+    </message>
+    <message>
+        <source>crossing the sheet&apos;s edge</source>
+        <translation>シートの端にかかる</translation>
+    </message>
+    <message>
+        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
+        <translation>材料の規則またはプレスの能力に反する</translation>
     </message>
 </context>
 </TS>

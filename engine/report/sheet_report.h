@@ -15,6 +15,7 @@
 #include "engine/order/punch_order.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/report/left_out.h"
 #include "engine/write/gcode.h"
 
 namespace ombrelo {
@@ -102,6 +103,8 @@ struct SheetReport {
         std::vector<std::string> refused;  // the refusals' messages, code page 932
     };
     std::optional<Cut> cut;
+    // With a press, a material profile, keep-out zones or fixing holes: the holes left out, by cause.
+    std::optional<LeftOut> leftOut;
 };
 
 // The path of the hits in the given order: the same walk as the punch data writer's, measured

@@ -237,7 +237,7 @@ TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutAndNamed) {
         if (std::string_view(name) == "out.dxf") more.insert(more.end(), {"--dxf-holes", "dies"});
         std::string err;
         ASSERT_EQ(Run(more, &err), 0) << name << ": " << err;
-        EXPECT_EQ(err, named) << name;
+        EXPECT_EQ(err, "ombrelo-batch: 59 holes left out: under the press's clamps\n" + named) << name;
     }
     EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
