@@ -16,6 +16,8 @@
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
+#include "engine/layout/part.h"
+#include "engine/write/cut_geometry.h"
 #include "engine/press/fixing_press.h"
 
 #include <limits>
@@ -28,10 +30,12 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
+    options.figures = ReadFigureOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     options.material = ReadChosenMaterial(ini, options.warnings);
     options.strict = ReadOptionFlag(ini, StrictKey, false, options.warnings);
     options.allowPartial = ReadOptionFlag(ini, AllowPartialKey, false, options.warnings);
+    options.part = ReadPartOptions(ini, options.warnings);
     return options;
 }
 
@@ -77,9 +81,83 @@ void ClearEdges(HoleGrid& grid, const PunchConditions& conditions) {
                        });
 }
 
+// A part's grid in the flat's coordinates kept to it: the perforation to the face's zone, the
+// keep-outs (in the flat's coordinates, for a part alone) and reliefs cleared, the fixing holes
+// laid on the flanges.
+void KeepToPart(HoleGrid& grid, const FlatPattern& p, const SheetOptions& options, bool keepOuts = false) {
+    KeepInside(grid, grid.dies.shapes, p.zone.left, p.height - p.zone.top, p.zone.right, p.height - p.zone.bottom);
+    std::vector<ClearArea> areas;
+    if (keepOuts) areas = KeepOutAreas(p.height, options.panels);
+    for (const ReliefArea& relief : p.reliefs) {
+        ClearArea area;
+        area.x = relief.x;
+        area.y = p.height - relief.y;
+        if (relief.shape == ReliefShape::Round) area.radius = relief.size / 2.0;
+        else area.halfX = area.halfY = relief.size / 2.0;
+        area.clear = p.bendClear;
+        areas.push_back(area);
+    }
+    if (!areas.empty()) ClearAreas(grid, areas);
+    if (!options.panels.fixing.empty()) {
+        FixingHoles fixings = LayOutPartFixing(options.panels.fixing, p, options.part->spec, options.panels.fixingInset,
+                                               options.panels.fixingSpacing);
+        std::vector<ClearArea> around;
+        for (std::size_t i = 0; i < fixings.size(); ++i)
+            around.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.panels.fixingClear));
+        ClearAreas(grid, around);
+        grid.fixings = std::move(fixings);
+    }
+}
+
+// The part's grid: the picture fitted to the face, moved into the flat blank's coordinates and
+// kept to the part.
+HoleGrid BuildPartGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    const FlatPattern& p = *options.pattern;
+    PunchConditions face = conditions;
+    face.Width = p.face.Width();
+    face.Height = p.face.Height();
+    HoleGrid grid = BuildHoleGrid(picture, face, options.adjustments);
+    MoveGrid(grid, p.face.left, p.height - p.face.top);
+    KeepToPart(grid, p, options, true);
+    return grid;
+}
+
+}  // namespace
+
+std::string PartMark(std::size_t index) {
+    std::string number = std::to_string(index + 1);
+    if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
+    return "P-" + number;
+}
+
+std::string PartPunchNote(const FlatPattern& pattern) {
+    std::string form = PartFormName(pattern.form);
+    for (char& c : form) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return pattern.mark + " " + form + " FLAT " + Decimal(pattern.width) + "X" + Decimal(pattern.height) +
+           " PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS";
+}
+
+void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
+    options.pattern.reset();
+    if (!options.part) return;
+    PartSpec spec = options.part->spec;
+    if (!(spec.faceWidth > 0.0) || !(spec.faceHeight > 0.0)) {
+        spec.faceWidth = conditions.Width;
+        spec.faceHeight = conditions.Height;
+    }
+    auto pattern = std::make_shared<FlatPattern>(MakeFlatPattern(spec, options.analysis.margin));
+    options.part->spec = spec;
+    conditions.Width = pattern->width;
+    conditions.Height = pattern->height;
+    options.pattern = std::move(pattern);
+}
+
+namespace {
+
 // The grid with the picture adjusted, its margin, keep-out zones, fixing holes and edges, the
 // holes each takes away counted.
 HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, LeftOut& leftOut) {
+    if (options.pattern) return BuildPartGrid(picture, conditions, options);
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
     std::int64_t hits = Hits(grid);
     const auto taken = [&](std::int64_t& cause) {
@@ -163,7 +241,16 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     if (!options.material.error.empty()) throw Error(options.material.error);
     Facade facade;
-    facade.layout = PanelLayoutOf(conditions, options.panels);
+    // A façade of parts is laid out of their finished faces; each panel is then its flat.
+    const FlatPattern* pattern = options.pattern.get();
+    PunchConditions faces = conditions;
+    if (pattern) {
+        faces.Width = options.part->spec.faceWidth;
+        faces.Height = options.part->spec.faceHeight;
+    }
+    facade.layout = PanelLayoutOf(faces, options.panels);
+    if (options.material.material) facade.density = options.material.material->Density;
+    if (options.part) facade.thickness = options.part->spec.thickness;
     facade.conditions = conditions;
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
@@ -193,10 +280,20 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
             cause += hits - left;
             hits = left;
         };
-        ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
-        taken(panel.leftOut.margin);
-        AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
-        taken(panel.leftOut.fixing);
+        if (pattern) {
+            auto own = std::make_shared<FlatPattern>(*pattern);
+            own->mark = PartMark(i);
+            panel.partX = pattern->outside.left;
+            panel.partY = pattern->height - pattern->outside.top;
+            MoveGrid(panel.grid, panel.partX, panel.partY);
+            KeepToPart(panel.grid, *own, options);
+            panel.part = std::move(own);
+        } else {
+            ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
+            taken(panel.leftOut.margin);
+            AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
+            taken(panel.leftOut.fixing);
+        }
         if (EdgesChecked(options)) {
             ClearEdges(panel.grid, conditions);
             taken(panel.leftOut.edge);
@@ -231,8 +328,8 @@ HoleGrid PunchedFacade(const Facade& facade) {
         punched.fixings.die = grid.fixings.die;
         punched.fixings.shape = grid.fixings.shape;
         for (std::size_t h = 0; h < grid.fixings.size(); ++h) {
-            punched.fixings.x.push_back(grid.fixings.x[h] + cut.left);
-            punched.fixings.y.push_back(grid.fixings.y[h] + cut.top);
+            punched.fixings.x.push_back(grid.fixings.x[h] - panel.partX + cut.left);
+            punched.fixings.y.push_back(grid.fixings.y[h] - panel.partY + cut.top);
         }
     }
     CountLevels(punched.levels, punched.counts);
