@@ -137,6 +137,12 @@ std::string Usage() {
         "                      the sheet's material: NAME.ini of the materials folder beside the\n"
         "                      settings file, or that profile file; its Name is the post's material\n"
         "                      when none is given; default: [OPTION] MaterialProfile, else none\n"
+        "  --allow-partial     with a press, write what it reaches when it cannot reach every hole\n"
+        "                      (the rest is said); default: [OPTION] AllowPartial, else refused\n"
+        "  --strict            refuse the output when any hole would be left out for the press's\n"
+        "                      reach or clamps, the sheet's edge or the material's rules, or a rule,\n"
+        "                      web or overlap warning is given; wins over --allow-partial;\n"
+        "                      default: [OPTION] Strict\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -304,6 +310,7 @@ struct Arguments {
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
     std::optional<std::string> material;  // a material profile's name, or its path
+    bool strict = false, allowPartial = false;
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
@@ -345,6 +352,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.Value(std::string(MachineOption), into(a.machine));
     line.Value(std::string(MaterialProfileOption), into(a.material));
+    line.Flag("--strict", set(a.strict));
+    line.Flag("--allow-partial", set(a.allowPartial));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -929,7 +938,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels, settingWarnings);
     const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
     PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
     const unsigned jobs = JobsFrom(arguments.panels);
@@ -1002,6 +1011,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
     sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
                                         : ReadChosenMaterial(ini, settingWarnings);
+    sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
+    sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
@@ -1067,6 +1078,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        LeftOut leftOut;
+        for (const PanelSheet& panel : facade.panels) leftOut += panel.leftOut;
+        for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+        if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+            if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+        }
         if (machine) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
@@ -1132,7 +1149,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
     // the output and the report.
     ZonePlan zones;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    LeftOut leftOut;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, &leftOut);
+    // What is left out unasked is said, and refused before anything is written where it must be.
+    for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+    if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+        if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+    }
     // The fixing holes the press cannot punch, left out, are named whatever the output.
     if (machine) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
@@ -1187,6 +1210,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions measured = analysis;
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
+        if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);
         WriteFigurePictures(arguments.figures, report);
