@@ -22,6 +22,7 @@
 #include "core/profiles/post_file.h"
 #include "core/settings/conditions_rules.h"
 #include "core/settings/fragments.h"
+#include "core/settings/options.h"
 #include "core/settings/settings.h"
 #include "core/sheet/facade_layout.h"
 #include "core/sheet/outputs.h"
@@ -33,6 +34,7 @@
 #include "engine/grid/picture_adjust.h"
 #include "engine/layout/fixing.h"
 #include "engine/press/fixing_press.h"
+#include "engine/report/left_out.h"
 #include "engine/report/sheet_pixels.h"
 #include "engine/write/post_cut.h"
 #include "platform/codepage.h"
@@ -242,6 +244,8 @@ void Run(const json& request, Answer& answer) {
     sheet.panels = panels;
     sheet.machine = ReadChosenMachine(ini, analysis.maxHits, warnings);
     sheet.material = ReadChosenMaterial(ini, warnings);
+    sheet.strict = ReadOptionFlag(ini, StrictKey, false, warnings);
+    sheet.allowPartial = ReadOptionFlag(ini, AllowPartialKey, false, warnings);
     for (const std::string& warning : warnings) answer.warnings.push_back(Cp932ToUtf8(warning));
 
     if (!panels.fixing.empty()) {
@@ -273,6 +277,12 @@ void Run(const json& request, Answer& answer) {
     if (panels.Panels()) {
         if (post) throw Refusal(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, Jobs);
+        LeftOut leftOut;
+        for (const PanelSheet& panel : facade.panels) leftOut += panel.leftOut;
+        for (const std::string& line : LeftOutMessages(leftOut)) answer.warnings.push_back(line);
+        if (kind != Kind::ReportOnly || previewAsked) {
+            if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+        }
         if (machine) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
@@ -323,7 +333,13 @@ void Run(const json& request, Answer& answer) {
         return;
     }
     ZonePlan zones;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    LeftOut leftOut;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, &leftOut);
+    // What is left out unasked is said, and refused before anything is written where it must be.
+    for (const std::string& line : LeftOutMessages(leftOut)) answer.warnings.push_back(line);
+    if (kind != Kind::ReportOnly || previewAsked) {
+        if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+    }
     if (const auto asked = request.find("preview"); asked != request.end() && asked->is_object()) {
         const std::string path = asked->value("path", std::string());
         answer.preview = WritePreview(path, grid, conditions, asked->value("width", 1600), asked->value("height", 1200),
@@ -389,6 +405,7 @@ void Run(const json& request, Answer& answer) {
         AnalysisOptions measured = analysis;
         if (kind == Kind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport sheetReport = MakeSheetReport(grid, conditions, measured, warnings, machine, zones);
+        if (LeftOutReported(sheet)) sheetReport.leftOut = leftOut;
         if (cutting) sheetReport.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
         WriteReport(report, sheetReport, adjustments, *reportFormat == "json" ? ReportFormat::Json : ReportFormat::Text);
     }

@@ -396,7 +396,9 @@ private:
         double bestClosed = tolerance, bestOpen = tolerance;
         std::array<std::uint32_t, 4> closedAt{NoNode, NoNode, NoNode, NoNode}, openAt{};
         for (std::size_t k = 0; k < found; ++k) {
-            const auto [value, t3, t4] = first[k];
+            const auto [value, third, fourth] = first[k];
+            // Named again: lambdas may not capture structured bindings before clang 16.
+            const std::uint32_t t3 = third, t4 = fourth;
             const double closed = value - D(t4, t1);
             if (closed > bestClosed) bestClosed = closed, closedAt = {t3, t4, NoNode, NoNode};
             if (t4 >= m_) continue;
