@@ -11,7 +11,7 @@ endif
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz windows test-windows web test-web
+.PHONY: all deps configure build run test install install-strip package check-package bench test-sanitize fuzz windows test-windows web test-web bench-web
 
 all: build
 
@@ -93,3 +93,9 @@ web: build
 test-web: web
 	@cd tests/web && npm ci --no-audit --no-fund --silent
 	OMBRELO_BUILD=$(BUILD) OMBRELO_WEB=$(WEB_BUILD) node --test tests/web/
+
+# The web module's speed against the native batch command's, and the page's first preview of a
+# million holes in headless chromium: build-web/bench.json.
+bench-web: web
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	OMBRELO_BUILD=$(BUILD) OMBRELO_WEB=$(WEB_BUILD) node bench/web/bench.mjs

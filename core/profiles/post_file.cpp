@@ -12,6 +12,7 @@
 #include "core/settings/options.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 #include "platform/posix_file.h"
 
 namespace ombrelo {
@@ -33,7 +34,7 @@ std::string_view Trim(std::string_view text) {
 
 std::optional<std::uint64_t> Whole(std::string_view text, std::uint64_t max) {
     std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max) return std::nullopt;
     return value;
 }

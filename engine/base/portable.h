@@ -6,6 +6,7 @@
 #pragma once
 
 #include <charconv>
+#include <concepts>
 #include <cstring>
 #include <system_error>
 #include <type_traits>
@@ -49,6 +50,17 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
 using clib::FromChars;
 using clib::ToChars;
 #endif
+
+// The whole-number forms, which every library here has: the same names, so that the engine and core
+// convert every number through this header (tests/layers/check_layers holds them to it).
+template <std::integral T>
+inline std::to_chars_result ToChars(char* first, char* last, T value, int base = 10) {
+    return std::to_chars(first, last, value, base);
+}
+template <std::integral T>
+inline std::from_chars_result FromChars(const char* first, const char* last, T& value, int base = 10) {
+    return std::from_chars(first, last, value, base);
+}
 
 template <class To, class From>
     requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)

@@ -32,7 +32,7 @@ constexpr std::size_t NumberRoom = 340;
 // hit never joins a pattern.
 constexpr std::int64_t NoScaled = std::numeric_limits<std::int64_t>::min();
 
-char* WriteWhole(char* out, std::uint64_t value) { return std::to_chars(out, out + 24, value).ptr; }
+char* WriteWhole(char* out, std::uint64_t value) { return ToChars(out, out + 24, value).ptr; }
 
 std::string Whole(std::uint64_t value) {
     char buffer[24];
@@ -85,7 +85,7 @@ private:
             if (*p != '.') digits[n++] = *p;
         }
         std::int64_t scaled = 0;
-        const auto parsed = std::from_chars(digits, digits + n, scaled);
+        const auto parsed = FromChars(digits, digits + n, scaled);
         if (parsed.ec != std::errc() || parsed.ptr != digits + n || scaled == NoScaled) return NoScaled;
         return scaled;
     }

@@ -16,6 +16,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
+#include "engine/base/portable.h"
 #include "engine/grid/hole_grid.h"
 #include "engine/write/line_blocks.h"
 #include "engine/write/word_table.h"
@@ -29,7 +30,7 @@ constexpr double NoPosition = -999999.9999;
 
 void AppendCount(std::string& text, std::int32_t count) {
     char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, count);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, count);
     text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 

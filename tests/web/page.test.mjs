@@ -147,3 +147,25 @@ test('the page in Japanese and in English, kept across a reload; a damaged pictu
     await context.close();
   }
 });
+
+test('once loaded, the page opens again without a network and still makes punch data', async () => {
+  const { context, page, errors } = await openPage('en-GB');
+  try {
+    const kept = await page.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ||
+        new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }))).then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 15000)),
+    ]));
+    assert.ok(kept, 'no service worker keeps the page');
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    await page.setInputFiles('#picture', umbrella);
+    await page.fill('#width', '800');
+    const nct = await downloaded(page, '#makeNct');
+    assert.ok(nct.bytes.equals(native('out.nct', ['--width', '800'])), 'the punch data made offline differs');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -254,6 +254,8 @@
   }
 
   // --- wiring ---
+  // Kept by the browser once loaded, the page opens again without a network.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
   restore();
   applyLanguage();
   showDies();
