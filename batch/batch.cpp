@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <random>
 #include <ostream>
 #include <string_view>
 
@@ -546,31 +545,6 @@ bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
 }
-
-// A fresh folder under the system's temporary folder, removed with what it holds at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device seed;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; path_.empty(); ++attempt) {
-            if (attempt == 100) throw Error(Message::Tr("no temporary folder could be made"));
-            const std::filesystem::path candidate = base / ("ombrelo-job-" + std::to_string(seed()));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Path() const { return Utf8Of(path_); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is

@@ -304,6 +304,17 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     if (Edit_ctrX->text().isEmpty()) Edit_ctrX->setText(Q(EmptyCenterAtPreparation));
     if (Edit_ctrY->text().isEmpty()) Edit_ctrY->setText(Q(EmptyCenterAtPreparation));
     if (Edit_Pitch->text().isEmpty()) Edit_Pitch->setText(Q(EmptyPitchAtPreparation));
+    if (keptSheet_) {
+        // Set as they were confirmed: the coupling would make one of them follow the other.
+        CouplingActive = true;
+        Edit_haba->setText(Q(Cp932ToUtf8(keptSheet_->width)));
+        Edit_tate->setText(Q(Cp932ToUtf8(keptSheet_->height)));
+        Edit_ctrX->setText(Q(Cp932ToUtf8(keptSheet_->centerX)));
+        Edit_ctrY->setText(Q(Cp932ToUtf8(keptSheet_->centerY)));
+        Edit_Pitch->setText(Q(Cp932ToUtf8(keptSheet_->pitch)));
+        hachinosu->setChecked(keptSheet_->honeycomb);
+        CouplingActive = false;
+    }
 
     ToolList->clear();
     if (IniFile) {

@@ -70,6 +70,11 @@ public:
     // The picture the preview punches, kept by the caller while the dialog shows; nullptr: none.
     void SetPreviewPicture(const Picture* picture);
     bool PreviewOpen() const { return previewOpen_; }
+    // Whether OK keeps [OPTION] up to date: the preview has been opened, now or before.
+    bool PreviewUsed() const { return previewUsed_; }
+    // A sheet the next dialog shows in place of the picture's size (its size, centre, pitch and
+    // layout; the dies stay the settings'); nullopt: the picture's size, as always.
+    void SetKeptSheet(std::optional<DialogValues> sheet) { keptSheet_ = std::move(sheet); }
 
 public slots:
     void Button1Click();
@@ -110,6 +115,7 @@ private:
     // The preview has been opened in this run, or the settings file remembers it: from then on OK
     // keeps [OPTION] up to date. Before, OK stores what it always stored, and nothing more.
     bool previewUsed_ = false;
+    std::optional<DialogValues> keptSheet_;
 };
 
 extern TSpanForm* SpanForm;
