@@ -103,6 +103,8 @@ public:
     // The sheet the conditions dialog shows for the picture in place of its size: the one last
     // confirmed for it (once the preview has been used) or the open job's.
     std::optional<DialogValues> KeptSheet() const;
+    // The sheet last confirmed for the picture, whatever the dialog shows next: what a job saves.
+    std::optional<DialogValues> LastConfirmedSheet() const;
     // The conditions dialog's values after OK.
     void SheetConfirmed(const DialogValues& values, bool previewUsed);
 
@@ -145,7 +147,12 @@ private:
     bool hintsHooked_ = false;
     bool closed_ = false;
     std::unique_ptr<JobState> job_;
-    std::map<QString, DialogValues> keptSheets_;  // by picture
+    // The sheet last confirmed for each picture, and whether the next dialog shows it.
+    struct KeptSheetOf {
+        DialogValues values;
+        bool shown = false;
+    };
+    std::map<QString, KeptSheetOf> keptSheets_;
     std::string userSettingsPath_;  // the local settings, where a job's window keys go back
     QString userStart_, userStop_;  // the local fragments
     QStringList recentFiles_;

@@ -75,16 +75,22 @@ void TMainForm::MarkJobModified() {
     UpdateJobTitle();
 }
 
-std::optional<DialogValues> TMainForm::KeptSheet() const {
+std::optional<DialogValues> TMainForm::LastConfirmedSheet() const {
     const auto found = keptSheets_.find(ImageFileName);
     if (found == keptSheets_.end()) return std::nullopt;
-    return found->second;
+    return found->second.values;
+}
+
+std::optional<DialogValues> TMainForm::KeptSheet() const {
+    // Shown once the preview has been opened (the same rule by which OK keeps [OPTION]) or a job
+    // is open; before, every dialog starts from the picture's size as it always did.
+    const auto found = keptSheets_.find(ImageFileName);
+    if (found == keptSheets_.end() || !(found->second.shown || job_)) return std::nullopt;
+    return found->second.values;
 }
 
 void TMainForm::SheetConfirmed(const DialogValues& values, bool previewUsed) {
-    // Kept once the preview has been opened (the same rule by which OK keeps [OPTION]) or a job is
-    // open; before, every dialog starts from the picture's size as it always did.
-    if (previewUsed || job_) keptSheets_[ImageFileName] = values;
+    keptSheets_[ImageFileName] = {values, previewUsed};
     MarkJobModified();
 }
 
@@ -249,7 +255,7 @@ bool TMainForm::OpenJobFile(const QString& path) {
     sheet.pitch = job.conditions.pitch;
     sheet.honeycomb = job.conditions.honeycomb;
     sheet.dies = job.conditions.dies;
-    if (!sheet.width.empty() && !sheet.height.empty()) keptSheets_[ImageFileName] = sheet;
+    if (!sheet.width.empty() && !sheet.height.empty()) keptSheets_[ImageFileName] = {sheet, true};
     job_ = std::make_unique<JobState>();
     job_->path = QFileInfo(path).absoluteFilePath();
     job_->folder = std::move(folder);
@@ -295,7 +301,7 @@ bool TMainForm::SaveJobTo(const QString& path) {
         job.warnings.clear();
         TakeSettings(job, *IniFile, FolderOf(IniFile->Path()), S(QFileInfo(StartFileName).absolutePath()));
         // The conditions last confirmed for the picture; before any, the dialog's start.
-        const std::optional<DialogValues> kept = KeptSheet();
+        const std::optional<DialogValues> kept = LastConfirmedSheet();
         JobConditions& c = job.conditions;
         if (kept) {
             c = JobConditions{kept->width, kept->height, kept->centerX, kept->centerY, kept->pitch, kept->honeycomb, {}};
