@@ -62,6 +62,9 @@ public:
     QPushButton* DieDel = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* Button1 = nullptr;
+    // Beside OK once the preview has been used (the rule by which OK keeps [OPTION]): ends the
+    // dialog as its close box does, and so does Esc then. Hidden before, as the form always was.
+    QPushButton* Button_Cancel = nullptr;
 
     // The preview beside the form, opened and closed by Button_Detail; closed, the form is as it
     // always was. Whether it was open is kept in [OPTION] Preview at OK, with its options.
@@ -109,6 +112,11 @@ private:
                                    bool refuseEquals);
     void InsertDie(int row, const QString& caption);
     void ShowPreview(bool open);
+    // OK alone as designed, or OK and Cancel side by side once the preview has been used.
+    void PlaceButtons();
+    // Once the preview has been used: the size, centre and pitch fields that do not read as a
+    // number are marked. The first of them, or nullptr.
+    QLineEdit* MarkUnreadFields();
 
     bool previewOpen_ = false;
     QSize openSize_;  // the dialog's size with the preview open, as last seen or kept in [OPTION]

@@ -968,5 +968,17 @@ Chosen: SHA-256 %3</translation>
         <source>選択指令</source>
         <translation>Selection command</translation>
     </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>数値として読めません</source>
+        <translation>Does not read as a number</translation>
+    </message>
+    <message>
+        <source>%1 が数値として読めません: %2</source>
+        <translation>%1 does not read as a number: %2</translation>
+    </message>
 </context>
 </TS>

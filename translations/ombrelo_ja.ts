@@ -1222,5 +1222,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>%1: not a job file: larger than %2 bytes</source>
         <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
     </message>
+    <message>
+        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
+        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
+    </message>
 </context>
 </TS>

@@ -50,14 +50,16 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
         AppendGeneral(distances, zones.zones[z].reposition, ".");
         distances += " mm";
     }
+    // What to do instead, after the refusal.
+    const std::string advice = " " + Message::Tr("Choose a post that can reposition, such as iso-punch, or a larger press.");
     if (zones.Repositions() == 1) {
         throw Error(Message::Tr("The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the "
                                 "start and stop fragments cannot hold one, so nothing was written.",
-                                {distances, name}));
+                                {distances, name}) + advice);
     }
     throw Error(Message::Tr("The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the "
                             "start and stop fragments cannot hold them, so nothing was written.",
-                            {std::to_string(zones.Repositions()), distances, name}));
+                            {std::to_string(zones.Repositions()), distances, name}) + advice);
 }
 
 namespace {

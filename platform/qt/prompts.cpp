@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -32,7 +33,28 @@ QStringList OpenPictureFilters() {
     };
 }
 
+bool MessageShowsAsList(const QString& text) { return text.count(QLatin1Char('\n')) + 1 > MessageListLines; }
+
 void QtPrompts::MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) {
+    if (MessageShowsAsList(text)) {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        auto* layout = new QVBoxLayout(&dialog);
+        QStringList lines = text.split(QLatin1Char('\n'));
+        auto* first = new QLabel(lines.takeFirst(), &dialog);
+        first->setTextFormat(Qt::PlainText);
+        first->setWordWrap(true);
+        auto* list = new QListWidget(&dialog);
+        list->addItems(lines);
+        list->setMinimumWidth(480);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        layout->addWidget(first);
+        layout->addWidget(list);
+        layout->addWidget(buttons);
+        dialog.exec();
+        return;
+    }
     QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
                     QMessageBox::Ok, parent);
     // Texts carry file names and the user's entries: "<b>" in one is shown, not obeyed.

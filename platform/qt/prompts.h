@@ -67,6 +67,11 @@ public:
 // "すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)"; the dialog hides the trailing group.
 QStringList OpenPictureFilters();
 
+// A message of more lines than a box can show on a small screen: QtPrompts shows its first line
+// above a list of the others that scrolls.
+inline constexpr int MessageListLines = 8;
+bool MessageShowsAsList(const QString& text);
+
 class QtPrompts final : public Prompts {
 public:
     void MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;

@@ -95,6 +95,8 @@ protected:
         QTimer::singleShot(0, span.get(), [this, fill] {
             shownWidth = span->Edit_haba->text();
             shownHeight = span->Edit_tate->text();
+            shownCenter = span->Edit_ctrX->text();
+            shownPitch = span->Edit_Pitch->text();
             if (fill) fill();
             span->Button1->click();
             if (span->isVisible()) span->close();
@@ -124,7 +126,7 @@ protected:
     std::unique_ptr<TMainForm> main;
     std::unique_ptr<TSpanForm> span;
     QString picture;
-    QString shownWidth, shownHeight;
+    QString shownWidth, shownHeight, shownCenter, shownPitch;
 };
 
 TEST_F(JobWindowTest, AJobReopenedMakesTheSameFileAndSoDoesTheBatchCommandFromIt) {
@@ -245,6 +247,45 @@ TEST_F(JobWindowTest, AJobOfANewerVersionOpensWithAWarningAndIsNotWrittenOver) {
     main->SaveJobItemClick();  // not over it: the save dialog asks for another name
     EXPECT_EQ(ReadBytes(Path("front.ombrelo").toStdString()), text);
     EXPECT_EQ(prompts.calls.back().kind, U("save"));
+}
+
+
+TEST_F(JobWindowTest, TheSheetConfirmedStaysForThePictureOnceThePreviewHasBeenUsed) {
+    // Before the preview is used, every dialog starts from the picture's size, as always.
+    AnswerDialog([this] { FillSheet(); });
+    Output("a/out.nct");
+    AnswerDialog();
+    Output("a/out.nct");
+    EXPECT_EQ(shownWidth, U("64.0"));
+    EXPECT_EQ(shownHeight, U("48.0"));
+    // Used once: the sheet confirmed comes back, for this picture only.
+    AnswerDialog([this] {
+        span->Button_Detail->click();
+        span->Button_Detail->click();
+        span->Edit_haba->setText(U("2500"));
+        CouplingActive = true;
+        span->Edit_tate->setText(U("1250"));
+        CouplingActive = false;
+        span->Edit_ctrX->setText(U("12.5"));
+        span->Edit_Pitch->setText(U("25"));
+    });
+    Output("a/out.nct");
+    AnswerDialog([this] { shownCenter = span->Edit_ctrX->text(); shownPitch = span->Edit_Pitch->text(); });
+    Output("a/out.nct");
+    EXPECT_EQ(shownWidth, U("2500"));
+    EXPECT_EQ(shownHeight, U("1250"));
+    EXPECT_EQ(shownCenter, U("12.5"));
+    EXPECT_EQ(shownPitch, U("25"));
+    // Another picture opened for the first time: its own size.
+    QImage wide(80, 20, QImage::Format_RGB32);
+    wide.fill(qRgb(90, 90, 90));
+    ASSERT_TRUE(wide.save(Path("wide.bmp"), "BMP"));
+    prompts.openAnswers.push_back(Path("wide.bmp"));
+    main->FileOpenItemClick();
+    AnswerDialog();
+    Output("a/out.nct");
+    EXPECT_EQ(shownWidth, U("80.0"));
+    EXPECT_EQ(shownHeight, U("20.0"));
 }
 
 }  // namespace
