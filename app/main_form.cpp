@@ -72,6 +72,7 @@ constexpr int MinimumOuterWidth = 322;
 constexpr int MinimumOuterHeight = 292;
 
 constexpr int HelpContentsContext = 5;
+constexpr int MainWindowContext = 10;
 
 const QString MessageTitle = QStringLiteral("Ombrelo");
 
@@ -147,6 +148,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     resize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
     UpdateMinimumSize();
     FormCreate();
+    SetHelpContext(this, MainWindowContext);
+    InstallHelpKey(this);
     // Files dropped anywhere on the window reach it: no child takes drops of its own.
     setAcceptDrops(true);
 }

@@ -31,6 +31,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "platform/codepage.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"
 #include "dialog/dimension_drawing.h"
@@ -135,6 +136,8 @@ TSpanForm::TSpanForm(QWidget* parent)
     setWindowTitle(tr("パンチ加工条件"));
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont(12));
+    SetHelpContext(this, 30);  // the help's topics: the conditions, the die list
+    InstallHelpKey(this);
 
     Label1 = MakeLabel(this, "Label1", tr("①巾寸法"), {9, 13, 48, 12});
     Label2 = MakeLabel(this, "Label2", tr("②縦寸法"), {9, 32, 48, 12});
@@ -176,6 +179,7 @@ TSpanForm::TSpanForm(QWidget* parent)
     Edit_Tnum->setStatusTip(tr("使用するパンチの本数"));
 
     ToolList = new QListWidget(this);
+    SetHelpContext(ToolList, 40);
     ToolList->setObjectName(QStringLiteral("ToolList"));
     ToolList->setGeometry(176, 80, 97, 89);
     ToolList->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -3,6 +3,7 @@
 // the travel of the sheet report both walk, so the travel is that of the file written.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,9 @@ struct PunchPlan {
     std::vector<std::uint8_t> dies;  // levels in the order they are punched; empty: list order
     double budget = DefaultOrderBudget;
     const Machine* machine = nullptr;  // the shortest order weighs moves by its time; none: by length
+    // Looked at now and then by the shortest order: once set, it ends its moves at the next look,
+    // with the path as far as it got (every hit in it, never longer than the nearest path).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The plan for these dies.

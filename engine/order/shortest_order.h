@@ -18,6 +18,7 @@ struct ShortenCount {
     std::uint64_t work = 0;    // units spent
     std::uint64_t budget = 0;  // units allowed
     std::uint64_t moves = 0;   // moves made
+    bool stopped = false;      // the plan's stop flag was seen set: the path is shortened in part
 };
 
 // Shortens `order`, the nearest path of the grid's hits die after die in the plan's die order

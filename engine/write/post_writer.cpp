@@ -138,6 +138,28 @@ struct PatternRun {
     int angle = 0;
 };
 
+// A part's text with every line ending in CR LF: the writer's LF each made CR LF on the way.
+class CrlfSink final : public TextSink {
+public:
+    explicit CrlfSink(TextSink& sink) : sink_(sink) {}
+    void Write(std::string_view block) override {
+        std::size_t start = 0;
+        for (std::size_t end = block.find('\n'); end != std::string_view::npos; end = block.find('\n', start)) {
+            buffer_.append(block.data() + start, end - start);
+            buffer_ += "\r\n";
+            start = end + 1;
+        }
+        buffer_.append(block.data() + start, block.size() - start);
+        sink_.Write(buffer_);
+        buffer_.clear();
+    }
+    void Expect(std::size_t bytes) override { sink_.Expect(bytes); }
+
+private:
+    TextSink& sink_;
+    std::string buffer_;
+};
+
 class Writer {
 public:
     Writer(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions, const PostTemplate& post,
@@ -178,6 +200,8 @@ public:
         blocks_->Flush();
     }
 
+    const PostProgramFacts& Facts() const { return facts_; }
+
 private:
     static std::vector<double> Heights(const HoleGrid& grid, const PunchConditions& conditions) {
         std::vector<double> heights(grid.rowY.size());
@@ -191,6 +215,10 @@ private:
 
     std::string Number(double value) const { return PostNumber(value, settings_); }
 
+    std::uint64_t ProgramOfPart(int part) const {
+        return values_.program + (settings_.nextProgramPerPart ? static_cast<std::uint64_t>(part - 1) : 0);
+    }
+
     // The text of a placeholder that does not change from hit to hit.
     std::string Value(Placeholder placeholder) const {
         switch (placeholder) {
@@ -199,7 +227,7 @@ private:
             case Placeholder::Pitch: return Number(conditions_.Pitch);
             case Placeholder::Thickness: return Number(values_.thickness);
             case Placeholder::Material: return values_.material;
-            case Placeholder::Program: return Whole(values_.program);
+            case Placeholder::Program: return Whole(ProgramOfPart(part_));
             case Placeholder::Date: return values_.date;
             case Placeholder::File: return parts_.FileName(part_);
             case Placeholder::Hits: return Whole(hits_);
@@ -246,6 +274,10 @@ private:
     }
 
     char* WriteLineNumber(char* out) {
+        if (settings_.maxLineNumber != 0 && lineNumber_ > settings_.maxLineNumber) {
+            lineNumber_ = settings_.lineNumbers->first;
+            ++facts_.numberingRestarts;
+        }
         *out++ = settings_.lineNumbers->letter;
         out = WriteWhole(out, lineNumber_);
         lineNumber_ += settings_.lineNumbers->step;
@@ -255,20 +287,21 @@ private:
     // --- Sections written whole: the frame, the tool, the reposition -------------------------
 
     void WriteSection(PostSection section) {
-        std::string text;
+        std::string text, written;
         for (const TemplateLine& line : SectionLines(post_, section)) {
-            if (Numbered(line)) {
+            written.clear();
+            for (const TemplatePiece& piece : line.pieces) {
+                written += piece.text;
+                if (piece.placeholder) written += Value(*piece.placeholder);
+            }
+            // A program number ("O" and its digits) opens its line: the control reads no line
+            // number before it.
+            const bool programLine = written.size() >= 2 && written[0] == 'O' && written[1] >= '0' && written[1] <= '9';
+            if (Numbered(line) && !programLine) {
                 char number[32];
                 text.append(number, WriteLineNumber(number));
             }
-            for (const TemplatePiece& piece : line.pieces) {
-                if (!piece.placeholder) {
-                    text += piece.text;
-                    continue;
-                }
-                text += piece.text;
-                text += Value(*piece.placeholder);
-            }
+            text += written;
             if (!line.IsVerbatimOnly()) text += '\n';
         }
         blocks_->Append(text);
@@ -402,7 +435,12 @@ private:
     void BeginPart(int part) {
         part_ = part;
         blocks_->Flush();
+        if (part > 1 && post_.Uses(Placeholder::Program)) CheckProgramNumber(post_, ProgramOfPart(part));
         sink_ = &parts_.Part(part);
+        if (settings_.crlf) {
+            crlf_ = std::make_unique<CrlfSink>(*sink_);
+            sink_ = crlf_.get();
+        }
         blocks_->To(sink_);
         linesInPart_ = 0;
         unitsInPart_ = 0;
@@ -733,6 +771,8 @@ private:
     int part_ = 1;
     std::uint64_t linesInPart_ = 0, unitsInPart_ = 0;
     std::uint64_t lineNumber_ = 0;
+    PostProgramFacts facts_;
+    std::unique_ptr<TextSink> crlf_;  // the part's sink with CR LF line ends, where the post asks
     double lastX_ = NoPosition, lastY_ = NoPosition;
     double distance_ = 0.0;
     std::int32_t currentLevel_ = 0;
@@ -747,6 +787,12 @@ private:
 
 }  // namespace
 
+void CheckProgramNumber(const PostTemplate& post, std::uint64_t program) {
+    if (program >= post.settings.minProgram && program <= post.settings.maxProgram) return;
+    throw Error(Message::Tr("The post %1 takes program numbers from %2 to %3 (MinProgram, MaxProgram), not %4.",
+                            {post.name, Whole(post.settings.minProgram), Whole(post.settings.maxProgram), Whole(program)}));
+}
+
 void CheckPostProgram(const PostTemplate& post, const PostValues& values, const PostZones* zones) {
     if (zones && zones->plan.NeedsReposition() && !post.Has(PostSection::Reposition)) {
         const ZonePlan& plan = zones->plan;
@@ -755,6 +801,7 @@ void CheckPostProgram(const PostTemplate& post, const PostValues& values, const 
                                 {post.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, post.settings),
                                  zones->pressName}));
     }
+    if (post.Uses(Placeholder::Program)) CheckProgramNumber(post, values.program);
     if (post.Uses(Placeholder::Thickness) && !(values.thickness > 0.0))
         throw Error(Message::Tr("The post %1 writes the sheet's thickness: give it (Thickness, --thickness MM).", {post.name}));
     if (post.Uses(Placeholder::Material) && values.material.empty())
@@ -797,10 +844,12 @@ std::string StringParts::FileName(int part) const {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-void MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
-                     const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+PostProgramFacts MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
+                                 const PostTemplate& post, const PostValues& values, const PostZones* zones) {
     try {
-        Writer(parts, grid, conditions, post, values, zones).Write();
+        Writer writer(parts, grid, conditions, post, values, zones);
+        writer.Write();
+        return writer.Facts();
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the punch data."));
     }

@@ -80,10 +80,10 @@ TEST_F(BatchPostTest, TheSettingsChooseThePostAndTheOptionsWin) {
     const std::string nc = dir.File("sheet.nc");
     Result r = Run({"-o", nc});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nN1O7(SPCC T2.0)\nN2X15.0Y35.0T50\nN3X25.0\n"));
+    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nO7(SPCC T2.0)\nN1X15.0Y35.0T50\nN2X25.0\n"));
     r = Run({"-o", nc, "--program", "12", "--material", "SUS304", "--thickness", "1.5"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nN1O12(SUS304 T1.5)\n"));
+    EXPECT_THAT(ReadBytes(nc), ::testing::StartsWith("%\nO12(SUS304 T1.5)\nN1X15.0Y35.0T50\n"));
     // The post's extension is only punch data with that post.
     r = Run({"-o", dir.File("sheet.txt")});
     EXPECT_EQ(r.code, 2);
