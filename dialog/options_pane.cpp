@@ -24,6 +24,7 @@
 #include "core/options/panel_options.h"
 #include "core/profiles/post_file.h"
 #include "platform/codepage.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
 #include "dialog/preview_texts.h"
 #include "engine/base/error.h"
@@ -143,6 +144,11 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Tabs->addTab(picture, texts::Tr(texts::PictureGroup));
     Tabs->addTab(output, texts::Tr(texts::OutputGroup));
     Tabs->addTab(panels, texts::Tr(texts::PanelsGroup));
+    // The help's topic of each tab.
+    SetHelpContext(punching, 91);
+    SetHelpContext(picture, 92);
+    SetHelpContext(output, 93);
+    SetHelpContext(panels, 94);
     // Per page a left and a right column, and below them a row across the page.
     struct Page {
         QGridLayout* left;
