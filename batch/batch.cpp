@@ -1082,6 +1082,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         for (const PanelSheet& panel : facade.panels) leftOut += panel.leftOut;
         for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
         if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+            for (const PanelSheet& panel : facade.panels) {
+                if (const auto refusal = GripRefusal(sheet, panel.zones, panel.conditions.Width)) throw Error(panel.place.Id() + ": " + *refusal);
+            }
             if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
         }
         if (machine) {
@@ -1154,7 +1157,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // What is left out unasked is said, and refused before anything is written where it must be.
     for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
     if (kind != OutputKind::ReportOnly || arguments.preview.file) {
-        if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+        if (const auto refusal = SheetRefusal(leftOut, sheet, zones, conditions.Width)) throw Error(*refusal);
     }
     // The fixing holes the press cannot punch, left out, are named whatever the output.
     if (machine) {

@@ -268,6 +268,8 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Machine->addItem(texts::Tr(texts::MachineNone));
     addRow(punchingPage.left, punching, texts::Tr(texts::Machine), Machine, texts::Tr(texts::MachineTip), 3);
     connect(Machine, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    AllowPartial = addCheck(punchingPage.left, punching, texts::AllowPartial, texts::AllowPartialTip);
+    AllowPartial->setObjectName(QStringLiteral("AllowPartial"));
     for (std::string_view key : {"Margin", "MinWeb", "MinHole"}) addNumber(punchingPage.left, punching, key);
     for (std::string_view key : {"HitsPerMinute", "AxisSpeed", "DieChange", "MaxHits"}) addNumber(punchingPage.right, punching, key);
 
@@ -541,7 +543,8 @@ void OptionsPane::Load(const ProfileFile& ini) {
         }
         Machine->setCurrentIndex(static_cast<int>(listed - machines_.begin()) + 1);
     }
-    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea);
+    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea), blockPartial(AllowPartial);
+    AllowPartial->setChecked(stored.allowPartial);
     for (NumberField& field : numbers_) {
         const QSignalBlocker block(field.edit);
         const QString text = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, field.key, "")));
@@ -606,6 +609,7 @@ SheetOptions OptionsPane::Options() const {
     options.analysis.orderBudget = orderBudget_;
     for (const NumberField& field : numbers_) field.set(options, Read(field).value_or(field.defaultValue));
     options.adjustments.invert = Invert->isChecked();
+    options.allowPartial = AllowPartial->isChecked();
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
@@ -675,6 +679,9 @@ void OptionsPane::Store(ProfileFile& ini) const {
     } else if (!ini.ReadString(OptionSection, MachineKey, "").empty()) {
         ini.WriteString(OptionSection, MachineKey, "");
     }
+    // AllowPartial only once set, as the panels' keys below.
+    if (options.allowPartial || !ini.ReadString(OptionSection, AllowPartialKey, "").empty())
+        ini.WriteString(OptionSection, AllowPartialKey, options.allowPartial ? "1" : "0");
     // The panels' keys only once set, or when the file has them already (a cleared field
     // overwrites them); [KEEPOUT] only when its list changed.
     constexpr const char* absentKey = "\x01";

@@ -64,6 +64,7 @@ public:
 
     QComboBox* Order = nullptr;
     QCheckBox* Invert = nullptr;
+    QCheckBox* AllowPartial = nullptr;  // [OPTION] AllowPartial
     QComboBox* Sampling = nullptr;
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;

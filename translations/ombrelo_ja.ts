@@ -1586,5 +1586,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>against the material&apos;s rules or the press&apos;s tonnage</source>
         <translation>材料の規則またはプレスの能力に反する</translation>
     </message>
+    <message>
+        <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>
+        <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
+    </message>
 </context>
 </TS>
