@@ -6,11 +6,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "dialog/preview_texts.h"
+#include "preview/figure_pictures.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {
@@ -92,6 +95,13 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     MachineValue->setWordWrap(true);
     MachineValue->hide();
     layout->addWidget(MachineValue);
+    SoundValue = Value(this, "SoundValue");
+    SoundValue->hide();
+    layout->addWidget(SoundValue);
+    SoundCurve = new QLabel(this);
+    SoundCurve->setObjectName(QStringLiteral("SoundCurve"));
+    SoundCurve->hide();
+    layout->addWidget(SoundCurve);
 
     Warnings = new QListWidget(this);
     Warnings->setObjectName(QStringLiteral("ReportWarnings"));
@@ -156,6 +166,15 @@ QString ReportPane::MachineText(const MachineReport& machine) {
     return texts::Tr(texts::MachineLine).arg(Utf8(machine.name), zones.join(QStringLiteral("、")));
 }
 
+QString ReportPane::SoundText(const SheetAcoustics& sound) {
+    const AbsorptionRating& rating = sound.rating;
+    const QString weighted =
+        QString::number(rating.alphaW / 100.0, 'f', 2) + (rating.shape.empty() ? QString() : QStringLiteral("(%1)").arg(QString::fromStdString(rating.shape)));
+    const QString rated = rating.rating ? texts::Tr(texts::SoundClass).arg(QChar::fromLatin1(*rating.rating)) : texts::Tr(texts::SoundUnclassified);
+    return texts::Tr(texts::SoundLine).arg(Size(std::round(sound.backing.depth * 1e6) / 1000.0), QString::number(rating.nrc / 100.0, 'f', 2),
+                                           weighted, rated);
+}
+
 void ReportPane::Show(const SheetReport* report) {
     Dies->setRowCount(0);
     Warnings->clear();
@@ -164,7 +183,17 @@ void ReportPane::Show(const SheetReport* report) {
     NeighbourCaption->setVisible(spread);
     NeighbourValue->setVisible(spread);
     MachineValue->setVisible(report && report->machine);
+    const bool sound = report && report->acoustics;
+    SoundValue->setVisible(sound);
+    SoundCurve->setVisible(sound);
+    SoundCurve->clear();
     if (!report) return;
+    if (sound) {
+        SoundValue->setText(SoundText(*report->acoustics));
+        // As wide as the pane, as its dies' table is.
+        const int width = std::max(160, Dies->width());
+        SoundCurve->setPixmap(QPixmap::fromImage(AbsorptionPlot(*report->acoustics, QSize(width, 100))));
+    }
     if (report->machine) MachineValue->setText(MachineText(*report->machine));
     Dies->setRowCount(static_cast<int>(report->dies.size()));
     int row = 0;
