@@ -3,6 +3,7 @@
 #include "dialog/report_pane.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -29,6 +30,9 @@ QString Utf8(std::string_view cp932) {
 QString Size(double mm) { return QString::number(mm, 'g', 6); }
 
 QString Whole(double value) { return QLocale::c().toString(static_cast<qlonglong>(std::llround(value))); }
+
+// The sound's small curve: the line beside it says its figures.
+constexpr QSize SoundCurveSize(150, 40);
 
 QLabel* Value(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -95,13 +99,19 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     MachineValue->setWordWrap(true);
     MachineValue->hide();
     layout->addWidget(MachineValue);
+    // The sound's line and its curve side by side, in the room of two lines of text.
+    auto* sound = new QHBoxLayout;
+    sound->setSpacing(6);
     SoundValue = Value(this, "SoundValue");
+    SoundValue->setWordWrap(true);
     SoundValue->hide();
-    layout->addWidget(SoundValue);
+    sound->addWidget(SoundValue, 1);
     SoundCurve = new QLabel(this);
     SoundCurve->setObjectName(QStringLiteral("SoundCurve"));
+    SoundCurve->setFixedSize(SoundCurveSize);
     SoundCurve->hide();
-    layout->addWidget(SoundCurve);
+    sound->addWidget(SoundCurve, 0, Qt::AlignTop);
+    layout->addLayout(sound);
 
     Warnings = new QListWidget(this);
     Warnings->setObjectName(QStringLiteral("ReportWarnings"));
@@ -191,8 +201,7 @@ void ReportPane::Show(const SheetReport* report) {
     if (sound) {
         SoundValue->setText(SoundText(*report->acoustics));
         // As wide as the pane, as its dies' table is.
-        const int width = std::max(160, Dies->width());
-        SoundCurve->setPixmap(QPixmap::fromImage(AbsorptionPlot(*report->acoustics, QSize(width, 100))));
+        SoundCurve->setPixmap(QPixmap::fromImage(AbsorptionPlot(*report->acoustics, SoundCurveSize)));
     }
     if (report->machine) MachineValue->setText(MachineText(*report->machine));
     Dies->setRowCount(static_cast<int>(report->dies.size()));

@@ -375,9 +375,8 @@ TEST_F(PreviewTest, WithACavityTheReportHasTheSoundInALineAndACurve) {
     const ReportPane& pane = *f.Preview->Report;
     EXPECT_FALSE(pane.SoundValue->isHidden());
     EXPECT_FALSE(pane.SoundCurve->isHidden());
-    EXPECT_TRUE(pane.SoundValue->text().startsWith(U("吸音（空気層 50 mm）: NRC "))) << pane.SoundValue->text().toStdString();
-    EXPECT_GE(pane.SoundCurve->pixmap().width(), 160);
-    EXPECT_EQ(pane.SoundCurve->pixmap().height(), 100);
+    EXPECT_TRUE(pane.SoundValue->text().startsWith(U("吸音（空気層 50 mm）\nNRC "))) << pane.SoundValue->text().toStdString();
+    EXPECT_EQ(pane.SoundCurve->pixmap().size(), QSize(150, 40));
     Type(f.Preview->Options->Field("Thickness"), "0");
     ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.report.acoustics.has_value(); }));
     EXPECT_TRUE(pane.SoundValue->isHidden());
@@ -413,10 +412,10 @@ TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
     sound.rating.alphaW = 60;
     sound.rating.shape = "MH";
     sound.rating.rating = 'C';
-    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）: NRC 0.55　αw 0.60(MH)　クラス C"));
+    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）\nNRC 0.55　αw 0.60(MH)　クラス C"));
     sound.rating = {};
     sound.rating.alphaW = 10;
-    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）: NRC 0.00　αw 0.10　クラスなし"));
+    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）\nNRC 0.00　αw 0.10　クラスなし"));
 }
 
 TEST_F(PreviewTest, TheWheelZoomsAboutThePointerDraggingPansADoubleClickFits) {
