@@ -2,6 +2,7 @@
 // The shortest punch order: windows of the nearest path improved by 2-opt and Or-opt moves over
 // lists of each hit's nearest neighbours, with the work counted against the budget.
 #include "engine/order/shortest_order.h"
+#include "engine/base/stop.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,8 @@ private:
 
 constexpr std::size_t Neighbours = 8;    // per hit
 constexpr std::size_t Window = 1u << 18;  // hits improved together at most
+// Nodes looked at between two looks at the stop flag: a few microseconds of work.
+constexpr std::uint32_t StopPoll = 1024;
 constexpr std::size_t LongestSegment = 3;  // hits an Or-opt move carries
 // The most positions one move may shift: a move that gains a little but turns round half the
 // window costs more than many short ones that gain as much.
@@ -108,6 +111,7 @@ private:
         neighbours_.assign(m_ * Neighbours, NoNode);
         std::array<std::pair<double, std::uint32_t>, Neighbours> best;
         for (std::uint32_t i = 0; i < m_ && work_ < budget_; ++i) {
+            if ((i & (StopPoll - 1)) == 0) ThrowIfStopRequested();
             std::size_t found = 0;
             const std::int64_t cx = cellX(p_[i].x), cy = cellY(p_[i].y);
             auto look = [&](std::int64_t x, std::int64_t y) {
@@ -157,7 +161,9 @@ private:
         queue_.clear();
         for (std::uint32_t i = 0; i < m_; ++i) Push(tour_[i]);
         std::size_t head = 0;
+        std::uint32_t polled = 0;
         while (head < queue_.size() && work_ < budget_) {
+            if ((++polled & (StopPoll - 1)) == 0) ThrowIfStopRequested();
             const std::uint32_t a = queue_[head++];
             queued_[a] = 0;
             if (improve(a)) {
@@ -454,6 +460,7 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 from = begin + Window / 2;
             }
             while (from < end) {
+                ThrowIfStopRequested();
                 const std::size_t to = std::min(end, from + Window);
                 const std::size_t hits = to - from;
                 const std::uint64_t share =
