@@ -2,6 +2,7 @@
 // The shortest punch order: windows of the nearest path improved by 2-opt and Or-opt moves over
 // lists of each hit's nearest neighbours, with the work counted against the budget.
 #include "engine/order/shortest_order.h"
+#include "engine/base/stop.h"
 
 #include <algorithm>
 #include <array>
@@ -35,10 +36,16 @@ private:
 };
 
 constexpr std::size_t Neighbours = 8;    // per hit
+<<<<<<< HEAD
 constexpr std::size_t Window = 1u << 15;  // hits improved together at most
 // Hits moved by turning round a stretch of the array per unit of work: a move looked at costs as
 // much as moving this many.
 constexpr std::size_t TurnCost = 16;
+=======
+constexpr std::size_t Window = 1u << 18;  // hits improved together at most
+// Nodes looked at between two looks at the stop flag: a few microseconds of work.
+constexpr std::uint32_t StopPoll = 1024;
+>>>>>>> h33b
 constexpr std::size_t LongestSegment = 3;  // hits an Or-opt move carries
 // The chain of 2-opt moves: how many of the best next moves are tried at each depth (its length
 // is that of the list), the rest of the chain going on from there.
@@ -257,7 +264,12 @@ private:
         neighbours_.assign(m_ * Neighbours, NoNode);
         nearCost_.assign(m_ * Neighbours, 0.0);
         std::array<std::pair<double, std::uint32_t>, Neighbours> best;
+<<<<<<< HEAD
         for (std::uint32_t i = 0; i < m_ && !OutOfWork(); ++i) {
+=======
+        for (std::uint32_t i = 0; i < m_ && work_ < budget_; ++i) {
+            if ((i & (StopPoll - 1)) == 0) ThrowIfStopRequested();
+>>>>>>> h33b
             std::size_t found = 0;
             const std::int64_t cx = cellX(p_[i].x), cy = cellY(p_[i].y);
             auto look = [&](std::int64_t x, std::int64_t y) {
@@ -314,7 +326,13 @@ private:
     double Improve(std::uint64_t& moves) {
         double gained = 0.0;
         std::size_t head = 0;
+<<<<<<< HEAD
         while (head < queue_.size() && !OutOfWork()) {
+=======
+        std::uint32_t polled = 0;
+        while (head < queue_.size() && work_ < budget_) {
+            if ((++polled & (StopPoll - 1)) == 0) ThrowIfStopRequested();
+>>>>>>> h33b
             const std::uint32_t a = queue_[head++];
             queued_[a] = 0;
             const double gain = ImproveAt(a);
@@ -702,6 +720,7 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 from = begin + Window / 2;
             }
             while (from < end) {
+                ThrowIfStopRequested();
                 const std::size_t to = std::min(end, from + Window);
                 const std::size_t hits = to - from;
                 const std::uint64_t share =
