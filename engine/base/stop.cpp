@@ -12,6 +12,8 @@ StopScope::StopScope(const std::atomic<bool>* flag) noexcept : previous_(current
 
 StopScope::~StopScope() { current = previous_; }
 
+const std::atomic<bool>* ThreadStopFlag() noexcept { return current; }
+
 bool StopRequested() noexcept { return current && current->load(std::memory_order_relaxed); }
 
 void ThrowIfStopRequested() {

@@ -27,6 +27,8 @@ private:
     const std::atomic<bool>* previous_;
 };
 
+// The flag of this thread's scope; nullptr outside any scope.
+const std::atomic<bool>* ThreadStopFlag() noexcept;
 // Whether the flag of this thread's scope is raised; false outside any scope.
 bool StopRequested() noexcept;
 // Throws WorkStopped when it is.

@@ -36,16 +36,10 @@ private:
 };
 
 constexpr std::size_t Neighbours = 8;    // per hit
-<<<<<<< HEAD
 constexpr std::size_t Window = 1u << 15;  // hits improved together at most
 // Hits moved by turning round a stretch of the array per unit of work: a move looked at costs as
 // much as moving this many.
 constexpr std::size_t TurnCost = 16;
-=======
-constexpr std::size_t Window = 1u << 18;  // hits improved together at most
-// Nodes looked at between two looks at the stop flag: a few microseconds of work.
-constexpr std::uint32_t StopPoll = 1024;
->>>>>>> h33b
 constexpr std::size_t LongestSegment = 3;  // hits an Or-opt move carries
 // The chain of 2-opt moves: how many of the best next moves are tried at each depth (its length
 // is that of the list), the rest of the chain going on from there.
@@ -264,12 +258,7 @@ private:
         neighbours_.assign(m_ * Neighbours, NoNode);
         nearCost_.assign(m_ * Neighbours, 0.0);
         std::array<std::pair<double, std::uint32_t>, Neighbours> best;
-<<<<<<< HEAD
         for (std::uint32_t i = 0; i < m_ && !OutOfWork(); ++i) {
-=======
-        for (std::uint32_t i = 0; i < m_ && work_ < budget_; ++i) {
-            if ((i & (StopPoll - 1)) == 0) ThrowIfStopRequested();
->>>>>>> h33b
             std::size_t found = 0;
             const std::int64_t cx = cellX(p_[i].x), cy = cellY(p_[i].y);
             auto look = [&](std::int64_t x, std::int64_t y) {
@@ -326,13 +315,7 @@ private:
     double Improve(std::uint64_t& moves) {
         double gained = 0.0;
         std::size_t head = 0;
-<<<<<<< HEAD
         while (head < queue_.size() && !OutOfWork()) {
-=======
-        std::uint32_t polled = 0;
-        while (head < queue_.size() && work_ < budget_) {
-            if ((++polled & (StopPoll - 1)) == 0) ThrowIfStopRequested();
->>>>>>> h33b
             const std::uint32_t a = queue_[head++];
             queued_[a] = 0;
             const double gain = ImproveAt(a);
@@ -681,6 +664,9 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
     const double units = plan.budget * ShortestWorkPerSecond;
     count.budget = units > 0.0 ? (units < 1e18 ? static_cast<std::uint64_t>(units) : std::uint64_t{1} << 60) : 0;
     if (order.size() < 3 || count.budget == 0) return count;
+    // Without a flag of the plan's own, the one of the work on this thread (a preview's): seen set,
+    // that work is given up as a whole, the path with it.
+    const std::atomic<bool>* stop = plan.stop ? plan.stop : ThreadStopFlag();
 
     // Positions on the layout's lattice, as the sheet report measures them.
     const bool honeycomb = grid.geometry.honeycomb;
@@ -720,7 +706,6 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 from = begin + Window / 2;
             }
             while (from < end) {
-                ThrowIfStopRequested();
                 const std::size_t to = std::min(end, from + Window);
                 const std::size_t hits = to - from;
                 const std::uint64_t share =
@@ -734,7 +719,7 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 points.clear();
                 for (std::size_t i = from; i < to; ++i) points.push_back(pointOf(order[i]));
                 if (fixedEnd) points.push_back(pointOf(order[to]));
-                Improver improver(std::move(points), fixedEnd, cost, share, plan.stop);
+                Improver improver(std::move(points), fixedEnd, cost, share, stop);
                 const std::uint64_t spent = improver.Run(count.moves);
                 count.stopped = count.stopped || improver.Stopped();
                 count.work += spent;
@@ -744,7 +729,10 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 const std::vector<std::uint32_t> tour = improver.Path();
                 for (std::size_t i = 0; i < hits; ++i) order[from + i] = stretch[tour[i]];
                 points = std::vector<Point>();
-                if (count.stopped) return count;
+                if (count.stopped) {
+                    if (!plan.stop) ThrowIfStopRequested();
+                    return count;
+                }
                 from = to;
             }
         }
