@@ -899,7 +899,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::ReportOnly && !arguments.report && !arguments.preview.file && !arguments.output) return 0;
     }
     if (kind != OutputKind::ReportOnly) {
-        const OutputFormat format = kind == OutputKind::PunchData ? (post ? OutputFormat::Post : OutputFormat::PunchData)
+        // The batch command writes a façade's panels through a post itself (WritePanelPostFiles).
+        const OutputFormat format = kind == OutputKind::PunchData ? (post && !panels.Panels() ? OutputFormat::Post : OutputFormat::PunchData)
                                     : kind == OutputKind::Svg     ? OutputFormat::Svg
                                     : kind == OutputKind::Gcode   ? OutputFormat::Gcode
                                     : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
@@ -988,7 +989,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (kind == OutputKind::PunchData && post) {
         const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
-        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr);
+        PostProgramFacts facts;
+        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr, &facts);
+        if (const std::string note = PostProgramNote(*post, facts); !note.empty()) err << Line(note);
     } else if (kind == OutputKind::PunchData) {
         if (machine) RefuseRepositions(zones, *machine);
         std::string start;

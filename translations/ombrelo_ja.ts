@@ -1246,5 +1246,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>%1: not a job file: larger than %2 bytes</source>
         <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
     </message>
+    <message>
+        <source>The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 (MaxLineNumber).</source>
+        <translation>行番号が %1 回、最初の番号に戻ります: ポスト %2 の行番号は %3 まで (MaxLineNumber) です。</translation>
+    </message>
 </context>
 </TS>

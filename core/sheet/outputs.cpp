@@ -122,8 +122,16 @@ std::vector<std::string> StaleParts(const std::string& path, int parts) {
 
 }  // namespace
 
+std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts) {
+    if (facts.numberingRestarts == 0) return {};
+    return Message::Tr("The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 "
+                       "(MaxLineNumber).",
+                       {std::to_string(facts.numberingRestarts), post.name, std::to_string(post.settings.maxLineNumber)});
+}
+
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                                        const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+                                        const PostTemplate& post, const PostValues& values, const PostZones* zones,
+                                        PostProgramFacts* facts) {
     // Counted first: the free space is checked for every part before the first byte, and each
     // part's file knows its size.
     CountedParts counted(path);
@@ -132,7 +140,8 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
     for (const auto& sink : counted.sinks) total += static_cast<long long>(sink->Bytes());
     CheckFreeSpace(path, total);
     FileParts parts(path, counted);
-    MakePostProgram(parts, grid, conditions, post, values, zones);
+    const PostProgramFacts made = MakePostProgram(parts, grid, conditions, post, values, zones);
+    if (facts) *facts = made;
     // Every part safely on disk before any of them replaces its target, and all of them or none;
     // the parts left from an earlier program of more parts go with them, so that none can be
     // loaded as part of this one.

@@ -41,7 +41,9 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine);
 // paths written, in order.
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                                         const PostTemplate& post, const PostValues& values,
-                                        const PostZones* zones = nullptr);
+                                        const PostZones* zones = nullptr, PostProgramFacts* facts = nullptr);
+// The note a user gets of what the writer did: the line numbers started again. Empty: nothing.
+std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts);
 
 // The façade's panels through a post, each panel's program as WritePostFiles writes a sheet's (with
 // its press's repositions where `machine` is given) into PartFilePath(output, its id), and the
