@@ -77,7 +77,12 @@ std::string DrawingUsage() {
         "  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)\n"
         "  --lead-in MM        each cut starts this far inside its hole (0.5)\n"
         "  --cut-depth MM      router: how deep it drills and mills (2)\n"
-        "  --safe-z MM         router: how high it moves between holes (5)\n");
+        "  --safe-z MM         router: how high it moves between holes (5)\n"
+        "  --spindle RPM       router: the spindle speed, as S on the line that starts it (none)\n"
+        "  --power PERCENT     laser and plasma: the power, as S on the line that turns it on (none)\n"
+        "  --pierce-height MM, --cut-height MM\n"
+        "                      plasma: the torch's height while it pierces and while it cuts, as Z\n"
+        "                      moves around each hole (none)\n");
 }
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
@@ -909,6 +914,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    // The punch data and the classic DXF are for the press, which leaves its clamps' dead zones
+    // without holes; the G-code, the SVG and the dies' DXF are for a cutter or a drawing.
+    const bool forCutter = machine && (kind == OutputKind::Svg || kind == OutputKind::Gcode ||
+                                       (kind == OutputKind::Drawing && drawing.dxfHoles == DxfHoles::Dies));
     PunchDataOptions punchOptions;
     punchOptions.delimiter = delimiter;
     punchOptions.decimalSeparator = ".";
@@ -921,7 +930,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
-        if (machine) {
+        // A cutter's outputs are the panels with every hole: no press grips them.
+        const std::optional<Facade> unclamped =
+            forCutter ? std::optional<Facade>(BuildFacade(picture, conditions, WithoutPress(sheet), jobs)) : std::nullopt;
+        if (machine && !forCutter) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
@@ -952,7 +964,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             } else {
                 writer = drawing.dxfHoles == DxfHoles::Dies ? DiesDrawingFileWriter() : DrawingFileWriter();
             }
-            WritePanelFiles(output, writer, facade.panels,
+            WritePanelFiles(output, writer, unclamped ? unclamped->panels : facade.panels,
                             {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
                              {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
                             jobs);
@@ -982,8 +994,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // the output and the report.
     ZonePlan zones;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
-    // The fixing holes the press cannot punch, left out, are named whatever the output.
-    if (machine) {
+    // A cutter's outputs have every hole, the press's dead zones drawn at most (WithoutPress).
+    const std::optional<HoleGrid> unclamped =
+        forCutter ? std::optional<HoleGrid>(BuildSheetGrid(picture, conditions, WithoutPress(sheet))) : std::nullopt;
+    const HoleGrid& cutGrid = unclamped ? *unclamped : grid;
+    // The fixing holes the press cannot punch, left out, are named for the press's outputs.
+    if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
     }
     if (kind == OutputKind::PunchData && post) {
@@ -998,10 +1014,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         ReadFragmentFile(start, startPath);
         WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, cutGrid, conditions, SheetDrawingPlace(machine, zones));
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
-        WriteSvgFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
+        WriteSvgFile(output, cutGrid, conditions, SheetDrawingPlace(machine, zones));
     } else if (kind == OutputKind::Gcode) {
         CutSettings cut = drawing.cut;
         if (post) {
@@ -1013,13 +1029,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             values.material = PostMaterialText(postOptions.material, sheet);
             values.program = postOptions.program;
             values.date = TodayIso();
-            cut = WithPostCut(cut, *post, grid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
+            cut = WithPostCut(cut, *post, cutGrid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
         }
-        WriteGcodeFile(output, grid, conditions, cut);
+        WriteGcodeFile(output, cutGrid, conditions, cut);
     }
     std::vector<std::string> refused;
     if (cutting) {
-        for (const std::string& message : CutRefusalMessages(grid, conditions, drawing.cut)) {
+        for (const std::string& message : CutRefusalMessages(cutGrid, conditions, drawing.cut)) {
             refused.push_back(message);
             err << Line(Cp932ToUtf8(message));
         }
@@ -1034,7 +1050,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions measured = analysis;
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
-        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut), refused};
         WriteReport(out, report, adjustments, *arguments.report);
     }
     return 0;

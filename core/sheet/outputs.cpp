@@ -36,6 +36,21 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
     file.Commit();
 }
 
+DrawingPlace WithDieTexts(DrawingPlace place, const PunchConditions& conditions, const FixingHoles& fixings) {
+    place.dieTexts.clear();
+    auto add = [&](const DieEntry& entry) {
+        const std::string text = DieLayerText(entry);
+        try {
+            place.dieTexts.push_back(DxfUnicodeText(Cp932ToUtf8(text)));
+        } catch (const std::exception&) {
+            place.dieTexts.push_back(text);  // bytes no code page 932 text is made of: as they stand
+        }
+    };
+    for (const DieEntry& entry : conditions.Dies) add(entry);
+    if (!fixings.empty()) add(fixings.die);
+    return place;
+}
+
 std::string PressName(const Machine& machine) {
     try {
         return Cp932ToUtf8(machine.name);
@@ -251,9 +266,11 @@ OutputWriter DrawingFileWriter() {
 
 OutputWriter DiesDrawingFileWriter() {
     OutputWriter writer;
-    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DiesDxfSizeBound(grid, conditions, {}); };
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
+        return DiesDxfSizeBound(grid, conditions, WithDieTexts({}, conditions, grid.fixings));
+    };
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
-        MakeDiesDxfText(sink, grid, conditions, {});
+        MakeDiesDxfText(sink, grid, conditions, WithDieTexts({}, conditions, grid.fixings));
     };
     return writer;
 }
@@ -360,7 +377,8 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
 }
 
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                          const DrawingPlace& place) {
+                          const DrawingPlace& given) {
+    const DrawingPlace place = WithDieTexts(given, conditions, grid.fixings);
     ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
     MakeDiesDxfText(file, grid, conditions, place);
     file.Commit();

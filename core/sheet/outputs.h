@@ -54,6 +54,10 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
                                              const std::vector<std::pair<std::string, std::string>>& ready = {});
 
+// The place with the dies' texts a drawing writes: each die's code page 932 text in ASCII and
+// \U+XXXX escapes.
+DrawingPlace WithDieTexts(DrawingPlace place, const PunchConditions& conditions, const FixingHoles& fixings);
+
 // A machine's name as the messages quote it: its code page 932 bytes in UTF-8.
 std::string PressName(const Machine& machine);
 

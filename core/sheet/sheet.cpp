@@ -70,6 +70,11 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     return grid;
 }
 
+SheetOptions WithoutPress(SheetOptions options) {
+    options.machine = {};
+    return options;
+}
+
 std::string PostMaterialText(const std::string& given, const SheetOptions& options) {
     if (!given.empty() || !options.material.material) return given;
     const std::string& name = options.material.material->Name;

@@ -53,6 +53,9 @@ ZonePlan WholeSheetZone(const HoleGrid& grid);
 
 // The material a post writes in {material}: the one given (code page 932), else the chosen
 // material profile's Name when it fits a program, else none.
+// The options with no press chosen: a sheet for a cutter, every hole kept.
+SheetOptions WithoutPress(SheetOptions options);
+
 std::string PostMaterialText(const std::string& given, const SheetOptions& options);
 
 // The outputs, for what each can hold.
