@@ -80,9 +80,11 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     std::optional<PunchConditions> conditions;
     {
         const PreviewedPicture previewed(picture);
+        if (SpanForm) SpanForm->SetKeptSheet(MainForm ? MainForm->KeptSheet() : std::nullopt);
         conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
     }
     if (!conditions) return std::nullopt;
+    if (SpanForm && MainForm) MainForm->SheetConfirmed(SpanForm->Values(), SpanForm->PreviewUsed());
     std::optional<ConfirmedSheet> sheet;
     {
         BusyCursor busy;

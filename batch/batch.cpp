@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <random>
 #include <ostream>
 #include <string_view>
 
@@ -137,6 +136,12 @@ std::string Usage() {
         "                      the sheet's material: NAME.ini of the materials folder beside the\n"
         "                      settings file, or that profile file; its Name is the post's material\n"
         "                      when none is given; default: [OPTION] MaterialProfile, else none\n"
+        "  --allow-partial     with a press, write what it reaches when it cannot reach every hole\n"
+        "                      (the rest is said); default: [OPTION] AllowPartial, else refused\n"
+        "  --strict            refuse the output when any hole would be left out for the press's\n"
+        "                      reach or clamps, the sheet's edge or the material's rules, or a rule,\n"
+        "                      web or overlap warning is given; wins over --allow-partial;\n"
+        "                      default: [OPTION] Strict\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -304,6 +309,7 @@ struct Arguments {
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
     std::optional<std::string> material;  // a material profile's name, or its path
+    bool strict = false, allowPartial = false;
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
@@ -345,6 +351,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.Value(std::string(MachineOption), into(a.machine));
     line.Value(std::string(MaterialProfileOption), into(a.material));
+    line.Flag("--strict", set(a.strict));
+    line.Flag("--allow-partial", set(a.allowPartial));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -687,31 +695,6 @@ void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, con
     WriteFigurePictures(given, figures);
 }
 
-// A fresh folder under the system's temporary folder, removed with what it holds at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device seed;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; path_.empty(); ++attempt) {
-            if (attempt == 100) throw Error(Message::Tr("no temporary folder could be made"));
-            const std::filesystem::path candidate = base / ("ombrelo-job-" + std::to_string(seed()));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Path() const { return Utf8Of(path_); }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is
 // the local one.
@@ -929,7 +912,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels, settingWarnings);
     const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
     PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
     const unsigned jobs = JobsFrom(arguments.panels);
@@ -1002,6 +985,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
     sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
                                         : ReadChosenMaterial(ini, settingWarnings);
+    sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
+    sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
@@ -1011,7 +996,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (panels.Panels()) throw UsageError(Message::Tr("the panels of a facade are not made into parts yet: leave out the part or the panels"));
         if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
@@ -1062,12 +1046,18 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // A part's outline is the shop's to cut: the punch data only perforates, and says so.
     DrawingPlace partPlace;
     partPlace.part = sheet.pattern;
-    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern, sheet.part->spec);
+    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
     if (panels.Panels()) {
         // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        LeftOut leftOut;
+        for (const PanelSheet& panel : facade.panels) leftOut += panel.leftOut;
+        for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+        if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+            if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+        }
         if (machine) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
@@ -1133,7 +1123,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
     // the output and the report.
     ZonePlan zones;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    LeftOut leftOut;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, &leftOut);
+    // What is left out unasked is said, and refused before anything is written where it must be.
+    for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+    if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+        if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+    }
     // The fixing holes the press cannot punch, left out, are named whatever the output.
     if (machine) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
@@ -1188,6 +1184,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions measured = analysis;
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
+        if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);
         WriteFigurePictures(arguments.figures, report);

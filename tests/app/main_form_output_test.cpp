@@ -60,6 +60,14 @@ public:
         Note();
         return script.OpenPicture(parent);
     }
+    std::optional<QString> OpenJob(QWidget* parent, const QString& near) override {
+        Note();
+        return script.OpenJob(parent, near);
+    }
+    std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override {
+        Note();
+        return script.YesNoCancel(parent, text, title);
+    }
     std::optional<QString> SaveFile(QWidget* parent, const QString& extension, const QString& proposed) override {
         Note();
         return script.SaveFile(parent, extension, proposed);
