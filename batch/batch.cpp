@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <random>
 #include <ostream>
 #include <string_view>
 
@@ -20,6 +19,7 @@
 #include "core/settings/fragments.h"
 #include "core/settings/install_paths.h"
 #include "batch/panel_arguments.h"
+#include "batch/part_arguments.h"
 #include "core/settings/licence.h"
 #include "batch/preview_output.h"
 #include "core/settings/language.h"
@@ -30,6 +30,7 @@
 #include "core/sheet/facade_layout.h"
 #include "core/sheet/job.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
 #include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
@@ -140,6 +141,12 @@ std::string Usage() {
         "                      the sheet's material: NAME.ini of the materials folder beside the\n"
         "                      settings file, or that profile file; its Name is the post's material\n"
         "                      when none is given; default: [OPTION] MaterialProfile, else none\n"
+        "  --allow-partial     with a press, write what it reaches when it cannot reach every hole\n"
+        "                      (the rest is said); default: [OPTION] AllowPartial, else refused\n"
+        "  --strict            refuse the output when any hole would be left out for the press's\n"
+        "                      reach or clamps, the sheet's edge or the material's rules, or a rule,\n"
+        "                      web or overlap warning is given; wins over --allow-partial;\n"
+        "                      default: [OPTION] Strict\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -197,6 +204,41 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
+// The options of what the panel does, after the panels'.
+std::string FigureUsage() {
+    return Message::Tr(
+        "What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):\n"
+        "  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives\n"
+        "                      the map, its least and largest cell and the light through it backlit\n"
+        "  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal\n"
+        "                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs\n"
+        "                      --thickness\n"
+        "  --porous-thickness MM\n"
+        "                      a porous layer in the cavity against the panel (Delany-Bazley)\n"
+        "  --flow-resistivity PA_S_PER_M2\n"
+        "                      that layer's flow resistivity\n"
+        "  --acoustic-plot FILE.png\n"
+        "                      the absorption curve with each octave's practical αp; needs --cavity\n"
+        "  With --thickness and a material profile, --report gives the punched sheet's weight.\n");
+}
+
+// The options of the part, after the panels'.
+std::string PartUsage() {
+    return Message::Tr(
+        "Parts (defaults: the [PART] section of the settings file):\n"
+        "  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part's flat\n"
+        "                      pattern, the picture fitted to its face and perforated only where it may be\n"
+        "  --face WxH          the finished face in mm; default: the sheet's width and height\n"
+        "  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each\n"
+        "  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);\n"
+        "  --k-factor K        the neutral line's place, 0 to 0.5 (0.33)\n"
+        "  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none\n"
+        "  --bend-clear MM     a hole's edge from a bend's face-side tangent line; default 1.5 t + R\n"
+        "  --tabs N            bridges left in the outline's cut (0); --tab-width MM their length (2)\n"
+        "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
+        "                      program cuts the outline last; the punch data perforates only\n");
+}
+
 // Job files, after the rest.
 std::string JobUsage() {
     return Message::Tr(
@@ -210,7 +252,7 @@ std::string JobUsage() {
         "  --embed-picture     the job holds the picture's bytes too\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + JobUsage(); }
+std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage(); }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -234,6 +276,12 @@ struct DrawingArguments {
 // The post and the header's values as given on the command line.
 struct PostArguments {
     std::optional<std::string> post, thickness, material, program;
+};
+
+// What the panel does, as given on the command line; what is not given comes from [OPTION].
+struct FigureArguments {
+    std::vector<std::pair<const FigureNumber*, std::string>> numbers;
+    std::optional<std::string> openMap, acousticPlot;
 };
 
 // The preview picture as given on the command line.
@@ -266,14 +314,17 @@ struct Arguments {
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
     std::optional<std::string> material;  // a material profile's name, or its path
+    bool strict = false, allowPartial = false;
     PreviewArguments preview;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
+    FigureArguments figures;
     std::optional<std::string> saveJob;
     std::optional<std::string> jobPath;  // the job given in the picture's place
     bool embedPicture = false;
     // Of a job: the dialog's centre fields (the command line has none).
     std::string centerX = "0.0", centerY = "0.0";
+    PartArguments part;     // the part the sheet is made into
 };
 
 // Every option of the command, in one place: its names and where its value goes. Values are
@@ -305,6 +356,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.Value(std::string(MachineOption), into(a.machine));
     line.Value(std::string(MaterialProfileOption), into(a.material));
+    line.Flag("--strict", set(a.strict));
+    line.Flag("--allow-partial", set(a.allowPartial));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -326,6 +379,13 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--material", into(a.post.material));
     line.Value("--program", into(a.post.program));
     DeclarePanelOptions(line, a.panels);
+    // What the panel does.
+    line.Value("--open-map", into(a.figures.openMap));
+    line.Value("--acoustic-plot", into(a.figures.acousticPlot));
+    for (const FigureNumber& number : FigureNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.figures.numbers.emplace_back(&number, value); });
+    }
+    DeclarePartOptions(line, a.part);
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Value("--cut", into(a.drawing.cut));
@@ -439,7 +499,8 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
 bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
-    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.saveJob)
+    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.saveJob && !arguments.figures.openMap &&
+        !arguments.figures.acousticPlot)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
     if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
@@ -547,6 +608,55 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
+// The settings' cavity and layer with the arguments' in their place, and the pictures' files
+// checked. Sound needs the sheet's thickness: asked for on the command line without it, a usage
+// error; from the settings alone, a warning and no sound.
+FigureOptions FiguresFrom(const ProfileFile& ini, const Arguments& arguments, double thickness, std::vector<std::string>& warnings) {
+    FigureOptions options = ReadFigureOptions(ini, warnings);
+    const FigureArguments& given = arguments.figures;
+    for (const auto& [number, text] : given.numbers) options.*number->value = NumberOption(number->option, text, 0.0, number->max);
+    if (!given.numbers.empty()) {
+        if (const FigureFault fault = FigureFaultOf(options); fault != FigureFault::None) throw UsageError(FigureFaultText(fault));
+    }
+    const bool soundGiven = std::any_of(given.numbers.begin(), given.numbers.end(),
+                                        [](const auto& n) { return n.first->value == &FigureOptions::cavity; });
+    if (given.acousticPlot && !options.Sound()) throw UsageError(Message::Tr("--acoustic-plot needs --cavity MM"));
+    if (options.Sound() && !(thickness > 0.0)) {
+        if (soundGiven || given.acousticPlot) throw UsageError(Message::Tr("the sound of the panel needs the sheet's thickness (--thickness MM)"));
+        warnings.push_back(Message::TrCodePage("[OPTION] Cavity needs the sheet's Thickness; no sound figures"));
+        options.cavity = 0.0;
+    }
+    // The same file whether or not it is there yet.
+    const auto samePlace = [](const std::string& a, const std::string& b) {
+        if (SameFile(a, b)) return true;
+        std::error_code ea, eb;
+        const std::filesystem::path pa = std::filesystem::weakly_canonical(PathFromUtf8(a), ea);
+        const std::filesystem::path pb = std::filesystem::weakly_canonical(PathFromUtf8(b), eb);
+        return !ea && !eb && pa == pb;
+    };
+    const auto checkPicture = [&](const std::optional<std::string>& file, std::string_view option) {
+        if (!file) return;
+        if (LowerCaseExtension(*file) != ".png") throw UsageError(Message::Tr("%1 needs a file ending in .png: %2", {option, *file}));
+        for (const std::optional<std::string>& other : {arguments.output, arguments.preview.file}) {
+            if (other && samePlace(*other, *file)) throw UsageError(Message::Tr("%1 would replace another output: %2", {option, *file}));
+        }
+    };
+    checkPicture(given.openMap, "--open-map");
+    checkPicture(given.acousticPlot, "--acoustic-plot");
+    if (given.openMap && given.acousticPlot && samePlace(*given.openMap, *given.acousticPlot))
+        throw UsageError(Message::Tr("%1 would replace another output: %2", {"--acoustic-plot", *given.acousticPlot}));
+    return options;
+}
+
+// What AddPanelFigures is asked for.
+PanelFigureRequest FigureRequestOf(const FigureOptions& figures, const Arguments& arguments, double thickness) {
+    PanelFigureRequest request;
+    request.light = arguments.figures.openMap.has_value();
+    if (figures.Sound()) request.backing = figures.BackingOf();
+    request.thickness = thickness;
+    return request;
+}
+
 // What a program through a post is written with.
 PostValues PostValuesOf(const PostOptions& postOptions, const AnalysisOptions& analysis, const std::string& delimiter,
                         const Machine* machine, const std::string& startPath, const std::string& stopPath,
@@ -572,30 +682,23 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
 }
 
-// A fresh folder under the system's temporary folder, removed with what it holds at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device seed;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; path_.empty(); ++attempt) {
-            if (attempt == 100) throw Error(Message::Tr("no temporary folder could be made"));
-            const std::filesystem::path candidate = base / ("ombrelo-job-" + std::to_string(seed()));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Path() const { return Utf8Of(path_); }
+// The pictures of a report's figures.
+void WriteFigurePictures(const FigureArguments& given, const SheetReport& report) {
+    if (given.openMap && report.light) WriteOpenMapPicture(*given.openMap, *report.light);
+    if (given.acousticPlot && report.acoustics) WriteAcousticPlot(*given.acousticPlot, *report.acoustics);
+}
 
-private:
-    std::filesystem::path path_;
-};
+// The same without a report: the figures the pictures need, of this grid.
+void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, const PunchConditions& conditions,
+                         const PanelFigureRequest& request) {
+    if (!given.openMap && !given.acousticPlot) return;
+    SheetReport figures;
+    PanelFigureRequest pictures = request;
+    pictures.density.reset();
+    if (!given.acousticPlot) pictures.backing.reset();
+    AddPanelFigures(figures, grid, conditions, pictures);
+    WriteFigurePictures(given, figures);
+}
 
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is
@@ -814,7 +917,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels, settingWarnings);
+    const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
+    PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
     const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     drawing.cut.order = analysis.order;
@@ -885,13 +990,36 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
     sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
                                         : ReadChosenMaterial(ini, settingWarnings);
+    sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
+    sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
+    const std::optional<double> thickness =
+        arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
+    sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
+    // The weight: the material profile's density with the sheet's thickness.
+    if (sheet.material.material && sheet.material.material->Density > 0.0) figureRequest.density = sheet.material.material->Density;
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
+    if (sheet.part) {
+        if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
+        // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
+        // folded is a fault of the conditions.
+        try {
+            ResolvePart(conditions, sheet);
+        } catch (const PartRefusal& e) {
+            throw UsageError(e.what());
+        }
+        drawing.dxfHoles = DxfHoles::Dies;  // the levels' drawing has no place for the part
+        drawing.cut.tabs = sheet.part->tabs;
+        drawing.cut.tabWidth = sheet.part->tabWidth;
+    }
     if (!panels.fixing.empty()) {
         // Checked on one panel's size before any work, as a fault of the conditions.
         try {
-            LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
+            if (sheet.pattern)
+                LayOutPartFixing(panels.fixing, *sheet.pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
+            else
+                LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
@@ -925,14 +1053,24 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.dieOrder = analysis.dieOrder;
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
+    // A part's outline is the shop's to cut: the punch data only perforates, and says so.
+    DrawingPlace partPlace;
+    partPlace.part = sheet.pattern;
+    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
     if (panels.Panels()) {
         // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
-        const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         // A cutter's outputs are the panels with every hole: no press grips them.
         const std::optional<Facade> unclamped =
             forCutter ? std::optional<Facade>(BuildFacade(picture, conditions, WithoutPress(sheet), jobs)) : std::nullopt;
+        LeftOut leftOut;
+        for (const PanelSheet& panel : unclamped ? unclamped->panels : facade.panels) leftOut += panel.leftOut;
+        for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+        if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+            if (const auto refusal = LeftOutRefusal(leftOut, unclamped ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
+        }
         if (machine && !forCutter) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
@@ -987,17 +1125,30 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
+        if (arguments.report) {
+            for (PanelSheet& panel : facade.panels) AddPanelFigures(panel.report, panel.grid, panel.conditions, figureRequest);
+        }
+        if (arguments.figures.openMap || arguments.figures.acousticPlot)
+            WriteFigurePictures(arguments.figures, PunchedFacade(facade), facade.conditions, figureRequest);
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
         return 0;
     }
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
     // the output and the report.
     ZonePlan zones;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
+    LeftOut leftOut;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, forCutter ? nullptr : &leftOut);
     // A cutter's outputs have every hole, the press's dead zones drawn at most (WithoutPress).
+    ZonePlan wholeSheet;
     const std::optional<HoleGrid> unclamped =
-        forCutter ? std::optional<HoleGrid>(BuildSheetGrid(picture, conditions, WithoutPress(sheet))) : std::nullopt;
+        forCutter ? std::optional<HoleGrid>(BuildSheetGrid(picture, conditions, WithoutPress(sheet), wholeSheet, &leftOut))
+                  : std::nullopt;
     const HoleGrid& cutGrid = unclamped ? *unclamped : grid;
+    // What is left out unasked is said, and refused before anything is written where it must be.
+    for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+    if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+        if (const auto refusal = LeftOutRefusal(leftOut, forCutter ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
+    }
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
@@ -1014,10 +1165,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         ReadFragmentFile(start, startPath);
         WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, cutGrid, conditions, SheetDrawingPlace(machine, zones));
+        DrawingPlace place = SheetDrawingPlace(machine, zones);
+        place.part = sheet.pattern;
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, cutGrid, conditions, place);
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
-        WriteSvgFile(output, cutGrid, conditions, SheetDrawingPlace(machine, zones));
+        DrawingPlace place = SheetDrawingPlace(machine, zones);
+        place.part = sheet.pattern;
+        WriteSvgFile(output, cutGrid, conditions, place);
     } else if (kind == OutputKind::Gcode) {
         CutSettings cut = drawing.cut;
         if (post) {
@@ -1031,7 +1186,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             values.date = TodayIso();
             cut = WithPostCut(cut, *post, cutGrid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
         }
-        WriteGcodeFile(output, cutGrid, conditions, cut);
+        WriteGcodeFile(output, cutGrid, conditions, cut, partPlace);
     }
     std::vector<std::string> refused;
     if (cutting) {
@@ -1050,8 +1205,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions measured = analysis;
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
-        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut), refused};
+        if (LeftOutReported(sheet)) report.leftOut = leftOut;
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
+        AddPanelFigures(report, grid, conditions, figureRequest);
+        WriteFigurePictures(arguments.figures, report);
         WriteReport(out, report, adjustments, *arguments.report);
+    } else {
+        WriteFigurePictures(arguments.figures, grid, conditions, figureRequest);
     }
     return 0;
 }

@@ -8,9 +8,23 @@
 
 #include "engine/base/error.h"
 #include "platform/safe_file.h"
+#include "preview/figure_pictures.h"
 #include "preview/sheet_renderer.h"
 
 namespace ombrelo {
+
+namespace {
+
+void WritePng(const std::string& path, const QImage& image, const char* what) {
+    if (image.isNull()) throw Error(std::string("Not enough memory for the ") + what + " " + path + ".");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw Error(std::string("The ") + what + " " + path + " could not be encoded as PNG.");
+    WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit) {
@@ -25,13 +39,13 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
     scene.layout = extras.layout;
     scene.panels = extras.panels;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
-    const QImage image = SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front);
-    if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw Error("The preview picture " + path + " could not be encoded as PNG.");
-    WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WritePng(path, SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front), "preview picture");
+}
+
+void WriteOpenMapPicture(const std::string& path, const OpenMap& map) { WritePng(path, OpenMapPicture(map), "open-fraction map"); }
+
+void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics) {
+    WritePng(path, AbsorptionPlot(acoustics), "absorption plot");
 }
 
 }  // namespace ombrelo

@@ -11,6 +11,7 @@
 #include "engine/layout/panels.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/report/open_map.h"
 
 namespace ombrelo {
 
@@ -32,5 +33,9 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
                          const PreviewExtras& extras = {});
+
+// The open-fraction map as a heat map, and the absorption plot, as PNG pictures written whole.
+void WriteOpenMapPicture(const std::string& path, const OpenMap& map);
+void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics);
 
 }  // namespace ombrelo

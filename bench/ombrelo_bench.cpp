@@ -574,6 +574,23 @@ void Clearances(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
 }
 
+// A cassette whose face is the noisy grid's sheet: its million points laid on the face, the
+// perforation kept to the zone clear of the four bends, round reliefs cleared at the corners.
+void PartGrid(benchmark::State& state) {
+    PunchConditions c = Conditions(5, false);
+    SheetOptions options;
+    PartOptions part;
+    part.spec.form = PartForm::Cassette;
+    part.spec.faceWidth = part.spec.faceHeight = 1008.0;  // a flat face of 1000 x 1000 between the bends
+    part.spec.flanges = {40, 40, 40, 40};
+    part.spec.thickness = 2.0;
+    part.spec.radius = 2.0;
+    part.spec.relief = ReliefShape::Round;
+    part.spec.reliefSize = 6.0;
+    options.part = part;
+    ResolvePart(c, options);
+    for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
+}
 
 // A ratio's side names a benchmark, its wall time; "cpu/NAME" the CPU time of its own thread.
 std::string CpuFree(const std::string& side) { return side.rfind("cpu/", 0) == 0 ? side.substr(4) : side; }
@@ -732,6 +749,7 @@ int main(int argc, char** argv) {
     Bench("panels/24/files/jobs-1", [](benchmark::State& s) { PanelFiles(s, 1); });
     Bench("panels/24/files/jobs-cores", [](benchmark::State& s) { PanelFiles(s, DefaultJobs()); });
     Bench("keepout/clearances", Clearances);
+    Bench("part/cassette", PartGrid);
     Bench("jpeg/6000x4000/ours", OurJpegRead);
     Bench("jpeg/6000x4000/bare", BareJpegDecode);
 
@@ -782,6 +800,7 @@ int main(int argc, char** argv) {
         {"the same: the parts no number of cores shortens vs all on one thread", "cpu/panels/24/serial-parts", "cpu/panels/24/jobs-1", true, serialGoal},
         {"the same written to files, each flushed to the disk: all cores vs one", "panels/24/files/jobs-cores", "panels/24/files/jobs-1", true, 1.0},
         {"keep-outs and fixing clearances, 1000000 points: vs classic grid build", "keepout/clearances", "grid/square/ours", true, 1.5},
+        {"a cassette's face of 1000000 points, kept clear of its bends: vs classic grid build", "part/cassette", "grid/square/ours", true, 1.3},
     };
     // Each ratio from pairs of runs, the two sides one right after the other, in turn which
     // first (ABBA): a neighbour's load falls on both sides of a pair alike. Its value is the

@@ -942,177 +942,180 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
     </message>
     <message>
-        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
-Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
-
-  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
-                      (letter case ignored)
-  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
-                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
-                      width in pixels
-  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
-                      picture&apos;s height in pixels
-  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
-  --honeycomb         staggered layout
-  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
-                      when empty
-  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
-  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
-                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
-  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
-                      when installed, that settings folder, where the sample fragments are
-                      copied when missing
-  --lang en|ja        the language of the messages and of this help; default: Japanese when
-                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
-                      &quot;ja&quot;, else English
-  -h, --help          show this help
-  --version           show the version
-
-Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
-  --order rows|serpentine|nearest|shortest|spread
-                      how each die&apos;s hits follow each other; default rows, the classic order;
-                      shortest: the nearest path shortened; spread: no hit right after its
-                      neighbour, for dense sheets that would warp
-  --die-order list|turret
-                      the dies in list order (default) or by their command&apos;s number (T10
-                      before T20), the turret&apos;s stations
-  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
-                      machine (the same path on every machine); default 2
-  --margin MM         keep holes this far from every sheet edge; default 0, none
-  --min-web MM        warn where less sheet than this stays between holes; default 1.0
-  --min-hole MM       warn about dies smaller than this; default 1.0
-  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
-  --axis-speed M_PER_MIN
-                      axis speed, for the time estimate; default 60
-  --die-change S      seconds per die used, for the time estimate; default 2
-  --max-hits N        warn about programs with more hits; default 1000000
-  --machine NAME|PATH.ini
-                      the press: NAME.ini of the machines folder beside the settings file, or
-                      that profile file; holes on its clamps or out of its reach are left out,
-                      the time is its cycle time; default: [OPTION] Machine, else none
-  --material-profile NAME|PATH.ini
-                      the sheet&apos;s material: NAME.ini of the materials folder beside the
-                      settings file, or that profile file; its Name is the post&apos;s material
-                      when none is given; default: [OPTION] MaterialProfile, else none
-  --report [text|json]
-                      print the sheet report (dies, hits, open area, travel, estimated time,
-                      warnings) after the output is written; without -o only the report
-  --compare-orders    the report gives every order&apos;s travel and time side by side
-
-Post-processor (the control&apos;s dialect; defaults: the [OPTION] keys Post, Thickness, Material,
-Program of the settings file):
-  --post NAME|FILE.post
-                      write the punch data through posts/NAME.post beside the settings file,
-                      or through the file given; without one, the classic program framed by
-                      start.nct and stop.nct. -o may then end in the post&apos;s extension too.
-                      With -o FILE.gcode, the post&apos;s [cut] lines open and close the program
-  --thickness MM      the sheet&apos;s thickness, for a post that writes it
-  --material TEXT     the sheet&apos;s material, for a post that writes it
-  --program N         the program number, for a post that writes it; default 1
-
-Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
-Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
-  --invert            the picture&apos;s negative
-  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
-  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
-  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
-  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
-  --diffusion         error diffusion across the die levels
-  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
-                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
-
-Preview picture (the sheet as the conditions dialog&apos;s preview draws it):
-  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone
-  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the
-                      sheet and nothing else, its top edge the picture&apos;s top row
-  --backlit           holes light on dark metal, as the sheet looks against the light
-
-Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
+        <source>Parts (defaults: the [PART] section of the settings file):
+  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
+                      pattern, the picture fitted to its face and perforated only where it may be
+  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
+  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
+  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
+  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
+  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
+  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
+  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
+                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
+                      program cuts the outline last; the punch data perforates only
 </source>
-        <translation>使い方: ombrelo-batch [オプション] 画像
-BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
-
-  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
-                      (大文字小文字は区別しません)
-  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
-                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
-  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
-                      それ以外は画像の高さ (画素数)
-  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
-  --honeycomb         ハチの巣配置
-  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
-                      空のときは D5.0=T50
-  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
-  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
-                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
-  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
-                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
-  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
-                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
-                      それ以外は英語
-  -h, --help          このヘルプを表示します
-  --version           バージョンを表示します
-
-シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
-  --order rows|serpentine|nearest|shortest|spread
-                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
-                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
-  --die-order list|turret
-                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
-                      の前)、タレットのステーションの順
-  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
-                      計算機でも同じ経路になります)。既定値 2
-  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
-  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
-  --min-hole MM       これより小さいダイを警告します。既定値 1.0
-  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
-  --axis-speed M_PER_MIN
-                      軸の速度 (所要時間の見積もり用)。既定値 60
-  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
-  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
-  --machine NAME|PATH.ini
-                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
-                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
-                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
-  --material-profile NAME|PATH.ini
-                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
-                      そのプロファイルのファイル。材質が与えられていなければその Name が
-                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
-  --report [text|json]
-                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
-                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
-  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
-
-ポストプロセッサー (NC 装置の書式。既定値: 設定ファイルの [OPTION] のキー Post、Thickness、
-Material、Program):
-  --post NAME|FILE.post
-                      設定ファイルの隣の posts/NAME.post、または指定のファイルを通して
-                      パンチデータを書きます。なければ start.nct と stop.nct で挟んだ従来の
-                      プログラム。-o はポストの拡張子で終わってもかまいません。
-                      -o FILE.gcode では、ポストの [cut] の行でプログラムを始めて終えます
-  --thickness MM      板厚 (それを書くポストのため)
-  --material TEXT     材質 (それを書くポストのため)
-  --program N         プログラム番号 (それを書くポストのため)。既定値 1
-
-画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
-Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
-  --invert            画像を反転します
-  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
-  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
-  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
-  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
-  --diffusion         ダイのレベルにわたる誤差拡散
-  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
-                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
-
-プレビュー画像 (加工条件ダイアログのプレビューと同じ描き方のシート):
-  --preview FILE.png  打ち抜いたシートを PNG 画像に書きます。-o の出力と一緒にも、単独でも
-  --preview-size WxH  シートを W x H 画素に収めます (既定値 1600x1200)。画像はシートだけで、
-                      その上端が画像の一番上の行です
-  --backlit           暗い地に明るい穴。透過光で見たシートのように描きます
-
-終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
+        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
+  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
+                      面に合わせ、穴はあけてよい所だけにあけます
+  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
+  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
+  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
+  --k-factor K        中立線の位置、0 から 0.5 (0.33)
+  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
+  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
+  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
+                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
+                      外形を最後に切り、パンチデータは穴あけだけです
 </translation>
+    </message>
+    <message>
+        <source>a part from a drawing is not made yet: %1</source>
+        <translation>図面からの部品はまだ作れません: %1</translation>
+    </message>
+    <message>
+        <source>the part&apos;s options need --part FORM or --part-dxf FILE</source>
+        <translation>部品のオプションには --part FORM か --part-dxf FILE が必要です</translation>
+    </message>
+    <message>
+        <source>%1: not one of flat, top-fold, side-returns, cassette: %2</source>
+        <translation>%1: flat、top-fold、side-returns、cassette のどれでもありません: %2</translation>
+    </message>
+    <message>
+        <source>--face needs WIDTHxHEIGHT, each above 0 and at most 100000 mm: %1</source>
+        <translation>--face には 幅x高さ (それぞれ 0 より大きく 100000 mm まで) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--flanges needs TOP,RIGHT,BOTTOM,LEFT, each 0 to 100000 mm: %1</source>
+        <translation>--flanges には 上,右,下,左 (それぞれ 0 から 100000 mm) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--relief needs none, rect:SIZE or round:SIZE (mm above 0): %1</source>
+        <translation>--relief には none、rect:寸法、round:寸法 (0 より大きい mm) のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>[PART] %1=%2: %3; the default is used</source>
+        <translation>[PART] %1=%2: %3。既定値を使います</translation>
+    </message>
+    <message>
+        <source>[PART] %1=%2: %3; no part is made</source>
+        <translation>[PART] %1=%2: %3。部品は作りません</translation>
+    </message>
+    <message>
+        <source>not one of flat, top-fold, side-returns, cassette</source>
+        <translation>flat、top-fold、side-returns、cassette のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not WIDTHxHEIGHT in mm</source>
+        <translation>mm の 幅x高さ ではありません</translation>
+    </message>
+    <message>
+        <source>not a depth above 0 mm</source>
+        <translation>0 mm より大きい深さではありません</translation>
+    </message>
+    <message>
+        <source>not TOP,RIGHT,BOTTOM,LEFT in mm</source>
+        <translation>mm の 上,右,下,左 ではありません</translation>
+    </message>
+    <message>
+        <source>not none, rect:SIZE or round:SIZE</source>
+        <translation>none、rect:寸法、round:寸法 のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>整数ではありません</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>The part&apos;s %1 must be from %2 to %3: %4</source>
+        <translation>部品の%1は %2 から %3 までにしてください: %4</translation>
+    </message>
+    <message>
+        <source>face width</source>
+        <translation>面の幅</translation>
+    </message>
+    <message>
+        <source>face height</source>
+        <translation>面の高さ</translation>
+    </message>
+    <message>
+        <source>thickness</source>
+        <translation>板厚</translation>
+    </message>
+    <message>
+        <source>bend radius</source>
+        <translation>曲げ半径</translation>
+    </message>
+    <message>
+        <source>bend angle</source>
+        <translation>曲げ角度</translation>
+    </message>
+    <message>
+        <source>K-factor</source>
+        <translation>K 係数</translation>
+    </message>
+    <message>
+        <source>bend clearance</source>
+        <translation>曲げからの逃げ</translation>
+    </message>
+    <message>
+        <source>A %1 part has no flange on the %2: %3 mm</source>
+        <translation>%1 の部品には%2のフランジがありません: %3 mm</translation>
+    </message>
+    <message>
+        <source>flange</source>
+        <translation>フランジ</translation>
+    </message>
+    <message>
+        <source>The flange of %1 mm on the %2 is not longer than its bend&apos;s setback of %3 mm</source>
+        <translation>%2の %1 mm のフランジが曲げのセットバック %3 mm より長くありません</translation>
+    </message>
+    <message>
+        <source>The bends&apos; setbacks of %1 mm leave nothing of the face of %2 x %3 mm</source>
+        <translation>曲げのセットバック %1 mm で %2 x %3 mm の面が残りません</translation>
+    </message>
+    <message>
+        <source>The margin and the bend clearance of %1 mm leave no room to perforate on the face of %2 x %3 mm</source>
+        <translation>余白と曲げからの逃げ %1 mm で %2 x %3 mm の面に穴をあける場所が残りません</translation>
+    </message>
+    <message>
+        <source>relief size</source>
+        <translation>逃げ穴の寸法</translation>
+    </message>
+    <message>
+        <source>The corner relief of %1 mm does not fit the flanges of the %2 and the %3</source>
+        <translation>%1 mm の角の逃げ穴が%2と%3のフランジに収まりません</translation>
+    </message>
+    <message>
+        <source>Fixing holes %1 mm in on the %2 flange come closer than %3 mm to its bend</source>
+        <translation>%2のフランジで %1 mm 内側の固定穴が曲げに %3 mm より近づきます</translation>
+    </message>
+    <message>
+        <source>The %1 flange is too short for fixing holes %2 mm in from its ends</source>
+        <translation>%1のフランジが端から %2 mm 内側の固定穴には短すぎます</translation>
+    </message>
+    <message>
+        <source>An arc of the part&apos;s outline is smaller than half the kerf: it cannot be cut</source>
+        <translation>部品の外形の円弧が切り幅の半分より小さく、切断できません</translation>
+    </message>
+    <message>
+        <source>A corner of the part&apos;s outline cannot be offset by half the kerf</source>
+        <translation>部品の外形の角を切り幅の半分だけずらせません</translation>
     </message>
     <message>
         <source>not a whole number from 0 to 99999999</source>
@@ -1259,6 +1262,347 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
                       プラズマ: ピアス時と切断時のトーチの高さ。各穴の前後に Z の移動として
                       書きます (既定値なし)
 </translation>
+    </message>
+    <message>
+        <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>
+        <translation>%2 mm のタブ %1 個では部品の外形 %3 mm の半分も切断されません</translation>
+    </message>
+    <message>
+        <source>What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):
+  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives
+                      the map, its least and largest cell and the light through it backlit
+  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal
+                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs
+                      --thickness
+  --porous-thickness MM
+                      a porous layer in the cavity against the panel (Delany-Bazley)
+  --flow-resistivity PA_S_PER_M2
+                      that layer&apos;s flow resistivity
+  --acoustic-plot FILE.png
+                      the absorption curve with each octave&apos;s practical αp; needs --cavity
+  With --thickness and a material profile, --report gives the punched sheet&apos;s weight.
+</source>
+        <translation>パネルの働き (既定値: [OPTION] の Cavity、PorousThickness、FlowResistivity):
+  --open-map FILE.png 100 mm ごとの開口率をヒートマップで書きます。--report はその表、最小と
+                      最大のセル、背面から光を当てたときに通る光の割合を示します
+  --cavity MM         パネルの背後の空気層。--report が垂直入射の吸音率 (100 から 5000 Hz)、
+                      NRC、ISO 11654 の重み付き αw を示します。--thickness が必要です
+  --porous-thickness MM
+                      空気層のパネル側に入れる多孔質層 (Delany-Bazley)
+  --flow-resistivity PA_S_PER_M2
+                      その層の流れ抵抗率
+  --acoustic-plot FILE.png
+                      吸音率の曲線とオクターブごとの実用吸音率 αp。--cavity が必要です
+  --thickness と材料プロファイルがあれば、--report が穴あけ後のシートの重さを示します。
+</translation>
+    </message>
+    <message>
+        <source>--acoustic-plot needs --cavity MM</source>
+        <translation>--acoustic-plot には --cavity MM が必要です</translation>
+    </message>
+    <message>
+        <source>the sound of the panel needs the sheet&apos;s thickness (--thickness MM)</source>
+        <translation>パネルの吸音にはシートの板厚が必要です (--thickness MM)</translation>
+    </message>
+    <message>
+        <source>[OPTION] Cavity needs the sheet&apos;s Thickness; no sound figures</source>
+        <translation>[OPTION] Cavity にはシートの Thickness が必要です。吸音は求めません</translation>
+    </message>
+    <message>
+        <source>%1 needs a file ending in .png: %2</source>
+        <translation>%1 には .png で終わるファイルが必要です: %2</translation>
+    </message>
+    <message>
+        <source>%1 would replace another output: %2</source>
+        <translation>%1 がほかの出力を置き換えてしまいます: %2</translation>
+    </message>
+    <message>
+        <source>Weight: %1 kg (%2 kg/m²)</source>
+        <translation>重さ: %1 kg (%2 kg/m²)</translation>
+    </message>
+    <message>
+        <source>Light: %1 % to %2 % open in cells of %3 mm; backlit, %4 % of the light comes through</source>
+        <translation>光: %3 mm のセルごとの開口率 %1 % から %2 %。背面から照らすと光の %4 % が通ります</translation>
+    </message>
+    <message>
+        <source>%1 mm of air</source>
+        <translation>空気層 %1 mm</translation>
+    </message>
+    <message>
+        <source>%1 mm of porous layer (%2 Pa·s/m²) and %3 mm of air</source>
+        <translation>多孔質層 %1 mm (%2 Pa·s/m²) と空気層 %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 mm of porous layer (%2 Pa·s/m²)</source>
+        <translation>多孔質層 %1 mm (%2 Pa·s/m²)</translation>
+    </message>
+    <message>
+        <source>Sound over %1: NRC %2, αw %3, class %4</source>
+        <translation>吸音 (%1): NRC %2、αw %3、クラス %4</translation>
+    </message>
+    <message>
+        <source>Sound over %1: NRC %2, αw %3, not classified</source>
+        <translation>吸音 (%1): NRC %2、αw %3、クラスなし</translation>
+    </message>
+    <message>
+        <source>Facade: %1 panels, %2 kg (%3 kg/m²)</source>
+        <translation>外壁: パネル %1 枚、%2 kg (%3 kg/m²)</translation>
+    </message>
+    <message>
+        <source>a porous layer needs a cavity to lie in (--cavity)</source>
+        <translation>多孔質層を入れる空気層が必要です (--cavity)</translation>
+    </message>
+    <message>
+        <source>a porous layer needs both --porous-thickness and --flow-resistivity</source>
+        <translation>多孔質層には --porous-thickness と --flow-resistivity の両方が必要です</translation>
+    </message>
+    <message>
+        <source>the porous layer is thicker than the cavity</source>
+        <translation>多孔質層が空気層より厚くなっています</translation>
+    </message>
+    <message>
+        <source>[OPTION] PorousThickness, FlowResistivity: a porous layer needs both, and a Cavity at least as deep; the layer is left out</source>
+        <translation>[OPTION] PorousThickness、FlowResistivity: 多孔質層には両方と、それ以上の深さの Cavity が必要です。層は入れません</translation>
+    </message>
+    <message>
+        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
+Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
+
+  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
+                      (letter case ignored)
+  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
+                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
+                      width in pixels
+  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
+                      picture&apos;s height in pixels
+  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
+  --honeycomb         staggered layout
+  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
+                      when empty
+  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
+  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
+  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
+                      when installed, that settings folder, where the sample fragments are
+                      copied when missing
+  --lang en|ja        the language of the messages and of this help; default: Japanese when
+                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
+                      &quot;ja&quot;, else English
+  -h, --help          show this help
+  --version           show the version
+
+Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
+  --order rows|serpentine|nearest|shortest|spread
+                      how each die&apos;s hits follow each other; default rows, the classic order;
+                      shortest: the nearest path shortened; spread: no hit right after its
+                      neighbour, for dense sheets that would warp
+  --die-order list|turret
+                      the dies in list order (default) or by their command&apos;s number (T10
+                      before T20), the turret&apos;s stations
+  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
+                      machine (the same path on every machine); default 2
+  --margin MM         keep holes this far from every sheet edge; default 0, none
+  --min-web MM        warn where less sheet than this stays between holes; default 1.0
+  --min-hole MM       warn about dies smaller than this; default 1.0
+  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
+  --axis-speed M_PER_MIN
+                      axis speed, for the time estimate; default 60
+  --die-change S      seconds per die used, for the time estimate; default 2
+  --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
+  --material-profile NAME|PATH.ini
+                      the sheet&apos;s material: NAME.ini of the materials folder beside the
+                      settings file, or that profile file; its Name is the post&apos;s material
+                      when none is given; default: [OPTION] MaterialProfile, else none
+  --allow-partial     with a press, write what it reaches when it cannot reach every hole
+                      (the rest is said); default: [OPTION] AllowPartial, else refused
+  --strict            refuse the output when any hole would be left out for the press&apos;s
+                      reach or clamps, the sheet&apos;s edge or the material&apos;s rules, or a rule,
+                      web or overlap warning is given; wins over --allow-partial;
+                      default: [OPTION] Strict
+  --report [text|json]
+                      print the sheet report (dies, hits, open area, travel, estimated time,
+                      warnings) after the output is written; without -o only the report
+  --compare-orders    the report gives every order&apos;s travel and time side by side
+
+Post-processor (the control&apos;s dialect; defaults: the [OPTION] keys Post, Thickness, Material,
+Program of the settings file):
+  --post NAME|FILE.post
+                      write the punch data through posts/NAME.post beside the settings file,
+                      or through the file given; without one, the classic program framed by
+                      start.nct and stop.nct. -o may then end in the post&apos;s extension too.
+                      With -o FILE.gcode, the post&apos;s [cut] lines open and close the program
+  --thickness MM      the sheet&apos;s thickness, for a post that writes it
+  --material TEXT     the sheet&apos;s material, for a post that writes it
+  --program N         the program number, for a post that writes it; default 1
+
+Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
+Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
+  --invert            the picture&apos;s negative
+  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
+  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
+  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
+  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
+  --diffusion         error diffusion across the die levels
+  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
+                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
+
+Preview picture (the sheet as the conditions dialog&apos;s preview draws it):
+  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone
+  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the
+                      sheet and nothing else, its top edge the picture&apos;s top row
+  --backlit           holes light on dark metal, as the sheet looks against the light
+
+Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
+</source>
+        <translation>使い方: ombrelo-batch [オプション] 画像
+BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
+
+  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
+                      (大文字小文字は区別しません)
+  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
+                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
+  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
+                      それ以外は画像の高さ (画素数)
+  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
+  --honeycomb         ハチの巣配置
+  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
+                      空のときは D5.0=T50
+  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
+  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
+  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
+                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
+  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
+                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
+                      それ以外は英語
+  -h, --help          このヘルプを表示します
+  --version           バージョンを表示します
+
+シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
+  --order rows|serpentine|nearest|shortest|spread
+                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
+                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
+  --die-order list|turret
+                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
+                      の前)、タレットのステーションの順
+  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
+                      計算機でも同じ経路になります)。既定値 2
+  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
+  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
+  --min-hole MM       これより小さいダイを警告します。既定値 1.0
+  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
+  --axis-speed M_PER_MIN
+                      軸の速度 (所要時間の見積もり用)。既定値 60
+  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
+  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
+  --material-profile NAME|PATH.ini
+                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
+                      そのプロファイルのファイル。材質が与えられていなければその Name が
+                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
+  --allow-partial     プレス機械が届かない穴があるとき、届く穴だけを書きます (残りは
+                      知らせます)。既定値 [OPTION] AllowPartial、なければ書きません
+  --strict            プレスの届く範囲やクランプ、シートの端、材料の規則のために穴が
+                      抜けるとき、または規則・桟・重なりの警告があるとき、出力しません。
+                      --allow-partial より優先します。既定値 [OPTION] Strict
+  --report [text|json]
+                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
+                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
+  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
+
+ポストプロセッサー (NC 装置の書式。既定値: 設定ファイルの [OPTION] のキー Post、Thickness、
+Material、Program):
+  --post NAME|FILE.post
+                      設定ファイルの隣の posts/NAME.post、または指定のファイルを通して
+                      パンチデータを書きます。なければ start.nct と stop.nct で挟んだ従来の
+                      プログラム。-o はポストの拡張子で終わってもかまいません。
+                      -o FILE.gcode では、ポストの [cut] の行でプログラムを始めて終えます
+  --thickness MM      板厚 (それを書くポストのため)
+  --material TEXT     材質 (それを書くポストのため)
+  --program N         プログラム番号 (それを書くポストのため)。既定値 1
+
+画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
+Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
+  --invert            画像を反転します
+  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
+  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
+  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
+  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
+  --diffusion         ダイのレベルにわたる誤差拡散
+  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
+                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
+
+プレビュー画像 (加工条件ダイアログのプレビューと同じ描き方のシート):
+  --preview FILE.png  打ち抜いたシートを PNG 画像に書きます。-o の出力と一緒にも、単独でも
+  --preview-size WxH  シートを W x H 画素に収めます (既定値 1600x1200)。画像はシートだけで、
+                      その上端が画像の一番上の行です
+  --backlit           暗い地に明るい穴。透過光で見たシートのように描きます
+
+終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
+</translation>
+    </message>
+    <message>
+        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
+        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
+    </message>
+    <message>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+    </message>
+    <message>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
+    <message>
+        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
+        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
+        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
+    </message>
+    <message>
+        <source>1 hole left out: %1</source>
+        <translation>1 個の穴を抜きません: %1</translation>
+    </message>
+    <message>
+        <source>%1 holes left out: %2</source>
+        <translation>%1 個の穴を抜きません: %2</translation>
+    </message>
+    <message>
+        <source>out of the press&apos;s reach</source>
+        <translation>プレスの届く範囲の外</translation>
+    </message>
+    <message>
+        <source>under the press&apos;s clamps</source>
+        <translation>プレスのクランプの下</translation>
+    </message>
+    <message>
+        <source>crossing the sheet&apos;s edge</source>
+        <translation>シートの端にかかる</translation>
+    </message>
+    <message>
+        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
+        <translation>材料の規則またはプレスの能力に反する</translation>
+    </message>
+    <message>
+        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
+        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
     </message>
 </context>
 </TS>

@@ -91,6 +91,9 @@ std::vector<std::string> SvgLabels(const PunchConditions& conditions, const Hole
 struct OutputWriter {
     std::function<std::size_t(const HoleGrid&, const PunchConditions&)> sizeBound;  // at least the bytes written
     std::function<void(TextSink&, const HoleGrid&, const PunchConditions&)> write;
+    // The same for a panel that is a part, its flat pattern in the place; none: the plain ones.
+    std::function<std::size_t(const HoleGrid&, const PunchConditions&, const DrawingPlace&)> placedSizeBound = nullptr;
+    std::function<void(TextSink&, const HoleGrid&, const PunchConditions&, const DrawingPlace&)> placedWrite = nullptr;
 };
 OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath);
 OutputWriter DrawingFileWriter();

@@ -13,6 +13,7 @@
 #include "engine/base/message.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/order/die_walk.h"
+#include "engine/write/part_cut.h"
 
 namespace ombrelo {
 
@@ -379,6 +380,7 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
                 else if (settings.tool == CutTool::Router && !die->refused) blocks.Append(settings.cutOff + "\n");
             });
         if (program.fixing && !program.fixing->refused) blocks.Append(FixingText(*program.fixing, grid.fixings, conditions, settings, place));
+        if (place.part) blocks.Append(MakePartCut(*place.part, settings, place.originX, place.originY, 0.0, 0.0).text);
         blocks.Append(program.tail);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -398,6 +400,7 @@ std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditio
                            const DrawingPlace& place) {
     const Program program = ProgramOf(grid, conditions, settings);
     std::size_t bound = program.head.size() + program.tail.size();
+    if (place.part) bound += MakePartCut(*place.part, settings, place.originX, place.originY, 0.0, 0.0).text.size();
     const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
     const std::size_t drillWords = DrillWords(settings).size() + 4;
     if (program.fixing) {
@@ -421,7 +424,7 @@ std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditio
 CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place) {
     CutTime time;
-    if (grid.size() == 0 && grid.fixings.empty()) return time;
+    if (grid.size() == 0 && grid.fixings.empty() && !place.part) return time;
     const Program program = ProgramOf(grid, conditions, settings);
     double atX = 0.0, atY = 0.0;  // the program starts at its origin
     const DieCut* die = nullptr;
@@ -445,6 +448,12 @@ CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, cons
     }
     // The torch goes up to its pierce height from the program's origin once, at the start.
     if (PlasmaHeights(settings) && time.pierces > 0) time.rapidMm += settings.pierceHeight;
+    if (place.part) {
+        const PartCutProgram cut = MakePartCut(*place.part, settings, place.originX, place.originY, atX, atY);
+        time.lengthMm += cut.length;
+        time.rapidMm += cut.rapid;
+        time.pierces += cut.pierces;
+    }
     const double pierce = settings.tool == CutTool::Router ? 0.0 : settings.pierce;
     time.seconds = time.lengthMm / settings.feed * 60.0 + static_cast<double>(time.pierces) * pierce +
                    time.rapidMm / settings.rapid * 60.0;

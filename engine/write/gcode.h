@@ -46,6 +46,9 @@ struct CutSettings {
     std::vector<std::string> startLines = {"G21 G90"};
     std::vector<std::string> endLines = {"M30"};
     std::string cutOn = "M3", cutOff = "M5";
+    // A part's outline: the bridges its cut leaves, each this long along it.
+    int tabs = 0;
+    double tabWidth = 2.0;
 };
 
 // Why a die's holes are left out of the program: they cannot be cut.
@@ -71,7 +74,8 @@ std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchCon
 // turned on and off around each hole. Router: round holes drilled with G81 at the die's
 // diameter; others milled, the cutter's diameter being the kerf. A comment before each die
 // names it; with the router, M0 stops for its tool. The fixing holes come after the
-// perforation, cut as a die of their own ("FIX_" and its name in the comment).
+// perforation, cut as a die of their own ("FIX_" and its name in the comment). A part's contours
+// (engine/write/part_cut.h) come last of all: its cut-outs, then its outline.
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place = {});
 void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,

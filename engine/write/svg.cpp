@@ -10,6 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/layout/blank_margin.h"
+#include "engine/layout/part.h"
 #include "engine/order/die_walk.h"
 
 namespace ombrelo {
@@ -65,6 +66,50 @@ std::string Head(const PunchConditions& conditions, const DrawingPlace& place) {
 }
 
 constexpr std::string_view Tail = "</svg>\n";
+
+// A closed contour as a path's data, its bulges as arcs.
+std::string PathData(const Contour& contour, double x, double y) {
+    std::string d;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const PathVertex& v = contour[i];
+        if (i == 0) d += "M" + Decimal(x + v.x) + " " + Decimal(y + v.y);
+        const PathVertex& next = contour[(i + 1) % contour.size()];
+        if (v.bulge == 0.0) {
+            if (i + 1 < contour.size()) d += " L" + Decimal(x + next.x) + " " + Decimal(y + next.y);
+            continue;
+        }
+        const double theta = 4.0 * std::atan(std::fabs(v.bulge));
+        const double r = std::hypot(next.x - v.x, next.y - v.y) / (2.0 * std::sin(theta / 2.0));
+        d += " A" + Decimal(r) + " " + Decimal(r) + " 0 " + (theta > std::acos(-1.0) ? "1 " : "0 ") + (v.bulge > 0 ? "1 " : "0 ") +
+             Decimal(x + next.x) + " " + Decimal(y + next.y);
+    }
+    return d + " Z";
+}
+
+// A part's groups after the holes: its outline and cut-outs, its bend lines dashed, its notches
+// and its mark, the text turned back upright.
+std::string PartGroups(const DrawingPlace& place) {
+    if (!place.part) return {};
+    const FlatPattern& p = *place.part;
+    const double x = place.originX, y = place.originY;
+    auto open = [](std::string_view id, std::string_view attributes) {
+        return "<g id=\"" + std::string(id) + "\" inkscape:groupmode=\"layer\" inkscape:label=\"" + std::string(id) + "\" " +
+               std::string(attributes) + ">\n";
+    };
+    std::string text = open("OUTLINE", "fill=\"none\" stroke=\"#000000\" stroke-width=\"0.3\"");
+    for (const Contour& cutOut : p.cutOuts) text += "<path d=\"" + PathData(cutOut, x, y) + "\"/>\n";
+    text += "<path d=\"" + PathData(p.outline, x, y) + "\"/>\n</g>\n";
+    text += open("BEND", "fill=\"none\" stroke=\"#008000\" stroke-width=\"0.3\" stroke-dasharray=\"5 2.5\"");
+    for (const BendLine& b : p.bends)
+        text += "<line x1=\"" + Decimal(x + b.x0) + "\" y1=\"" + Decimal(y + b.y0) + "\" x2=\"" + Decimal(x + b.x1) + "\" y2=\"" +
+                Decimal(y + b.y1) + "\"/>\n";
+    text += "</g>\n" + open("NOTCH", "fill=\"none\" stroke=\"#808080\" stroke-width=\"0.2\"");
+    for (const Contour& notch : p.notches) text += "<path d=\"" + PathData(notch, x, y) + "\"/>\n";
+    text += "</g>\n" + open("MARK", "fill=\"#c08000\"");
+    text += "<text transform=\"matrix(1 0 0 -1 " + Decimal(x + p.markX) + " " + Decimal(y + p.markY) + ")\" font-size=\"" +
+            Decimal(p.markHeight) + "\">" + Escaped(p.mark) + "</text>\n</g>\n";
+    return text;
+}
 
 // One die's group and its elements: the text before the centre's X word, between X and Y, and after Y.
 struct DieElements {
@@ -185,6 +230,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
                 text += fixing.start + Decimal(at.x[i]) + fixing.middle + Decimal(at.y[i]) + fixing.end;
             blocks.Append(text + "</g>\n");
         }
+        blocks.Append(PartGroups(place));
         blocks.Append(Tail);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -202,7 +248,7 @@ void MakeSvgText(std::string& text, const HoleGrid& grid, const PunchConditions&
 
 std::size_t SvgSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place,
                          const std::vector<std::string>& labels) {
-    std::size_t bound = Head(conditions, place).size() + Tail.size();
+    std::size_t bound = Head(conditions, place).size() + Tail.size() + PartGroups(place).size();
     const Groups groups = GroupsOf(conditions, grid.fixings, labels);
     if (!grid.fixings.empty()) {
         const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel, FlipTransform(conditions, place));

@@ -108,6 +108,30 @@ TEST_F(BatchPanelsTest, WrongValuesExitWithTwo) {
     EXPECT_NE(err.find("none.dxf"), std::string::npos);
 }
 
+TEST_F(BatchPanelsTest, AKeepOutDrawingSaysWhatItLeavesUnusedAndOneWithoutAnOutlineIsRefused) {
+    const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n1\n  0\nENDSEC\n";
+    const std::string entities = "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\nnote\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+    // A circle of half an inch about (2 in, 1 in): the holes within 12.7 mm of (50.8, 25.4) go.
+    WriteBytes(dir.File("inches.dxf"), header + entities + "  0\nCIRCLE\n 10\n2\n 20\n1\n 40\n0.5\n  0\nENDSEC\n  0\nEOF\n");
+    WriteBytes(dir.File("nothing.dxf"), entities + "  0\nENDSEC\n  0\nEOF\n");
+    const std::vector<std::string> sheet = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1"};
+    std::vector<std::string> args = sheet;
+    args.insert(args.end(), {"--keepout-dxf", dir.File("inches.dxf"), "-o", dir.File("a.nct")});
+    std::string err;
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    EXPECT_EQ(err, "ombrelo-batch: " + dir.File("inches.dxf") + ": 1 TEXT, 1 LINE ignored\n");
+    args = sheet;
+    args.insert(args.end(), {"--keepout", "circle 50.8 25.4 12.7", "-o", dir.File("b.nct")});
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    EXPECT_EQ(ReadBytes(dir.File("a.nct")), ReadBytes(dir.File("b.nct")));
+
+    args = sheet;
+    args.insert(args.end(), {"--keepout-dxf", dir.File("nothing.dxf"), "-o", dir.File("c.nct")});
+    EXPECT_EQ(Run(args, &err), 1);
+    EXPECT_EQ(err, "ombrelo-batch: " + dir.File("nothing.dxf") + ": no closed outline to take as a keep-out zone\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("c.nct")));
+}
+
 // The fixing holes in every output: after the perforation, as a die of their own (a layer, a
 // group, a die's cut, a post's lines with their command), apart from a perforation die that is
 // the same die.
@@ -220,7 +244,7 @@ TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed
         if (c.dies) more.insert(more.end(), {"--dxf-holes", "dies"});
         std::string err;
         ASSERT_EQ(Run(more, &err), 0) << c.name << ": " << err;
-        EXPECT_EQ(err, c.forThePress ? named : "") << c.name;
+        EXPECT_EQ(err, c.forThePress ? "ombrelo-batch: 59 holes left out: under the press's clamps\n" + named : "") << c.name;
     }
     EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
