@@ -721,6 +721,13 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
     });
+    // Hit lines of the post's own, which the classic writer cannot write for it.
+    Bench("post/own-hits", [](benchmark::State& s) {
+        const PostTemplate post = ParsePost("[start]\n%\nO{program}\nG90\n[first_hit]\nX{x} Y{y} {command}\n[hit]\nX{x} Y{y}\n[end]\nM30\n%\n",
+                                            "bench.post");
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
+    });
     Bench("post/dark/classic", [](benchmark::State& s) {
         for (auto _ : s) {
             std::string text;
@@ -785,6 +792,7 @@ int main(int argc, char** argv) {
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},
         {"punch body through a post, 5 dies: vs the classic body", "post/body", "body/rows", true, 1.5},
+        {"punch body through a post's own hit lines, 5 dies: vs the classic body", "post/own-hits", "body/rows", true, 1.5},
         {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},

@@ -635,6 +635,54 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>幅・高さ・半径は 0 より大きく（「%1」）</source>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
+    <message>
+        <source>切断</source>
+        <translation>Cutting</translation>
+    </message>
+    <message>
+        <source>ＤＸＦ出力の G-code を書く切断機</source>
+        <translation>The machine the G-code of DXF output is written for</translation>
+    </message>
+    <message>
+        <source>レーザー</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>プラズマ</source>
+        <translation>Plasma</translation>
+    </message>
+    <message>
+        <source>ルーター</source>
+        <translation>Router</translation>
+    </message>
+    <message>
+        <source>カーフ</source>
+        <translation>Kerf</translation>
+    </message>
+    <message>
+        <source>切断の幅。穴の輪郭からその半分だけ内側を切る</source>
+        <translation>The width of the cut; each hole is cut half of it inside its outline</translation>
+    </message>
+    <message>
+        <source>送り</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>切断の速さ</source>
+        <translation>The cutting speed</translation>
+    </message>
+    <message>
+        <source>ピアス時間</source>
+        <translation>Pierce time</translation>
+    </message>
+    <message>
+        <source>穴ごとに切り始める前の待ち時間（レーザー、プラズマ）</source>
+        <translation>The wait before each hole&apos;s cut starts (laser, plasma)</translation>
+    </message>
+    <message>
+        <source>mm/分</source>
+        <translation>mm/min</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
@@ -848,6 +896,14 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）</source>
         <translation>The DXF files of %1 panels have been created (%2 files with the layout)</translation>
+    </message>
+    <message>
+        <source>G-code（プラズマ）</source>
+        <translation>G-code (plasma)</translation>
+    </message>
+    <message>
+        <source>G-code（ルーター）</source>
+        <translation>G-code (router)</translation>
     </message>
     <message>
         <source>ジョブを開く(&amp;J)...</source>
