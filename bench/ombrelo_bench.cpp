@@ -574,6 +574,23 @@ void Clearances(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
 }
 
+// A cassette whose face is the noisy grid's sheet: its million points laid on the face, the
+// perforation kept to the zone clear of the four bends, round reliefs cleared at the corners.
+void PartGrid(benchmark::State& state) {
+    PunchConditions c = Conditions(5, false);
+    SheetOptions options;
+    PartOptions part;
+    part.spec.form = PartForm::Cassette;
+    part.spec.faceWidth = part.spec.faceHeight = 1008.0;  // a flat face of 1000 x 1000 between the bends
+    part.spec.flanges = {40, 40, 40, 40};
+    part.spec.thickness = 2.0;
+    part.spec.radius = 2.0;
+    part.spec.relief = ReliefShape::Round;
+    part.spec.reliefSize = 6.0;
+    options.part = part;
+    ResolvePart(c, options);
+    for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
+}
 
 // A ratio's side names a benchmark, its wall time; "cpu/NAME" the CPU time of its own thread.
 std::string CpuFree(const std::string& side) { return side.rfind("cpu/", 0) == 0 ? side.substr(4) : side; }
@@ -723,6 +740,13 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
     });
+    // Hit lines of the post's own, which the classic writer cannot write for it.
+    Bench("post/own-hits", [](benchmark::State& s) {
+        const PostTemplate post = ParsePost("[start]\n%\nO{program}\nG90\n[first_hit]\nX{x} Y{y} {command}\n[hit]\nX{x} Y{y}\n[end]\nM30\n%\n",
+                                            "bench.post");
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
+    });
     Bench("post/dark/classic", [](benchmark::State& s) {
         for (auto _ : s) {
             std::string text;
@@ -744,6 +768,7 @@ int main(int argc, char** argv) {
     Bench("panels/24/files/jobs-1", [](benchmark::State& s) { PanelFiles(s, 1); });
     Bench("panels/24/files/jobs-cores", [](benchmark::State& s) { PanelFiles(s, DefaultJobs()); });
     Bench("keepout/clearances", Clearances);
+    Bench("part/cassette", PartGrid);
     Bench("jpeg/6000x4000/ours", OurJpegRead);
     Bench("jpeg/6000x4000/bare", BareJpegDecode);
 
@@ -788,6 +813,7 @@ int main(int argc, char** argv) {
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},
         {"punch body through a post, 5 dies: vs the classic body", "post/body", "body/rows", true, 1.5},
+        {"punch body through a post's own hit lines, 5 dies: vs the classic body", "post/own-hits", "body/rows", true, 1.5},
         {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
@@ -795,6 +821,7 @@ int main(int argc, char** argv) {
         {"the same: the parts no number of cores shortens vs all on one thread", "cpu/panels/24/serial-parts", "cpu/panels/24/jobs-1", true, serialGoal},
         {"the same written to files, each flushed to the disk: all cores vs one", "panels/24/files/jobs-cores", "panels/24/files/jobs-1", true, 1.0},
         {"keep-outs and fixing clearances, 1000000 points: vs classic grid build", "keepout/clearances", "grid/square/ours", true, 1.5},
+        {"a cassette's face of 1000000 points, kept clear of its bends: vs classic grid build", "part/cassette", "grid/square/ours", true, 1.3},
     };
     // Each ratio from pairs of runs, the two sides one right after the other, in turn which
     // first (ABBA): a neighbour's load falls on both sides of a pair alike. Its value is the

@@ -125,7 +125,11 @@ FlatPattern MakeFlatPattern(const PartSpec& spec, double margin, std::string mar
                                       {General(setback), General(spec.faceWidth), General(spec.faceHeight)}));
     p.width = e[SideLeft] + faceFlatWidth + e[SideRight];
     p.height = e[SideBottom] + faceFlatHeight + e[SideTop];
+    p.form = spec.form;
     p.face = {e[SideLeft], e[SideBottom], p.width - e[SideRight], p.height - e[SideTop]};
+    auto setbackOf = [&](int s) { return folded[static_cast<std::size_t>(s)] ? setback : 0.0; };
+    p.outside = {p.face.left - setbackOf(SideLeft), p.face.bottom - setbackOf(SideBottom), p.face.right + setbackOf(SideRight),
+                 p.face.top + setbackOf(SideTop)};
     std::array<double, 4> clear{};
     for (std::size_t s = 0; s < 4; ++s) clear[s] = folded[s] ? std::max(margin, p.bendClear) : margin;
     p.zone = {p.face.left + clear[SideLeft], p.face.bottom + clear[SideBottom], p.face.right - clear[SideRight],
@@ -221,6 +225,24 @@ double ContourLength(const Contour& contour) {
         length += r * theta;
     }
     return length;
+}
+
+double ContourArea(const Contour& contour) {
+    double area = 0.0;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const PathVertex& a = contour[i];
+        const PathVertex& b = contour[(i + 1) % contour.size()];
+        area += (a.x * b.y - b.x * a.y) / 2.0;
+        if (a.bulge == 0.0) continue;
+        // The arc's segment beyond its chord: to the right of a counter-clockwise arc's chord.
+        const double theta = 4.0 * std::atan(std::fabs(a.bulge));
+        const double chord = std::hypot(b.x - a.x, b.y - a.y);
+        if (chord == 0.0) continue;
+        const double r = chord / (2.0 * std::sin(theta / 2.0));
+        const double segment = r * r / 2.0 * (theta - std::sin(theta));
+        area += a.bulge > 0 ? segment : -segment;
+    }
+    return area;
 }
 
 void KeepInside(HoleGrid& grid, const std::vector<DieShape>& shapes, double left, double top, double right, double bottom) {

@@ -92,6 +92,7 @@ struct ReliefArea {
 // away (for the drawing), the face between its bends' tangent lines and the zone a hole's outline
 // keeps within.
 struct FlatPattern {
+    PartForm form = PartForm::Flat;
     double width = 0.0, height = 0.0;
     Contour outline;
     std::vector<Contour> cutOuts;
@@ -99,6 +100,7 @@ struct FlatPattern {
     std::vector<Contour> notches;
     std::vector<ReliefArea> reliefs;
     PartRect face;    // where the picture is fitted
+    PartRect outside; // the finished face as it lies in the flat: the face and each bend's setback
     PartRect zone;    // the face less the margin and the bends' clearance
     double bendClear = 0.0;
     std::array<double, 4> extents{};  // from each edge to the face: the flange and its bend, 0 unfolded
@@ -118,8 +120,9 @@ public:
 // flanges, and a face left without room to perforate.
 FlatPattern MakeFlatPattern(const PartSpec& spec, double margin, std::string mark = "P-001");
 
-// The contour's length, arcs along their arc.
+// The contour's length, arcs along their arc, and the area it closes (above 0 counter-clockwise).
 double ContourLength(const Contour& contour);
+double ContourArea(const Contour& contour);
 
 // Takes the hole away from every point whose outline does not lie inside `zone` (within
 // EdgeTolerance; the rectangle in the grid's own coordinates: x from the left, y from the top,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -331,6 +332,67 @@ TEST_F(PartOutputsTest, TheSettingsSectionMakesThePart) {
               0);
     EXPECT_TRUE(ReadBytes(fromSettings) == ReadBytes(fromOptions));
     EXPECT_NE(ReadBytes(fromOptions).find("(X1072.3566"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ombrelo
+
+namespace ombrelo {
+namespace {
+
+// A façade of cassettes: every panel a part with its mark, and the layout's schedule checked
+// against the panels' own files (their hits counted by command) and against the weight and cut
+// length worked out by hand: the flat less its four corner notches of 40.178318 mm and its holes,
+// 2 mm of a material of 8000 kg/m³; the outline as long as the flat's perimeter.
+TEST_F(PartOutputsTest, AFacadeOfPartsSchedulesEveryPanel) {
+    const std::string material = dir.File("dense.ini");
+    test::WriteBytes(material, "[MATERIAL]\nName=Dense\nDensity=8000\n");
+    const std::string data = dir.File("wall.nct");
+    const Result r = Run(Cassette({"--panels", "2x2", "--joint", "10", "--fixing", "D5.0=T50", "--fixing-inset", "15",
+                                   "--material-profile", material, "-o", data}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream csv(ReadBytes(dir.File("wall-layout.csv")));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "id,row,column,x,y,hits,open_area_percent,estimated_seconds,mark,face_width,face_height,flat_width,"
+                    "flat_height,hits_T40,hits_T20,hits_fixing,weight_kg,cut_length_mm");
+    const double w = 1072.356636, h = 672.356636, notch = 40.178318;
+    int panels = 0;
+    std::int64_t scheduled = 0, punched = 0;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> f;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+        ASSERT_EQ(f.size(), 18u) << line;
+        ++panels;
+        SCOPED_TRACE(f[0]);
+        EXPECT_EQ(f[8], "P-00" + std::to_string(panels));
+        EXPECT_EQ(f[9] + "x" + f[10], "1000x600");
+        EXPECT_EQ(f[11] + "x" + f[12], "1072.3566x672.3566");
+        // The panel's own file, its hits counted by the command in force.
+        const std::string text = ReadBytes(dir.File("wall-" + f[0] + ".nct"));
+        EXPECT_NE(text.find("(" + f[8] + " CASSETTE FLAT"), std::string::npos);
+        std::map<std::string, std::int64_t> hits;
+        std::string command;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);) {
+            if (l.empty() || (l[0] != 'X' && l[0] != 'Y')) continue;
+            const std::size_t t = l.find('T');
+            if (t != std::string::npos) command = l.substr(t);
+            ++hits[command];
+        }
+        EXPECT_EQ(std::stoll(f[13]), hits["T40"]);
+        EXPECT_EQ(std::stoll(f[14]), hits["T20"]);
+        EXPECT_EQ(std::stoll(f[15]), hits["T50"]);
+        EXPECT_EQ(std::stoll(f[5]), hits["T40"] + hits["T20"] + hits["T50"]);
+        scheduled += std::stoll(f[5]);
+        punched += hits["T40"] + hits["T20"] + hits["T50"];
+        const double holes = std::numbers::pi * (4.0 * std::stoll(f[13]) + 1.0 * std::stoll(f[14]) + 6.25 * std::stoll(f[15]));
+        EXPECT_NEAR(std::stod(f[16]), (w * h - 4 * notch * notch - holes) * 2.0 * 8000 * 1e-9, 0.0006);
+        EXPECT_NEAR(std::stod(f[17]), 2 * (w + h), 0.006);
+    }
+    EXPECT_EQ(panels, 4);
+    EXPECT_EQ(scheduled, punched);
 }
 
 }  // namespace
