@@ -87,6 +87,13 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
+        // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
+        try {
+            ResolvePart(*conditions, options);
+        } catch (const PartRefusal& refusal) {
+            CurrentPrompts().MessageBox(parent, QString::fromUtf8(refusal.what()), QStringLiteral("Ombrelo"), MessageIcon::Stop);
+            return std::nullopt;
+        }
         ZonePlan zones;
         HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
         sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
@@ -215,6 +222,7 @@ void TMainForm::Button_OutputClick() {
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
     options.machine = machine;
+    if (sheet->options.pattern) options.note = PartPunchNote(*sheet->options.pattern);
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (panels) {
@@ -256,7 +264,11 @@ void TMainForm::Button_dxfClick() {
     laser.order = sheet->options.analysis.order;
     laser.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
-    const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    place.part = sheet->options.pattern;
+    DrawingPlace cutPlace;
+    cutPlace.part = sheet->options.pattern;
+    if (sheet->options.part) laser.tabs = sheet->options.part->tabs, laser.tabWidth = sheet->options.part->tabWidth;
     if (sheet->options.panels.Panels()) {
         if (chosen->type == LaserGcode) {
             // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
@@ -308,7 +320,7 @@ void TMainForm::Button_dxfClick() {
                         laser = WithPostCut(laser, post->post, sheet->grid, sheet->conditions, values,
                                             Utf8Of(PathFromUtf8(path).filename()));
                     }
-                    WriteGcodeFile(path, sheet->grid, sheet->conditions, laser);
+                    WriteGcodeFile(path, sheet->grid, sheet->conditions, laser, cutPlace);
                     break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }

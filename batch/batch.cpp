@@ -1180,7 +1180,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit, machine, zones,
-                            PreviewExtras{panels.keepOuts, {}, {}});
+                            PreviewExtras{panels.keepOuts, {}, {}, sheet.pattern});
     }
     if (arguments.report) {
         // The travel is measured between the words the program writes: a post's at its decimals.

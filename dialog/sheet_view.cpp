@@ -86,12 +86,16 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->scene.panels = PanelPlaces(facade.layout);
         return sheet;
     }
-    sheet->conditions = conditions;
-    sheet->grid = BuildSheetGrid(picture, conditions, options, sheet->zones);
+    // A part is previewed as its flat pattern: the sheet is its blank.
+    PunchConditions flat = conditions;
+    ResolvePart(flat, sheet->options);
+    sheet->conditions = flat;
+    sheet->grid = BuildSheetGrid(picture, flat, sheet->options, sheet->zones);
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
-    sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
-    sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
+    sheet->report = MakeSheetReport(sheet->grid, flat, options.analysis, {}, machine, sheet->zones);
+    sheet->scene = MakeSheetScene(sheet->grid, flat, sheet->options.pattern ? 0.0 : options.analysis.margin);
     sheet->scene.zones = options.panels.keepOuts;
+    sheet->scene.part = sheet->options.pattern;
     if (machine) sheet->scene.machine = MakeMachineScene(*machine, sheet->zones);
     return sheet;
 }

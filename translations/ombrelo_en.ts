@@ -628,6 +628,98 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>幅・高さ・半径は 0 より大きく（「%1」）</source>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
+    <message>
+        <source>部品</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>形</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>シートを部品の展開形にする：平板、上折り、両側折り、カセット（四辺折り）。幅と縦は仕上がりの面</source>
+        <translation>Make the sheet a part&apos;s flat pattern: flat, top fold, side returns, cassette (four folds). Width and height are the finished face</translation>
+    </message>
+    <message>
+        <source>平板</source>
+        <translation>Flat</translation>
+    </message>
+    <message>
+        <source>上折り</source>
+        <translation>Top fold</translation>
+    </message>
+    <message>
+        <source>両側折り</source>
+        <translation>Side returns</translation>
+    </message>
+    <message>
+        <source>カセット</source>
+        <translation>Cassette</translation>
+    </message>
+    <message>
+        <source>フランジ</source>
+        <translation>Flange</translation>
+    </message>
+    <message>
+        <source>折る辺のフランジの深さ（外寸）</source>
+        <translation>Depth of each folded side&apos;s flange (outside)</translation>
+    </message>
+    <message>
+        <source>曲げ半径</source>
+        <translation>Bend radius</translation>
+    </message>
+    <message>
+        <source>曲げの内側の半径 R</source>
+        <translation>Inside radius R of the bend</translation>
+    </message>
+    <message>
+        <source>曲げ角度</source>
+        <translation>Bend angle</translation>
+    </message>
+    <message>
+        <source>フランジを曲げる角度</source>
+        <translation>The angle the flange is bent through</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source>K係数</source>
+        <translation>K-factor</translation>
+    </message>
+    <message>
+        <source>中立線の位置（板厚に対する割合）。板厚は出力の板厚、空欄で 1 mm</source>
+        <translation>Where the neutral line lies, as a share of the thickness. The thickness is the output&apos;s, 1 mm when empty</translation>
+    </message>
+    <message>
+        <source>角の逃げ</source>
+        <translation>Corner relief</translation>
+    </message>
+    <message>
+        <source>二つの曲げが出会う角の逃げ穴</source>
+        <translation>The relief where two bends meet at a corner</translation>
+    </message>
+    <message>
+        <source>角穴</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>丸穴</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>逃げの寸法</source>
+        <translation>Relief size</translation>
+    </message>
+    <message>
+        <source>角穴の一辺、丸穴の直径</source>
+        <translation>The square&apos;s side, the circle&apos;s diameter</translation>
+    </message>
+    <message>
+        <source>取付穴はパネルの取付穴をフランジに並べます</source>
+        <translation>Mounting holes: the panels&apos; fixing holes, laid along the flanges</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
