@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/left_out_message.h"
 #include "app/main_form.h"
 #include "app/panel_output.h"
 #include "core/settings/fragments.h"
@@ -71,6 +72,7 @@ struct ConfirmedSheet {
     SheetOptions options;
     HoleGrid grid;
     ZonePlan zones;  // of the press chosen; one zone without one
+    LeftOut leftOut;  // the holes the grid leaves out, by cause
 };
 
 // The dialog, then the grid with the busy cursor once it has closed, and the fixing holes the
@@ -80,9 +82,11 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     std::optional<PunchConditions> conditions;
     {
         const PreviewedPicture previewed(picture);
+        if (SpanForm) SpanForm->SetKeptSheet(MainForm ? MainForm->KeptSheet() : std::nullopt);
         conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
     }
     if (!conditions) return std::nullopt;
+    if (SpanForm && MainForm) MainForm->SheetConfirmed(SpanForm->Values(), SpanForm->PreviewUsed());
     std::optional<ConfirmedSheet> sheet;
     {
         BusyCursor busy;
@@ -95,8 +99,9 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
             return std::nullopt;
         }
         ZonePlan zones;
-        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
-        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
+        LeftOut leftOut;
+        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones, &leftOut);
+        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones), leftOut};
     }
     // The fixing holes the press cannot punch are left out of every output: named first.
     if (const std::optional<Machine>& machine = sheet->options.machine.machine) {
@@ -166,18 +171,20 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
         machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
     // Refused before the save dialog asks where to put what cannot be written.
     CheckPostProgram(chosen.post, values, zones ? &*zones : nullptr);
+    if (!TellLeftOut(parent, sheet.leftOut, sheet.options, sheet.zones, sheet.conditions.Width)) return;
     const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
     if (!path) return;
-    std::size_t files = 0;
+    std::vector<std::string> written;
     if (!WriteOutput(parent, [&] {
             // The stop fragment is read once the dialog has closed, as without a post.
             ReadFragmentFile(values.stopFragment, StopFileName.toStdString());
-            files = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr).size();
+            written = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr);
         }))
         return;
+    const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    CurrentPrompts().MessageBox(parent, done, QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options), QStringLiteral("Ombrelo"));
 }
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
@@ -215,6 +222,7 @@ void TMainForm::Button_OutputClick() {
     // Refused before the save dialog asks where to put what cannot be written; the panels are
     // checked by their run, which builds them.
     if (machine && !panels) RefuseRepositions(sheet->zones, *machine);
+    if (!panels && !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width)) return;
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
@@ -234,8 +242,23 @@ void TMainForm::Button_OutputClick() {
         return;
     }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options),
+                                QStringLiteral("Ombrelo"));
 }
+
+namespace {
+
+// The cutting program's file type, by its tool.
+QString GcodeTypeName(CutTool tool) {
+    switch (tool) {
+        case CutTool::Plasma: return TMainForm::tr("G-code（プラズマ）");
+        case CutTool::Router: return TMainForm::tr("G-code（ルーター）");
+        case CutTool::Laser: break;
+    }
+    return TMainForm::tr("G-code（レーザー）");
+}
+
+}  // namespace
 
 void TMainForm::Button_dxfClick() {
     if (!CheckPictureLoaded()) return;
@@ -243,34 +266,36 @@ void TMainForm::Button_dxfClick() {
     if (!sheet) return;
 
     // The drawing's file types: the classic one first, and chosen unless [OPTION] DxfHoles says dies.
-    enum Type : std::size_t { LevelsDxf, DiesDxf, Svg, LaserGcode };
+    enum Type : std::size_t { LevelsDxf, DiesDxf, Svg, CutGcode };
     const std::vector<FileType> types = {{tr("DXF（段階の円）"), QStringLiteral("dxf")},
                                          {tr("DXF（ダイの形・レイヤー）"), QStringLiteral("dxf")},
                                          {QStringLiteral("SVG"), QStringLiteral("svg")},
-                                         {tr("G-code（レーザー）"), QStringLiteral("gcode")}};
+                                         {GcodeTypeName(sheet->options.drawing.cut.tool), QStringLiteral("gcode")}};
     const DrawingOptions& drawing = sheet->options.drawing;
     const std::string proposed = ProposedFileName(ImageFileName.toStdString(), ".dxf");
+    if (!sheet->options.panels.Panels() &&
+        !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width))
+        return;
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
         this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
     if (!chosen) return;
     const OutputFormat format = chosen->type == DiesDxf ? OutputFormat::DiesDxf
                                 : chosen->type == Svg   ? OutputFormat::Svg
-                                : chosen->type == LaserGcode ? OutputFormat::Gcode
+                                : chosen->type == CutGcode ? OutputFormat::Gcode
                                                              : OutputFormat::LevelsDxf;
     if (Refused(this, sheet->options, format)) return;
     const std::string path = chosen->path.toStdString();
-    CutSettings laser = drawing.cut;
-    laser.tool = CutTool::Laser;
-    laser.order = sheet->options.analysis.order;
-    laser.dieOrder = sheet->options.analysis.dieOrder;
+    CutSettings cutting = drawing.cut;  // the tool the options chose: a laser unless told otherwise
+    cutting.order = sheet->options.analysis.order;
+    cutting.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
     DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
     place.part = sheet->options.pattern;
     DrawingPlace cutPlace;
     cutPlace.part = sheet->options.pattern;
-    if (sheet->options.part) laser.tabs = sheet->options.part->tabs, laser.tabWidth = sheet->options.part->tabWidth;
+    if (sheet->options.part) cutting.tabs = sheet->options.part->tabs, cutting.tabWidth = sheet->options.part->tabWidth;
     if (sheet->options.panels.Panels()) {
-        if (chosen->type == LaserGcode) {
+        if (chosen->type == CutGcode) {
             // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
             std::optional<ChosenPostOutput> post;
             if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
@@ -279,13 +304,13 @@ void TMainForm::Button_dxfClick() {
         // Each panel is a sheet of its own to the writer of the type chosen.
         OutputWriter writer = chosen->type == DiesDxf  ? DiesDrawingFileWriter()
                               : chosen->type == Svg     ? SvgFileWriter()
-                              : chosen->type == LaserGcode ? GcodeFileWriter(laser)
+                              : chosen->type == CutGcode ? GcodeFileWriter(cutting)
                                                         : DrawingFileWriter();
         const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), *sheet, PanelRun{path, std::move(writer)});
         if (!done) return;
-        if (chosen->type == LaserGcode) {
+        if (chosen->type == CutGcode) {
             QStringList refused;
-            for (const CutRefusal& refusal : CutRefusals(ReadSheetDies(sheet->conditions.Dies), sheet->conditions, laser)) {
+            for (const CutRefusal& refusal : CutRefusals(ReadSheetDies(sheet->conditions.Dies), sheet->conditions, cutting)) {
                 if (done->holes[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
             }
             if (!sheet->options.panels.fixing.empty()) {
@@ -293,11 +318,11 @@ void TMainForm::Button_dxfClick() {
                 fixing.die = sheet->options.panels.fixing;
                 fixing.shape = ParseDieShape(DieDescription(fixing.die));
                 fixing.x = fixing.y = {0.0};
-                if (const auto why = FixingCutRefusal(fixing, laser)) refused << QString::fromStdString(Cp932ToUtf8(why->message));
+                if (const auto why = FixingCutRefusal(fixing, cutting)) refused << QString::fromStdString(Cp932ToUtf8(why->message));
             }
             if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         }
-        const QString text = chosen->type == LaserGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
+        const QString text = chosen->type == CutGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
                              : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
                                                    : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
         CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
@@ -308,7 +333,7 @@ void TMainForm::Button_dxfClick() {
             switch (chosen->type) {
                 case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
                 case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
-                case LaserGcode:
+                case CutGcode:
                     // The chosen post's [cut] lines open and close the program.
                     if (const std::optional<ChosenPostOutput> post = CurrentPost()) {
                         if (post->post.cut) postWarnings = post->post.cut->warnings;
@@ -317,27 +342,30 @@ void TMainForm::Button_dxfClick() {
                         values.material = PostMaterialText(post->options.material, sheet->options);
                         values.program = post->options.program;
                         values.date = TodayIso();
-                        laser = WithPostCut(laser, post->post, sheet->grid, sheet->conditions, values,
+                        cutting = WithPostCut(cutting, post->post, sheet->grid, sheet->conditions, values,
                                             Utf8Of(PathFromUtf8(path).filename()));
                     }
-                    WriteGcodeFile(path, sheet->grid, sheet->conditions, laser, cutPlace);
+                    WriteGcodeFile(path, sheet->grid, sheet->conditions, cutting, cutPlace);
                     break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
         }))
         return;
-    if (chosen->type == LaserGcode) {
+    if (chosen->type == CutGcode) {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
         for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
-        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, laser))
+        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
-        CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {
-        CurrentPrompts().MessageBox(this, tr("SVGファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     } else {
-        CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     }
 }
 

@@ -220,6 +220,14 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         out << Message::Tr("Cutting time: %1 (an estimate: %2 s)", {Duration(t.seconds), Fixed(t.seconds, 1)}) << "\n";
         for (const std::string& refused : report.cut->refused) out << "  " << Cp932ToUtf8(refused) << "\n";
     }
+    if (report.leftOut) {
+        const LeftOut& l = *report.leftOut;
+        const auto n = [](std::int64_t holes) { return std::to_string(holes); };
+        out << Message::Tr("Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, "
+                           "%5 by fixing holes, %6 by the rules, %7 in the margin",
+                           {n(l.reach), n(l.clamp), n(l.keepout), n(l.edge), n(l.fixing), n(l.rule), n(l.margin)})
+            << "\n";
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -293,6 +301,11 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
                        {"tool", CutToolName(report.cut->tool)},
                        {"rapid_mm", JsonNumber(t.rapidMm)},
                        {"refused", std::move(refused)}};
+    }
+    if (report.leftOut) {
+        const LeftOut& l = *report.leftOut;
+        json["left_out"] = {{"reach", l.reach}, {"clamp", l.clamp},   {"keepout", l.keepout}, {"edge", l.edge},
+                            {"fixing", l.fixing}, {"rule", l.rule}, {"margin", l.margin}};
     }
     json["warnings"] = Json::array();
     for (const SheetWarning& warning : report.warnings) {

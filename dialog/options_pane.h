@@ -68,6 +68,7 @@ public:
 
     QComboBox* Order = nullptr;
     QCheckBox* Invert = nullptr;
+    QCheckBox* AllowPartial = nullptr;  // [OPTION] AllowPartial
     QComboBox* Sampling = nullptr;
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;
@@ -75,6 +76,7 @@ public:
     QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
     QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
     QLineEdit* Material = nullptr;  // [OPTION] Material
+    QComboBox* Cut = nullptr;       // [OPTION] Cut: laser, plasma, router
     QTabWidget* Tabs = nullptr;     // punching, picture, output, panels
     QLineEdit* Panels = nullptr;    // [OPTION] Panels, CxR
     QLineEdit* Fixing = nullptr;    // [OPTION] Fixing, DIE=COMMAND; empty: none
@@ -125,6 +127,7 @@ private:
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
     double orderBudget_ = DefaultOrderBudget;
+    FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
 };
 
 }  // namespace ombrelo

@@ -676,46 +676,6 @@
         <translation>SVG図面を作るメモリが足りません。</translation>
     </message>
     <message>
-        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
-  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
-  --dxf-holes levels|dies
-                      the holes of a .dxf drawing: circles sized by level (default), or each
-                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
-  -o FILE.gcode, -o FILE.ngc
-                      a cutting program: every hole cut along its die&apos;s outline, in the punch
-                      order; dies too small to cut are left out with a warning
-  --cut laser|plasma|router
-                      the cutting program&apos;s tool (default laser); without -o, --report states
-                      the time of the cut
-  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
-  --feed MM_PER_MIN   the cutting speed (3000)
-  --rapid MM_PER_MIN  the speed between holes (20000)
-  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
-  --lead-in MM        each cut starts this far inside its hole (0.5)
-  --cut-depth MM      router: how deep it drills and mills (2)
-  --safe-z MM         router: how high it moves between holes (5)
-</source>
-        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
-  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
-  --dxf-holes levels|dies
-                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
-                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
-  -o FILE.gcode, -o FILE.ngc
-                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
-                      小さすぎて切れないダイは警告して除きます
-  --cut laser|plasma|router
-                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
-                      示します
-  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
-  --feed MM_PER_MIN   切断速度 (3000)
-  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
-  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
-  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
-  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
-  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
-</translation>
-    </message>
-    <message>
         <source>%1: not one of laser, plasma, router: %2</source>
         <translation>%1: laser、plasma、router のどれでもありません: %2</translation>
     </message>
@@ -980,179 +940,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
     <message>
         <source>[OPTION] %1=%2: not the name of a profile in the materials folder</source>
         <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
-    </message>
-    <message>
-        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
-Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
-
-  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
-                      (letter case ignored)
-  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
-                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
-                      width in pixels
-  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
-                      picture&apos;s height in pixels
-  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
-  --honeycomb         staggered layout
-  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
-                      when empty
-  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
-  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
-                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
-  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
-                      when installed, that settings folder, where the sample fragments are
-                      copied when missing
-  --lang en|ja        the language of the messages and of this help; default: Japanese when
-                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
-                      &quot;ja&quot;, else English
-  -h, --help          show this help
-  --version           show the version
-
-Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
-  --order rows|serpentine|nearest|shortest|spread
-                      how each die&apos;s hits follow each other; default rows, the classic order;
-                      shortest: the nearest path shortened; spread: no hit right after its
-                      neighbour, for dense sheets that would warp
-  --die-order list|turret
-                      the dies in list order (default) or by their command&apos;s number (T10
-                      before T20), the turret&apos;s stations
-  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
-                      machine (the same path on every machine); default 2
-  --margin MM         keep holes this far from every sheet edge; default 0, none
-  --min-web MM        warn where less sheet than this stays between holes; default 1.0
-  --min-hole MM       warn about dies smaller than this; default 1.0
-  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
-  --axis-speed M_PER_MIN
-                      axis speed, for the time estimate; default 60
-  --die-change S      seconds per die used, for the time estimate; default 2
-  --max-hits N        warn about programs with more hits; default 1000000
-  --machine NAME|PATH.ini
-                      the press: NAME.ini of the machines folder beside the settings file, or
-                      that profile file; holes on its clamps or out of its reach are left out,
-                      the time is its cycle time; default: [OPTION] Machine, else none
-  --material-profile NAME|PATH.ini
-                      the sheet&apos;s material: NAME.ini of the materials folder beside the
-                      settings file, or that profile file; its Name is the post&apos;s material
-                      when none is given; default: [OPTION] MaterialProfile, else none
-  --report [text|json]
-                      print the sheet report (dies, hits, open area, travel, estimated time,
-                      warnings) after the output is written; without -o only the report
-  --compare-orders    the report gives every order&apos;s travel and time side by side
-
-Post-processor (the control&apos;s dialect; defaults: the [OPTION] keys Post, Thickness, Material,
-Program of the settings file):
-  --post NAME|FILE.post
-                      write the punch data through posts/NAME.post beside the settings file,
-                      or through the file given; without one, the classic program framed by
-                      start.nct and stop.nct. -o may then end in the post&apos;s extension too.
-                      With -o FILE.gcode, the post&apos;s [cut] lines open and close the program
-  --thickness MM      the sheet&apos;s thickness, for a post that writes it
-  --material TEXT     the sheet&apos;s material, for a post that writes it
-  --program N         the program number, for a post that writes it; default 1
-
-Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
-Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
-  --invert            the picture&apos;s negative
-  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
-  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
-  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
-  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
-  --diffusion         error diffusion across the die levels
-  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
-                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
-
-Preview picture (the sheet as the conditions dialog&apos;s preview draws it):
-  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone
-  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the
-                      sheet and nothing else, its top edge the picture&apos;s top row
-  --backlit           holes light on dark metal, as the sheet looks against the light
-
-Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
-</source>
-        <translation>使い方: ombrelo-batch [オプション] 画像
-BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
-
-  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
-                      (大文字小文字は区別しません)
-  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
-                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
-  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
-                      それ以外は画像の高さ (画素数)
-  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
-  --honeycomb         ハチの巣配置
-  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
-                      空のときは D5.0=T50
-  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
-  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
-                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
-  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
-                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
-  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
-                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
-                      それ以外は英語
-  -h, --help          このヘルプを表示します
-  --version           バージョンを表示します
-
-シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
-  --order rows|serpentine|nearest|shortest|spread
-                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
-                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
-  --die-order list|turret
-                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
-                      の前)、タレットのステーションの順
-  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
-                      計算機でも同じ経路になります)。既定値 2
-  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
-  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
-  --min-hole MM       これより小さいダイを警告します。既定値 1.0
-  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
-  --axis-speed M_PER_MIN
-                      軸の速度 (所要時間の見積もり用)。既定値 60
-  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
-  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
-  --machine NAME|PATH.ini
-                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
-                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
-                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
-  --material-profile NAME|PATH.ini
-                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
-                      そのプロファイルのファイル。材質が与えられていなければその Name が
-                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
-  --report [text|json]
-                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
-                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
-  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
-
-ポストプロセッサー (NC 装置の書式。既定値: 設定ファイルの [OPTION] のキー Post、Thickness、
-Material、Program):
-  --post NAME|FILE.post
-                      設定ファイルの隣の posts/NAME.post、または指定のファイルを通して
-                      パンチデータを書きます。なければ start.nct と stop.nct で挟んだ従来の
-                      プログラム。-o はポストの拡張子で終わってもかまいません。
-                      -o FILE.gcode では、ポストの [cut] の行でプログラムを始めて終えます
-  --thickness MM      板厚 (それを書くポストのため)
-  --material TEXT     材質 (それを書くポストのため)
-  --program N         プログラム番号 (それを書くポストのため)。既定値 1
-
-画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
-Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
-  --invert            画像を反転します
-  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
-  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
-  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
-  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
-  --diffusion         ダイのレベルにわたる誤差拡散
-  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
-                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
-
-プレビュー画像 (加工条件ダイアログのプレビューと同じ描き方のシート):
-  --preview FILE.png  打ち抜いたシートを PNG 画像に書きます。-o の出力と一緒にも、単独でも
-  --preview-size WxH  シートを W x H 画素に収めます (既定値 1600x1200)。画像はシートだけで、
-                      その上端が画像の一番上の行です
-  --backlit           暗い地に明るい穴。透過光で見たシートのように描きます
-
-終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
-</translation>
     </message>
     <message>
         <source>Parts (defaults: the [PART] section of the settings file):
@@ -1423,6 +1210,60 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
     </message>
     <message>
+        <source>The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 (MaxLineNumber).</source>
+        <translation>行番号が %1 回、最初の番号に戻ります: ポスト %2 の行番号は %3 まで (MaxLineNumber) です。</translation>
+    </message>
+    <message>
+        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
+  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
+  --dxf-holes levels|dies
+                      the holes of a .dxf drawing: circles sized by level (default), or each
+                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+  -o FILE.gcode, -o FILE.ngc
+                      a cutting program: every hole cut along its die&apos;s outline, in the punch
+                      order; dies too small to cut are left out with a warning
+  --cut laser|plasma|router
+                      the cutting program&apos;s tool (default laser); without -o, --report states
+                      the time of the cut
+  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
+  --feed MM_PER_MIN   the cutting speed (3000)
+  --rapid MM_PER_MIN  the speed between holes (20000)
+  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
+  --lead-in MM        each cut starts this far inside its hole (0.5)
+  --cut-depth MM      router: how deep it drills and mills (2)
+  --safe-z MM         router: how high it moves between holes (5)
+  --spindle RPM       router: the spindle speed, as S on the line that starts it (none)
+  --power PERCENT     laser and plasma: the power, as S on the line that turns it on (none)
+  --pierce-height MM, --cut-height MM
+                      plasma: the torch&apos;s height while it pierces and while it cuts, as Z
+                      moves around each hole (none)
+</source>
+        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
+  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
+  --dxf-holes levels|dies
+                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
+                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+  -o FILE.gcode, -o FILE.ngc
+                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
+                      小さすぎて切れないダイは警告して除きます
+  --cut laser|plasma|router
+                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
+                      示します
+  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
+  --feed MM_PER_MIN   切断速度 (3000)
+  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
+  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
+  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
+  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
+  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
+  --spindle RPM       ルーター: 主軸回転数。起動する行に S として書きます (既定値なし)
+  --power PERCENT     レーザー、プラズマ: 出力。オンにする行に S として書きます (既定値なし)
+  --pierce-height MM, --cut-height MM
+                      プラズマ: ピアス時と切断時のトーチの高さ。各穴の前後に Z の移動として
+                      書きます (既定値なし)
+</translation>
+    </message>
+    <message>
         <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>
         <translation>%2 mm のタブ %1 個では部品の外形 %3 mm の半分も切断されません</translation>
     </message>
@@ -1522,6 +1363,250 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>[OPTION] PorousThickness, FlowResistivity: a porous layer needs both, and a Cavity at least as deep; the layer is left out</source>
         <translation>[OPTION] PorousThickness、FlowResistivity: 多孔質層には両方と、それ以上の深さの Cavity が必要です。層は入れません</translation>
+    </message>
+    <message>
+        <source>Usage: ombrelo-batch [OPTIONS] PICTURE
+Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
+
+  -o, --output FILE   &quot;.nct&quot; writes punch data framed by the fragments, &quot;.dxf&quot; a drawing
+                      (letter case ignored)
+  --width TEXT        sheet width; default: with --height alone, the width the dialog couples
+                      to it (whole number, from the picture&apos;s aspect ratio); else the picture&apos;s
+                      width in pixels
+  --height TEXT       default: with --width alone, the height the dialog couples to it; else the
+                      picture&apos;s height in pixels
+  --pitch TEXT        default: DATA/Pitch of the settings file, or &quot;10.0&quot; when absent or empty
+  --honeycomb         staggered layout
+  --die DESC=CMD      one die, repeatable, in level order; default: the DIE section, or D5.0=T50
+                      when empty
+  --delimiter TEXT    default: DATA/Delimiter, or &quot;/&quot; when absent
+  --settings FILE     default: ombrelo.ini beside the executable or, when installed, in
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo); only read, never written
+  --fragments DIR     folder of start.nct and stop.nct; default: the executable&apos;s folder or,
+                      when installed, that settings folder, where the sample fragments are
+                      copied when missing
+  --lang en|ja        the language of the messages and of this help; default: Japanese when
+                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
+                      &quot;ja&quot;, else English
+  -h, --help          show this help
+  --version           show the version
+
+Sheet analysis (defaults: the [OPTION] section of the settings file, else as below):
+  --order rows|serpentine|nearest|shortest|spread
+                      how each die&apos;s hits follow each other; default rows, the classic order;
+                      shortest: the nearest path shortened; spread: no hit right after its
+                      neighbour, for dense sheets that would warp
+  --die-order list|turret
+                      the dies in list order (default) or by their command&apos;s number (T10
+                      before T20), the turret&apos;s stations
+  --order-budget S    the work the shortest order may do on a sheet, in seconds of a nominal
+                      machine (the same path on every machine); default 2
+  --margin MM         keep holes this far from every sheet edge; default 0, none
+  --min-web MM        warn where less sheet than this stays between holes; default 1.0
+  --min-hole MM       warn about dies smaller than this; default 1.0
+  --hits-per-minute N the press&apos;s hit rate, for the time estimate; default 300
+  --axis-speed M_PER_MIN
+                      axis speed, for the time estimate; default 60
+  --die-change S      seconds per die used, for the time estimate; default 2
+  --max-hits N        warn about programs with more hits; default 1000000
+  --machine NAME|PATH.ini
+                      the press: NAME.ini of the machines folder beside the settings file, or
+                      that profile file; holes on its clamps or out of its reach are left out,
+                      the time is its cycle time; default: [OPTION] Machine, else none
+  --material-profile NAME|PATH.ini
+                      the sheet&apos;s material: NAME.ini of the materials folder beside the
+                      settings file, or that profile file; its Name is the post&apos;s material
+                      when none is given; default: [OPTION] MaterialProfile, else none
+  --allow-partial     with a press, write what it reaches when it cannot reach every hole
+                      (the rest is said); default: [OPTION] AllowPartial, else refused
+  --strict            refuse the output when any hole would be left out for the press&apos;s
+                      reach or clamps, the sheet&apos;s edge or the material&apos;s rules, or a rule,
+                      web or overlap warning is given; wins over --allow-partial;
+                      default: [OPTION] Strict
+  --report [text|json]
+                      print the sheet report (dies, hits, open area, travel, estimated time,
+                      warnings) after the output is written; without -o only the report
+  --compare-orders    the report gives every order&apos;s travel and time side by side
+
+Post-processor (the control&apos;s dialect; defaults: the [OPTION] keys Post, Thickness, Material,
+Program of the settings file):
+  --post NAME|FILE.post
+                      write the punch data through posts/NAME.post beside the settings file,
+                      or through the file given; without one, the classic program framed by
+                      start.nct and stop.nct. -o may then end in the post&apos;s extension too.
+                      With -o FILE.gcode, the post&apos;s [cut] lines open and close the program
+  --thickness MM      the sheet&apos;s thickness, for a post that writes it
+  --material TEXT     the sheet&apos;s material, for a post that writes it
+  --program N         the program number, for a post that writes it; default 1
+
+Picture adjustments; each defaults to its [OPTION] key in the settings file (Invert, Brightness,
+Contrast, Gamma, Sampling, Diffusion, Tone), else to the classic rule:
+  --invert            the picture&apos;s negative
+  --brightness N      -100 to 100 (0): added to the gray level, in hundredths of white
+  --contrast N        -100 to 100 (0): spreads the gray levels from mid-gray or draws them in
+  --gamma G           0.1 to 10 (1): above 1 lightens the middle tones, below 1 darkens them
+  --sampling MODE     point: the pixel under each hole (default); area: the mean of its cell
+  --diffusion         error diffusion across the die levels
+  --tone RULE         bands: equal gray bands from white (default); area: the die whose open
+                      area is nearest the darkness (needs every die&apos;s size: D5.0, SQ4, RE3x8)
+
+Preview picture (the sheet as the conditions dialog&apos;s preview draws it):
+  --preview FILE.png  write the punched sheet as a PNG picture, beside the output of -o or alone
+  --preview-size WxH  fit the sheet into W x H pixels (default 1600x1200); the picture is the
+                      sheet and nothing else, its top edge the picture&apos;s top row
+  --backlit           holes light on dark metal, as the sheet looks against the light
+
+Exit status: 0 done, 1 a failure while working, 2 wrong arguments or conditions.
+</source>
+        <translation>使い方: ombrelo-batch [オプション] 画像
+BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面 (.dxf) を作ります。
+
+  -o, --output FILE   &quot;.nct&quot; はフラグメントで囲んだパンチデータ、&quot;.dxf&quot; は図面を書きます
+                      (大文字小文字は区別しません)
+  --width TEXT        シートの巾。既定値: --height だけのときはダイアログがそれに連動させる巾
+                      (画像の縦横比からの整数)、それ以外は画像の幅 (画素数)
+  --height TEXT       既定値: --width だけのときはダイアログがそれに連動させる縦寸法、
+                      それ以外は画像の高さ (画素数)
+  --pitch TEXT        既定値: 設定ファイルの DATA/Pitch、ないか空のときは &quot;10.0&quot;
+  --honeycomb         ハチの巣配置
+  --die DESC=CMD      ダイを一つ。繰り返し指定でき、レベルの順に並びます。既定値: DIE セクション、
+                      空のときは D5.0=T50
+  --delimiter TEXT    既定値: DATA/Delimiter、ないときは &quot;/&quot;
+  --settings FILE     既定値: 実行ファイルの隣の ombrelo.ini、インストール時は
+                      $XDG_CONFIG_HOME/ombrelo (~/.config/ombrelo) の中。読むだけで書きません
+  --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
+                      インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
+  --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
+                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
+                      それ以外は英語
+  -h, --help          このヘルプを表示します
+  --version           バージョンを表示します
+
+シート分析 (既定値: 設定ファイルの [OPTION] セクション、なければ以下のとおり):
+  --order rows|serpentine|nearest|shortest|spread
+                      各ダイの打ち抜きの順序。既定値 rows (従来の順序)。shortest: 近い順の経路
+                      を短くしたもの。spread: 隣の穴を続けて打たない (密な板の歪みを防ぐ)
+  --die-order list|turret
+                      ダイの順序: リストの順 (既定値) またはコマンドの番号の順 (T10 が T20
+                      の前)、タレットのステーションの順
+  --order-budget S    shortest の順序が一枚にかけてよい作業量 (標準的な計算機での秒数、どの
+                      計算機でも同じ経路になります)。既定値 2
+  --margin MM         シートの各端からこの距離までは穴をあけません。既定値 0 (なし)
+  --min-web MM        穴と穴の間の桟がこれより細い所を警告します。既定値 1.0
+  --min-hole MM       これより小さいダイを警告します。既定値 1.0
+  --hits-per-minute N プレスの打ち抜き速度 (所要時間の見積もり用)。既定値 300
+  --axis-speed M_PER_MIN
+                      軸の速度 (所要時間の見積もり用)。既定値 60
+  --die-change S      使うダイ一本あたりの秒数 (所要時間の見積もり用)。既定値 2
+  --max-hits N        これより打数の多いプログラムを警告します。既定値 1000000
+  --machine NAME|PATH.ini
+                      プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
+                      そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
+                      時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
+  --material-profile NAME|PATH.ini
+                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
+                      そのプロファイルのファイル。材質が与えられていなければその Name が
+                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
+  --allow-partial     プレス機械が届かない穴があるとき、届く穴だけを書きます (残りは
+                      知らせます)。既定値 [OPTION] AllowPartial、なければ書きません
+  --strict            プレスの届く範囲やクランプ、シートの端、材料の規則のために穴が
+                      抜けるとき、または規則・桟・重なりの警告があるとき、出力しません。
+                      --allow-partial より優先します。既定値 [OPTION] Strict
+  --report [text|json]
+                      出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
+                      所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
+  --compare-orders    レポートにすべての順序の移動距離と所要時間を並べて示します
+
+ポストプロセッサー (NC 装置の書式。既定値: 設定ファイルの [OPTION] のキー Post、Thickness、
+Material、Program):
+  --post NAME|FILE.post
+                      設定ファイルの隣の posts/NAME.post、または指定のファイルを通して
+                      パンチデータを書きます。なければ start.nct と stop.nct で挟んだ従来の
+                      プログラム。-o はポストの拡張子で終わってもかまいません。
+                      -o FILE.gcode では、ポストの [cut] の行でプログラムを始めて終えます
+  --thickness MM      板厚 (それを書くポストのため)
+  --material TEXT     材質 (それを書くポストのため)
+  --program N         プログラム番号 (それを書くポストのため)。既定値 1
+
+画像の調整。それぞれ既定値は設定ファイルの [OPTION] のキー (Invert、Brightness、Contrast、
+Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
+  --invert            画像を反転します
+  --brightness N      -100 から 100 (0): 濃淡に足す値 (白の百分の一単位)
+  --contrast N        -100 から 100 (0): 濃淡を中間の灰色から広げる、または寄せる
+  --gamma G           0.1 から 10 (1): 1 より大きいと中間調を明るく、小さいと暗くします
+  --sampling MODE     point: 各穴の下の画素 (既定値)、area: そのセルの平均
+  --diffusion         ダイのレベルにわたる誤差拡散
+  --tone RULE         bands: 白から等間隔の濃淡帯 (既定値)、area: 開口面積が暗さに最も近い
+                      ダイ (すべてのダイの寸法が必要: D5.0、SQ4、RE3x8)
+
+プレビュー画像 (加工条件ダイアログのプレビューと同じ描き方のシート):
+  --preview FILE.png  打ち抜いたシートを PNG 画像に書きます。-o の出力と一緒にも、単独でも
+  --preview-size WxH  シートを W x H 画素に収めます (既定値 1600x1200)。画像はシートだけで、
+                      その上端が画像の一番上の行です
+  --backlit           暗い地に明るい穴。透過光で見たシートのように描きます
+
+終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
+</translation>
+    </message>
+    <message>
+        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
+        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
+    </message>
+    <message>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+    </message>
+    <message>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
+    <message>
+        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
+        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
+        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
+    </message>
+    <message>
+        <source>1 hole left out: %1</source>
+        <translation>1 個の穴を抜きません: %1</translation>
+    </message>
+    <message>
+        <source>%1 holes left out: %2</source>
+        <translation>%1 個の穴を抜きません: %2</translation>
+    </message>
+    <message>
+        <source>out of the press&apos;s reach</source>
+        <translation>プレスの届く範囲の外</translation>
+    </message>
+    <message>
+        <source>under the press&apos;s clamps</source>
+        <translation>プレスのクランプの下</translation>
+    </message>
+    <message>
+        <source>crossing the sheet&apos;s edge</source>
+        <translation>シートの端にかかる</translation>
+    </message>
+    <message>
+        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
+        <translation>材料の規則またはプレスの能力に反する</translation>
+    </message>
+    <message>
+        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
+        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
+    </message>
+    <message>
+        <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>
+        <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,8 @@
 #include "core/options/adjustment_options.h"
 #include "core/options/analysis_options.h"
 #include "core/profiles/post_file.h"
+#include "core/settings/options.h"
+#include "core/sheet/outputs.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
@@ -31,6 +33,8 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.figures = ReadFigureOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
     options.material = ReadChosenMaterial(ini, options.warnings);
+    options.strict = ReadOptionFlag(ini, StrictKey, false, options.warnings);
+    options.allowPartial = ReadOptionFlag(ini, AllowPartialKey, false, options.warnings);
     options.part = ReadPartOptions(ini, options.warnings);
     return options;
 }
@@ -60,6 +64,21 @@ void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions&
         areas.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.fixingClear));
     ClearAreas(grid, areas);
     grid.fixings = std::move(fixings);
+}
+
+std::int64_t Hits(const HoleGrid& grid) {
+    std::int64_t hits = 0;
+    for (const std::int32_t count : grid.counts) hits += count;
+    return hits;
+}
+
+// Takes away every hole whose outline crosses the sheet's edge.
+void ClearEdges(HoleGrid& grid, const PunchConditions& conditions) {
+    ForEachHitNearEdge(grid, conditions.Width, conditions.Height, DiesOf(grid, conditions).shapes, 0.0,
+                       [&grid](std::uint8_t level, std::size_t index) {
+                           grid.levels[index] = 0;
+                           --grid.counts[level - 1u];
+                       });
 }
 
 // A part's grid in the flat's coordinates kept to it: the perforation to the face's zone, the
@@ -133,15 +152,96 @@ void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
     options.pattern = std::move(pattern);
 }
 
-HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+namespace {
+
+// The grid with the picture adjusted, its margin, keep-out zones, fixing holes and edges, the
+// holes each takes away counted.
+HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, LeftOut& leftOut) {
     if (options.pattern) return BuildPartGrid(picture, conditions, options);
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
+    std::int64_t hits = Hits(grid);
+    const auto taken = [&](std::int64_t& cause) {
+        const std::int64_t left = Hits(grid);
+        cause += hits - left;
+        hits = left;
+    };
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
+    taken(leftOut.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
         ClearAreas(grid, KeepOutAreas(conditions.Height, options.panels));
+        taken(leftOut.keepout);
         AddFixings(grid, conditions.Width, conditions.Height, options.panels);
+        taken(leftOut.fixing);
+    }
+    if (EdgesChecked(options)) {
+        ClearEdges(grid, conditions);
+        taken(leftOut.edge);
     }
     return grid;
+}
+
+// The hits the zones could not punch.
+void CountZones(const ZonePlan& zones, LeftOut& leftOut) {
+    for (const Zone& zone : zones.zones) {
+        leftOut.reach += zone.reachLost;
+        leftOut.clamp += zone.clampLost;
+    }
+}
+
+}  // namespace
+
+bool EdgesChecked(const SheetOptions& options) {
+    return options.machine.machine || options.material.material || options.strict;
+}
+
+bool LeftOutReported(const SheetOptions& options) {
+    return options.machine.machine || options.material.material || !options.panels.keepOuts.empty() ||
+           !options.panels.fixing.empty() || options.strict;
+}
+
+std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOptions& options) {
+    if (options.strict && leftOut.Unasked() > 0)
+        return Message::Tr("%1 holes would be left out, which the strict check refuses: nothing is written",
+                           {std::to_string(leftOut.Unasked())});
+    if (options.machine.machine && leftOut.reach > 0 && !options.allowPartial)
+        return Message::Tr("%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program "
+                           "is allowed (--allow-partial, [OPTION] AllowPartial=1)",
+                           {std::to_string(leftOut.reach), PressName(*options.machine.machine)});
+    return std::nullopt;
+}
+
+std::optional<std::string> GripRefusal(const SheetOptions& options, const ZonePlan& zones, double width) {
+    if (!options.machine.machine) return std::nullopt;
+    const Machine& machine = *options.machine.machine;
+    const std::int32_t needed = MinClampsOf(machine);
+    for (std::size_t z = 0; z < zones.zones.size(); ++z) {
+        const std::int32_t gripping = GrippingClamps(machine, zones.zones[z].offsetX, width);
+        if (gripping < needed)
+            return Message::Tr("zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): "
+                               "nothing is written",
+                               {std::to_string(z + 1), std::to_string(gripping), PressName(machine), std::to_string(needed)});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SheetRefusal(const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width) {
+    if (auto refusal = GripRefusal(options, zones, width)) return refusal;
+    return LeftOutRefusal(leftOut, options);
+}
+
+HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    LeftOut ignored;
+    return BuildCounted(picture, conditions, options, ignored);
+}
+
+SheetOptions WithoutPress(SheetOptions options) {
+    if (options.machine.machine) {
+        Machine& machine = *options.machine.machine;
+        machine.clamps.clear();
+        machine.travelX = machine.travelY = machine.repositionMax = 1e12;
+        machine.repositions = 0;
+    }
+    return options;
 }
 
 std::string PostMaterialText(const std::string& given, const SheetOptions& options) {
@@ -203,6 +303,12 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.place = places[i];
         panel.conditions = conditions;
         panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
+        std::int64_t hits = Hits(panel.grid);
+        const auto taken = [&](std::int64_t& cause) {
+            const std::int64_t left = Hits(panel.grid);
+            cause += hits - left;
+            hits = left;
+        };
         if (pattern) {
             auto own = std::make_shared<FlatPattern>(*pattern);
             own->mark = PartMark(i);
@@ -213,10 +319,18 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
             panel.part = std::move(own);
         } else {
             ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
+            taken(panel.leftOut.margin);
             AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
+            taken(panel.leftOut.fixing);
+        }
+        if (EdgesChecked(options)) {
+            ClearEdges(panel.grid, conditions);
+            taken(panel.leftOut.edge);
         }
         panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        CountZones(panel.zones, panel.leftOut);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
+        if (LeftOutReported(options)) panel.report.leftOut = panel.leftOut;
     });
     // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.
     facade.lattice = options.adjustments.Classic() ? lattice->Points() : std::move(adjusted);
@@ -262,11 +376,14 @@ ZonePlan WholeSheetZone(const HoleGrid& grid) {
 }
 
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
-                        ZonePlan& zones) {
+                        ZonePlan& zones, LeftOut* leftOut) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     if (!options.material.error.empty()) throw Error(options.material.error);
-    HoleGrid grid = BuildSheetGrid(picture, conditions, options);
+    LeftOut counted;
+    HoleGrid grid = BuildCounted(picture, conditions, options, counted);
     zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
+    CountZones(zones, counted);
+    if (leftOut) *leftOut = counted;
     return grid;
 }
 

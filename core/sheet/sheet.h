@@ -19,6 +19,7 @@
 #include "engine/layout/panels.h"
 #include "engine/grid/picture.h"
 #include "engine/grid/picture_adjust.h"
+#include "engine/report/left_out.h"
 #include "engine/report/sheet_report.h"
 #include "engine/press/zoning.h"
 #include "platform/profile.h"
@@ -31,6 +32,8 @@ struct SheetOptions {
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
+    bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
+    bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
@@ -38,6 +41,9 @@ struct SheetOptions {
     std::shared_ptr<const FlatPattern> pattern;
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
+
+inline constexpr std::string_view StrictKey = "Strict";
+inline constexpr std::string_view AllowPartialKey = "AllowPartial";
 
 // Every key of the [OPTION] section; with none there, the classic behaviour.
 SheetOptions ReadSheetOptions(const ProfileFile& ini);
@@ -62,15 +68,40 @@ std::string PartMark(std::size_t index);
 // cleared (by the bend clearance) and the fixing holes laid on its flanges.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
 
+// With a press, a material profile or the strict check (EdgesChecked), holes whose outline crosses
+// the sheet's edge are taken away as well.
+//
 // The same, then, with a machine chosen, its zones planned (PlanZones: the hits no zone can punch
 // are taken off the grid); without one, `zones` is one zone that takes every hit. Throws Error
 // with the reason when the chosen profile could not be read: nothing may be made for a press
-// that cannot be checked.
+// that cannot be checked. `leftOut`, when given, gets every hole taken away, by cause.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
-                        ZonePlan& zones);
+                        ZonePlan& zones, LeftOut* leftOut = nullptr);
+
+// Whether holes crossing the sheet's edge are left out: with a press, a material profile or the
+// strict check. The classic grid keeps them.
+bool EdgesChecked(const SheetOptions& options);
+// Whether the report counts what is left out: with a press, a material profile, keep-out zones,
+// fixing holes or the strict check.
+bool LeftOutReported(const SheetOptions& options);
+// Why a sheet that leaves these holes out may not be written (UTF-8), or nullopt: the strict
+// check refuses any hole left out unasked; a press that cannot reach them all refuses unless a
+// partial program is allowed.
+std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOptions& options);
+// Why the press cannot hold a sheet `width` long in its zones (UTF-8), or nullopt: a zone in which
+// fewer of its clamps grip the sheet than MinClampsOf asks (a clamp grips when its whole width
+// lies over the sheet).
+std::optional<std::string> GripRefusal(const SheetOptions& options, const ZonePlan& zones, double width);
+// Either refusal, the grip's first.
+std::optional<std::string> SheetRefusal(const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width);
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
+
+// The options for a cutter's outputs (the G-code, the SVG, the dies' DXF): the chosen press, if
+// any, without its clamps and with a reach that takes the whole sheet, so that no hole is taken
+// out for them; the sheet's edges are checked as with the press.
+SheetOptions WithoutPress(SheetOptions options);
 
 // The material a post writes in {material}: the one given (code page 932), else the chosen
 // material profile's Name when it fits a program, else none.
@@ -94,6 +125,7 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
+    LeftOut leftOut;  // the margin, fixing holes, edges and the press's; the keep-out zones are the façade's
     PanelCut cut;    // where its points lie in the façade's lattice
     // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
     // coordinates lie in the flat (its grid and fixing holes are the flat's).

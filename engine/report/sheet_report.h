@@ -15,6 +15,7 @@
 #include "engine/order/punch_order.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/report/left_out.h"
 #include "engine/report/open_map.h"
 #include "engine/write/gcode.h"
 
@@ -103,6 +104,8 @@ struct SheetReport {
         std::vector<std::string> refused;  // the refusals' messages, code page 932
     };
     std::optional<Cut> cut;
+    // With a press, a material profile, keep-out zones or fixing holes: the holes left out, by cause.
+    std::optional<LeftOut> leftOut;
     // What the panel does, when asked for (AddPanelFigures): its weight, its open-fraction map
     // and the sound it absorbs.
     std::optional<SheetWeight> weight;

@@ -60,6 +60,14 @@ public:
         Note();
         return script.OpenPicture(parent);
     }
+    std::optional<QString> OpenJob(QWidget* parent, const QString& near) override {
+        Note();
+        return script.OpenJob(parent, near);
+    }
+    std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override {
+        Note();
+        return script.YesNoCancel(parent, text, title);
+    }
     std::optional<QString> SaveFile(QWidget* parent, const QString& extension, const QString& proposed) override {
         Note();
         return script.SaveFile(parent, extension, proposed);
@@ -341,6 +349,34 @@ TEST_F(OutputTest, TheDrawingsFileTypeDecidesWhatIsWritten) {
     }
 }
 
+// The cutting program is the tool's the options chose, as the batch command makes it from the
+// same settings; the save dialog names that tool.
+TEST_F(OutputTest, TheCuttingProgramIsTheChosenTools) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50"), U("SQ8=T51")}};
+    const struct {
+        const char* ini;
+        const char* label;
+    } cases[] = {
+        {"[OPTION]\nCut=router\nKerf=1\nFeed=1200\n", "G-code（ルーター） .gcode"},
+        {"[OPTION]\nCut=plasma\nPierce=1.5\n", "G-code（プラズマ） .gcode"},
+    };
+    for (const auto& k : cases) {
+        WriteBytes(Path("ombrelo.ini").toStdString(), k.ini);
+        prompts.script.saveAnswers.push_back(Path("cut.gcode"));
+        prompts.script.saveTypes.push_back(3);
+        AnswerDialog(c);
+        main->Button_dxfClick();
+        const std::string written = ReadBytes(Path("cut.gcode").toStdString());
+        EXPECT_EQ(written, Batch(c, "batch.gcode")) << k.ini;
+        ASSERT_EQ(prompts.script.offeredTypes.size(), 1u);
+        EXPECT_EQ(prompts.script.offeredTypes[0][3].label + U(" .") + prompts.script.offeredTypes[0][3].extension, U(k.label));
+        prompts.script.calls.clear();
+        prompts.script.offeredTypes.clear();
+    }
+    // The last, a plasma's, dwells the pierce time given before each hole.
+    EXPECT_THAT(ReadBytes(Path("cut.gcode").toStdString()), ::testing::HasSubstr("G4 P1.5"));
+}
+
 // The post of the settings frames the laser's program with its [cut] lines, as in the batch
 // command; a line it cannot take is told before the file is reported made.
 TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
@@ -368,7 +404,7 @@ TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
 TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
     const Conditions c{"300", "10", false, {U("D5.0=T50")}};
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
-    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=20\n");
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=45\n");
     WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nFixing=D6=T20\nFixingInset=12\n");
     prompts.script.saveAnswers.push_back(Path("out.dxf"));
     prompts.script.saveTypes.push_back(0);
@@ -377,8 +413,51 @@ TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
     EXPECT_EQ(ReadBytes(Path("out.dxf").toStdString()), Batch(c, "batch.dxf"));
     QStringList messages;
     for (const auto& call : prompts.script.Messages()) messages << call.text;
-    EXPECT_EQ(messages, (QStringList{U("fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone that reaches it"),
-                                     U("DXFファイルを作成しました")}));
+    // Then the perforation's holes on the clamp, before the save dialog; the file and what it
+    // leaves out once it is made.
+    ASSERT_EQ(Kinds(), (QStringList{U("message"), U("message"), U("save"), U("message")}));
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], U("fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone that reaches it"));
+    EXPECT_TRUE(messages[1].startsWith(U("次の穴は抜きません。\nクランプにかかる穴: "))) << messages[1].toStdString();
+    EXPECT_EQ(messages[1].count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(messages[2].startsWith(U("DXFファイルを作成しました\n") + Path("out.dxf") + U("\n抜かなかった穴:\nクランプにかかる穴: ")))
+        << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].contains(U("\n固定穴に近い穴: "))) << messages[2].toStdString();
+}
+
+// A press that cannot reach the whole sheet: refused before the save dialog, with the count, and
+// nothing written; with AllowPartial the rest is written and what was left out said.
+TEST_F(OutputTest, ASheetThePressCannotReachIsRefusedUnlessTheRestIsAskedFor) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    // It reaches centres up to X 200 and Y 1250 and has no clamps: the columns beyond 200 are out.
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\n");
+    for (const bool punch : {true, false}) {
+        SCOPED_TRACE(punch ? "punch data" : "drawing");
+        WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\n");
+        prompts.script.calls.clear();
+        AnswerDialog(c);
+        if (punch) main->Button_OutputClick();
+        else main->Button_dxfClick();
+        ASSERT_EQ(Kinds(), QStringList{U("message")});
+        const auto refusal = prompts.script.Messages()[0];
+        EXPECT_EQ(refusal.icon, MessageIcon::Stop);
+        EXPECT_TRUE(refusal.text.startsWith(U("プレスが届かない穴があるため書きません。"))) << refusal.text.toStdString();
+        EXPECT_TRUE(refusal.text.contains(U("\nプレスが届かない穴: "))) << refusal.text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path(punch ? "out.nct" : "out.dxf")));
+
+        WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nAllowPartial=1\n");
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(punch ? "out.nct" : "out.dxf"));
+        AnswerDialog(c);
+        if (punch) main->Button_OutputClick();
+        else main->Button_dxfClick();
+        ASSERT_EQ(Kinds(), (QStringList{U("message"), U("save"), U("message")}));
+        const auto messages = prompts.script.Messages();
+        EXPECT_TRUE(messages[0].text.startsWith(U("次の穴は抜きません。\nプレスが届かない穴: "))) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[1].text.contains(Path(punch ? "out.nct" : "out.dxf"))) << messages[1].text.toStdString();
+        EXPECT_EQ(ReadBytes(Path(punch ? "out.nct" : "out.dxf").toStdString()), Batch(c, punch ? "batch.nct" : "batch.dxf"));
+    }
 }
 
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {

@@ -156,7 +156,8 @@ TEST(KeepOutDxf, ClosedOutlinesAndCircles) {
         }
     }
     test::TempDir folder;
-    EXPECT_THROW(ReadKeepOutDxf(folder.File("none.dxf")), Error);
+    std::vector<std::string> warnings;
+    EXPECT_THROW(ReadKeepOutDxf(folder.File("none.dxf"), warnings), Error);
 }
 
 // The zones of a drawing leave the sheet solid where they lie.
