@@ -235,6 +235,9 @@ std::string PartUsage() {
         "  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none\n"
         "  --bend-clear MM     a hole's edge from a bend's face-side tangent line; default 1.5 t + R\n"
         "  --tabs N            bridges left in the outline's cut (0); --tab-width MM their length (2)\n"
+        "  --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the\n"
+        "                      largest), the closed loops inside it cut out, its bend lines on BEND\n"
+        "  --bend-layer NAME   the drawing's layer of bend lines (BEND)\n"
         "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
         "                      program cuts the outline last; the punch data perforates only\n");
 }
@@ -1001,7 +1004,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
+        if (!sheet.part->drawing.empty() && panels.Panels())
+            throw UsageError(Message::Tr("the panels of a facade are not made of a drawn part: leave out the panels or the drawing"));
+        if (!sheet.part->drawing.empty() && !panels.fixing.empty())
+            throw UsageError(Message::Tr("fixing holes are not laid on a drawn part: leave out --fixing"));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
         try {

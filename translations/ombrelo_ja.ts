@@ -942,38 +942,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
     </message>
     <message>
-        <source>Parts (defaults: the [PART] section of the settings file):
-  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
-                      pattern, the picture fitted to its face and perforated only where it may be
-  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
-  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
-  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
-  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
-  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
-  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
-  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
-                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
-                      program cuts the outline last; the punch data perforates only
-</source>
-        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
-  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
-                      面に合わせ、穴はあけてよい所だけにあけます
-  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
-  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
-  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
-  --k-factor K        中立線の位置、0 から 0.5 (0.33)
-  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
-  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
-  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
-                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
-                      外形を最後に切り、パンチデータは穴あけだけです
-</translation>
-    </message>
-    <message>
-        <source>a part from a drawing is not made yet: %1</source>
-        <translation>図面からの部品はまだ作れません: %1</translation>
-    </message>
-    <message>
         <source>the part&apos;s options need --part FORM or --part-dxf FILE</source>
         <translation>部品のオプションには --part FORM か --part-dxf FILE が必要です</translation>
     </message>
@@ -1607,6 +1575,60 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>
         <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
+    </message>
+    <message>
+        <source>the panels of a facade are not made of a drawn part: leave out the panels or the drawing</source>
+        <translation>図面の部品では外壁のパネルを作れません: パネルか図面を外してください</translation>
+    </message>
+    <message>
+        <source>fixing holes are not laid on a drawn part: leave out --fixing</source>
+        <translation>図面の部品には固定穴を並べません: --fixing を外してください</translation>
+    </message>
+    <message>
+        <source>a LINE without its ends</source>
+        <translation>端点のない LINE</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline: the part needs a closed polyline or circle, on the layer OUTLINE or CUT or the largest one</source>
+        <translation>%1: 閉じた外形がありません: 部品には閉じたポリラインか円 (OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
+    </message>
+    <message>
+        <source>%1: the bend line at line %2 of the drawing does not lie inside the part&apos;s outline</source>
+        <translation>%1: 図面の %2 行目の曲げ線が部品の外形の内側にありません</translation>
+    </message>
+    <message>
+        <source>Parts (defaults: the [PART] section of the settings file):
+  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
+                      pattern, the picture fitted to its face and perforated only where it may be
+  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
+  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
+  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
+  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
+  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
+  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
+  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
+  --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the
+                      largest), the closed loops inside it cut out, its bend lines on BEND
+  --bend-layer NAME   the drawing&apos;s layer of bend lines (BEND)
+                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
+                      program cuts the outline last; the punch data perforates only
+</source>
+        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
+  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
+                      面に合わせ、穴はあけてよい所だけにあけます
+  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
+  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
+  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
+  --k-factor K        中立線の位置、0 から 0.5 (0.33)
+  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
+  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
+  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
+  --part-dxf FILE     図面のとおりの部品: 閉じた外形 (OUTLINE か CUT 画層、なければ最大のもの)、
+                      その内側の閉じた形は切り抜き、BEND 画層の曲げ線
+  --bend-layer NAME   図面の曲げ線の画層 (BEND)
+                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
+                      外形を最後に切り、パンチデータは穴あけだけです
+</translation>
     </message>
 </context>
 </TS>

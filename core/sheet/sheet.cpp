@@ -16,6 +16,7 @@
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
+#include "core/profiles/part_dxf.h"
 #include "engine/layout/part.h"
 #include "engine/write/cut_geometry.h"
 #include "engine/press/fixing_press.h"
@@ -85,6 +86,11 @@ void ClearEdges(HoleGrid& grid, const PunchConditions& conditions) {
 // keep-outs (in the flat's coordinates, for a part alone) and reliefs cleared, the fixing holes
 // laid on the flanges.
 void KeepToPart(HoleGrid& grid, const FlatPattern& p, const SheetOptions& options, bool keepOuts = false) {
+    if (p.drawn) {
+        KeepToDrawing(grid, p, options.analysis.margin);
+        if (keepOuts && !options.panels.keepOuts.empty()) ClearAreas(grid, KeepOutAreas(p.height, options.panels));
+        return;
+    }
     KeepInside(grid, grid.dies.shapes, p.zone.left, p.height - p.zone.top, p.zone.right, p.height - p.zone.bottom);
     std::vector<ClearArea> areas;
     if (keepOuts) areas = KeepOutAreas(p.height, options.panels);
@@ -131,7 +137,7 @@ std::string PartMark(std::size_t index) {
 }
 
 std::string PartPunchNote(const FlatPattern& pattern) {
-    std::string form = PartFormName(pattern.form);
+    std::string form = pattern.drawn ? "drawn" : PartFormName(pattern.form);
     for (char& c : form) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return pattern.mark + " " + form + " FLAT " + Decimal(pattern.width) + "X" + Decimal(pattern.height) +
            " PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS";
@@ -141,6 +147,16 @@ void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
     options.pattern.reset();
     if (!options.part) return;
     PartSpec spec = options.part->spec;
+    if (!options.part->drawing.empty()) {
+        // A drawn part is its drawing: the sheet its bounding box.
+        const DrawnPart drawn = ReadPartDxf(options.part->drawing, options.part->bendLayer);
+        auto pattern = std::make_shared<FlatPattern>(
+            DrawnFlatPattern(drawn.outline, drawn.cutOuts, drawn.bends, spec.BendClear(), "P-001"));
+        conditions.Width = pattern->width;
+        conditions.Height = pattern->height;
+        options.pattern = std::move(pattern);
+        return;
+    }
     if (!(spec.faceWidth > 0.0) || !(spec.faceHeight > 0.0)) {
         spec.faceWidth = conditions.Width;
         spec.faceHeight = conditions.Height;
