@@ -2,6 +2,7 @@
 // The two output commands of the main window: punch data framed by the fragments, and DXF.
 #include <QApplication>
 #include <QLocale>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "app/main_form.h"
 #include "app/panel_output.h"
 #include "core/settings/fragments.h"
+#include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "core/settings/settings.h"
@@ -30,6 +32,8 @@ namespace ombrelo {
 
 namespace {
 
+constexpr std::string_view OutputFolderKey = "OutputFolder";
+
 ConditionsDialog& TheConditionsDialog() {
     if (!SpanForm) throw Error(Message::Tr("The conditions dialog has not been created"));
     return *SpanForm;
@@ -41,11 +45,34 @@ std::string LocaleDecimalSeparator() {
     return FitsCp932(separator) ? Utf8ToCp932(separator) : std::string(".");
 }
 
+// The name the save dialog proposes: the picture's with the output's extension, in the picture's
+// folder or, once the preview has been used, in the folder of the last output ([OPTION]
+// OutputFolder) when it still exists.
+std::string ProposedTarget(const std::string& extension) {
+    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), extension);
+    if (!SpanForm || !SpanForm->PreviewUsed() || !IniFile) return proposed;
+    const std::string folder = IniFile->ReadString(OptionSection, OutputFolderKey, "");
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(PathFromUtf8(folder), error)) return proposed;
+    return Utf8Of(PathFromUtf8(folder) / PathFromUtf8(FileNameOf(proposed)));
+}
+
+// Kept once the preview has been used: where the next save dialog opens.
+void NoteOutputFolder(const std::string& path) {
+    if (!SpanForm || !SpanForm->PreviewUsed() || !IniFile) return;
+    try {
+        IniFile->WriteString(OptionSection, OutputFolderKey, Utf8Of(PathFromUtf8(path).parent_path()));
+    } catch (const Error&) {
+        // A settings file that cannot be written leaves the dialog where it opened before.
+    }
+}
+
 std::optional<std::string> AskTarget(QWidget* parent, const std::string& extension) {
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), "." + extension);
+    const std::string proposed = ProposedTarget("." + extension);
     const std::optional<QString> chosen =
         CurrentPrompts().SaveFile(parent, QString::fromStdString(extension), QString::fromStdString(proposed));
     if (!chosen) return std::nullopt;
+    NoteOutputFolder(chosen->toStdString());
     return chosen->toStdString();
 }
 
@@ -257,10 +284,11 @@ void TMainForm::Button_dxfClick() {
                                          {QStringLiteral("SVG"), QStringLiteral("svg")},
                                          {GcodeTypeName(sheet->options.drawing.cut.tool), QStringLiteral("gcode")}};
     const DrawingOptions& drawing = sheet->options.drawing;
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), ".dxf");
+    const std::string proposed = ProposedTarget(".dxf");
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
         this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
     if (!chosen) return;
+    NoteOutputFolder(chosen->path.toStdString());
     const OutputFormat format = chosen->type == DiesDxf ? OutputFormat::DiesDxf
                                 : chosen->type == Svg   ? OutputFormat::Svg
                                 : chosen->type == CutGcode ? OutputFormat::Gcode
