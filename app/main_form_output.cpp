@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -132,12 +133,13 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
 // old file stays as it was; a file system without room for it goes to the general error report.
+// The work runs off the window's thread, which keeps drawing; once it takes longer than a moment
+// a progress dialog shows, whose cancel stops it (false, nothing said, the old file as it was).
 template <typename Write>
 bool WriteOutput(QWidget* parent, Write&& write) {
     try {
-        BusyCursor busy;
-        write();
-        return true;
+        const std::function<void()> work = [&write] { write(); };
+        return RunOffWindow(parent, TMainForm::tr("ファイルを作成しています…"), work);
     } catch (const NotEnoughSpace&) {
         throw;
     } catch (const Error& error) {

@@ -985,6 +985,10 @@ Chosen: SHA-256 %3</translation>
         <source>大きな画像を表示領域に合わせて縮小します</source>
         <translation>Shrinks a large picture to fit the view</translation>
     </message>
+    <message>
+        <source>ファイルを作成しています…</source>
+        <translation>Making the file…</translation>
+    </message>
 </context>
 <context>
     <name>ombrelo::TSpanForm</name>
