@@ -808,7 +808,7 @@ int main(int argc, char** argv) {
         {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},
         {"travel, 5 dies: serpentine vs rows", "travel/serpentine", "travel/rows", true, 0.55},
         {"travel, 5 dies: nearest vs rows", "travel/nearest", "travel/rows", true, 0.30},
-        {"travel, 5 dies: shortest vs nearest", "travel/shortest", "travel/nearest", true, 0.95},
+        {"travel, 5 dies: shortest vs nearest", "travel/shortest", "travel/nearest", true, 0.88},
         {"punch body from the grid, 5 dies: shortest vs nearest", "body/shortest", "body/nearest", true, 20},
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},

@@ -1138,6 +1138,22 @@ Chosen: SHA-256 %3</translation>
         <source>新しいバージョンのジョブは上書きしません。名前を付けて保存してください</source>
         <translation>A job of a newer version is not written over: save it under another name</translation>
     </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>画面に合わせる(&amp;F)</source>
+        <translation>&amp;Fit to the view</translation>
+    </message>
+    <message>
+        <source>大きな画像を表示領域に合わせて縮小します</source>
+        <translation>Shrinks a large picture to fit the view</translation>
+    </message>
+    <message>
+        <source>ファイルを作成しています…</source>
+        <translation>Making the file…</translation>
+    </message>
 </context>
 <context>
     <name>ombrelo::TSpanForm</name>
