@@ -13,11 +13,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
 #include "core/options/adjustment_options.h"
 #include "core/options/analysis_options.h"
+#include "core/options/drawing_options.h"
 #include "core/settings/conditions_rules.h"
 #include "core/settings/language.h"
 #include "core/settings/options.h"
@@ -33,6 +35,9 @@
 namespace ombrelo {
 
 namespace {
+
+// The cutting tools in the order the choice lists them.
+constexpr std::array<CutTool, 3> CutTools = {CutTool::Laser, CutTool::Plasma, CutTool::Router};
 
 // A profile's title is code page 932, as its file.
 QString Utf8(const std::string& cp932) {
@@ -104,10 +109,26 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     numbers_.push_back({"Gamma", texts::Gamma, "", texts::GammaTip, MinGamma, MaxGamma, adjustmentDefaults.gamma, false,
                         [](SheetOptions& o, double v) { o.adjustments.gamma = v; }});
     // The header's values only go into the settings file: the sheet does not depend on them.
+    // The thickness goes into the settings file, and with a cavity into the sound of the sheet.
     numbers_.push_back({ThicknessKey, texts::Thickness, texts::UnitMm, texts::ThicknessTip, 0.0, MaxThickness, 0.0, false,
-                        [](SheetOptions&, double) {}});
+                        [](SheetOptions& o, double v) { o.figures.thickness = v; }});
     numbers_.push_back({ProgramKey, texts::ProgramNumber, "", texts::ProgramNumberTip, 0.0, MaxProgram, 1.0, true,
                         [](SheetOptions&, double) {}});
+    // The cutting program's numbers, with the reader's ranges; the tool is a choice of its own.
+    const CutSettings cutDefaults;
+    const FieldText cutTexts[] = {
+        {"Kerf", texts::Kerf, texts::UnitMm, texts::KerfTip},
+        {"Feed", texts::Feed, texts::UnitMmPerMinute, texts::FeedTip},
+        {"Pierce", texts::Pierce, texts::UnitSeconds, texts::PierceTip},
+    };
+    for (const CutNumber& number : CutNumbers) {
+        for (const FieldText& text : cutTexts) {
+            if (text.key != number.key) continue;
+            const CutNumber* n = &number;
+            numbers_.push_back({number.key, text.label, text.unit, text.tip, number.min, number.max, cutDefaults.*number.value,
+                                false, [n](SheetOptions& o, double v) { o.drawing.cut.*n->value = v; }});
+        }
+    }
     // The panels' numbers, with the ranges the settings file's reader takes.
     const PanelOptions panelDefaults;
     const FieldText panelTexts[] = {
@@ -308,6 +329,15 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     addNumber(outputPage.left, output, ThicknessKey);
     Material = addText(outputPage.right, output, "Material", texts::Material, "", texts::Tr(texts::MaterialTip), materialMark_);
     addNumber(outputPage.right, output, ProgramKey);
+    // The cutting program: the tool on the left, its numbers beside it.
+    Cut = new QComboBox(output);
+    Cut->setObjectName(QStringLiteral("Cut"));
+    for (const char* tool : {texts::CutLaser, texts::CutPlasma, texts::CutRouter}) Cut->addItem(texts::Tr(tool));
+    addRow(outputPage.left, output, texts::Tr(texts::CutTool), Cut, texts::Tr(texts::CutToolTip), 2);
+    connect(Cut, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    addNumber(outputPage.left, output, "Kerf");
+    addNumber(outputPage.right, output, "Feed");
+    addNumber(outputPage.right, output, "Pierce");
 
     // Panels: the façade and its fixing holes on the left, the keep-out zones on the right.
     Panels = addText(panelsPage.left, panels, "Panels", texts::Panels, texts::PanelsUnit, texts::Tr(texts::PanelsTip), PanelsMark);
@@ -522,6 +552,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
     // The pane marks the numbers it refuses itself; the reader's warnings are not needed.
     const SheetOptions stored = ReadSheetOptions(ini);
     dieOrder_ = stored.analysis.dieOrder;
+    figures_ = stored.figures;
     orderBudget_ = stored.analysis.orderBudget;
     const QSignalBlocker blockOrder(Order), blockSampling(Sampling), blockMachine(Machine);
     machines_ = ListMachineProfiles(MachinesFolderFor(ini.Path()));
@@ -543,7 +574,8 @@ void OptionsPane::Load(const ProfileFile& ini) {
         }
         Machine->setCurrentIndex(static_cast<int>(listed - machines_.begin()) + 1);
     }
-    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea), blockPartial(AllowPartial);
+    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea), blockCut(Cut), blockPartial(AllowPartial);
+    Cut->setCurrentIndex(static_cast<int>(std::find(CutTools.begin(), CutTools.end(), stored.drawing.cut.tool) - CutTools.begin()));
     AllowPartial->setChecked(stored.allowPartial);
     for (NumberField& field : numbers_) {
         const QSignalBlocker block(field.edit);
@@ -604,6 +636,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
 
 SheetOptions OptionsPane::Options() const {
     SheetOptions options;
+    options.figures = figures_;
     options.analysis.order = Orders[std::clamp(Order->currentIndex(), 0, OrderCount - 1)];
     options.analysis.dieOrder = dieOrder_;
     options.analysis.orderBudget = orderBudget_;
@@ -613,6 +646,7 @@ SheetOptions OptionsPane::Options() const {
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
+    options.drawing.cut.tool = CutTools[static_cast<std::size_t>(std::clamp(Cut->currentIndex(), 0, static_cast<int>(CutTools.size()) - 1))];
     const auto sides = PanelSides().value_or(std::pair<std::int32_t, std::int32_t>{1, 1});
     options.panels.columns = sides.first;
     options.panels.rows = sides.second;
@@ -697,6 +731,14 @@ void OptionsPane::Store(ProfileFile& ini) const {
         if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
     }
     if (const std::vector<std::string> lines = KeepOutLines(); lines != loadedKeepOuts_) WriteKeepOutLines(ini, lines);
+    // The cutting program's keys likewise, each once set or already in the file.
+    if (options.drawing.cut.tool != CutTool::Laser || present(CutKey))
+        ini.WriteString(OptionSection, CutKey, CutToolName(options.drawing.cut.tool));
+    for (std::string_view key : {"Kerf", "Feed", "Pierce"}) {
+        const NumberField& field = *Find(key);
+        const std::optional<double> value = Read(field);
+        if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
+    }
     // The post's keys once there is something to keep: a post, a value of the header, or keys
     // already in the file that a cleared field is to overwrite.
     const std::string material = MaterialBytes().value_or("");

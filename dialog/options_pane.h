@@ -72,6 +72,7 @@ public:
     QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
     QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
     QLineEdit* Material = nullptr;  // [OPTION] Material
+    QComboBox* Cut = nullptr;       // [OPTION] Cut: laser, plasma, router
     QTabWidget* Tabs = nullptr;     // punching, picture, output, panels
     QLineEdit* Panels = nullptr;    // [OPTION] Panels, CxR
     QLineEdit* Fixing = nullptr;    // [OPTION] Fixing, DIE=COMMAND; empty: none
@@ -120,6 +121,7 @@ private:
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
     double orderBudget_ = DefaultOrderBudget;
+    FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
 };
 
 }  // namespace ombrelo

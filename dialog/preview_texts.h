@@ -108,6 +108,10 @@ inline constexpr const char* AllowPartialTip = QT_TRANSLATE_NOOP(
     "Preview", "プレス機械が届かない穴があっても、届く穴だけのプログラムを書く（抜かない穴の数は知らせる）");
 // The report pane's line of the press: its name and its zones.
 inline constexpr const char* MachineLine = QT_TRANSLATE_NOOP("Preview", "機械: %1　ゾーン %2");
+// The sound over the cavity of the settings file: its depth, NRC, αw, the class.
+inline constexpr const char* SoundLine = QT_TRANSLATE_NOOP("Preview", "吸音（空気層 %1 mm）\nNRC %2　αw %3　%4");
+inline constexpr const char* SoundClass = QT_TRANSLATE_NOOP("Preview", "クラス %1");
+inline constexpr const char* SoundUnclassified = QT_TRANSLATE_NOOP("Preview", "クラスなし");
 inline constexpr const char* ZoneAt = QT_TRANSLATE_NOOP("Preview", "%1 mm");
 inline constexpr const char* Language = QT_TRANSLATE_NOOP("Preview", "表示言語 / Language");
 inline constexpr const char* LanguageJapanese = QT_TRANSLATE_NOOP("Preview", "日本語");
@@ -122,6 +126,19 @@ inline constexpr const char* Material = QT_TRANSLATE_NOOP("Preview", "材質");
 inline constexpr const char* MaterialTip = QT_TRANSLATE_NOOP("Preview", "ポストがヘッダーに書く材質（64 バイトまで）");
 inline constexpr const char* ProgramNumber = QT_TRANSLATE_NOOP("Preview", "プログラム番号");
 inline constexpr const char* ProgramNumberTip = QT_TRANSLATE_NOOP("Preview", "ポストがヘッダーに書くプログラム番号");
+// The cutting program of ＤＸＦ出力's G-code.
+inline constexpr const char* CutTool = QT_TRANSLATE_NOOP("Preview", "切断");
+inline constexpr const char* CutToolTip = QT_TRANSLATE_NOOP("Preview", "ＤＸＦ出力の G-code を書く切断機");
+inline constexpr const char* CutLaser = QT_TRANSLATE_NOOP("Preview", "レーザー");
+inline constexpr const char* CutPlasma = QT_TRANSLATE_NOOP("Preview", "プラズマ");
+inline constexpr const char* CutRouter = QT_TRANSLATE_NOOP("Preview", "ルーター");
+inline constexpr const char* Kerf = QT_TRANSLATE_NOOP("Preview", "カーフ");
+inline constexpr const char* KerfTip = QT_TRANSLATE_NOOP("Preview", "切断の幅。穴の輪郭からその半分だけ内側を切る");
+inline constexpr const char* Feed = QT_TRANSLATE_NOOP("Preview", "送り");
+inline constexpr const char* FeedTip = QT_TRANSLATE_NOOP("Preview", "切断の速さ");
+inline constexpr const char* Pierce = QT_TRANSLATE_NOOP("Preview", "ピアス時間");
+inline constexpr const char* PierceTip = QT_TRANSLATE_NOOP("Preview", "穴ごとに切り始める前の待ち時間（レーザー、プラズマ）");
+inline constexpr const char* UnitMmPerMinute = QT_TRANSLATE_NOOP("Preview", "mm/分");
 inline constexpr const char* UnitMm = QT_TRANSLATE_NOOP("Preview", "mm");
 inline constexpr const char* UnitHitsPerMinute = QT_TRANSLATE_NOOP("Preview", "打/分");
 inline constexpr const char* UnitMetresPerMinute = QT_TRANSLATE_NOOP("Preview", "m/分");

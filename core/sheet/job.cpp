@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "core/profiles/machine_profile.h"
 #include "core/profiles/material_profile.h"
@@ -154,6 +155,25 @@ bool IsFragmentPlace(std::string_view place) { return place == "start.nct" || pl
 constexpr std::size_t MaxCopiedFileBytes = std::size_t{16} << 20;
 
 }  // namespace
+
+ScratchFolder::ScratchFolder() {
+    std::random_device seed;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    for (int attempt = 0; path_.empty(); ++attempt) {
+        if (error || attempt == 100) throw Error(Message::Tr("no temporary folder could be made"));
+        // A name taken already makes no folder and no error: the next seed is tried.
+        const std::filesystem::path candidate = base / ("ombrelo-job-" + std::to_string(seed()));
+        if (std::filesystem::create_directory(candidate, error)) path_ = Utf8Of(candidate);
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(PathFromUtf8(path_), ignored);
+}
+
+std::string ScratchFolder::Path() const { return path_; }
 
 const JobFile* Job::File(std::string_view place) const {
     for (const JobFile& file : files) {

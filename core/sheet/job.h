@@ -115,6 +115,20 @@ JobPicture DescribePicture(const std::string& picturePath, const std::string& jo
 // of the job's folder with the same hash; each only when its hash is the job's. nullopt when none.
 std::optional<std::string> FindJobPicture(const Job& job, const std::string& jobPath);
 
+// A fresh folder under the system's temporary folder, removed with what it holds at the end:
+// where a job is laid out while it is used.
+class ScratchFolder {
+public:
+    ScratchFolder();  // Error when none can be made
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path() const;
+
+private:
+    std::string path_;
+};
+
 // SHA-256 of the bytes, 64 lower-case hex digits; of a file's bytes (Error when it cannot be read).
 std::string Sha256Hex(std::string_view bytes);
 std::string FileSha256(const std::string& path);

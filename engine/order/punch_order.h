@@ -23,8 +23,9 @@ namespace ombrelo {
 //   Nearest     from each hit to the nearest one of the die not yet punched; the first die starts
 //               at its first hit in grid order, every later die at its hit nearest to the last hit
 //               of the die before. Ties go to the hit first in grid order.
-//   Shortest    the nearest path, then shortened by moves that reverse a stretch of it (2-opt) or
-//               carry up to three hits elsewhere (Or-opt); each die keeps its first hit.
+//   Shortest    the nearest path, then shortened by chains of moves that reverse a stretch of it
+//               (2-opt), by moves that carry up to three hits elsewhere (Or-opt), and by kicks
+//               kept where the moves after them end shorter; each die keeps its first hit.
 //   Spread      each die's points in classes of which no two points are grid neighbours (two in
 //               the square layout, by whether row + column is even; three in the honeycomb one),
 //               class after class, each in serpentine order: a hit never follows its neighbour

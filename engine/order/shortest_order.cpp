@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The shortest punch order: windows of the nearest path improved by 2-opt and Or-opt moves over
-// lists of each hit's nearest neighbours, with the work counted against the budget.
+// The shortest punch order: each die's nearest path improved by chains of 2-opt moves and by
+// Or-opt moves over lists of each hit's nearest neighbours, then by kicks kept where they end
+// shorter, with the work counted against the budget.
 #include "engine/order/shortest_order.h"
+#include "engine/base/stop.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <tuple>
+
+#include "engine/base/parallel.h"
 
 namespace ombrelo {
 
@@ -35,7 +39,7 @@ private:
 };
 
 constexpr std::size_t Neighbours = 8;    // per hit
-constexpr std::size_t Window = 1u << 15;  // hits improved together at most
+constexpr std::size_t Window = 1u << 18;  // hits improved together at most
 // Hits moved by turning round a stretch of the array per unit of work: a move looked at costs as
 // much as moving this many.
 constexpr std::size_t TurnCost = 16;
@@ -50,8 +54,267 @@ constexpr std::uint64_t KicksPerHit = 5;
 // Stretches of up to this many hits between their fixed ends are solved exactly (Held and Karp's
 // way: the best path through every subset of them ending at each of them).
 constexpr std::size_t ExactUpTo = 12;
+// Hits from which the dies are shortened side by side.
+constexpr std::size_t ParallelFrom = 1u << 15;
 // Work between two looks at the stop flag.
 constexpr std::uint64_t StopLookEvery = 1u << 14;
+
+// A cycle of nodes as a list of segments of about the square root of its length each, every
+// segment with a bit that turns it round: turning round a stretch of the cycle moves at most
+// half a segment's nodes at its two ends and turns round whole segments in between, so it costs
+// about the square root of the cycle's length however far it reaches. Each node has its rank in
+// its segment (consecutive numbers), each segment its rank in the cycle, so that which of three
+// nodes comes first going round is known at once.
+class SegmentCycle {
+public:
+    static constexpr std::uint32_t NoNode = std::numeric_limits<std::uint32_t>::max();
+    // Stretches within a segment up to this many nodes are turned round node by node.
+    static constexpr std::size_t ShortWithin = 24;
+
+    // The nodes in this order round the cycle.
+    void Lay(const std::vector<std::uint32_t>& order) {
+        const std::size_t n = order.size();
+        const std::size_t side = std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::sqrt(static_cast<double>(n))), n / 4));
+        const std::size_t count = (n + side - 1) / side;
+        segments_.assign(count, Segment{});
+        segmentOf_.assign(n, 0);
+        rank_.assign(n, 0);
+        after_.assign(n, NoNode);
+        before_.assign(n, NoNode);
+        for (std::size_t k = 0; k < count; ++k) {
+            Segment& segment = segments_[k];
+            const std::size_t from = k * side, to = std::min(n, from + side);
+            segment.first = order[from], segment.last = order[to - 1];
+            segment.rank = static_cast<std::uint32_t>(k);
+            segment.next = static_cast<std::uint32_t>((k + 1) % count);
+            segment.previous = static_cast<std::uint32_t>((k + count - 1) % count);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::uint32_t node = order[i];
+                segmentOf_[node] = static_cast<std::uint32_t>(k);
+                rank_[node] = static_cast<std::int64_t>(i - from);
+                if (i > from) before_[node] = order[i - 1];
+                if (i + 1 < to) after_[node] = order[i + 1];
+            }
+        }
+    }
+
+    std::uint32_t Next(std::uint32_t a) const {
+        const Segment& s = segments_[segmentOf_[a]];
+        if (!s.turned) return a == s.last ? Head(segments_[s.next]) : after_[a];
+        return a == s.first ? Head(segments_[s.next]) : before_[a];
+    }
+    std::uint32_t Previous(std::uint32_t a) const {
+        const Segment& s = segments_[segmentOf_[a]];
+        if (!s.turned) return a == s.first ? Tail(segments_[s.previous]) : before_[a];
+        return a == s.last ? Tail(segments_[s.previous]) : after_[a];
+    }
+    // Whether b lies on the way from a forward to c (a and c included).
+    bool Between(std::uint32_t a, std::uint32_t b, std::uint32_t c) const {
+        const auto ka = Key(a), kb = Key(b), kc = Key(c);
+        if (ka <= kc) return ka <= kb && kb <= kc;
+        return kb >= ka || kb <= kc;
+    }
+
+    // Turns round the stretch from a forward to b; returns the nodes and segments handled.
+    std::uint64_t TurnRound(std::uint32_t a, std::uint32_t b) {
+        work_ = 0;
+        TurnRound(a, b, true);
+        return work_;
+    }
+
+private:
+    struct Segment {
+        std::uint32_t first = 0, last = 0;  // by the segment's own ranks, whatever its bit
+        std::uint32_t next = 0, previous = 0;  // going forward round the cycle
+        std::uint32_t rank = 0;
+        bool turned = false;
+    };
+    std::uint32_t Head(const Segment& s) const { return s.turned ? s.last : s.first; }
+    std::uint32_t Tail(const Segment& s) const { return s.turned ? s.first : s.last; }
+    std::pair<std::uint32_t, std::int64_t> Key(std::uint32_t x) const {
+        const Segment& s = segments_[segmentOf_[x]];
+        return {s.rank, s.turned ? -rank_[x] : rank_[x]};
+    }
+    std::size_t Size(const Segment& s) const { return static_cast<std::size_t>(rank_[s.last] - rank_[s.first] + 1); }
+    // The place of x in its segment going forward, from 0.
+    std::size_t Place(std::uint32_t x) const {
+        const Segment& s = segments_[segmentOf_[x]];
+        return static_cast<std::size_t>(s.turned ? rank_[s.last] - rank_[x] : rank_[x] - rank_[s.first]);
+    }
+
+    void TurnRound(std::uint32_t a, std::uint32_t b, bool mayTurnTheRest) {
+        if (a == b || Next(b) == a) return;  // one node, or the whole cycle: the same cycle
+        const std::uint32_t sa = segmentOf_[a], sb = segmentOf_[b];
+        if (sa == sb) {
+            if (Place(a) > Place(b)) return TurnRound(Next(b), Previous(a), false);
+            // A short stretch node by node; a long one made a segment of its own and turned.
+            if (Place(b) - Place(a) < ShortWithin) return TurnWithin(a, b);
+            MakeHead(a);
+            MakeTail(b, segmentOf_[a]);
+            return TurnSegments(a, b);
+        }
+        const std::size_t k = segments_.size();
+        const std::size_t spanned = (segments_[sb].rank + k - segments_[sa].rank) % k + 1;
+        if (mayTurnTheRest && 2 * spanned > k + 2) {
+            TurnRound(Next(b), Previous(a), false);
+            return;
+        }
+        MakeHead(a);
+        if (segmentOf_[a] == segmentOf_[b]) return TurnWithin(a, b);
+        MakeTail(b, segmentOf_[a]);
+        TurnSegments(a, b);
+    }
+
+    // Turns round the whole segments from a's, which a starts, to b's, which b ends: their order
+    // and each of them.
+    void TurnSegments(std::uint32_t a, std::uint32_t b) {
+        const std::size_t k = segments_.size();
+        std::vector<std::uint32_t>& run = run_;
+        run.clear();
+        for (std::uint32_t x = segmentOf_[a];; x = segments_[x].next) {
+            run.push_back(x);
+            if (x == segmentOf_[b]) break;
+        }
+        work_ += run.size();
+        const std::uint32_t before = segments_[run.front()].previous, after = segments_[run.back()].next;
+        const std::uint32_t firstRank = segments_[run.front()].rank;
+        const std::size_t r = run.size();
+        for (std::size_t i = 0; i < r; ++i) {
+            Segment& s = segments_[run[i]];
+            s.turned = !s.turned;
+            s.rank = static_cast<std::uint32_t>((firstRank + (r - 1 - i)) % k);
+            s.next = i == 0 ? after : run[i - 1];
+            s.previous = i + 1 == r ? before : run[i + 1];
+        }
+        segments_[before].next = run.back();
+        segments_[after].previous = run.front();
+    }
+
+    // Turns round a stretch that lies in one segment, a before b going forward.
+    void TurnWithin(std::uint32_t a, std::uint32_t b) {
+        Segment& s = segments_[segmentOf_[a]];
+        std::uint32_t u = a, v = b;  // by the segment's own ranks
+        if (s.turned) std::swap(u, v);
+        std::vector<std::uint32_t>& nodes = run_;
+        nodes.clear();
+        for (std::uint32_t x = u;; x = after_[x]) {
+            nodes.push_back(x);
+            if (x == v) break;
+        }
+        work_ += nodes.size();
+        const std::uint32_t outBefore = before_[u], outAfter = after_[v];
+        const std::int64_t firstRank = rank_[u];
+        std::reverse(nodes.begin(), nodes.end());
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const std::uint32_t x = nodes[i];
+            rank_[x] = firstRank + static_cast<std::int64_t>(i);
+            before_[x] = i == 0 ? outBefore : nodes[i - 1];
+            after_[x] = i + 1 == nodes.size() ? outAfter : nodes[i + 1];
+        }
+        if (outBefore != NoNode) after_[outBefore] = nodes.front();
+        else s.first = nodes.front();
+        if (outAfter != NoNode) before_[outAfter] = nodes.back();
+        else s.last = nodes.back();
+    }
+
+    // Adds x at the forward end, or the forward start, of segment t.
+    void Append(std::uint32_t x, std::uint32_t t) {
+        Segment& s = segments_[t];
+        segmentOf_[x] = t;
+        if (!s.turned) {
+            after_[s.last] = x, before_[x] = s.last, after_[x] = NoNode;
+            rank_[x] = rank_[s.last] + 1, s.last = x;
+        } else {
+            before_[s.first] = x, after_[x] = s.first, before_[x] = NoNode;
+            rank_[x] = rank_[s.first] - 1, s.first = x;
+        }
+    }
+    void Prepend(std::uint32_t x, std::uint32_t t) {
+        Segment& s = segments_[t];
+        segmentOf_[x] = t;
+        if (!s.turned) {
+            before_[s.first] = x, after_[x] = s.first, before_[x] = NoNode;
+            rank_[x] = rank_[s.first] - 1, s.first = x;
+        } else {
+            after_[s.last] = x, before_[x] = s.last, after_[x] = NoNode;
+            rank_[x] = rank_[s.last] + 1, s.last = x;
+        }
+    }
+    // Takes the forward stretch from x to y off its segment's start or end.
+    void Detach(std::uint32_t x, std::uint32_t y) {
+        Segment& s = segments_[segmentOf_[x]];
+        const std::uint32_t head = Head(s), tail = Tail(s);
+        if (x == head) {  // the forward start: the segment begins after y
+            const std::uint32_t rest = Next(y);
+            if (!s.turned) s.first = rest, before_[rest] = NoNode;
+            else s.last = rest, after_[rest] = NoNode;
+        } else {  // y is the forward end: the segment ends before x
+            (void)tail;
+            const std::uint32_t rest = Previous(x);
+            if (!s.turned) s.last = rest, after_[rest] = NoNode;
+            else s.first = rest, before_[rest] = NoNode;
+        }
+    }
+
+    // Moves nodes to the neighbouring segments until a is the forward start of its segment.
+    void MakeHead(std::uint32_t a) {
+        const std::uint32_t t = segmentOf_[a];
+        const Segment& s = segments_[t];
+        const std::size_t place = Place(a), size = Size(s);
+        if (place == 0) return;
+        std::vector<std::uint32_t>& nodes = run_;
+        nodes.clear();
+        if (place <= size / 2) {
+            for (std::uint32_t x = Head(s); x != a; x = Next(x)) nodes.push_back(x);
+            Detach(nodes.front(), nodes.back());
+            const std::uint32_t to = s.previous;
+            for (std::uint32_t x : nodes) Append(x, to);
+        } else {
+            for (std::uint32_t x = a;; x = Next(x)) {
+                nodes.push_back(x);
+                if (x == Tail(s)) break;
+            }
+            Detach(nodes.front(), nodes.back());
+            const std::uint32_t to = s.next;
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) Prepend(*it, to);
+        }
+        work_ += nodes.size();
+    }
+    // Moves nodes to the neighbouring segments until b is the forward end of its segment, never
+    // taking nodes off the segment `keep` (whose forward start must stay).
+    void MakeTail(std::uint32_t b, std::uint32_t keep) {
+        const std::uint32_t t = segmentOf_[b];
+        const Segment& s = segments_[t];
+        const std::size_t place = Place(b), size = Size(s);
+        if (place + 1 == size) return;
+        std::vector<std::uint32_t>& nodes = run_;
+        nodes.clear();
+        if (place + 1 <= size / 2 && t != keep) {
+            for (std::uint32_t x = Head(s);; x = Next(x)) {
+                nodes.push_back(x);
+                if (x == b) break;
+            }
+            Detach(nodes.front(), nodes.back());
+            const std::uint32_t to = s.previous;
+            for (std::uint32_t x : nodes) Append(x, to);
+        } else {
+            for (std::uint32_t x = Next(b);; x = Next(x)) {
+                nodes.push_back(x);
+                if (x == Tail(s)) break;
+            }
+            Detach(nodes.front(), nodes.back());
+            const std::uint32_t to = s.next;
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) Prepend(*it, to);
+        }
+        work_ += nodes.size();
+    }
+
+    std::vector<Segment> segments_;
+    std::vector<std::uint32_t> segmentOf_, after_, before_;  // after_/before_: by the segment's own ranks
+    std::vector<std::int64_t> rank_;
+    std::vector<std::uint32_t> run_;
+    std::uint64_t work_ = 0;
+};
 
 // One stretch of the path as a cycle. Node 0 is its first hit and stays first; with a fixed end,
 // the last node is the hit that follows the stretch (the next window's or die's first) and stays
@@ -69,9 +332,9 @@ public:
              const std::atomic<bool>* stop)
         : p_(std::move(points)), fixedEnd_(fixedEnd), cost_(cost), budget_(budget), stop_(stop), m_(p_.size()) {
         n_ = fixedEnd_ ? m_ : m_ + 1;
-        tour_.resize(n_);
-        pos_.resize(n_);
-        for (std::uint32_t i = 0; i < n_; ++i) tour_[i] = pos_[i] = i;
+        std::vector<std::uint32_t> order(n_);
+        for (std::uint32_t i = 0; i < n_; ++i) order[i] = i;
+        cycle_.Lay(order);
         closing_ = static_cast<std::uint32_t>(n_ - 1);
     }
 
@@ -151,12 +414,9 @@ private:
             set &= ~(std::size_t{1} << j);
             j = before;
         }
-        std::size_t at = 0;
-        auto place = [&](std::uint32_t node) { tour_[at] = node, pos_[node] = static_cast<std::uint32_t>(at), ++at; };
-        place(0);
-        for (std::uint32_t node : order) place(node);
-        if (fixedEnd_) place(end);
-        else place(closing_);
+        order.insert(order.begin(), 0);
+        order.push_back(closing_);
+        cycle_.Lay(order);
         ++moves;
     }
 
@@ -168,14 +428,8 @@ private:
     bool Fixed(std::uint32_t a, std::uint32_t b) const {
         return (a == 0 && b == closing_) || (b == 0 && a == closing_);
     }
-    std::uint32_t Next(std::uint32_t a) const {
-        const std::size_t i = pos_[a] + 1;
-        return tour_[i == n_ ? 0 : i];
-    }
-    std::uint32_t Previous(std::uint32_t a) const {
-        const std::size_t i = pos_[a];
-        return tour_[i == 0 ? n_ - 1 : i - 1];
-    }
+    std::uint32_t Next(std::uint32_t a) const { return cycle_.Next(a); }
+    std::uint32_t Previous(std::uint32_t a) const { return cycle_.Previous(a); }
     const std::uint32_t* Near(std::uint32_t a) const { return neighbours_.data() + static_cast<std::size_t>(a) * Neighbours; }
     const double* NearCost(std::uint32_t a) const { return nearCost_.data() + static_cast<std::size_t>(a) * Neighbours; }
 
@@ -194,23 +448,8 @@ private:
         queue_.push_back(node);
     }
 
-    // Turns round the path from a forward to b, or the rest of the cycle where that is shorter.
-    void TurnRound(std::uint32_t a, std::uint32_t b) {
-        std::size_t i = pos_[a], j = pos_[b];
-        std::size_t length = (j + n_ - i) % n_ + 1;
-        if (2 * length > n_) {
-            i = pos_[Next(b)], j = pos_[Previous(a)];
-            length = n_ - length;
-        }
-        work_ += length / TurnCost + 1;
-        for (std::size_t k = 0; k < length / 2; ++k) {
-            const std::uint32_t x = tour_[i], y = tour_[j];
-            tour_[i] = y, pos_[y] = static_cast<std::uint32_t>(i);
-            tour_[j] = x, pos_[x] = static_cast<std::uint32_t>(j);
-            i = i + 1 == n_ ? 0 : i + 1;
-            j = j == 0 ? n_ - 1 : j - 1;
-        }
-    }
+    // Turns round the path from a forward to b (or the rest of the cycle: the same cycle).
+    void TurnRound(std::uint32_t a, std::uint32_t b) { work_ += cycle_.TurnRound(a, b) / TurnCost + 1; }
 
     // The 2-opt move that takes out the edges x1-x2 and y1-y2, which run the same way round the
     // cycle (x2 after x1 as y2 after y1), and puts in x1-y1 and x2-y2.
@@ -390,9 +629,8 @@ private:
             }
             first[at] = {value, t3, t4};
         }
-        // How far along from t2 a node lies, going the chain's way round.
-        const std::size_t from = pos_[t2];
-        auto along = [&](std::uint32_t x) { return forward ? (pos_[x] + n_ - from) % n_ : (from + n_ - pos_[x]) % n_; };
+        // Whether x lies from t2 on to y, going the chain's way round.
+        auto along = [&](std::uint32_t x, std::uint32_t y) { return forward ? cycle_.Between(t2, x, y) : cycle_.Between(y, x, t2); };
         double bestClosed = tolerance, bestOpen = tolerance;
         std::array<std::uint32_t, 4> closedAt{NoNode, NoNode, NoNode, NoNode}, openAt{};
         for (std::size_t k = 0; k < found; ++k) {
@@ -402,11 +640,10 @@ private:
             if (t4 >= m_) continue;
             // After the first step the way round reads t1 t4 .. t2 t3 ..: the stretch t2..t4
             // turned round.
-            const std::size_t turned = along(t4);
             auto behindAfter = [&](std::uint32_t x) {
                 if (x == t4) return t1;
                 if (x == t3) return t2;
-                return along(x) <= turned ? ahead(x) : behind(x);
+                return along(x, t4) ? ahead(x) : behind(x);
             };
             const std::uint32_t t4Ahead = t4 == t2 ? t3 : behind(t4);
             const std::uint32_t* near4 = Near(t4);
@@ -594,26 +831,18 @@ private:
             return (random >> 33) % below;
         };
         for (std::uint64_t kick = 0; kick < kicks && !OutOfWork(); ++kick) {
+            // a, then three stretches of random lengths.
             const auto a = static_cast<std::uint32_t>(draw(n_));
-            std::uint32_t lengths[3];
-            for (std::uint32_t& l : lengths) l = 1 + static_cast<std::uint32_t>(draw(longest));
-            // a B C D e, forward.
-            std::uint32_t ends[8];  // B1, Bend, C1, Cend, D1, Dend, e
-            std::uint32_t x = a;
-            bool fixed = false;
-            for (int part = 0; part < 3; ++part) {
-                std::uint32_t y = Next(x);
-                fixed |= Fixed(x, y);
-                ends[2 * part] = y;
-                for (std::uint32_t k = 1; k < lengths[part]; ++k) y = Next(y);
-                ends[2 * part + 1] = y;
-                x = y;
+            std::uint32_t bEnd = a, cEnd = a, dEnd = a, x = a;
+            for (std::uint32_t* end : {&bEnd, &cEnd, &dEnd}) {
+                const std::uint32_t length = 1 + static_cast<std::uint32_t>(draw(longest));
+                for (std::uint32_t k = 0; k < length; ++k) x = Next(x);
+                *end = x;
             }
-            const std::uint32_t e = Next(x);
-            fixed |= Fixed(x, e);
             work_ += 4;
-            if (fixed || e == a) continue;
-            const std::uint32_t b1 = ends[0], bEnd = ends[1], c1 = ends[2], cEnd = ends[3], d1 = ends[4], dEnd = ends[5];
+            // a B C D e, going forward.
+            const std::uint32_t b1 = Next(a), c1 = Next(bEnd), d1 = Next(cEnd), e = Next(dEnd);
+            if (e == a || Fixed(a, b1) || Fixed(bEnd, c1) || Fixed(cEnd, d1) || Fixed(dEnd, e)) continue;
             const double before = D(a, b1) + D(bEnd, c1) + D(cEnd, d1) + D(dEnd, e);
             const double after = D(a, d1) + D(dEnd, c1) + D(cEnd, b1) + D(bEnd, e);
             journal.clear();
@@ -646,7 +875,7 @@ private:
     std::size_t m_;   // hits, with a fixed end the hit after the stretch too
     std::size_t n_;   // nodes of the cycle
     std::uint32_t closing_;  // the node before node 0 on the cycle, whose edge to it stays
-    std::vector<std::uint32_t> tour_, pos_;  // node at each position; position of each node
+    SegmentCycle cycle_;
     std::vector<std::uint32_t> neighbours_;   // Neighbours per node, nearest first, NoNode past the last
     std::vector<double> nearCost_;            // the cost of the move to each of them
     std::vector<std::uint32_t> queue_;
@@ -663,6 +892,9 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
     const double units = plan.budget * ShortestWorkPerSecond;
     count.budget = units > 0.0 ? (units < 1e18 ? static_cast<std::uint64_t>(units) : std::uint64_t{1} << 60) : 0;
     if (order.size() < 3 || count.budget == 0) return count;
+    // Without a flag of the plan's own, the one of the work on this thread (a preview's): seen set,
+    // that work is given up as a whole, the path with it.
+    const std::atomic<bool>* stop = plan.stop ? plan.stop : ThreadStopFlag();
 
     // Positions on the layout's lattice, as the sheet report measures them.
     const bool honeycomb = grid.geometry.honeycomb;
@@ -683,22 +915,32 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
     }
     dieStart.push_back(order.size());
 
-    // Two rounds of windows, the second shifted by half a window, so that no hit stays at a
-    // window's edge in both. The budget is shared out by hits, what a window leaves over going on.
-    std::uint64_t left = count.budget;
-    std::size_t hitsLeft = order.size();
-    for (std::size_t d = 0; d + 1 < dieStart.size(); ++d) {
+    // Each die on its own: its hits counted once more where a second round of windows goes
+    // over them, shifted by half a window, so that no hit stays at a window's edge in both.
+    const std::size_t dies = dieStart.size() - 1;
+    std::vector<std::size_t> weight(dies);
+    std::size_t weights = 0;
+    for (std::size_t d = 0; d < dies; ++d) {
         const std::size_t hits = dieStart[d + 1] - dieStart[d];
-        if (hits > Window) hitsLeft += hits - Window / 2;
+        weight[d] = hits + (hits > Window ? hits - Window / 2 : 0);
+        weights += weight[d];
     }
-    std::vector<Point> points;
-    std::vector<std::uint32_t> stretch;
-    for (int round = 0; round < 2; ++round) {
-        for (std::size_t d = 0; d + 1 < dieStart.size(); ++d) {
-            const std::size_t begin = dieStart[d], end = dieStart[d + 1];
+    // The budget shared out by those counts, what a window leaves over going on to the die's
+    // next: a die's path depends on its own share alone, and the dies may run side by side, the
+    // path the same however many at once. Each die keeps its first hit and the next die's first
+    // hit closes its last window, so no die changes what another starts from.
+    std::vector<ShortenCount> counts(dies);
+    auto shortenDie = [&](std::size_t d) {
+        ShortenCount& dieCount = counts[d];
+        std::uint64_t left = static_cast<std::uint64_t>(static_cast<long double>(count.budget) * weight[d] / weights);
+        std::size_t hitsLeft = weight[d];
+        std::vector<Point> points;
+        std::vector<std::uint32_t> stretch;
+        const std::size_t begin = dieStart[d], end = dieStart[d + 1];
+        for (int round = 0; round < 2; ++round) {
             std::size_t from = begin;
             if (round == 1) {
-                if (end - begin <= Window) continue;
+                if (end - begin <= Window) break;
                 from = begin + Window / 2;
             }
             while (from < end) {
@@ -706,8 +948,8 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 const std::size_t hits = to - from;
                 const std::uint64_t share =
                     hitsLeft > 0 ? static_cast<std::uint64_t>(static_cast<long double>(left) * hits / hitsLeft) : left;
+                hitsLeft -= std::min(hitsLeft, hits);
                 if (share == 0) {
-                    hitsLeft -= std::min(hitsLeft, hits);
                     from = to;
                     continue;
                 }
@@ -715,21 +957,32 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 points.clear();
                 for (std::size_t i = from; i < to; ++i) points.push_back(pointOf(order[i]));
                 if (fixedEnd) points.push_back(pointOf(order[to]));
-                Improver improver(std::move(points), fixedEnd, cost, share, plan.stop);
-                const std::uint64_t spent = improver.Run(count.moves);
-                count.stopped = count.stopped || improver.Stopped();
-                count.work += spent;
+                Improver improver(std::move(points), fixedEnd, cost, share, stop);
+                const std::uint64_t spent = improver.Run(dieCount.moves);
+                dieCount.work += spent;
                 left -= std::min(left, spent);
-                hitsLeft -= std::min(hitsLeft, hits);
                 stretch.assign(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to));
-                const std::vector<std::uint32_t> tour = improver.Path();
-                for (std::size_t i = 0; i < hits; ++i) order[from + i] = stretch[tour[i]];
+                const std::vector<std::uint32_t> path = improver.Path();
+                for (std::size_t i = 0; i < hits; ++i) order[from + i] = stretch[path[i]];
                 points = std::vector<Point>();
-                if (count.stopped) return count;
+                if (improver.Stopped()) {
+                    dieCount.stopped = true;
+                    return;
+                }
                 from = to;
             }
         }
+    };
+    // Side by side on a large sheet only: a small one is done before threads would pay.
+    const unsigned threads = order.size() >= ParallelFrom ? static_cast<unsigned>(std::min<std::size_t>(DefaultJobs(), dies)) : 1u;
+    ParallelFor(dies, threads, shortenDie);
+    for (const ShortenCount& c : counts) {
+        count.work += c.work;
+        count.moves += c.moves;
+        count.stopped = count.stopped || c.stopped;
     }
+    // Stopped by the flag of the work on this thread: that work is given up, the path with it.
+    if (count.stopped && !plan.stop) ThrowIfStopRequested();
     return count;
 }
 

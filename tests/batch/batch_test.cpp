@@ -917,7 +917,8 @@ TEST_F(BatchMachineTest, ASheetThatNeedsARepositionIsRefusedWithTheClassicFragme
     const Result r = Run(args);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "ombrelo-batch: The sheet needs a reposition of 145 mm on Test press to be punched whole; punch data "
-                     "framed by the start and stop fragments cannot hold one, so nothing was written.\n");
+                     "framed by the start and stop fragments cannot hold one, so nothing was written. Choose a post "
+                     "that can reposition, such as iso-punch, or a larger press.\n");
     EXPECT_EQ(dir.Names(), before);
     // The drawing needs no reposition; the report gives the zones and the parts of the time.
     args[2] = dir.File("rose.dxf");
