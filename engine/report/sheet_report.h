@@ -61,7 +61,7 @@ struct DieUse {
     std::int64_t holes = 0;
     double share = 0.0;  // of all hits, 0 to 1
     double seconds = 0.0;  // with a machine: its hits and its changes of die
-    std::optional<double> forceKn;  // with a material's shear strength and the thickness: the punch force
+    std::optional<double> forceKn = std::nullopt;  // with a material's shear strength and the thickness: the punch force
 };
 
 // The press's part of the report, with a machine chosen.

@@ -43,6 +43,16 @@ std::string BlackBmp(int width, int height) {
     return bmp;
 }
 
+// The same, its right half mid-gray: a die of each of two levels.
+std::string TwoToneBmp(int width, int height) {
+    std::string bmp = BlackBmp(width, height);
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            for (int k = 0; k < 3; ++k) bmp[54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3 + k] = '\x80';
+    return bmp;
+}
+
 class LeftOutTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -214,6 +224,31 @@ TEST_F(LeftOutTest, TheStrictCheckRefusesWhatWouldBeLeftOut) {
         EXPECT_EQ(std::filesystem::exists(dir.File("out.nct")), c.code == 0) << c.last;
         std::filesystem::remove(dir.File("out.nct"));
     }
+    // A rule broken is a warning, which the strict check refuses: a D2 in 3 mm of a material
+    // whose holes must be as large as the thickness; a web of 1 mm under the [OPTION] MinWeb 2.
+    std::filesystem::create_directories(dir.Path() / "bin/materials");
+    WriteBytes(dir.File("bin/materials/sheet.ini"), "[MATERIAL]\nMinHoleRatio=1\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } warned[] = {
+        {{"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1", "--material-profile", "sheet", "--thickness", "3"},
+         "ombrelo-batch: D2 (2 mm) is smaller than the minimum hole size 3 mm: 240 holes\n"
+         "ombrelo-batch: 1 warnings, which the strict check refuses: nothing is written\n"},
+        {{"--width", "100", "--height", "60", "--pitch", "5", "--die", "D4=T1", "--min-web", "2"},
+         "ombrelo-batch: web of 1 mm between neighbouring D4 holes, less than the minimum 2 mm, at 448 places\n"
+         "ombrelo-batch: 1 warnings, which the strict check refuses: nothing is written\n"},
+    };
+    for (const auto& w : warned) {
+        std::vector<std::string> args = w.args;
+        args.insert(args.end(), {"-o", dir.File("out.nct")});
+        EXPECT_EQ(Run(args).code, 0);
+        args.push_back("--strict");
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, w.said);
+    }
+    std::filesystem::remove(dir.File("out.nct"));
     // The settings' key as well.
     WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nStrict=1\n");
     std::vector<std::string> args = edge;
@@ -250,24 +285,26 @@ TEST_F(LeftOutTest, TheMaterialsRulesGoByTheThickness) {
         const Result r = Run(args);
         ASSERT_EQ(r.code, 0) << r.err;
         std::vector<std::pair<std::string, std::int64_t>> found;
-        for (const auto& warning : nlohmann::json::parse(r.out)["warnings"]) found.emplace_back(warning["kind"], warning["places"]);
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+        for (const auto& warning : report["warnings"]) found.emplace_back(warning["kind"], warning["places"]);
         EXPECT_EQ(found, c.warnings) << c.keys;
     }
 }
 
 // The punch force, outline x thickness x shear strength x 1.2: a D10 in 2 mm of 350 N/mm² needs
 // 31.416 x 2 x 350 x 1.2 = 26.39 kN, an SQ10 40 x 2 x 350 x 1.2 = 33.6 kN. A press of 30 kN
-// never punches the square: its holes are left out as against the rules.
+// never punches the square, one of 20 kN neither: their holes are left out as against the rules.
 TEST_F(LeftOutTest, ThePunchForceAndThePressesTonnage) {
     std::filesystem::create_directories(dir.Path() / "bin/materials");
     WriteBytes(dir.File("bin/materials/steel.ini"), "[MATERIAL]\nShearStrength=350\n");
+    WriteBytes(narrower, TwoToneBmp(50, 30));
     const std::vector<std::string> sheet = {"--width", "200", "--height", "120", "--pitch", "20", "--die", "D10=T1", "--die", "SQ10=T2",
                                             "--material-profile", "steel", "--thickness", "2", "-o", dir.File("out.nct")};
     const struct {
         const char* tonnage;
-        bool squares;  // written
-    } cases[] = {{"", true}, {"Tonnage=40\n", true}, {"Tonnage=30\n", false}, {"Tonnage=20\n", false}};
-    std::int64_t allSquares = -1;  // the squares of the sheet, as the first case writes them all
+        bool squares, rounds;  // written
+    } cases[] = {{"", true, true}, {"Tonnage=40\n", true, true}, {"Tonnage=30\n", false, true}, {"Tonnage=20\n", false, false}};
+    std::int64_t allSquares = -1, allRounds = -1;  // the sheet's, as the first case writes them all
     for (const auto& c : cases) {
         WriteBytes(dir.File("bin/machines/ram.ini"), std::string("[MACHINE]\nTravelX=5000\nTravelY=5000\n") + c.tonnage);
         std::vector<std::string> args = sheet;
@@ -280,9 +317,9 @@ TEST_F(LeftOutTest, ThePunchForceAndThePressesTonnage) {
         const test::PunchedBody body = test::ReadPunchedBody(ReadBytes(dir.File("out.nct")));
         const auto squares = std::count_if(body.hits.begin(), body.hits.end(), [](const test::PunchedHit& h) { return h.command == "T2"; });
         const auto rounds = std::count_if(body.hits.begin(), body.hits.end(), [](const test::PunchedHit& h) { return h.command == "T1"; });
-        EXPECT_GT(rounds, 0) << c.tonnage;
-        if (allSquares < 0) allSquares = squares;
-        EXPECT_EQ(report["left_out"]["rule"].get<std::int64_t>(), c.squares ? 0 : allSquares) << c.tonnage;
+        if (allSquares < 0) allSquares = squares, allRounds = rounds;
+        EXPECT_EQ(rounds, c.rounds ? allRounds : 0) << c.tonnage;
+        EXPECT_EQ(report["left_out"]["rule"].get<std::int64_t>(), (c.squares ? 0 : allSquares) + (c.rounds ? 0 : allRounds)) << c.tonnage;
         if (c.squares) {
             EXPECT_GT(squares, 0) << c.tonnage;
             EXPECT_EQ(r.err, "");
