@@ -185,7 +185,20 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage(); }
+// The options of the view from a distance and the halftones beyond the classic diffusion.
+std::string ViewUsage() {
+    return Message::Tr(
+        "The view from a distance and other halftones:\n"
+        "  --diffusion=METHOD  ostromoukhov: error diffusion with weights that follow the tone; bluenoise:\n"
+        "                      each hole by a blue-noise threshold ([OPTION] Diffusion takes the names too)\n"
+        "  --view-distance M   the sheet as the eye sees it from M metres (0.1 to 1000): with --preview the\n"
+        "                      picture shows it beside the picture seen the same way; the report gives the\n"
+        "                      likeness (0 to 100) and the distances beyond which the pitch and the\n"
+        "                      picture's detail fuse\n"
+        "  --day-and-night     with --view-distance and --preview: the sheet front-lit and backlit side by side\n");
+}
+
+std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + ViewUsage(); }
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -196,6 +209,7 @@ enum class OutputKind { PunchData, Drawing, Svg, Gcode, ReportOnly };
 struct AdjustmentArguments {
     bool invert = false;
     bool diffusion = false;
+    std::optional<std::string> method;  // --diffusion=METHOD
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
 };
 
@@ -217,6 +231,9 @@ struct PreviewArguments {
     std::optional<std::string> size;
     bool backlit = false;
     int width = DefaultPreviewWidth, height = DefaultPreviewHeight;  // once checked
+    std::optional<std::string> viewDistance;
+    bool dayAndNight = false;
+    double distance = 0.0;  // once checked
 };
 
 struct Arguments {
@@ -280,12 +297,17 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--contrast", into(a.adjustments.contrast));
     line.Value("--gamma", into(a.adjustments.gamma));
     line.Value("--sampling", into(a.adjustments.sampling));
-    line.Flag("--diffusion", set(a.adjustments.diffusion));
+    line.OptionalValue("--diffusion", {"ostromoukhov", "bluenoise"}, [&a](const std::optional<std::string>& method) {
+        a.adjustments.diffusion = true;
+        a.adjustments.method = method;
+    });
     line.Value("--tone", into(a.adjustments.tone));
     // The preview picture.
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
     line.Flag("--backlit", set(a.preview.backlit));
+    line.Value("--view-distance", into(a.preview.viewDistance));
+    line.Flag("--day-and-night", set(a.preview.dayAndNight));
     // The post and its header.
     line.Value("--post", into(a.post.post));
     line.Value("--thickness", into(a.post.thickness));
@@ -480,7 +502,12 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
                                   const std::vector<DieEntry>& dies, std::vector<std::string>& warnings) {
     PictureAdjustments adjustments = ReadAdjustmentOptions(ini, warnings);
     if (given.invert) adjustments.invert = true;
-    if (given.diffusion) adjustments.diffusion = true;
+    if (given.diffusion) {
+        adjustments.diffusion = true;
+        adjustments.method = !given.method                   ? DiffusionMethod::Classic
+                             : *given.method == "bluenoise" ? DiffusionMethod::BlueNoise
+                                                            : DiffusionMethod::Ostromoukhov;
+    }
     if (given.brightness) adjustments.brightness = NumberOption("--brightness", *given.brightness, MinBrightness, MaxBrightness);
     if (given.contrast) adjustments.contrast = NumberOption("--contrast", *given.contrast, MinContrast, MaxContrast);
     if (given.gamma) adjustments.gamma = NumberOption("--gamma", *given.gamma, MinGamma, MaxGamma);
@@ -522,6 +549,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // Any other extension is punch data only where it is the chosen post's.
     const OutputKind kind = known.value_or(OutputKind::PunchData);
     CheckPreview(arguments.preview, arguments.output);
+    if (arguments.preview.viewDistance) {
+        if (!arguments.preview.file && !arguments.report) throw UsageError(Message::Tr("--view-distance needs --preview FILE.png or --report"));
+        arguments.preview.distance = NumberOption("--view-distance", *arguments.preview.viewDistance, 0.1, 1000.0);
+    }
+    if (arguments.preview.dayAndNight && !(arguments.preview.viewDistance && arguments.preview.file))
+        throw UsageError(Message::Tr("--day-and-night needs --view-distance and --preview FILE.png"));
     const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
     // Installed, the settings and fragments live in the user's settings folder, not in PREFIX/bin.
@@ -655,6 +688,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.dieOrder = analysis.dieOrder;
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
+    if (panels.Panels() && arguments.preview.viewDistance)
+        throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
     if (panels.Panels()) {
         // A post frames punch data and cutting programs alike, and writes no façade yet.
         if (post)
@@ -766,7 +801,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             err << Line(Cp932ToUtf8(message));
         }
     }
-    if (arguments.preview.file) {
+    if (arguments.preview.file && arguments.preview.viewDistance) {
+        std::vector<Lighting> lightings{arguments.preview.backlit ? Lighting::Backlit : Lighting::Front};
+        if (arguments.preview.dayAndNight) lightings = {Lighting::Front, Lighting::Backlit};
+        WriteViewPicture(*arguments.preview.file, grid, conditions, picture, adjustments, arguments.preview.distance,
+                         arguments.preview.width, arguments.preview.height, lightings);
+    } else if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit, machine, zones,
                             PreviewExtras{panels.keepOuts, {}, {}});
@@ -777,7 +817,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
-        WriteReport(out, report, adjustments, *arguments.report);
+        std::optional<ViewFigures> view;
+        if (arguments.preview.viewDistance) view = ViewOfSheet(grid, conditions, picture, adjustments, arguments.preview.distance);
+        WriteReport(out, report, adjustments, *arguments.report, view ? &*view : nullptr);
     }
     return 0;
 }

@@ -9,8 +9,22 @@
 #include "engine/base/error.h"
 #include "platform/safe_file.h"
 #include "preview/sheet_renderer.h"
+#include "preview/view_renderer.h"
 
 namespace ombrelo {
+
+namespace {
+
+void WritePng(const std::string& path, const QImage& image) {
+    if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw Error("The preview picture " + path + " could not be encoded as PNG.");
+    WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit) {
@@ -25,13 +39,13 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
     scene.layout = extras.layout;
     scene.panels = extras.panels;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
-    const QImage image = SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front);
-    if (image.isNull()) throw Error("Not enough memory for the preview picture " + path + ".");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw Error("The preview picture " + path + " could not be encoded as PNG.");
-    WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WritePng(path, SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front));
+}
+
+void WriteViewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const Picture& picture,
+                      const PictureAdjustments& adjustments, double distance, int fitWidth, int fitHeight,
+                      const std::vector<Lighting>& lightings) {
+    WritePng(path, ViewPicture(grid, conditions, picture, adjustments, distance, QSize(fitWidth, fitHeight), lightings));
 }
 
 }  // namespace ombrelo

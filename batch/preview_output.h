@@ -11,6 +11,9 @@
 #include "engine/layout/panels.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/grid/picture.h"
+#include "engine/grid/picture_adjust.h"
+#include "preview/sheet_renderer.h"
 
 namespace ombrelo {
 
@@ -32,5 +35,11 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
                          const PreviewExtras& extras = {});
+
+// The view from `distance` metres (preview/view_renderer.h): the sheet under each lighting and
+// the picture seen the same way, side by side within fitWidth x fitHeight.
+void WriteViewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const Picture& picture,
+                      const PictureAdjustments& adjustments, double distance, int fitWidth, int fitHeight,
+                      const std::vector<Lighting>& lightings);
 
 }  // namespace ombrelo

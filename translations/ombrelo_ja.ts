@@ -1126,5 +1126,40 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
     </message>
+    <message>
+        <source>The view from a distance and other halftones:
+  --diffusion=METHOD  ostromoukhov: error diffusion with weights that follow the tone; bluenoise:
+                      each hole by a blue-noise threshold ([OPTION] Diffusion takes the names too)
+  --view-distance M   the sheet as the eye sees it from M metres (0.1 to 1000): with --preview the
+                      picture shows it beside the picture seen the same way; the report gives the
+                      likeness (0 to 100) and the distances beyond which the pitch and the
+                      picture&apos;s detail fuse
+  --day-and-night     with --view-distance and --preview: the sheet front-lit and backlit side by side
+</source>
+        <translation>離れて見た見え方とほかの網点化:
+  --diffusion=METHOD  ostromoukhov: 濃さに応じて重みの変わる誤差拡散。bluenoise: ブルーノイズの
+                      しきい値で穴ごとに選びます ([OPTION] Diffusion もこの名前を受け付けます)
+  --view-distance M   M メートル (0.1 から 1000) 離れて目に見えるシート。--preview では同じように
+                      見た画像と並べて描きます。レポートには似ている度 (0 から 100) と、ピッチと
+                      画像の細部が溶け合う距離が加わります
+  --day-and-night     --view-distance と --preview で: 表からの光と裏からの光のシートを並べます
+</translation>
+    </message>
+    <message>
+        <source>--view-distance needs --preview FILE.png or --report</source>
+        <translation>--view-distance には --preview FILE.png か --report が必要です</translation>
+    </message>
+    <message>
+        <source>--day-and-night needs --view-distance and --preview FILE.png</source>
+        <translation>--day-and-night には --view-distance と --preview FILE.png が必要です</translation>
+    </message>
+    <message>
+        <source>--view-distance looks at one sheet: leave out the panels</source>
+        <translation>--view-distance はシート一枚を見ます。パネルの指定を外してください</translation>
+    </message>
+    <message>
+        <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
+        <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
+    </message>
 </context>
 </TS>
