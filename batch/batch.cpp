@@ -44,6 +44,8 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/grid/picture_adjust.h"
 #include "engine/write/punch_data.h"
+#include "engine/report/tuner.h"
+#include "engine/report/view_distance.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
 #include "platform/profile.h"
@@ -195,7 +197,15 @@ std::string ViewUsage() {
         "                      picture shows it beside the picture seen the same way; the report gives the\n"
         "                      likeness (0 to 100) and the distances beyond which the pitch and the\n"
         "                      picture's detail fuse\n"
-        "  --day-and-night     with --view-distance and --preview: the sheet front-lit and backlit side by side\n");
+        "  --day-and-night     with --view-distance and --preview: the sheet front-lit and backlit side by side\n"
+        "  --tune M            try pitches, layouts and mappings of the dies to gray levels for the best\n"
+        "                      likeness from M metres, print them as a table, and go on with the best\n"
+        "                      (written with -o); each keeps to --min-web, --min-hole and --max-hits\n"
+        "  --tune-pitch A:B[:N] the pitches tried: N (default 5) from A to B mm; default half the pitch to\n"
+        "                      one and a half times it\n"
+        "  --tune-layouts L    square, honeycomb or both (default both)\n"
+        "  --max-open-area P   no candidate opens more than P % of the sheet (default 100)\n"
+        "  --max-seconds S     no candidate's hits take longer than S seconds by the estimate\n");
 }
 
 std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + ViewUsage(); }
@@ -236,6 +246,11 @@ struct PreviewArguments {
     double distance = 0.0;  // once checked
 };
 
+// The tuner as given on the command line.
+struct TuneArguments {
+    std::optional<std::string> distance, pitch, layouts, maxOpenArea, maxSeconds;
+};
+
 struct Arguments {
     std::optional<std::string> picture;
     std::optional<std::string> output;
@@ -258,6 +273,7 @@ struct Arguments {
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
     PreviewArguments preview;
+    TuneArguments tune;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
 };
@@ -308,6 +324,11 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Flag("--backlit", set(a.preview.backlit));
     line.Value("--view-distance", into(a.preview.viewDistance));
     line.Flag("--day-and-night", set(a.preview.dayAndNight));
+    line.Value("--tune", into(a.tune.distance));
+    line.Value("--tune-pitch", into(a.tune.pitch));
+    line.Value("--tune-layouts", into(a.tune.layouts));
+    line.Value("--max-open-area", into(a.tune.maxOpenArea));
+    line.Value("--max-seconds", into(a.tune.maxSeconds));
     // The post and its header.
     line.Value("--post", into(a.post.post));
     line.Value("--thickness", into(a.post.thickness));
@@ -416,7 +437,7 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
 bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
-    if (!arguments.output && !arguments.report && !arguments.preview.file)
+    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.tune.distance)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
     if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
@@ -529,6 +550,65 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
     return adjustments;
 }
 
+// The tuner's rules from its arguments, once the pitch is known.
+TuneRules TuneRulesFrom(const TuneArguments& given, double pitch) {
+    TuneRules rules;
+    rules.pitchFrom = pitch * 0.5;
+    rules.pitchTo = pitch * 1.5;
+    if (given.pitch) {
+        const UsageError refused(Message::Tr("--tune-pitch needs FROM:TO or FROM:TO:N, 0 < FROM <= TO, N from 1 to 100: %1", {*given.pitch}));
+        std::vector<std::string> parts;
+        std::string_view rest = *given.pitch;
+        for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+            parts.emplace_back(rest.substr(0, colon));
+        parts.emplace_back(rest);
+        if (parts.size() < 2 || parts.size() > 3) throw refused;
+        const std::optional<double> from = CleanNumber(parts[0]), to = CleanNumber(parts[1]);
+        if (!from || !to || !(*from > 0.0) || !(*to >= *from) || *to > 10000.0) throw refused;
+        rules.pitchFrom = *from;
+        rules.pitchTo = *to;
+        if (parts.size() == 3) {
+            const std::optional<double> n = CleanNumber(parts[2]);
+            if (!n || *n < 1 || *n > 100 || *n != std::floor(*n)) throw refused;
+            rules.pitches = static_cast<int>(*n);
+        }
+    }
+    if (given.layouts) {
+        if (*given.layouts != "square" && *given.layouts != "honeycomb" && *given.layouts != "both")
+            throw UsageError(Message::Tr("--tune-layouts needs square, honeycomb or both: %1", {*given.layouts}));
+        rules.square = *given.layouts != "honeycomb";
+        rules.honeycomb = *given.layouts != "square";
+    }
+    if (given.maxOpenArea) rules.maxOpenPercent = NumberOption("--max-open-area", *given.maxOpenArea, 0.0, 100.0);
+    if (given.maxSeconds) rules.maxSeconds = NumberOption("--max-seconds", *given.maxSeconds, 0.1, 1e9);
+    return rules;
+}
+
+// The candidates as a table, the best named last.
+void WriteTuneTable(std::ostream& out, const TuneResult& result, double distance) {
+    char metres[32];
+    std::snprintf(metres, sizeof metres, "%g", distance);
+    out << Message::Tr("Tuning for the view from %1 m: %2 candidates within the rules, %3 refused",
+                       {metres, std::to_string(result.candidates.size()), std::to_string(result.refused)})
+        << "\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "  %8s  %-9s  %-4s  %6s  %10s  %10s\n", "pitch", "layout", "dies", "score", "hits", "seconds");
+    out << line;
+    for (const TuneCandidate& c : result.candidates) {
+        std::snprintf(line, sizeof line, "  %8.3f  %-9s  %-4s  %6.2f  %10lld  %10.1f\n", c.pitch, c.honeycomb ? "honeycomb" : "square",
+                      DieMappingName(c.mapping), c.score, static_cast<long long>(c.hits), c.seconds);
+        out << line;
+    }
+    if (!result.best) return;
+    const TuneCandidate& best = result.candidates[*result.best];
+    char pitch[32], score[32];
+    std::snprintf(pitch, sizeof pitch, "%.3f", best.pitch);
+    std::snprintf(score, sizeof score, "%.2f", best.score);
+    out << Message::Tr("Best: pitch %1 mm, %2, dies by %3, likeness %4",
+                       {pitch, best.honeycomb ? "honeycomb" : "square", DieMappingName(best.mapping), score})
+        << "\n";
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
@@ -555,6 +635,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     if (arguments.preview.dayAndNight && !(arguments.preview.viewDistance && arguments.preview.file))
         throw UsageError(Message::Tr("--day-and-night needs --view-distance and --preview FILE.png"));
+    double tuneDistance = 0.0;
+    if (arguments.tune.distance) {
+        tuneDistance = NumberOption("--tune", *arguments.tune.distance, 0.1, 1000.0);
+        if (arguments.report == ReportFormat::Json)
+            throw UsageError(Message::Tr("--tune prints its table as text: leave out --report json or --tune"));
+    } else if (arguments.tune.pitch || arguments.tune.layouts || arguments.tune.maxOpenArea || arguments.tune.maxSeconds) {
+        throw UsageError(Message::Tr("--tune-pitch, --tune-layouts, --max-open-area and --max-seconds need --tune"));
+    }
     const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
     // Installed, the settings and fragments live in the user's settings folder, not in PREFIX/bin.
@@ -591,7 +679,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         dies = LoadDieList(ini);
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
-    const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
     const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
     const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
@@ -690,6 +778,20 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.machine = machine;
     if (panels.Panels() && arguments.preview.viewDistance)
         throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
+    if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
+    if (arguments.tune.distance) {
+        const TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
+        if (const auto k = FirstDieWithoutSize(conditions.Dies))
+            throw UsageError(Message::Tr("--tune needs the size of every die: die %1 (%2) names no known shape and size",
+                                         {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(conditions.Dies[*k]))}));
+        const TuneResult tuned = Tune(picture, conditions, sheet.adjustments, analysis, tuneDistance, rules);
+        WriteTuneTable(out, tuned, tuneDistance);
+        if (!tuned.best) throw Error(Message::Tr("No candidate keeps to the rules: nothing is written."));
+        const TuneCandidate& best = tuned.candidates[*tuned.best];
+        conditions = CandidateConditions(conditions, best);
+        sheet.adjustments = CandidateAdjustments(sheet.adjustments, best);
+        adjustments = sheet.adjustments;
+    }
     if (panels.Panels()) {
         // A post frames punch data and cutting programs alike, and writes no façade yet.
         if (post)

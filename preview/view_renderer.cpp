@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/report/view_distance.h"
@@ -42,12 +43,21 @@ QImage FieldImage(const Field& field, Lighting lighting) {
     const SheetColours colours = ColoursFor(lighting);
     const double metal[3] = {double(qRed(colours.metal)), double(qGreen(colours.metal)), double(qBlue(colours.metal))};
     const double span[3] = {qRed(colours.hole) - metal[0], qGreen(colours.hole) - metal[1], qBlue(colours.hole) - metal[2]};
+    // The colour of every 1 / Steps of the value: finer than a channel's step apart.
+    constexpr int Steps = 1024;
+    std::array<QRgb, Steps + 1> colour{};
+    for (int i = 0; i <= Steps; ++i) {
+        const double f = static_cast<double>(i) / Steps;
+        colour[static_cast<std::size_t>(i)] = qRgb(static_cast<int>(std::lround(metal[0] + span[0] * f)),
+                                                   static_cast<int>(std::lround(metal[1] + span[1] * f)),
+                                                   static_cast<int>(std::lround(metal[2] + span[2] * f)));
+    }
     for (int y = 0; y < field.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* values = field.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width);
         for (int x = 0; x < field.width; ++x) {
-            const double f = std::clamp(static_cast<double>(field.At(x, y)), 0.0, 1.0);
-            line[x] = qRgb(static_cast<int>(std::lround(metal[0] + span[0] * f)), static_cast<int>(std::lround(metal[1] + span[1] * f)),
-                           static_cast<int>(std::lround(metal[2] + span[2] * f)));
+            const float f = std::clamp(values[x], 0.0f, 1.0f);
+            line[x] = colour[static_cast<std::size_t>(f * Steps + 0.5f)];
         }
     }
     return image;

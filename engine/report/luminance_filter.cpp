@@ -65,6 +65,22 @@ Taps Trimmed(const std::vector<double>& taps) {
     return t;
 }
 
+// A line of n samples with `reach` more mirrored at each end, into `out` (n + 2 reach + extra).
+template <typename T>
+void MirroredLine(const float* from, int n, int reach, int extra, T* out) {
+    const int total = n + 2 * reach + extra;
+    for (int t = 0; t < total; ++t) {
+        const int i = t - reach;
+        if (i >= 0 && i < n) {
+            const int run = std::min(n - i, total - t);
+            for (int k = 0; k < run; ++k) out[t + k] = from[i + k];
+            t += run - 1;
+            continue;
+        }
+        out[t] = from[Mirror(i, n)];
+    }
+}
+
 // Each row convolved with the taps.
 void ConvolveRows(const Field& in, const Taps& taps, Field& out) {
     const int w = in.width, r = taps.reach;
@@ -72,7 +88,7 @@ void ConvolveRows(const Field& in, const Taps& taps, Field& out) {
     out = Field(w, in.height);
     for (int y = 0; y < in.height; ++y) {
         const float* row = in.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int t = 0; t < w + 2 * r; ++t) line[static_cast<std::size_t>(t)] = row[Mirror(t - r, w)];
+        MirroredLine(row, w, r, 0, line.data());
         float* to = out.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         for (int k = 0; k <= 2 * r; ++k) {
             const float weight = taps.w[static_cast<std::size_t>(k)];
@@ -126,7 +142,7 @@ void WideRows(const Field& in, int half, double a, double norm, Field& out) {
     std::vector<double> line(static_cast<std::size_t>(w + 2 * half + 1));
     for (int y = 0; y < in.height; ++y) {
         const float* row = in.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int t = 0; t < w + 2 * half + 1; ++t) line[static_cast<std::size_t>(t)] = row[Mirror(t - half, w)];
+        MirroredLine(row, w, half, 1, line.data());
         Moments m;
         for (int k = -half; k <= half; ++k) m.Start(line[static_cast<std::size_t>(half + k)], k);
         float* to = out.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
