@@ -169,5 +169,75 @@ TEST_F(ViewBatchTest, DiffusionMethodsByArgumentAndSetting) {
     }
 }
 
+TEST_F(ViewBatchTest, TuneWritesTheBestAsItsOwnArgumentsWould) {
+    const std::string tuned = dir.File("tuned.nct"), plain = dir.File("plain.nct");
+    const Result r = Run(Sheet({"--tune", "10", "--tune-pitch", "4:8:3", "--min-web", "0.5", "-o", tuned}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Tuning for the view from 10 m: 12 candidates within the rules, 0 refused");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "     pitch  layout     dies   score        hits     seconds");
+    // Pitches 4, 6, 8; square then honeycomb; the list's mapping then the one by area.
+    const char* rows[] = {"4.000  square     list", "4.000  square     area", "4.000  honeycomb  list", "4.000  honeycomb  area",
+                          "6.000  square     list", "6.000  square     area", "6.000  honeycomb  list", "6.000  honeycomb  area",
+                          "8.000  square     list", "8.000  square     area", "8.000  honeycomb  list", "8.000  honeycomb  area"};
+    double bestScore = -1.0;
+    std::string bestRow;
+    for (const char* row : rows) {
+        std::getline(lines, line);
+        EXPECT_EQ(line.substr(0, 5 + std::string(row).size()), std::string("     ") + row);
+        const double score = std::stod(line.substr(29, 6));
+        if (score > bestScore) {
+            bestScore = score;
+            bestRow = row;
+        }
+    }
+    std::getline(lines, line);
+    const std::string pitch = bestRow.substr(0, 5);
+    const bool honeycomb = bestRow.find("honeycomb") != std::string::npos, byArea = bestRow.find("area") != std::string::npos;
+    char score[16];
+    std::snprintf(score, sizeof score, "%.2f", bestScore);
+    EXPECT_EQ(line, "Best: pitch " + pitch + " mm, " + (honeycomb ? "honeycomb" : "square") + ", dies by " + (byArea ? "area" : "list") +
+                        ", likeness " + score);
+    // The same file from the best's own arguments: its pitch and layout, the dies from the
+    // smallest (already so listed) and, by area, tone by hole area.
+    std::vector<std::string> args{picture, "--width", "1200", "--pitch", pitch, "--die", "D2=T1", "--die", "D3=T2", "--die", "D4=T3", "-o", plain};
+    if (honeycomb) args.push_back("--honeycomb");
+    if (byArea) args.insert(args.end(), {"--tone", "area"});
+    ASSERT_EQ(Run(args).code, 0);
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream b;
+        b << in.rdbuf();
+        return b.str();
+    };
+    EXPECT_EQ(bytes(tuned), bytes(plain));
+}
+
+TEST_F(ViewBatchTest, WrongTuneArgumentsAreUsageErrors) {
+    const struct {
+        std::vector<std::string> more;
+        std::string message;
+    } cases[] = {
+        {{"--tune", "10", "--tune-pitch", "8:4"}, "--tune-pitch needs FROM:TO or FROM:TO:N, 0 < FROM <= TO, N from 1 to 100: 8:4"},
+        {{"--tune", "10", "--tune-pitch", "4:8:0"}, "--tune-pitch needs FROM:TO or FROM:TO:N, 0 < FROM <= TO, N from 1 to 100: 4:8:0"},
+        {{"--tune", "10", "--tune-pitch", "4"}, "--tune-pitch needs FROM:TO or FROM:TO:N, 0 < FROM <= TO, N from 1 to 100: 4"},
+        {{"--tune", "10", "--tune-layouts", "round"}, "--tune-layouts needs square, honeycomb or both: round"},
+        {{"--tune", "10", "--report", "json"}, "--tune prints its table as text: leave out --report json or --tune"},
+        {{"--tune", "0"}, "--tune needs a number from 0.1 to 1000: 0"},
+        {{"--report", "--max-open-area", "30"}, "--tune-pitch, --tune-layouts, --max-open-area and --max-seconds need --tune"},
+        {{"--tune", "10", "--max-open-area", "130"}, "--max-open-area needs a number from 0 to 100: 130"},
+        {{"--tune", "10", "--die", "P7=T7"}, "--tune needs the size of every die: die 4 (P7) names no known shape and size"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(Sheet(c.more));
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_EQ(r.err, "ombrelo-batch: " + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace ombrelo
