@@ -4,6 +4,7 @@
 #include "dialog/preview_pane.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,31 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     BacklitBox = new QCheckBox(texts::Tr(texts::Backlit), this);
     BacklitBox->setObjectName(QStringLiteral("Backlit"));
     BacklitBox->setToolTip(texts::Tr(texts::BacklitTip));
-    left->addWidget(BacklitBox);
+    auto* viewRow = new QHBoxLayout;
+    viewRow->addWidget(BacklitBox);
+    viewRow->addStretch(1);
+    auto* distanceLabel = new QLabel(texts::Tr(texts::ViewDistance), this);
+    viewRow->addWidget(distanceLabel);
+    DistanceBox = new QDoubleSpinBox(this);
+    DistanceBox->setObjectName(QStringLiteral("ViewDistance"));
+    DistanceBox->setRange(0.0, 1000.0);
+    DistanceBox->setDecimals(1);
+    DistanceBox->setSingleStep(1.0);
+    DistanceBox->setSuffix(QStringLiteral(" m"));
+    DistanceBox->setSpecialValueText(texts::Tr(texts::ViewDistanceOff));
+    DistanceBox->setToolTip(texts::Tr(texts::ViewDistanceTip));
+    distanceLabel->setBuddy(DistanceBox);
+    viewRow->addWidget(DistanceBox);
+    DayAndNightBox = new QCheckBox(texts::Tr(texts::DayAndNight), this);
+    DayAndNightBox->setObjectName(QStringLiteral("DayAndNight"));
+    DayAndNightBox->setToolTip(texts::Tr(texts::DayAndNightTip));
+    DayAndNightBox->setEnabled(false);
+    viewRow->addWidget(DayAndNightBox);
+    left->addLayout(viewRow);
+    ViewLine = new QLabel(this);
+    ViewLine->setObjectName(QStringLiteral("ViewLine"));
+    ViewLine->hide();
+    left->addWidget(ViewLine);
     // The view takes whatever room the dialog is given; the report and the options keep their width.
     layout->addLayout(left, 1);
 
@@ -74,6 +99,15 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     connect(BacklitBox, &QCheckBox::toggled, this,
             [this](bool on) { View->SetLighting(on ? Lighting::Backlit : Lighting::Front); });
     connect(Options, &OptionsPane::Changed, this, &PreviewPane::Changed);
+    // The view is drawn again at once; the likeness comes with the next sheet.
+    const auto distanceChanged = [this] {
+        const double distance = DistanceBox->value();
+        DayAndNightBox->setEnabled(distance > 0.0);
+        View->SetDistance(distance, distance > 0.0 && DayAndNightBox->isChecked());
+        Changed();
+    };
+    connect(DistanceBox, &QDoubleSpinBox::valueChanged, this, distanceChanged);
+    connect(DayAndNightBox, &QCheckBox::toggled, this, distanceChanged);
 }
 
 PreviewPane::~PreviewPane() { worker_.waitForDone(); }
@@ -90,6 +124,13 @@ void PreviewPane::showEvent(QShowEvent*) { Update(); }
 
 void PreviewPane::Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint) {
     Report->Show(sheet ? &sheet->report : nullptr);
+    ViewLine->setVisible(sheet && sheet->view);
+    if (sheet && sheet->view) {
+        const ViewFigures& view = *sheet->view;
+        ViewLine->setText(texts::Tr(texts::ViewScore)
+                              .arg(QString::number(view.distance, 'g', 4), QString::number(view.score, 'f', 1),
+                                   QString::number(view.fusesBeyond, 'f', 1), QString::number(view.detailLostBeyond, 'f', 1)));
+    }
     View->SetSheet(std::move(sheet));
     View->SetHint(hint);
     ShowHole({});
@@ -149,7 +190,7 @@ void PreviewPane::Update() {
     }
     if (points <= ImmediatePoints) {
         try {
-            Show(MakePreviewSheet(*picture_, conditions, options), {});
+            Show(MakePreviewSheet(*picture_, conditions, options, DistanceBox->value()), {});
         } catch (const Error& error) {
             Show(nullptr, texts::Tr(texts::CannotShow) + QStringLiteral(": ") + Utf8(error.what()));
         }
@@ -159,11 +200,12 @@ void PreviewPane::Update() {
     busy_ = true;
     View->SetHint(texts::Tr(texts::Computing));
     const Picture* picture = picture_;
-    worker_.start([this, picture, conditions, options] {
+    const double distance = DistanceBox->value();
+    worker_.start([this, picture, conditions, options, distance] {
         std::shared_ptr<const PreviewSheet> sheet;
         QString failure;
         try {
-            sheet = MakePreviewSheet(*picture, conditions, options);
+            sheet = MakePreviewSheet(*picture, conditions, options, distance);
         } catch (const std::bad_alloc&) {
             failure = QStringLiteral("Not enough memory for the preview.");
         } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include "engine/grid/picture.h"
 
 class QCheckBox;
+class QDoubleSpinBox;
 class QLabel;
 class QTimer;
 
@@ -44,6 +45,9 @@ public:
     SheetView* View = nullptr;
     QLabel* HoleLine = nullptr;
     QCheckBox* BacklitBox = nullptr;
+    QDoubleSpinBox* DistanceBox = nullptr;  // metres; 0: the sheet to scale
+    QCheckBox* DayAndNightBox = nullptr;
+    QLabel* ViewLine = nullptr;             // the likeness from the distance; hidden at 0
     ReportPane* Report = nullptr;
     OptionsPane* Options = nullptr;
 

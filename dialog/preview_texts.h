@@ -20,6 +20,12 @@ inline constexpr const char* DetailOpen = QT_TRANSLATE_NOOP("Preview", "<< 詳�
 // The sheet view.
 inline constexpr const char* Backlit = QT_TRANSLATE_NOOP("Preview", "透過光で見る");
 inline constexpr const char* BacklitTip = QT_TRANSLATE_NOOP("Preview", "板を光にかざしたときの見え方（穴が明るく）");
+inline constexpr const char* ViewDistance = QT_TRANSLATE_NOOP("Preview", "離れて見る");
+inline constexpr const char* ViewDistanceTip = QT_TRANSLATE_NOOP("Preview", "この距離から目に見えるように描き、似ている度を出す（0 で実寸）");
+inline constexpr const char* ViewDistanceOff = QT_TRANSLATE_NOOP("Preview", "実寸");
+inline constexpr const char* DayAndNight = QT_TRANSLATE_NOOP("Preview", "昼と夜");
+inline constexpr const char* DayAndNightTip = QT_TRANSLATE_NOOP("Preview", "表からの光と透過光を並べて見る");
+inline constexpr const char* ViewScore = QT_TRANSLATE_NOOP("Preview", "%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う");
 inline constexpr const char* ViewTip = QT_TRANSLATE_NOOP("Preview", "ホイールで拡大縮小、ドラッグで移動、ダブルクリックで全体");
 inline constexpr const char* Computing = QT_TRANSLATE_NOOP("Preview", "計算中…");
 inline constexpr const char* NoPicture = QT_TRANSLATE_NOOP("Preview", "画像がありません");

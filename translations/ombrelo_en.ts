@@ -628,6 +628,30 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>幅・高さ・半径は 0 より大きく（「%1」）</source>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
+    <message>
+        <source>離れて見る</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>この距離から目に見えるように描き、似ている度を出す（0 で実寸）</source>
+        <translation>Draws the sheet as the eye sees it from this distance and tells the likeness (0: to scale)</translation>
+    </message>
+    <message>
+        <source>実寸</source>
+        <translation>to scale</translation>
+    </message>
+    <message>
+        <source>昼と夜</source>
+        <translation>Day and night</translation>
+    </message>
+    <message>
+        <source>表からの光と透過光を並べて見る</source>
+        <translation>Front-lit and backlit side by side</translation>
+    </message>
+    <message>
+        <source>%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う</source>
+        <translation>From %1 m: likeness %2; the pitch fuses beyond %3 m, the detail beyond %4 m</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,8 @@
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
 #include "engine/grid/hole_grid.h"
+#include "engine/report/view_distance.h"
+#include "preview/sheet_renderer.h"
 #include "engine/base/number_format.h"
 #include "platform/qt/language.h"
 #include "tests/dialog/fixture.h"
@@ -502,6 +505,86 @@ TEST_F(PreviewTest, TheBacklitSwitchDrawsTheHolesLight) {
     EXPECT_LT(centre(), 80);
     f.Preview->BacklitBox->setChecked(true);
     EXPECT_GT(centre(), 180);
+}
+
+// The spread of the grays over the middle of the sheet in view: large where holes and metal
+// show one by one, small where the eye has blurred them into tone.
+double GraySpread(const QImage& image, QRect area) {
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double g = qGray(image.pixel(x, y));
+            sum += g;
+            squares += g * g;
+            ++n;
+        }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+TEST_F(PreviewTest, FromADistanceTheViewBlursAndTheLikenessIsTold) {
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD2=T1\nD3=T2\nD4=T3\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    PreviewPane& pane = *f.Preview;
+    EXPECT_TRUE(pane.ViewLine->isHidden());
+    EXPECT_FALSE(pane.DayAndNightBox->isEnabled());
+    EXPECT_EQ(pane.DistanceBox->text(), U("実寸"));
+    const auto middle = [&] {
+        const SheetPlacement& placement = pane.View->Placement();
+        const PreviewSheet& sheet = *pane.View->Sheet();
+        const QPointF centre = placement.origin + QPointF(sheet.conditions.Width, sheet.conditions.Height) * (placement.scale / 2.0);
+        return QRect(centre.toPoint() - QPoint(30, 30), QSize(61, 61));
+    };
+    const double near = GraySpread(pane.View->grab().toImage(), middle());
+    pane.DistanceBox->setValue(40.0);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.view.has_value(); }));
+    const PreviewSheet& sheet = *pane.View->Sheet();
+    const ViewFigures expected = ViewOfSheet(sheet.grid, sheet.conditions, picture, sheet.options.adjustments, 40.0);
+    EXPECT_FALSE(pane.ViewLine->isHidden());
+    EXPECT_EQ(pane.ViewLine->text(), U("40 m から: 似ている度 %1、ピッチは 8.6 m、細部は %2 m より遠くで溶け合う")
+                                         .arg(QString::number(expected.score, 'f', 1), QString::number(expected.detailLostBeyond, 'f', 1)));
+    const double far = GraySpread(pane.View->grab().toImage(), middle());
+    EXPECT_LT(far, near / 3.0) << near << " " << far;
+    // Back to scale: the holes one by one again, no likeness.
+    pane.DistanceBox->setValue(0.0);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.view.has_value(); }));
+    EXPECT_TRUE(pane.ViewLine->isHidden());
+    EXPECT_GT(GraySpread(pane.View->grab().toImage(), middle()), 3.0 * far);
+}
+
+TEST_F(PreviewTest, DayAndNightSideBySide) {
+    // D2 at pitch 5 opens an eighth of the sheet: light metal by day, dark by night.
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD2=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    PreviewPane& pane = *f.Preview;
+    pane.DistanceBox->setValue(30.0);
+    ASSERT_TRUE(pane.DayAndNightBox->isEnabled());
+    pane.DayAndNightBox->setChecked(true);
+    const QImage image = pane.View->grab().toImage();
+    const int half = image.width() / 2;
+    const int day = qGray(image.pixel(half / 2, image.height() / 2)), night = qGray(image.pixel(half + half / 2, image.height() / 2));
+    const int metalDay = qGray(ColoursFor(Lighting::Front).metal), metalNight = qGray(ColoursFor(Lighting::Backlit).metal);
+    EXPECT_LT(day, metalDay);
+    EXPECT_GT(day, metalDay - 60);
+    EXPECT_GT(night, metalNight);
+    EXPECT_LT(night, metalNight + 60);
+}
+
+TEST_F(PreviewTest, ADiffusionMethodInTheSettingsIsKeptAtOk) {
+    for (const char* method : {"ostromoukhov", "bluenoise"}) {
+        TSpanForm& f = Opened(std::string("[DIE]\nD3.0=T50\n[OPTION]\nDiffusion=") + method + "\n");
+        EXPECT_TRUE(f.Preview->Options->Diffusion->isChecked());
+        EXPECT_EQ(DiffusionMethodName(f.Preview->Options->Options().adjustments.method), std::string(method));
+        f.Button1Click();
+        ASSERT_EQ(f.result(), ModalResultOk);
+        EXPECT_NE(ReadLines(iniPath).find(std::string("\nDiffusion=") + method + "\n"), std::string::npos) << ReadLines(iniPath);
+        // Unticked, diffusion is off; ticked again, the method is still the one named.
+        f.PreparePunchConditions(picture.Width(), picture.Height());
+        f.Preview->Options->Diffusion->setChecked(false);
+        f.Button1Click();
+        EXPECT_NE(ReadLines(iniPath).find("\nDiffusion=0\n"), std::string::npos);
+    }
 }
 
 }  // namespace
