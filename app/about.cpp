@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "app/main_form.h"
+#include "core/settings/settings.h"
 #include "app/icons.h"
 #include "core/settings/licence.h"
 
@@ -94,8 +95,10 @@ TAboutBox::~TAboutBox() {
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
-    // The box has no cancel button: only OK (also by Enter) and the close box end it.
+    // The box has no cancel button: only OK (also by Enter) and the close box end it, and Esc as
+    // the close box once the conditions dialog's preview has been used ([OPTION] Preview).
     if (event->key() == Qt::Key_Escape) {
+        if (IniFile && !IniFile->ReadString("OPTION", "Preview", "").empty()) reject();
         event->accept();
         return;
     }

@@ -31,6 +31,7 @@
 #include "app/about.h"
 #include "platform/qt/picture_file.h"
 #include "app/icons.h"
+#include "app/job_state.h"
 #include "core/settings/install_paths.h"
 #include "core/settings/settings.h"
 #include "engine/base/error.h"
@@ -71,16 +72,9 @@ constexpr int MinimumOuterWidth = 322;
 constexpr int MinimumOuterHeight = 292;
 
 constexpr int HelpContentsContext = 5;
+constexpr int MainWindowContext = 10;
 
 const QString MessageTitle = QStringLiteral("Ombrelo");
-
-// A caption shown as it stands: Qt reads "[*]" in a window title as the place of its modified
-// mark and drops it, and a picture's name may hold those characters; "[*][*]" shows one "[*]".
-QString LiteralCaption(const QString& caption) {
-    QString escaped = caption;
-    escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    return escaped;
-}
 
 void SetHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(HintTooltip(hint));
@@ -99,6 +93,12 @@ QToolButton* MakeToolButton(QWidget* bar, const QRect& place, const QIcon& pictu
 }
 
 }  // namespace
+
+QString LiteralCaption(const QString& caption) {
+    QString escaped = caption;
+    escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return escaped;
+}
 
 QString ExecutablePath() {
     const QString& path = ExecutablePathOverride();
@@ -148,11 +148,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     resize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
     UpdateMinimumSize();
     FormCreate();
+    SetHelpContext(this, MainWindowContext);
+    InstallHelpKey(this);
     // Files dropped anywhere on the window reach it: no child takes drops of its own.
     setAcceptDrops(true);
 }
 
 TMainForm::~TMainForm() {
+    // A job's folder goes with the window; the local settings object stays the program's.
+    job_.reset();
     if (MainForm == this) MainForm = nullptr;
 }
 
@@ -162,6 +166,21 @@ void TMainForm::CreateMenus() {
     FileMenu = menuBar()->addMenu(tr("ファイル(&F)"));
     FileOpenItem = FileMenu->addAction(tr("イメージを開く(&O)..."));
     FileOpenItem->setStatusTip(tr("画像ファイルを開きます"));
+    FileOpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileMenu->addSeparator();
+    OpenJobItem = FileMenu->addAction(tr("ジョブを開く(&J)..."));
+    OpenJobItem->setStatusTip(tr("保存したジョブを開きます"));
+    OpenJobItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    SaveJobItem = FileMenu->addAction(tr("ジョブを保存(&S)"));
+    SaveJobItem->setStatusTip(tr("画像と条件、設定をジョブとして保存します"));
+    SaveJobItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveJobAsItem = FileMenu->addAction(tr("名前を付けて保存(&A)..."));
+    SaveJobAsItem->setStatusTip(tr("ジョブを別の名前で保存します"));
+    EmbedPictureItem = FileMenu->addAction(tr("画像をジョブに含める(&E)"));
+    EmbedPictureItem->setStatusTip(tr("保存するジョブに画像そのものを含めます"));
+    EmbedPictureItem->setCheckable(true);
+    FileMenu->addSeparator();
+    RecentMenu = FileMenu->addMenu(tr("最近使ったファイル(&R)"));
     N4 = FileMenu->addSeparator();
     FileExitItem = FileMenu->addAction(tr("終了(&X)"));
     FileExitItem->setStatusTip(tr("このアプリケーションを終了します"));
@@ -172,6 +191,9 @@ void TMainForm::CreateMenus() {
     About1 = Help1->addAction(tr("バージョン情報(&A)..."));
 
     connect(FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpenItemClick);
+    connect(OpenJobItem, &QAction::triggered, this, &TMainForm::OpenJobItemClick);
+    connect(SaveJobItem, &QAction::triggered, this, &TMainForm::SaveJobItemClick);
+    connect(SaveJobAsItem, &QAction::triggered, this, &TMainForm::SaveJobAsItemClick);
     connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
     connect(Contents1, &QAction::triggered, this, &TMainForm::Contents1Click);
     connect(SearchforHelpOn1, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
@@ -242,12 +264,16 @@ void TMainForm::FormCreate() {
         folder = QString::fromStdString(installed->configFolder) + QLatin1Char('/');
     }
     IniFile = std::make_unique<TIniFile>(settingsPath);
+    userSettingsPath_ = settingsPath;
     const int top = IniFile->ReadInteger("WINDOW", "TOP", 100);
     const int left = IniFile->ReadInteger("WINDOW", "LEFT", 100);
     // move() places a top-level window's outer (frame) top-left corner.
     move(left, top);
     StartFileName = folder + QStringLiteral("start.nct");
     StopFileName = folder + QStringLiteral("stop.nct");
+    userStart_ = StartFileName;
+    userStop_ = StopFileName;
+    LoadRecentFiles();
 }
 
 void TMainForm::FormClose() {
@@ -256,10 +282,16 @@ void TMainForm::FormClose() {
     IniFile->WriteInteger("WINDOW", "TOP", outer.y());
     IniFile->WriteInteger("WINDOW", "LEFT", outer.x());
     IniFile->UpdateFile();
+    StoreRecentFiles();
+    CloseJob();
     IniFile.reset();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!closed_ && !LeaveJob()) {
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         // A position that cannot be written is reported, and the window closes all the same:
@@ -384,6 +416,8 @@ void TMainForm::OpenChosenPicture(const QString& fileName) {
     ImageFileName = fileName;
     setWindowTitle(LiteralCaption(QStringLiteral("Ombrelo - ") + ImageFileName));
     FormResize();
+    MarkJobModified();
+    NoteRecent(QFileInfo(fileName).absoluteFilePath());
 }
 
 void TMainForm::WMDropFiles(const QStringList& names) {
@@ -396,6 +430,7 @@ void TMainForm::WMDropFiles(const QStringList& names) {
     // "Vodaded - " is the product's own caption for dropped files, spelt as it is: not a typo.
     setWindowTitle(LiteralCaption(QStringLiteral("Vodaded - ") + ImageFileName));
     FormResize();
+    MarkJobModified();
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -6,9 +6,14 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "engine/grid/conditions.h"
 #include "engine/grid/picture.h"
+#include "platform/profile.h"
 #include "platform/qt/window_font.h"
 
 class QLabel;
@@ -44,6 +49,11 @@ public:
     QStatusBar* StatusLine = nullptr;
     QMenu* FileMenu = nullptr;
     QAction* FileOpenItem = nullptr;
+    QAction* OpenJobItem = nullptr;
+    QAction* SaveJobItem = nullptr;
+    QAction* SaveJobAsItem = nullptr;
+    QAction* EmbedPictureItem = nullptr;  // checked: a job saved holds the picture's bytes
+    QMenu* RecentMenu = nullptr;          // the last jobs and pictures opened
     QAction* N4 = nullptr;
     QAction* FileExitItem = nullptr;
     QMenu* Help1 = nullptr;
@@ -64,6 +74,10 @@ public slots:
     // Output commands (app/output.cpp).
     void Button_OutputClick();
     void Button_dxfClick();
+    // Jobs (app/main_form_job.cpp).
+    void OpenJobItemClick();
+    void SaveJobItemClick();
+    void SaveJobAsItemClick();
 
 public:
     // Dropped local files, as full names (the platform's drop event hands them over).
@@ -76,6 +90,23 @@ public:
     // False (after telling the user) when no picture has been loaded into the view: the outputs
     // divide by the picture's height and sample its pixels, so they need at least one pixel.
     bool CheckPictureLoaded();
+
+    // A job file opened: its settings laid out in a folder of its own (the local profiles that
+    // differ from its copies named), its picture found by its hash or asked for, its sheet shown
+    // by the conditions dialog. False when it was not opened.
+    bool OpenJobFile(const QString& path);
+    // The window's state saved as a job; false (after telling why) when it could not be.
+    bool SaveJobTo(const QString& path);
+    QString JobPath() const;    // the job open, full path; empty when none
+    bool JobModified() const;   // it has changes not saved
+    QStringList RecentFiles() const;  // the last jobs and pictures, newest first
+    // The sheet the conditions dialog shows for the picture in place of its size: the one last
+    // confirmed for it (once the preview has been used) or the open job's.
+    std::optional<DialogValues> KeptSheet() const;
+    // The sheet last confirmed for the picture, whatever the dialog shows next: what a job saves.
+    std::optional<DialogValues> LastConfirmedSheet() const;
+    // The conditions dialog's values after OK.
+    void SheetConfirmed(const DialogValues& values, bool previewUsed);
 
 protected:
     bool event(QEvent* event) override;
@@ -97,11 +128,36 @@ private:
     void UpdateMinimumSize();
     // Steps 1 to 3 of loading: the view keeps its picture unless all of them succeed.
     void LoadIntoView(const QString& fileName);
+    // Jobs.
+    struct JobState;
+    void UpdateJobTitle();
+    void MarkJobModified();
+    void NoteRecent(const QString& path);
+    void FillRecentMenu();
+    void LoadRecentFiles();
+    void StoreRecentFiles();
+    // Asks whether to save the open job's changes: false when the user cancels.
+    bool LeaveJob();
+    // Back to the local settings and fragments.
+    void CloseJob();
+    ProfileFile UserSettings() const;
 
     QWidget* client_ = nullptr;
     Raster viewPicture_;
     bool hintsHooked_ = false;
     bool closed_ = false;
+    std::unique_ptr<JobState> job_;
+    // The sheet last confirmed for each picture, and whether the next dialog shows it.
+    struct KeptSheetOf {
+        DialogValues values;
+        bool shown = false;
+    };
+    std::map<QString, KeptSheetOf> keptSheets_;
+    std::string userSettingsPath_;  // the local settings, where a job's window keys go back
+    QString userStart_, userStop_;  // the local fragments
+    QStringList recentFiles_;
+    bool recentChanged_ = false;
+    bool recentKept_ = false;  // the list has been stored before: jobs are in use
 };
 
 // Program-wide objects.
@@ -114,6 +170,10 @@ extern QString StopFileName;   // stop.nct beside the executable, or in the sett
 // point it elsewhere so that they run on their own settings file; empty gives the real one.
 QString ExecutablePath();
 void SetExecutablePath(const QString& path);
+
+// A caption shown as it stands: Qt reads "[*]" in a window title as the place of its modified
+// mark and drops it, and a picture's name may hold those characters; "[*][*]" shows one "[*]".
+QString LiteralCaption(const QString& caption);
 
 // A hint "tooltip|status": the tooltip is the part before the first "|", the status line part
 // the part after it; a hint without "|" is both.

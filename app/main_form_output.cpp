@@ -80,9 +80,11 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     std::optional<PunchConditions> conditions;
     {
         const PreviewedPicture previewed(picture);
+        if (SpanForm) SpanForm->SetKeptSheet(MainForm ? MainForm->KeptSheet() : std::nullopt);
         conditions = AskPunchConditions(TheConditionsDialog(), picture.Width(), picture.Height());
     }
     if (!conditions) return std::nullopt;
+    if (SpanForm && MainForm) MainForm->SheetConfirmed(SpanForm->Values(), SpanForm->PreviewUsed());
     std::optional<ConfirmedSheet> sheet;
     {
         BusyCursor busy;
@@ -145,7 +147,7 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     PostValues values;
     values.startFragment = std::move(start);
     values.thickness = chosen.options.thickness;
-    values.material = chosen.options.material;
+    values.material = PostMaterialText(chosen.options.material, sheet.options);
     values.program = chosen.options.program;
     values.date = TodayIso();
     values.delimiter = Delimiter;
@@ -229,17 +231,31 @@ void TMainForm::Button_OutputClick() {
     CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
 }
 
+namespace {
+
+// The cutting program's file type, by its tool.
+QString GcodeTypeName(CutTool tool) {
+    switch (tool) {
+        case CutTool::Plasma: return TMainForm::tr("G-code（プラズマ）");
+        case CutTool::Router: return TMainForm::tr("G-code（ルーター）");
+        case CutTool::Laser: break;
+    }
+    return TMainForm::tr("G-code（レーザー）");
+}
+
+}  // namespace
+
 void TMainForm::Button_dxfClick() {
     if (!CheckPictureLoaded()) return;
     const std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture());
     if (!sheet) return;
 
     // The drawing's file types: the classic one first, and chosen unless [OPTION] DxfHoles says dies.
-    enum Type : std::size_t { LevelsDxf, DiesDxf, Svg, LaserGcode };
+    enum Type : std::size_t { LevelsDxf, DiesDxf, Svg, CutGcode };
     const std::vector<FileType> types = {{tr("DXF（段階の円）"), QStringLiteral("dxf")},
                                          {tr("DXF（ダイの形・レイヤー）"), QStringLiteral("dxf")},
                                          {QStringLiteral("SVG"), QStringLiteral("svg")},
-                                         {tr("G-code（レーザー）"), QStringLiteral("gcode")}};
+                                         {GcodeTypeName(sheet->options.drawing.cut.tool), QStringLiteral("gcode")}};
     const DrawingOptions& drawing = sheet->options.drawing;
     const std::string proposed = ProposedFileName(ImageFileName.toStdString(), ".dxf");
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
@@ -247,18 +263,17 @@ void TMainForm::Button_dxfClick() {
     if (!chosen) return;
     const OutputFormat format = chosen->type == DiesDxf ? OutputFormat::DiesDxf
                                 : chosen->type == Svg   ? OutputFormat::Svg
-                                : chosen->type == LaserGcode ? OutputFormat::Gcode
+                                : chosen->type == CutGcode ? OutputFormat::Gcode
                                                              : OutputFormat::LevelsDxf;
     if (Refused(this, sheet->options, format)) return;
     const std::string path = chosen->path.toStdString();
-    CutSettings laser = drawing.cut;
-    laser.tool = CutTool::Laser;
-    laser.order = sheet->options.analysis.order;
-    laser.dieOrder = sheet->options.analysis.dieOrder;
+    CutSettings cutting = drawing.cut;  // the tool the options chose: a laser unless told otherwise
+    cutting.order = sheet->options.analysis.order;
+    cutting.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
     const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
     if (sheet->options.panels.Panels()) {
-        if (chosen->type == LaserGcode) {
+        if (chosen->type == CutGcode) {
             // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
             std::optional<ChosenPostOutput> post;
             if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
@@ -267,13 +282,13 @@ void TMainForm::Button_dxfClick() {
         // Each panel is a sheet of its own to the writer of the type chosen.
         OutputWriter writer = chosen->type == DiesDxf  ? DiesDrawingFileWriter()
                               : chosen->type == Svg     ? SvgFileWriter()
-                              : chosen->type == LaserGcode ? GcodeFileWriter(laser)
+                              : chosen->type == CutGcode ? GcodeFileWriter(cutting)
                                                         : DrawingFileWriter();
         const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), *sheet, PanelRun{path, std::move(writer)});
         if (!done) return;
-        if (chosen->type == LaserGcode) {
+        if (chosen->type == CutGcode) {
             QStringList refused;
-            for (const CutRefusal& refusal : CutRefusals(sheet->conditions, laser)) {
+            for (const CutRefusal& refusal : CutRefusals(ReadSheetDies(sheet->conditions.Dies), sheet->conditions, cutting)) {
                 if (done->holes[refusal.level - 1] > 0) refused << QString::fromStdString(Cp932ToUtf8(refusal.message));
             }
             if (!sheet->options.panels.fixing.empty()) {
@@ -281,11 +296,11 @@ void TMainForm::Button_dxfClick() {
                 fixing.die = sheet->options.panels.fixing;
                 fixing.shape = ParseDieShape(DieDescription(fixing.die));
                 fixing.x = fixing.y = {0.0};
-                if (const auto why = FixingCutRefusal(fixing, laser)) refused << QString::fromStdString(Cp932ToUtf8(why->message));
+                if (const auto why = FixingCutRefusal(fixing, cutting)) refused << QString::fromStdString(Cp932ToUtf8(why->message));
             }
             if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         }
-        const QString text = chosen->type == LaserGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
+        const QString text = chosen->type == CutGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
                              : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
                                                    : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
         CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
@@ -296,29 +311,29 @@ void TMainForm::Button_dxfClick() {
             switch (chosen->type) {
                 case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
                 case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
-                case LaserGcode:
+                case CutGcode:
                     // The chosen post's [cut] lines open and close the program.
                     if (const std::optional<ChosenPostOutput> post = CurrentPost()) {
                         if (post->post.cut) postWarnings = post->post.cut->warnings;
                         PostValues values;
                         values.thickness = post->options.thickness;
-                        values.material = post->options.material;
+                        values.material = PostMaterialText(post->options.material, sheet->options);
                         values.program = post->options.program;
                         values.date = TodayIso();
-                        laser = WithPostCut(laser, post->post, sheet->grid, sheet->conditions, values,
+                        cutting = WithPostCut(cutting, post->post, sheet->grid, sheet->conditions, values,
                                             Utf8Of(PathFromUtf8(path).filename()));
                     }
-                    WriteGcodeFile(path, sheet->grid, sheet->conditions, laser);
+                    WriteGcodeFile(path, sheet->grid, sheet->conditions, cutting);
                     break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
         }))
         return;
-    if (chosen->type == LaserGcode) {
+    if (chosen->type == CutGcode) {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
         for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
-        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, laser))
+        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));

@@ -119,6 +119,11 @@ void OpenAtStartUp(TMainForm& form, const QString& picture) {
     QMetaObject::invokeMethod(
         &form,
         [&form, picture] {
+            // A job named in the picture's place (a file manager's "open with") opens as a job.
+            if (DroppedExtension(picture) == QLatin1String(".ombrelo")) {
+                form.OpenJobFile(picture);
+                return;
+            }
             CurrentPrompts().NotePicture(picture);
             form.OpenChosenPicture(picture);
         },

@@ -19,14 +19,18 @@
 #include "core/settings/fragments.h"
 #include "core/settings/install_paths.h"
 #include "batch/panel_arguments.h"
+#include "batch/part_arguments.h"
 #include "core/settings/licence.h"
 #include "batch/preview_output.h"
 #include "core/settings/language.h"
 #include "core/profiles/machine_profile.h"
+#include "core/profiles/material_profile.h"
 #include "batch/report.h"
 #include "core/options/analysis_options.h"
 #include "core/sheet/facade_layout.h"
+#include "core/sheet/job.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
 #include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
@@ -76,7 +80,12 @@ std::string DrawingUsage() {
         "  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)\n"
         "  --lead-in MM        each cut starts this far inside its hole (0.5)\n"
         "  --cut-depth MM      router: how deep it drills and mills (2)\n"
-        "  --safe-z MM         router: how high it moves between holes (5)\n");
+        "  --safe-z MM         router: how high it moves between holes (5)\n"
+        "  --spindle RPM       router: the spindle speed, as S on the line that starts it (none)\n"
+        "  --power PERCENT     laser and plasma: the power, as S on the line that turns it on (none)\n"
+        "  --pierce-height MM, --cut-height MM\n"
+        "                      plasma: the torch's height while it pierces and while it cuts, as Z\n"
+        "                      moves around each hole (none)\n");
 }
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
@@ -130,6 +139,16 @@ std::string Usage() {
         "                      the press: NAME.ini of the machines folder beside the settings file, or\n"
         "                      that profile file; holes on its clamps or out of its reach are left out,\n"
         "                      the time is its cycle time; default: [OPTION] Machine, else none\n"
+        "  --material-profile NAME|PATH.ini\n"
+        "                      the sheet's material: NAME.ini of the materials folder beside the\n"
+        "                      settings file, or that profile file; its Name is the post's material\n"
+        "                      when none is given; default: [OPTION] MaterialProfile, else none\n"
+        "  --allow-partial     with a press, write what it reaches when it cannot reach every hole\n"
+        "                      (the rest is said); default: [OPTION] AllowPartial, else refused\n"
+        "  --strict            refuse the output when any hole would be left out for the press's\n"
+        "                      reach or clamps, the sheet's edge or the material's rules, or a rule,\n"
+        "                      web or overlap warning is given; wins over --allow-partial;\n"
+        "                      default: [OPTION] Strict\n"
         "  --report [text|json]\n"
         "                      print the sheet report (dies, hits, open area, travel, estimated time,\n"
         "                      warnings) after the output is written; without -o only the report\n"
@@ -208,7 +227,57 @@ std::string ViewUsage() {
         "  --max-seconds S     no candidate's hits take longer than S seconds by the estimate\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + ViewUsage(); }
+// The options of what the panel does, after the panels'.
+std::string FigureUsage() {
+    return Message::Tr(
+        "What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):\n"
+        "  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives\n"
+        "                      the map, its least and largest cell and the light through it backlit\n"
+        "  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal\n"
+        "                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs\n"
+        "                      --thickness\n"
+        "  --porous-thickness MM\n"
+        "                      a porous layer in the cavity against the panel (Delany-Bazley)\n"
+        "  --flow-resistivity PA_S_PER_M2\n"
+        "                      that layer's flow resistivity\n"
+        "  --acoustic-plot FILE.png\n"
+        "                      the absorption curve with each octave's practical αp; needs --cavity\n"
+        "  With --thickness and a material profile, --report gives the punched sheet's weight.\n");
+}
+
+// The options of the part, after the panels'.
+std::string PartUsage() {
+    return Message::Tr(
+        "Parts (defaults: the [PART] section of the settings file):\n"
+        "  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part's flat\n"
+        "                      pattern, the picture fitted to its face and perforated only where it may be\n"
+        "  --face WxH          the finished face in mm; default: the sheet's width and height\n"
+        "  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each\n"
+        "  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);\n"
+        "  --k-factor K        the neutral line's place, 0 to 0.5 (0.33)\n"
+        "  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none\n"
+        "  --bend-clear MM     a hole's edge from a bend's face-side tangent line; default 1.5 t + R\n"
+        "  --tabs N            bridges left in the outline's cut (0); --tab-width MM their length (2)\n"
+        "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
+        "                      program cuts the outline last; the punch data perforates only\n");
+}
+
+// Job files, after the rest.
+std::string JobUsage() {
+    return Message::Tr(
+        "Jobs (a picture with its conditions, settings, profiles and fragments in one file):\n"
+        "  ombrelo-batch JOB.ombrelo [OPTIONS]\n"
+        "                      make the job's outputs: its picture, conditions and [OPTION] keys, its\n"
+        "                      copies of the machine, post and fragments; an option given replaces\n"
+        "                      the job's value whole (--die replaces its die list)\n"
+        "  --save-job FILE.ombrelo\n"
+        "                      save this run as a job (with -o or alone)\n"
+        "  --embed-picture     the job holds the picture's bytes too\n");
+}
+
+std::string FullUsage() {
+    return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage() + "\n" + ViewUsage();
+}
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -233,6 +302,12 @@ struct DrawingArguments {
 // The post and the header's values as given on the command line.
 struct PostArguments {
     std::optional<std::string> post, thickness, material, program;
+};
+
+// What the panel does, as given on the command line; what is not given comes from [OPTION].
+struct FigureArguments {
+    std::vector<std::pair<const FigureNumber*, std::string>> numbers;
+    std::optional<std::string> openMap, acousticPlot;
 };
 
 // The preview picture as given on the command line.
@@ -272,10 +347,19 @@ struct Arguments {
     std::vector<std::pair<const AnalysisNumber*, std::string>> numbers;
     std::optional<ReportFormat> report;
     std::optional<std::string> machine;  // a profile's name, or its path
+    std::optional<std::string> material;  // a material profile's name, or its path
+    bool strict = false, allowPartial = false;
     PreviewArguments preview;
     TuneArguments tune;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
+    FigureArguments figures;
+    std::optional<std::string> saveJob;
+    std::optional<std::string> jobPath;  // the job given in the picture's place
+    bool embedPicture = false;
+    // Of a job: the dialog's centre fields (the command line has none).
+    std::string centerX = "0.0", centerY = "0.0";
+    PartArguments part;     // the part the sheet is made into
 };
 
 // Every option of the command, in one place: its names and where its value goes. Values are
@@ -294,6 +378,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--delimiter", into(a.delimiter));
     line.Value("--settings", into(a.settings));
     line.Value("--fragments", into(a.fragments));
+    line.Value("--save-job", into(a.saveJob));
+    line.Flag("--embed-picture", set(a.embedPicture));
     // Read before everything else (RunBatch), so that every message is in its language.
     line.Value(std::string(LanguageOption), [](const std::string&) {});
     // The sheet analysis.
@@ -304,6 +390,9 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value(std::string(DieOrderOption), into(a.dieOrder));
     line.Flag(std::string(CompareOrdersOption), set(a.compareOrders));
     line.Value(std::string(MachineOption), into(a.machine));
+    line.Value(std::string(MaterialProfileOption), into(a.material));
+    line.Flag("--strict", set(a.strict));
+    line.Flag("--allow-partial", set(a.allowPartial));
     line.OptionalValue("--report", {"text", "json"}, [&a](const std::optional<std::string>& format) {
         a.report = format == "json" ? ReportFormat::Json : ReportFormat::Text;
     });
@@ -335,6 +424,13 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--material", into(a.post.material));
     line.Value("--program", into(a.post.program));
     DeclarePanelOptions(line, a.panels);
+    // What the panel does.
+    line.Value("--open-map", into(a.figures.openMap));
+    line.Value("--acoustic-plot", into(a.figures.acousticPlot));
+    for (const FigureNumber& number : FigureNumbers) {
+        line.Value(std::string(number.option), [&a, &number](const std::string& value) { a.figures.numbers.emplace_back(&number, value); });
+    }
+    DeclarePartOptions(line, a.part);
     // The drawings of the dies and the cutting programs.
     line.Value("--dxf-holes", into(a.drawing.dxfHoles));
     line.Value("--cut", into(a.drawing.cut));
@@ -406,6 +502,17 @@ MachineChoice MachineFromArgument(const std::string& value, const std::string& s
     return choice;
 }
 
+// --material-profile: a name or a path as --machine takes them.
+MaterialChoice MaterialFromArgument(const std::string& value, const std::string& settingsPath, std::vector<std::string>& warnings) {
+    if (!IsMaterialPath(value) && !IsMachineName(value))
+        throw UsageError(Message::Tr("%1 needs the name of a profile in the materials folder or a profile's path: %2",
+                                     {MaterialProfileOption, value}));
+    MaterialChoice choice;
+    choice.name = value;
+    choice.material = ReadMaterial(settingsPath, value, warnings);
+    return choice;
+}
+
 // The preview's file and size checked before any work is done.
 void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& output) {
     if (!preview.file) {
@@ -437,7 +544,8 @@ void CheckPreview(PreviewArguments& preview, const std::optional<std::string>& o
 bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
-    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.tune.distance)
+    if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.saveJob && !arguments.figures.openMap &&
+        !arguments.figures.acousticPlot && !arguments.tune.distance)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
     if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
@@ -609,9 +717,249 @@ void WriteTuneTable(std::ostream& out, const TuneResult& result, double distance
         << "\n";
 }
 
+// The settings' cavity and layer with the arguments' in their place, and the pictures' files
+// checked. Sound needs the sheet's thickness: asked for on the command line without it, a usage
+// error; from the settings alone, a warning and no sound.
+FigureOptions FiguresFrom(const ProfileFile& ini, const Arguments& arguments, double thickness, std::vector<std::string>& warnings) {
+    FigureOptions options = ReadFigureOptions(ini, warnings);
+    const FigureArguments& given = arguments.figures;
+    for (const auto& [number, text] : given.numbers) options.*number->value = NumberOption(number->option, text, 0.0, number->max);
+    if (!given.numbers.empty()) {
+        if (const FigureFault fault = FigureFaultOf(options); fault != FigureFault::None) throw UsageError(FigureFaultText(fault));
+    }
+    const bool soundGiven = std::any_of(given.numbers.begin(), given.numbers.end(),
+                                        [](const auto& n) { return n.first->value == &FigureOptions::cavity; });
+    if (given.acousticPlot && !options.Sound()) throw UsageError(Message::Tr("--acoustic-plot needs --cavity MM"));
+    if (options.Sound() && !(thickness > 0.0)) {
+        if (soundGiven || given.acousticPlot) throw UsageError(Message::Tr("the sound of the panel needs the sheet's thickness (--thickness MM)"));
+        warnings.push_back(Message::TrCodePage("[OPTION] Cavity needs the sheet's Thickness; no sound figures"));
+        options.cavity = 0.0;
+    }
+    // The same file whether or not it is there yet.
+    const auto samePlace = [](const std::string& a, const std::string& b) {
+        if (SameFile(a, b)) return true;
+        std::error_code ea, eb;
+        const std::filesystem::path pa = std::filesystem::weakly_canonical(PathFromUtf8(a), ea);
+        const std::filesystem::path pb = std::filesystem::weakly_canonical(PathFromUtf8(b), eb);
+        return !ea && !eb && pa == pb;
+    };
+    const auto checkPicture = [&](const std::optional<std::string>& file, std::string_view option) {
+        if (!file) return;
+        if (LowerCaseExtension(*file) != ".png") throw UsageError(Message::Tr("%1 needs a file ending in .png: %2", {option, *file}));
+        for (const std::optional<std::string>& other : {arguments.output, arguments.preview.file}) {
+            if (other && samePlace(*other, *file)) throw UsageError(Message::Tr("%1 would replace another output: %2", {option, *file}));
+        }
+    };
+    checkPicture(given.openMap, "--open-map");
+    checkPicture(given.acousticPlot, "--acoustic-plot");
+    if (given.openMap && given.acousticPlot && samePlace(*given.openMap, *given.acousticPlot))
+        throw UsageError(Message::Tr("%1 would replace another output: %2", {"--acoustic-plot", *given.acousticPlot}));
+    return options;
+}
+
+// What AddPanelFigures is asked for.
+PanelFigureRequest FigureRequestOf(const FigureOptions& figures, const Arguments& arguments, double thickness) {
+    PanelFigureRequest request;
+    request.light = arguments.figures.openMap.has_value();
+    if (figures.Sound()) request.backing = figures.BackingOf();
+    request.thickness = thickness;
+    return request;
+}
+
+// What a program through a post is written with.
+PostValues PostValuesOf(const PostOptions& postOptions, const AnalysisOptions& analysis, const std::string& delimiter,
+                        const Machine* machine, const std::string& startPath, const std::string& stopPath,
+                        const SheetOptions& sheet) {
+    PostValues values;
+    ReadFragmentFile(values.startFragment, startPath);
+    ReadFragmentFile(values.stopFragment, stopPath);
+    values.thickness = postOptions.thickness;
+    values.material = PostMaterialText(postOptions.material, sheet);
+    values.program = postOptions.program;
+    values.date = TodayIso();
+    values.delimiter = delimiter;
+    values.decimalSeparator = ".";
+    values.order = analysis.order;
+    values.dieOrder = analysis.dieOrder;
+    values.orderBudget = analysis.orderBudget;
+    values.machine = machine;
+    return values;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ignored);
+}
+
+// The pictures of a report's figures.
+void WriteFigurePictures(const FigureArguments& given, const SheetReport& report) {
+    if (given.openMap && report.light) WriteOpenMapPicture(*given.openMap, *report.light);
+    if (given.acousticPlot && report.acoustics) WriteAcousticPlot(*given.acousticPlot, *report.acoustics);
+}
+
+// The same without a report: the figures the pictures need, of this grid.
+void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, const PunchConditions& conditions,
+                         const PanelFigureRequest& request) {
+    if (!given.openMap && !given.acousticPlot) return;
+    SheetReport figures;
+    PanelFigureRequest pictures = request;
+    pictures.density.reset();
+    if (!given.acousticPlot) pictures.backing.reset();
+    AddPanelFigures(figures, grid, conditions, pictures);
+    WriteFigurePictures(given, figures);
+}
+
+// The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
+// conditions put where the command line gave none. A machine or post named on the command line is
+// the local one.
+Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string& localSettingsPath,
+            const std::string& localFragments, const std::string& folder, std::ostream& err) {
+    Job job = ReadJobFile(jobPath);
+    for (const std::string& warning : job.warnings) err << Line(warning);
+    for (const std::string& place : DifferingLocalFiles(job, localSettingsPath, localFragments))
+        err << Line(Message::Tr("the job's copy of %1 is used: the local file differs", {place}));
+    LayOutJob(job, folder);
+    if (job.picture.embedded) {
+        const std::string extension = LowerCaseExtension(job.picture.path.empty() ? job.picture.absolute : job.picture.path);
+        const std::string picture = Utf8Of(PathFromUtf8(folder) / ("picture" + extension));
+        WriteFileReplacing(picture, *job.picture.embedded);
+        arguments.picture = picture;
+    } else if (const std::optional<std::string> found = FindJobPicture(job, jobPath)) {
+        arguments.picture = *found;
+    } else {
+        throw Error(Message::Tr("%1: the job's picture is not found or has changed: %2 (SHA-256 %3)",
+                                {jobPath, job.picture.absolute.empty() ? job.picture.path : job.picture.absolute, job.picture.sha256}));
+    }
+    const JobConditions& c = job.conditions;
+    if (!arguments.width && !arguments.height) {
+        if (!c.width.empty()) arguments.width = Cp932ToUtf8(c.width);
+        if (!c.height.empty()) arguments.height = Cp932ToUtf8(c.height);
+    }
+    if (!arguments.pitch) arguments.pitch = Cp932ToUtf8(c.pitch);
+    if (c.honeycomb) arguments.honeycomb = true;
+    arguments.centerX = Cp932ToUtf8(c.centerX);
+    arguments.centerY = Cp932ToUtf8(c.centerY);
+    if (arguments.machine && arguments.machine->find('/') == std::string::npos &&
+        LowerCaseExtension(*arguments.machine) != MachineProfileExtension && IsMachineName(*arguments.machine))
+        arguments.machine = MachineProfilePath(MachinesFolderFor(localSettingsPath), *arguments.machine);
+    if (arguments.post.post) arguments.post.post = PostPath(FolderOf(localSettingsPath), *arguments.post.post, true);
+    if (arguments.material && !IsMaterialPath(*arguments.material) && IsMachineName(*arguments.material))
+        arguments.material = MaterialProfilePath(MaterialsFolderFor(localSettingsPath), *arguments.material);
+    return job;
+}
+
+// The file's name without its folder and its extension: /x/press.ini gives press.
+std::string StemOf(const std::string& path) { return Utf8Of(PathFromUtf8(path).stem()); }
+
+// The run saved as a job: the settings it read, with every option of the command line in the key
+// it stands for, the conditions as checked, the picture, and copies of the profiles and fragments.
+void SaveJob(const std::string& target, const Arguments& arguments, const std::optional<Job>& opened,
+             const JobConditions& conditions, const std::string& settingsPath, const std::string& fragmentFolder,
+             const PanelOptions& panels, const Raster& picture, const std::string& picturePath) {
+    if (LowerCaseExtension(target) != JobExtension) throw UsageError(Message::Tr("the job file must end in .ombrelo: %1", {target}));
+    if (SameFile(target, picturePath) || (arguments.output && SameFile(target, *arguments.output)))
+        throw UsageError(Message::Tr("the job file would replace the picture or the output: %1", {target}));
+    if (opened && opened->Newer() && arguments.jobPath && SameFile(target, *arguments.jobPath))
+        throw UsageError(Message::Tr("a job of a newer version is not written over: %1", {target}));
+    Job job;
+    if (opened) job = *opened;
+    job.schema = JobSchema;
+    job.warnings.clear();
+    job.conditions = conditions;
+    if (opened && opened->picture.embedded && !arguments.embedPicture) {
+        job.picture.sha256 = Sha256Hex(*opened->picture.embedded);
+    } else {
+        job.picture = DescribePicture(picturePath, target, picture.Width(), picture.Height(), arguments.embedPicture);
+    }
+    if (opened) job.picture.given = opened->picture.given;
+
+    // The settings as read, in a copy that takes the command line's values.
+    ScratchFolder scratch;
+    const std::string copyPath = Utf8Of(PathFromUtf8(scratch.Path()) / std::string(JobSettingsName));
+    if (const auto bytes = [&]() -> std::optional<std::string> {
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(PathFromUtf8(settingsPath), ignored)) return std::nullopt;
+            OpenedFile file = OpenForReading(settingsPath);
+            if (file.error != 0) return std::nullopt;
+            return ReadWhole(file.file.Get(), settingsPath, file.size);
+        }())
+        WriteFileReplacing(copyPath, *bytes);
+    ProfileFile copy(copyPath);
+    auto option = [&](std::string_view key, const std::optional<std::string>& value) {
+        if (value) copy.WriteString(OptionSection, key, ToCodePage(key, *value));
+    };
+    if (arguments.delimiter) copy.WriteString("DATA", "Delimiter", ToCodePage("--delimiter", *arguments.delimiter));
+    option(OrderKey, arguments.order);
+    option(DieOrderKey, arguments.dieOrder);
+    for (const auto& [number, text] : arguments.numbers) copy.WriteString(OptionSection, number->key, text);
+    if (arguments.adjustments.invert) copy.WriteString(OptionSection, "Invert", "1");
+    if (arguments.adjustments.diffusion) copy.WriteString(OptionSection, "Diffusion", "1");
+    option("Brightness", arguments.adjustments.brightness);
+    option("Contrast", arguments.adjustments.contrast);
+    option("Gamma", arguments.adjustments.gamma);
+    option("Sampling", arguments.adjustments.sampling);
+    option("Tone", arguments.adjustments.tone);
+    option(DxfHolesKey, arguments.drawing.dxfHoles);
+    option(CutKey, arguments.drawing.cut);
+    for (const auto& [number, text] : arguments.drawing.numbers) copy.WriteString(OptionSection, number->key, text);
+    option(ThicknessKey, arguments.post.thickness);
+    option(MaterialKey, arguments.post.material);
+    option(ProgramKey, arguments.post.program);
+    option(PanelsKey, arguments.panels.panels);
+    option("Joint", arguments.panels.joint);
+    option(FixingKey, arguments.panels.fixing);
+    option("FixingInset", arguments.panels.fixingInset);
+    option("FixingSpacing", arguments.panels.fixingSpacing);
+    option("FixingClear", arguments.panels.fixingClear);
+    option("KeepOutClear", arguments.panels.keepOutClear);
+    if (!arguments.panels.keepOuts.empty() || !arguments.panels.keepOutDxfs.empty()) {
+        std::vector<std::string> lines;
+        for (const KeepOutZone& zone : panels.keepOuts) lines.push_back(KeepOutZoneText(zone));
+        WriteKeepOutLines(copy, lines);
+    }
+    // A machine or post given by its path travels as a profile of that name.
+    std::optional<JobFile> machineFile, postFile, materialFile;
+    if (arguments.material) {
+        const bool path = IsMaterialPath(*arguments.material);
+        const std::string file = path ? *arguments.material : MaterialProfilePath(MaterialsFolderFor(settingsPath), *arguments.material);
+        const std::string name = path ? StemOf(file) : *arguments.material;
+        if (!IsMachineName(name))
+            throw UsageError(Message::Tr("%1 needs the name of a profile in the materials folder or a profile's path: %2",
+                                         {MaterialProfileOption, *arguments.material}));
+        copy.WriteString(OptionSection, MaterialProfileKey, name);
+        OpenedFile opened = OpenForReading(file);
+        if (opened.error == 0 && opened.kind == FileKind::Regular)
+            materialFile = JobFile{std::string(MaterialsFolderName) + "/" + name + std::string(MaterialProfileExtension),
+                                   ReadWhole(opened.file.Get(), file, opened.size)};
+    }
+    if (arguments.machine) {
+        const bool path = arguments.machine->find('/') != std::string::npos || LowerCaseExtension(*arguments.machine) == MachineProfileExtension;
+        const std::string file = path ? *arguments.machine : MachineProfilePath(MachinesFolderFor(settingsPath), *arguments.machine);
+        const std::string name = path ? StemOf(file) : *arguments.machine;
+        if (!IsMachineName(name)) throw UsageError(Message::Tr("%1 needs the name of a profile in the machines folder or a profile's path: %2", {MachineOption, *arguments.machine}));
+        copy.WriteString(OptionSection, MachineKey, name);
+        OpenedFile opened = OpenForReading(file);
+        if (opened.error == 0 && opened.kind == FileKind::Regular)
+            machineFile = JobFile{std::string(MachinesFolderName) + "/" + name + std::string(MachineProfileExtension), ReadWhole(opened.file.Get(), file, opened.size)};
+    }
+    if (arguments.post.post) {
+        const std::string file = PostPath(FolderOf(settingsPath), *arguments.post.post, true);
+        const std::string name = StemOf(file);
+        if (!IsPostName(name)) throw UsageError(Message::Tr("the post's file name is no post name: %1", {file}));
+        copy.WriteString(OptionSection, PostKey, name);
+        OpenedFile opened = OpenForReading(file);
+        if (opened.error == 0 && opened.kind == FileKind::Regular)
+            postFile = JobFile{std::string(PostFolderName) + "/" + name + std::string(PostFileExtension), ReadWhole(opened.file.Get(), file, opened.size)};
+    }
+    // The profiles beside the settings read; then those given on the line in their place.
+    TakeSettings(job, copy, FolderOf(settingsPath), fragmentFolder);
+    for (const std::optional<JobFile>& given : {machineFile, postFile, materialFile}) {
+        if (!given) continue;
+        job.files.erase(std::remove_if(job.files.begin(), job.files.end(), [&](const JobFile& f) { return f.place == given->place; }),
+                        job.files.end());
+        job.files.push_back(*given);
+    }
+    WriteJobFile(target, job);
 }
 
 int Run(const std::string& executablePath, CommandLine& line, Arguments& arguments, std::ostream& out,
@@ -649,12 +997,24 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     std::optional<InstalledPlaces> installed;
     if (!arguments.settings || !arguments.fragments)
         installed = InstalledPlacesFor(executablePath, ProcessEnvironment());
-    const std::string settingsPath =
+    const std::string localSettingsPath =
         arguments.settings.value_or(installed ? installed->settingsFile : Utf8Of(folder / "ombrelo.ini"));
-    const std::filesystem::path fragmentFolder = arguments.fragments ? PathFromUtf8(*arguments.fragments)
-                                                 : installed ? PathFromUtf8(installed->configFolder)
-                                                             : folder;
+    std::filesystem::path fragmentFolder = arguments.fragments ? PathFromUtf8(*arguments.fragments)
+                                           : installed ? PathFromUtf8(installed->configFolder)
+                                                       : folder;
     if (installed && !arguments.fragments) ProvideSampleFragments(*installed);
+    std::string settingsPath = localSettingsPath;
+    // A job is laid out as a settings folder of its own, which the run then reads as it would
+    // read the local one.
+    std::optional<Job> job;
+    std::optional<ScratchFolder> jobFolder;
+    if (LowerCaseExtension(*arguments.picture) == JobExtension) {
+        jobFolder.emplace();
+        arguments.jobPath = arguments.picture;
+        job = OpenJob(*arguments.picture, arguments, localSettingsPath, Utf8Of(fragmentFolder), jobFolder->Path(), err);
+        settingsPath = Utf8Of(PathFromUtf8(jobFolder->Path()) / std::string(JobSettingsName));
+        if (!arguments.fragments && (job->File("start.nct") || job->File("stop.nct"))) fragmentFolder = PathFromUtf8(jobFolder->Path());
+    }
     const std::string startPath = Utf8Of(fragmentFolder / "start.nct");
     const std::string stopPath = Utf8Of(fragmentFolder / "stop.nct");
     // The fragment would come back inside the next output, set-up code and all.
@@ -680,7 +1040,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
     PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
-    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels);
+    const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels, settingWarnings);
+    const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
+    PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
     const unsigned jobs = JobsFrom(arguments.panels);
     DrawingOptions drawing = DrawingFrom(ini, arguments.drawing, settingWarnings);
     drawing.cut.order = analysis.order;
@@ -704,7 +1066,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
 
     // The dialog opens with the picture's size and couples the other field to the one typed.
     ConditionFields fields{width.value_or(WholeWithOneDecimal(picture.Width())),
-                           height.value_or(WholeWithOneDecimal(picture.Height())), "0.0", "0.0", pitch};
+                           height.value_or(WholeWithOneDecimal(picture.Height())), ToCodePage("centre", arguments.centerX),
+                           ToCodePage("centre", arguments.centerY), pitch};
     const double w = FieldValue(fields.width);
     const double h = FieldValue(fields.height);
     if (width && !height) {
@@ -748,19 +1111,52 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.panels = panels;
     sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
+    sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
+                                        : ReadChosenMaterial(ini, settingWarnings);
+    sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
+    sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
+    const std::optional<double> thickness =
+        arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
+    sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
+    // The weight: the material profile's density with the sheet's thickness.
+    if (sheet.material.material && sheet.material.material->Density > 0.0) figureRequest.density = sheet.material.material->Density;
 
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
+    if (sheet.part) {
+        if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
+        // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
+        // folded is a fault of the conditions.
+        try {
+            ResolvePart(conditions, sheet);
+        } catch (const PartRefusal& e) {
+            throw UsageError(e.what());
+        }
+        drawing.dxfHoles = DxfHoles::Dies;  // the levels' drawing has no place for the part
+        drawing.cut.tabs = sheet.part->tabs;
+        drawing.cut.tabWidth = sheet.part->tabWidth;
+    }
     if (!panels.fixing.empty()) {
         // Checked on one panel's size before any work, as a fault of the conditions.
         try {
-            LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
+            if (sheet.pattern)
+                LayOutPartFixing(panels.fixing, *sheet.pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
+            else
+                LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
     }
+    // The job is saved once the run's values have all been checked, before the outputs are made.
+    if (arguments.saveJob) {
+        JobConditions saved{fields.width, fields.height, fields.centerX, fields.centerY, fields.pitch, arguments.honeycomb, dies};
+        SaveJob(*arguments.saveJob, arguments, job, saved, settingsPath, Utf8Of(fragmentFolder), panels, picture,
+                arguments.picture ? *arguments.picture : std::string());
+        if (kind == OutputKind::ReportOnly && !arguments.report && !arguments.preview.file && !arguments.output) return 0;
+    }
     if (kind != OutputKind::ReportOnly) {
-        const OutputFormat format = kind == OutputKind::PunchData ? (post ? OutputFormat::Post : OutputFormat::PunchData)
+        // The batch command writes a façade's panels through a post itself (WritePanelPostFiles).
+        const OutputFormat format = kind == OutputKind::PunchData ? (post && !panels.Panels() ? OutputFormat::Post : OutputFormat::PunchData)
                                     : kind == OutputKind::Svg     ? OutputFormat::Svg
                                     : kind == OutputKind::Gcode   ? OutputFormat::Gcode
                                     : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
@@ -769,6 +1165,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    // The punch data and the classic DXF are for the press, which leaves its clamps' dead zones
+    // without holes; the G-code, the SVG and the dies' DXF are for a cutter or a drawing.
+    const bool forCutter = machine && (kind == OutputKind::Svg || kind == OutputKind::Gcode ||
+                                       (kind == OutputKind::Drawing && drawing.dxfHoles == DxfHoles::Dies));
     PunchDataOptions punchOptions;
     punchOptions.delimiter = delimiter;
     punchOptions.decimalSeparator = ".";
@@ -776,6 +1176,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     punchOptions.dieOrder = analysis.dieOrder;
     punchOptions.orderBudget = analysis.orderBudget;
     punchOptions.machine = machine;
+    // A part's outline is the shop's to cut: the punch data only perforates, and says so.
+    DrawingPlace partPlace;
+    partPlace.part = sheet.pattern;
+    if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
     if (panels.Panels() && arguments.preview.viewDistance)
         throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
     if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
@@ -793,20 +1197,37 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         adjustments = sheet.adjustments;
     }
     if (panels.Panels()) {
-        // A post frames punch data and cutting programs alike, and writes no façade yet.
-        if (post)
+        // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
+        if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
-        const Facade facade = BuildFacade(picture, conditions, sheet, jobs);
-        if (machine) {
+        Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        // A cutter's outputs are the panels with every hole: no press grips them.
+        const std::optional<Facade> unclamped =
+            forCutter ? std::optional<Facade>(BuildFacade(picture, conditions, WithoutPress(sheet), jobs)) : std::nullopt;
+        LeftOut leftOut;
+        for (const PanelSheet& panel : unclamped ? unclamped->panels : facade.panels) leftOut += panel.leftOut;
+        for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+        if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+            if (const auto refusal = LeftOutRefusal(leftOut, unclamped ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
+        }
+        if (machine && !forCutter) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
             }
         }
-        if (kind == OutputKind::PunchData && machine) {
+        if (kind == OutputKind::PunchData && machine && !post) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *machine);
         }
-        if (kind != OutputKind::ReportOnly) {
+        const LayoutPicture named{job && !job->picture.given.empty() ? job->picture.given : *arguments.picture, picture.Width(),
+                                  picture.Height()};
+        if (kind == OutputKind::PunchData && post) {
+            // Each panel's program through the post, its repositions with it.
+            PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
+            WritePanelPostFiles(output, facade.panels, *post, values, machine,
+                                {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
+                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}});
+        } else if (kind != OutputKind::ReportOnly) {
             // Each panel is a sheet of its own to the writer the output's extension chooses.
             OutputWriter writer;
             if (kind == OutputKind::PunchData) {
@@ -820,15 +1241,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             } else {
                 writer = drawing.dxfHoles == DxfHoles::Dies ? DiesDrawingFileWriter() : DrawingFileWriter();
             }
-            const LayoutPicture named{*arguments.picture, picture.Width(), picture.Height()};
-            WritePanelFiles(output, writer, facade.panels,
+            WritePanelFiles(output, writer, unclamped ? unclamped->panels : facade.panels,
                             {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
                              {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
                             jobs);
         }
         if (cutting) {
             // A die left out of the cutting is named where a panel's file leaves it out.
-            for (const CutRefusal& refusal : CutRefusals(conditions, drawing.cut)) {
+            for (const CutRefusal& refusal : CutRefusals(facade.lattice.dies, conditions, drawing.cut)) {
                 const bool used = std::any_of(facade.panels.begin(), facade.panels.end(), [&](const PanelSheet& panel) {
                     return panel.grid.counts[refusal.level - 1] > 0;
                 });
@@ -844,43 +1264,54 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
+        if (arguments.report) {
+            for (PanelSheet& panel : facade.panels) AddPanelFigures(panel.report, panel.grid, panel.conditions, figureRequest);
+        }
+        if (arguments.figures.openMap || arguments.figures.acousticPlot)
+            WriteFigurePictures(arguments.figures, PunchedFacade(facade), facade.conditions, figureRequest);
         if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
         return 0;
     }
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves
     // the output and the report.
     ZonePlan zones;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones);
-    // The fixing holes the press cannot punch, left out, are named whatever the output.
-    if (machine) {
+    LeftOut leftOut;
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, forCutter ? nullptr : &leftOut);
+    // A cutter's outputs have every hole, the press's dead zones drawn at most (WithoutPress).
+    ZonePlan wholeSheet;
+    const std::optional<HoleGrid> unclamped =
+        forCutter ? std::optional<HoleGrid>(BuildSheetGrid(picture, conditions, WithoutPress(sheet), wholeSheet, &leftOut))
+                  : std::nullopt;
+    const HoleGrid& cutGrid = unclamped ? *unclamped : grid;
+    // What is left out unasked is said, and refused before anything is written where it must be.
+    for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
+    if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+        if (const auto refusal = LeftOutRefusal(leftOut, forCutter ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
+    }
+    // The fixing holes the press cannot punch, left out, are named for the press's outputs.
+    if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
     }
     if (kind == OutputKind::PunchData && post) {
-        PostValues values;
-        ReadFragmentFile(values.startFragment, startPath);
-        ReadFragmentFile(values.stopFragment, stopPath);
-        values.thickness = postOptions.thickness;
-        values.material = postOptions.material;
-        values.program = postOptions.program;
-        values.date = TodayIso();
-        values.delimiter = delimiter;
-        values.decimalSeparator = ".";
-        values.order = analysis.order;
-        values.dieOrder = analysis.dieOrder;
-        values.orderBudget = analysis.orderBudget;
-        values.machine = machine;
+        const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
-        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr);
+        PostProgramFacts facts;
+        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr, &facts);
+        if (const std::string note = PostProgramNote(*post, facts); !note.empty()) err << Line(note);
     } else if (kind == OutputKind::PunchData) {
         if (machine) RefuseRepositions(zones, *machine);
         std::string start;
         ReadFragmentFile(start, startPath);
         WritePunchFile(output, start, grid, conditions, punchOptions, stopPath);
     } else if (kind == OutputKind::Drawing) {
-        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
+        DrawingPlace place = SheetDrawingPlace(machine, zones);
+        place.part = sheet.pattern;
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, cutGrid, conditions, place);
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
-        WriteSvgFile(output, grid, conditions, SheetDrawingPlace(machine, zones));
+        DrawingPlace place = SheetDrawingPlace(machine, zones);
+        place.part = sheet.pattern;
+        WriteSvgFile(output, cutGrid, conditions, place);
     } else if (kind == OutputKind::Gcode) {
         CutSettings cut = drawing.cut;
         if (post) {
@@ -889,16 +1320,16 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             }
             PostValues values;
             values.thickness = postOptions.thickness;
-            values.material = postOptions.material;
+            values.material = PostMaterialText(postOptions.material, sheet);
             values.program = postOptions.program;
             values.date = TodayIso();
-            cut = WithPostCut(cut, *post, grid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
+            cut = WithPostCut(cut, *post, cutGrid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
         }
-        WriteGcodeFile(output, grid, conditions, cut);
+        WriteGcodeFile(output, cutGrid, conditions, cut, partPlace);
     }
     std::vector<std::string> refused;
     if (cutting) {
-        for (const std::string& message : CutRefusalMessages(grid, conditions, drawing.cut)) {
+        for (const std::string& message : CutRefusalMessages(cutGrid, conditions, drawing.cut)) {
             refused.push_back(message);
             err << Line(Cp932ToUtf8(message));
         }
@@ -918,10 +1349,15 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions measured = analysis;
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
-        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut), refused};
+        if (LeftOutReported(sheet)) report.leftOut = leftOut;
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
+        AddPanelFigures(report, grid, conditions, figureRequest);
+        WriteFigurePictures(arguments.figures, report);
         std::optional<ViewFigures> view;
         if (arguments.preview.viewDistance) view = ViewOfSheet(grid, conditions, picture, adjustments, arguments.preview.distance);
         WriteReport(out, report, adjustments, *arguments.report, view ? &*view : nullptr);
+    } else {
+        WriteFigurePictures(arguments.figures, grid, conditions, figureRequest);
     }
     return 0;
 }

@@ -39,7 +39,7 @@ void DeclarePanelOptions(CommandLine& line, PanelArguments& a) {
     line.Value("--jobs", into(a.jobs));
 }
 
-PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& arguments) {
+PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& arguments, std::vector<std::string>& warnings) {
     if (arguments.panels) {
         const auto sides = ParsePanels(*arguments.panels);
         if (!sides) {
@@ -74,7 +74,7 @@ PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& argume
             options.keepOuts.push_back(*zone);
         }
         for (const std::string& file : arguments.keepOutDxfs) {
-            for (const KeepOutZone& zone : ReadKeepOutDxf(file)) options.keepOuts.push_back(zone);
+            for (const KeepOutZone& zone : ReadKeepOutDxf(file, warnings)) options.keepOuts.push_back(zone);
         }
     }
     return options;

@@ -23,8 +23,9 @@ struct PanelArguments {
 void DeclarePanelOptions(CommandLine& line, PanelArguments& arguments);
 
 // The settings' options with the arguments' in their place (zones given replace the [KEEPOUT]
-// list). A value that does not read throws UsageError.
-PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& arguments);
+// list); the warnings of a keep-out drawing go to `warnings`. A value that does not read throws
+// UsageError; a drawing that cannot be read, or holds no closed outline, Error.
+PanelOptions PanelOptionsFrom(PanelOptions options, const PanelArguments& arguments, std::vector<std::string>& warnings);
 
 // --jobs, or one per core.
 unsigned JobsFrom(const PanelArguments& arguments);

@@ -14,6 +14,7 @@
 #include "engine/grid/picture.h"
 #include "engine/grid/picture_adjust.h"
 #include "preview/sheet_renderer.h"
+#include "engine/report/open_map.h"
 
 namespace ombrelo {
 
@@ -35,6 +36,10 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
                          const PreviewExtras& extras = {});
+
+// The open-fraction map as a heat map, and the absorption plot, as PNG pictures written whole.
+void WriteOpenMapPicture(const std::string& path, const OpenMap& map);
+void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics);
 
 // The view from `distance` metres (preview/view_renderer.h): the sheet under each lighting and
 // the picture seen the same way, side by side within fitWidth x fitHeight.

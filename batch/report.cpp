@@ -57,6 +57,89 @@ std::string ShapeText(const DieShape& shape) {
     return Message::Tr("size unknown");
 }
 
+// Hundredths as the ratings give them: 0.55.
+std::string Hundredths(int value) { return Fixed(value / 100.0, 2); }
+
+// "0.60(MH)", as ISO 11654 writes αw.
+std::string WeightedText(const AbsorptionRating& rating) {
+    return Hundredths(rating.alphaW) + (rating.shape.empty() ? "" : "(" + rating.shape + ")");
+}
+
+// The weight, the light and the sound, each when asked for.
+void WriteFiguresText(std::ostream& out, const SheetReport& report) {
+    if (report.weight)
+        out << Message::Tr("Weight: %1 kg (%2 kg/m²)", {Fixed(report.weight->kg, 2), Fixed(report.weight->kgPerSquareMetre, 2)}) << "\n";
+    if (report.light) {
+        const OpenMap& map = *report.light;
+        out << Message::Tr("Light: %1 % to %2 % open in cells of %3 mm; backlit, %4 % of the light comes through",
+                           {Fixed(map.Least() * 100.0, 2), Fixed(map.Largest() * 100.0, 2), Size(map.cell),
+                            Fixed(report.openAreaPercent, 2)})
+            << "\n";
+    }
+    if (report.acoustics) {
+        const SheetAcoustics& sound = *report.acoustics;
+        const Backing& backing = sound.backing;
+        const double gap = std::round((backing.depth - backing.porousThickness) * 1e6) / 1000.0;
+        const std::string porous = Size(std::round(backing.porousThickness * 1e6) / 1000.0);
+        const std::string resistivity = Fixed(backing.flowResistivity, 0);
+        const std::string behind =
+            !(backing.porousThickness > 0.0) ? Message::Tr("%1 mm of air", {Size(gap)})
+            : gap > 0.0 ? Message::Tr("%1 mm of porous layer (%2 Pa·s/m²) and %3 mm of air", {porous, resistivity, Size(gap)})
+                        : Message::Tr("%1 mm of porous layer (%2 Pa·s/m²)", {porous, resistivity});
+        const AbsorptionRating& rating = sound.rating;
+        out << (rating.rating ? Message::Tr("Sound over %1: NRC %2, αw %3, class %4",
+                                            {behind, Hundredths(rating.nrc), WeightedText(rating), std::string(1, *rating.rating)})
+                              : Message::Tr("Sound over %1: NRC %2, αw %3, not classified", {behind, Hundredths(rating.nrc), WeightedText(rating)}))
+            << "\n";
+        out << "  α:";
+        for (std::size_t i = 0; i < sound.alpha.size(); ++i)
+            out << (i ? ", " : " ") << Size(ThirdOctaveCentres[i]) << " Hz " << Fixed(sound.alpha[i], 2);
+        out << "\n";
+    }
+}
+
+// The figures in JSON, each when asked for.
+void AddFiguresJson(Json& json, const SheetReport& report) {
+    if (report.weight) json["weight"] = {{"kg", JsonNumber(report.weight->kg)}, {"kg_per_m2", JsonNumber(report.weight->kgPerSquareMetre)}};
+    if (report.light) {
+        const OpenMap& map = *report.light;
+        Json cells = Json::array();
+        for (std::int32_t r = 0; r < map.rows; ++r) {
+            Json row = Json::array();
+            for (std::int32_t c = 0; c < map.columns; ++c) row.push_back(JsonNumber(std::round(map.Open(r, c) * 1e4) / 1e4));
+            cells.push_back(std::move(row));
+        }
+        json["light"] = {{"open_min", JsonNumber(map.Least())},
+                         {"open_max", JsonNumber(map.Largest())},
+                         {"cell_mm", JsonNumber(map.cell)},
+                         {"backlit", JsonNumber(report.openAreaPercent / 100.0)},
+                         {"columns", map.columns},
+                         {"rows", map.rows},
+                         {"open", std::move(cells)}};
+    }
+    if (report.acoustics) {
+        const SheetAcoustics& sound = *report.acoustics;
+        Json alpha = Json::object();
+        for (std::size_t i = 0; i < sound.alpha.size(); ++i)
+            alpha[Size(ThirdOctaveCentres[i])] = JsonNumber(std::round(sound.alpha[i] * 1000.0) / 1000.0);
+        Json practical = Json::object();
+        static constexpr const char* octaves[] = {"250", "500", "1000", "2000", "4000"};
+        for (std::size_t i = 0; i < 5; ++i) practical[octaves[i]] = JsonNumber(sound.rating.practical[i] / 100.0);
+        Json entry = {{"cavity_mm", JsonNumber(std::round(sound.backing.depth * 1e6) / 1000.0)}};
+        if (sound.backing.porousThickness > 0.0) {
+            entry["porous_mm"] = JsonNumber(std::round(sound.backing.porousThickness * 1e6) / 1000.0);
+            entry["flow_resistivity"] = JsonNumber(sound.backing.flowResistivity);
+        }
+        entry["alpha"] = std::move(alpha);
+        entry["nrc"] = JsonNumber(sound.rating.nrc / 100.0);
+        entry["alpha_w"] = JsonNumber(sound.rating.alphaW / 100.0);
+        entry["shape"] = sound.rating.shape;
+        entry["class"] = sound.rating.rating ? Json(std::string(1, *sound.rating.rating)) : Json(nullptr);
+        entry["practical"] = std::move(practical);
+        json["acoustics"] = std::move(entry);
+    }
+}
+
 // Shape, order, warning and adjustment names stay as the options and the JSON spell them, in
 // either language; the words around them are translated.
 void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view = nullptr) {
@@ -88,6 +171,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
                                    : Message::Tr("Open area: %1 % of the sheet", {Fixed(report.openAreaPercent, 2)}))
         << "\n";
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
+    WriteFiguresText(out, report);
     if (view) {
         out << Message::Tr("View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture's detail beyond %4 m",
                            {Size(view->distance), Fixed(view->score, 2), Fixed(view->fusesBeyond, 2), Fixed(view->detailLostBeyond, 2)})
@@ -141,6 +225,14 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         out << Message::Tr("Cutting time: %1 (an estimate: %2 s)", {Duration(t.seconds), Fixed(t.seconds, 1)}) << "\n";
         for (const std::string& refused : report.cut->refused) out << "  " << Cp932ToUtf8(refused) << "\n";
     }
+    if (report.leftOut) {
+        const LeftOut& l = *report.leftOut;
+        const auto n = [](std::int64_t holes) { return std::to_string(holes); };
+        out << Message::Tr("Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, "
+                           "%5 by fixing holes, %6 by the rules, %7 in the margin",
+                           {n(l.reach), n(l.clamp), n(l.keepout), n(l.edge), n(l.fixing), n(l.rule), n(l.margin)})
+            << "\n";
+    }
     if (report.warnings.empty()) {
         out << Message::Tr("Warnings: none") << "\n";
         return;
@@ -152,7 +244,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
 }
 
 // Two decimals: a score or a distance told finer would only tell the rounding.
-double Hundredths(double value) { return std::round(value * 100.0) / 100.0; }
+double RoundedToHundredths(double value) { return std::round(value * 100.0) / 100.0; }
 
 Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view = nullptr) {
     Json json;
@@ -182,11 +274,12 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
     json["open_area_percent"] = JsonNumber(report.openAreaPercent);
     json["open_area_partial"] = report.openAreaPartial;
     json["holes_per_m2"] = JsonNumber(report.holesPerSquareMetre);
+    AddFiguresJson(json, report);
     if (view) {
         json["view"] = {{"distance_m", JsonNumber(view->distance)},
-                        {"fuses_beyond_m", JsonNumber(Hundredths(view->fusesBeyond))},
-                        {"detail_lost_beyond_m", JsonNumber(Hundredths(view->detailLostBeyond))},
-                        {"score", JsonNumber(Hundredths(view->score))}};
+                        {"fuses_beyond_m", JsonNumber(RoundedToHundredths(view->fusesBeyond))},
+                        {"detail_lost_beyond_m", JsonNumber(RoundedToHundredths(view->detailLostBeyond))},
+                        {"score", JsonNumber(RoundedToHundredths(view->score))}};
     }
     json["order"] = PunchOrderName(report.order);
     json["travel_mm"] = JsonNumber(report.path.travel);
@@ -222,6 +315,11 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
                        {"tool", CutToolName(report.cut->tool)},
                        {"rapid_mm", JsonNumber(t.rapidMm)},
                        {"refused", std::move(refused)}};
+    }
+    if (report.leftOut) {
+        const LeftOut& l = *report.leftOut;
+        json["left_out"] = {{"reach", l.reach}, {"clamp", l.clamp},   {"keepout", l.keepout}, {"edge", l.edge},
+                            {"fixing", l.fixing}, {"rule", l.rule}, {"margin", l.margin}};
     }
     json["warnings"] = Json::array();
     for (const SheetWarning& warning : report.warnings) {
@@ -268,7 +366,26 @@ void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdj
             WriteText(out, report, adjustments);
         }
     }
-    if (format == ReportFormat::Json) WriteJsonDocument(out, Json{{"panels", std::move(panels)}});
+    // The whole façade's weight, when its panels have one.
+    std::optional<SheetWeight> total;
+    double area = 0.0;
+    for (const PanelSheet& panel : facade.panels) {
+        if (!panel.report.weight) continue;
+        if (!total) total = SheetWeight{};
+        total->kg += panel.report.weight->kg;
+        area += panel.conditions.Width * panel.conditions.Height / 1e6;
+    }
+    if (total && area > 0.0) total->kgPerSquareMetre = total->kg / area;
+    if (format == ReportFormat::Json) {
+        Json document{{"panels", std::move(panels)}};
+        if (total) document["weight"] = {{"kg", JsonNumber(total->kg)}, {"kg_per_m2", JsonNumber(total->kgPerSquareMetre)}};
+        WriteJsonDocument(out, document);
+    } else if (total) {
+        out << "\n"
+            << Message::Tr("Facade: %1 panels, %2 kg (%3 kg/m²)",
+                           {std::to_string(facade.panels.size()), Fixed(total->kg, 2), Fixed(total->kgPerSquareMetre, 2)})
+            << "\n";
+    }
 }
 
 }  // namespace ombrelo

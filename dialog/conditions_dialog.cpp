@@ -25,11 +25,13 @@
 #include <utility>
 
 #include "core/settings/options.h"
+#include <map>
 #include "core/settings/settings.h"
 #include "core/settings/conditions_rules.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "platform/codepage.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"
 #include "dialog/dimension_drawing.h"
@@ -134,6 +136,8 @@ TSpanForm::TSpanForm(QWidget* parent)
     setWindowTitle(tr("パンチ加工条件"));
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont(12));
+    SetHelpContext(this, 30);  // the help's topics: the conditions, the die list
+    InstallHelpKey(this);
 
     Label1 = MakeLabel(this, "Label1", tr("①巾寸法"), {9, 13, 48, 12});
     Label2 = MakeLabel(this, "Label2", tr("②縦寸法"), {9, 32, 48, 12});
@@ -175,6 +179,7 @@ TSpanForm::TSpanForm(QWidget* parent)
     Edit_Tnum->setStatusTip(tr("使用するパンチの本数"));
 
     ToolList = new QListWidget(this);
+    SetHelpContext(ToolList, 40);
     ToolList->setObjectName(QStringLiteral("ToolList"));
     ToolList->setGeometry(176, 80, 97, 89);
     ToolList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -236,6 +241,11 @@ TSpanForm::TSpanForm(QWidget* parent)
         previous = child;
     }
     connect(Button_Detail, &QPushButton::clicked, this, &TSpanForm::Button_DetailClick);
+    Button_Cancel = MakeButton(this, "Button_Cancel", tr("キャンセル"), {104, 360, 92, 26});
+    Button_Cancel->hide();
+    connect(Button_Cancel, &QPushButton::clicked, this, [this] { close(); });
+    for (QLineEdit* edit : {Edit_haba, Edit_tate, Edit_ctrX, Edit_ctrY, Edit_Pitch})
+        connect(edit, &QLineEdit::textChanged, this, [this] { MarkUnreadFields(); });
     for (QLineEdit* edit : {Edit_haba, Edit_tate, Edit_Pitch}) connect(edit, &QLineEdit::textChanged, Preview, &PreviewPane::Changed);
     connect(hachinosu, &QCheckBox::toggled, Preview, &PreviewPane::Changed);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
@@ -248,6 +258,27 @@ TSpanForm::TSpanForm(QWidget* parent)
         openSize_ = SizeNamed(IniFile->ReadString(OptionSection, PreviewSizeKey, ""));
         if (ReadOptionFlag(*IniFile, PreviewKey, false, refused)) ShowPreview(true);
     }
+    PlaceButtons();
+}
+
+void TSpanForm::PlaceButtons() {
+    if (!Button_Cancel) return;
+    Button1->setGeometry(previewUsed_ ? QRect(8, 360, 92, 26) : QRect(64, 360, 129, 26));
+    Button_Cancel->setVisible(previewUsed_);
+    if (previewUsed_) setTabOrder(Button1, Button_Cancel);
+}
+
+QLineEdit* TSpanForm::MarkUnreadFields() {
+    QLineEdit* first = nullptr;
+    for (QLineEdit* edit : {Edit_haba, Edit_tate, Edit_ctrX, Edit_ctrY, Edit_Pitch}) {
+        const std::string text = edit->text().toStdString();
+        // An empty field is filled at OK, as always; anything else must read as a number.
+        const bool unread = previewUsed_ && !edit->text().trimmed().isEmpty() && !CleanNumber(text);
+        edit->setStyleSheet(unread ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+        edit->setToolTip(unread ? tr("数値として読めません") : QString());
+        if (unread && !first) first = edit;
+    }
+    return first;
 }
 
 void TSpanForm::SetPreviewPicture(const Picture* picture) { Preview->SetPicture(picture); }
@@ -276,6 +307,7 @@ void TSpanForm::ShowPreview(bool open) {
         setFixedSize(ClientWidth, ClientHeight);
     }
     Preview->setVisible(open);
+    MarkUnreadFields();
 }
 
 void TSpanForm::resizeEvent(QResizeEvent* event) {
@@ -304,6 +336,17 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     if (Edit_ctrX->text().isEmpty()) Edit_ctrX->setText(Q(EmptyCenterAtPreparation));
     if (Edit_ctrY->text().isEmpty()) Edit_ctrY->setText(Q(EmptyCenterAtPreparation));
     if (Edit_Pitch->text().isEmpty()) Edit_Pitch->setText(Q(EmptyPitchAtPreparation));
+    if (keptSheet_) {
+        // Set as they were confirmed: the coupling would make one of them follow the other.
+        CouplingActive = true;
+        Edit_haba->setText(Q(Cp932ToUtf8(keptSheet_->width)));
+        Edit_tate->setText(Q(Cp932ToUtf8(keptSheet_->height)));
+        Edit_ctrX->setText(Q(Cp932ToUtf8(keptSheet_->centerX)));
+        Edit_ctrY->setText(Q(Cp932ToUtf8(keptSheet_->centerY)));
+        Edit_Pitch->setText(Q(Cp932ToUtf8(keptSheet_->pitch)));
+        hachinosu->setChecked(keptSheet_->honeycomb);
+        CouplingActive = false;
+    }
 
     ToolList->clear();
     if (IniFile) {
@@ -311,6 +354,7 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
     }
     if (ToolList->count() == 0) ToolList->addItem(Q(DefaultDieEntry));
     SetCountLabel();
+    PlaceButtons();
     // The options as the file holds them: a dialog closed without OK leaves no edit behind.
     if (IniFile) Preview->Options->Load(*IniFile);
 }
@@ -366,6 +410,15 @@ void TSpanForm::Couple(ChangedField changed) {
 }
 
 void TSpanForm::Button1Click() {
+    if (QLineEdit* unread = MarkUnreadFields()) {
+        // Named instead of read as 0, as the classic checks would have it.
+        const std::map<QLineEdit*, QLabel*> labels{{Edit_haba, Label1}, {Edit_tate, Label2}, {Edit_ctrX, Label3},
+                                                   {Edit_ctrY, Label4}, {Edit_Pitch, Label5}};
+        CurrentPrompts().MessageBox(this, tr("%1 が数値として読めません: %2").arg(labels.at(unread)->text(), unread->text()),
+                                    Q(InputErrorTitle));
+        unread->setFocus();
+        return;
+    }
     ConditionFields fields = Fields();
     OkCheck check;
     check.filledFields = FillEmptyFields(fields, AspectRatio);
@@ -489,6 +542,8 @@ void TSpanForm::SetCountLabel() {
 void TSpanForm::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
+        // The close box's way out once the preview has been used; before, as the form always was.
+        if (previewUsed_) close();
         event->accept();
         return;
     case Qt::Key_Enter:

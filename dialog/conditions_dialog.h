@@ -62,6 +62,9 @@ public:
     QPushButton* DieDel = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* Button1 = nullptr;
+    // Beside OK once the preview has been used (the rule by which OK keeps [OPTION]): ends the
+    // dialog as its close box does, and so does Esc then. Hidden before, as the form always was.
+    QPushButton* Button_Cancel = nullptr;
 
     // The preview beside the form, opened and closed by Button_Detail; closed, the form is as it
     // always was. Whether it was open is kept in [OPTION] Preview at OK, with its options.
@@ -70,6 +73,11 @@ public:
     // The picture the preview punches, kept by the caller while the dialog shows; nullptr: none.
     void SetPreviewPicture(const Picture* picture);
     bool PreviewOpen() const { return previewOpen_; }
+    // Whether OK keeps [OPTION] up to date: the preview has been opened, now or before.
+    bool PreviewUsed() const { return previewUsed_; }
+    // A sheet the next dialog shows in place of the picture's size (its size, centre, pitch and
+    // layout; the dies stay the settings'); nullopt: the picture's size, as always.
+    void SetKeptSheet(std::optional<DialogValues> sheet) { keptSheet_ = std::move(sheet); }
 
 public slots:
     void Button1Click();
@@ -104,12 +112,18 @@ private:
                                    bool refuseEquals);
     void InsertDie(int row, const QString& caption);
     void ShowPreview(bool open);
+    // OK alone as designed, or OK and Cancel side by side once the preview has been used.
+    void PlaceButtons();
+    // Once the preview has been used: the size, centre and pitch fields that do not read as a
+    // number are marked. The first of them, or nullptr.
+    QLineEdit* MarkUnreadFields();
 
     bool previewOpen_ = false;
     QSize openSize_;  // the dialog's size with the preview open, as last seen or kept in [OPTION]
     // The preview has been opened in this run, or the settings file remembers it: from then on OK
     // keeps [OPTION] up to date. Before, OK stores what it always stored, and nothing more.
     bool previewUsed_ = false;
+    std::optional<DialogValues> keptSheet_;
 };
 
 extern TSpanForm* SpanForm;

@@ -13,17 +13,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
 #include "core/options/adjustment_options.h"
 #include "core/options/analysis_options.h"
+#include "core/options/drawing_options.h"
 #include "core/settings/conditions_rules.h"
 #include "core/settings/language.h"
 #include "core/settings/options.h"
 #include "core/options/panel_options.h"
 #include "core/profiles/post_file.h"
 #include "platform/codepage.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
 #include "dialog/preview_texts.h"
 #include "engine/base/error.h"
@@ -32,6 +35,9 @@
 namespace ombrelo {
 
 namespace {
+
+// The cutting tools in the order the choice lists them.
+constexpr std::array<CutTool, 3> CutTools = {CutTool::Laser, CutTool::Plasma, CutTool::Router};
 
 // A profile's title is code page 932, as its file.
 QString Utf8(const std::string& cp932) {
@@ -107,6 +113,21 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
                         [](SheetOptions&, double) {}});
     numbers_.push_back({ProgramKey, texts::ProgramNumber, "", texts::ProgramNumberTip, 0.0, MaxProgram, 1.0, true,
                         [](SheetOptions&, double) {}});
+    // The cutting program's numbers, with the reader's ranges; the tool is a choice of its own.
+    const CutSettings cutDefaults;
+    const FieldText cutTexts[] = {
+        {"Kerf", texts::Kerf, texts::UnitMm, texts::KerfTip},
+        {"Feed", texts::Feed, texts::UnitMmPerMinute, texts::FeedTip},
+        {"Pierce", texts::Pierce, texts::UnitSeconds, texts::PierceTip},
+    };
+    for (const CutNumber& number : CutNumbers) {
+        for (const FieldText& text : cutTexts) {
+            if (text.key != number.key) continue;
+            const CutNumber* n = &number;
+            numbers_.push_back({number.key, text.label, text.unit, text.tip, number.min, number.max, cutDefaults.*number.value,
+                                false, [n](SheetOptions& o, double v) { o.drawing.cut.*n->value = v; }});
+        }
+    }
     // The panels' numbers, with the ranges the settings file's reader takes.
     const PanelOptions panelDefaults;
     const FieldText panelTexts[] = {
@@ -143,6 +164,11 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Tabs->addTab(picture, texts::Tr(texts::PictureGroup));
     Tabs->addTab(output, texts::Tr(texts::OutputGroup));
     Tabs->addTab(panels, texts::Tr(texts::PanelsGroup));
+    // The help's topic of each tab.
+    SetHelpContext(punching, 91);
+    SetHelpContext(picture, 92);
+    SetHelpContext(output, 93);
+    SetHelpContext(panels, 94);
     // Per page a left and a right column, and below them a row across the page.
     struct Page {
         QGridLayout* left;
@@ -300,6 +326,15 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     addNumber(outputPage.left, output, ThicknessKey);
     Material = addText(outputPage.right, output, "Material", texts::Material, "", texts::Tr(texts::MaterialTip), materialMark_);
     addNumber(outputPage.right, output, ProgramKey);
+    // The cutting program: the tool on the left, its numbers beside it.
+    Cut = new QComboBox(output);
+    Cut->setObjectName(QStringLiteral("Cut"));
+    for (const char* tool : {texts::CutLaser, texts::CutPlasma, texts::CutRouter}) Cut->addItem(texts::Tr(tool));
+    addRow(outputPage.left, output, texts::Tr(texts::CutTool), Cut, texts::Tr(texts::CutToolTip), 2);
+    connect(Cut, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    addNumber(outputPage.left, output, "Kerf");
+    addNumber(outputPage.right, output, "Feed");
+    addNumber(outputPage.right, output, "Pierce");
 
     // Panels: the façade and its fixing holes on the left, the keep-out zones on the right.
     Panels = addText(panelsPage.left, panels, "Panels", texts::Panels, texts::PanelsUnit, texts::Tr(texts::PanelsTip), PanelsMark);
@@ -535,7 +570,8 @@ void OptionsPane::Load(const ProfileFile& ini) {
         }
         Machine->setCurrentIndex(static_cast<int>(listed - machines_.begin()) + 1);
     }
-    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea);
+    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea), blockCut(Cut);
+    Cut->setCurrentIndex(static_cast<int>(std::find(CutTools.begin(), CutTools.end(), stored.drawing.cut.tool) - CutTools.begin()));
     for (NumberField& field : numbers_) {
         const QSignalBlocker block(field.edit);
         const QString text = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, field.key, "")));
@@ -605,6 +641,7 @@ SheetOptions OptionsPane::Options() const {
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.method = diffusionMethod_;
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
+    options.drawing.cut.tool = CutTools[static_cast<std::size_t>(std::clamp(Cut->currentIndex(), 0, static_cast<int>(CutTools.size()) - 1))];
     const auto sides = PanelSides().value_or(std::pair<std::int32_t, std::int32_t>{1, 1});
     options.panels.columns = sides.first;
     options.panels.rows = sides.second;
@@ -690,6 +727,14 @@ void OptionsPane::Store(ProfileFile& ini) const {
         if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
     }
     if (const std::vector<std::string> lines = KeepOutLines(); lines != loadedKeepOuts_) WriteKeepOutLines(ini, lines);
+    // The cutting program's keys likewise, each once set or already in the file.
+    if (options.drawing.cut.tool != CutTool::Laser || present(CutKey))
+        ini.WriteString(OptionSection, CutKey, CutToolName(options.drawing.cut.tool));
+    for (std::string_view key : {"Kerf", "Feed", "Pierce"}) {
+        const NumberField& field = *Find(key);
+        const std::optional<double> value = Read(field);
+        if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
+    }
     // The post's keys once there is something to keep: a post, a value of the header, or keys
     // already in the file that a cleared field is to overwrite.
     const std::string material = MaterialBytes().value_or("");

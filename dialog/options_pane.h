@@ -71,6 +71,7 @@ public:
     QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
     QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
     QLineEdit* Material = nullptr;  // [OPTION] Material
+    QComboBox* Cut = nullptr;       // [OPTION] Cut: laser, plasma, router
     QTabWidget* Tabs = nullptr;     // punching, picture, output, panels
     QLineEdit* Panels = nullptr;    // [OPTION] Panels, CxR
     QLineEdit* Fixing = nullptr;    // [OPTION] Fixing, DIE=COMMAND; empty: none

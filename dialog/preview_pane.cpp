@@ -17,6 +17,7 @@
 #include "dialog/preview_texts.h"
 #include "dialog/report_pane.h"
 #include "engine/base/error.h"
+#include "platform/qt/help_viewer.h"
 
 namespace ombrelo {
 
@@ -34,6 +35,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)) {
     setObjectName(QStringLiteral("PreviewPane"));
+    SetHelpContext(this, 90);  // the help's topic of the details
     worker_.setMaxThreadCount(1);
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);

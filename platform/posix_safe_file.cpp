@@ -123,7 +123,7 @@ void ReplacingFile::Finish() {
     if (const int error = file_.Close()) ThrowFileError(path_, error);
 }
 
-void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
+void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files, const std::vector<std::string>& removed) {
     for (ReplacingFile* file : files) {
         if (file->file_.IsOpen()) file->Finish();
         else if (file->committed_) throw Error(file->path_ + ": " + Message::Tr("the file is already complete"));
@@ -137,7 +137,10 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
     };
     std::vector<Step> steps;
     steps.reserve(files.size());
-    auto undo = [&steps] {
+    // The files that go: each moved aside, by its path and its second name.
+    std::vector<std::pair<std::string, std::string>> asides;
+    auto undo = [&steps, &asides] {
+        for (const auto& [path, kept] : asides) ::rename(kept.c_str(), path.c_str());
         for (Step& step : steps) {
             if (step.renamed) {
                 if (!step.kept.empty()) ::rename(step.kept.c_str(), step.file->target_.c_str());
@@ -174,6 +177,21 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
             }
             steps.push_back(step);
         }
+        for (const std::string& path : removed) {
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            const std::size_t slash = path.rfind('/');
+            const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+            std::string pattern = folder + "/." + path.substr(slash + 1) + ".old.XXXXXX";
+            const FileDescriptor probe(::mkstemp(pattern.data()));
+            if (!probe.IsOpen()) ThrowFileError(path, errno);
+            if (::rename(path.c_str(), pattern.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(pattern.c_str());
+                ThrowFileError(path, error);
+            }
+            asides.emplace_back(path, pattern);
+        }
         for (Step& step : steps) {
             if (::rename(step.file->tempPath_.c_str(), step.file->target_.c_str()) != 0) ThrowFileError(step.file->path_, errno);
             step.renamed = true;
@@ -187,8 +205,13 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
     for (const Step& step : steps) {
         if (!step.kept.empty()) ::unlink(step.kept.c_str());
     }
+    for (const auto& aside : asides) ::unlink(aside.second.c_str());
     // Each folder's entries reach the disk once, however many of the files it holds.
     std::vector<std::string> folders;
+    for (const auto& aside : asides) {
+        const std::size_t slash = aside.first.rfind('/');
+        folders.push_back(slash == std::string::npos ? "." : aside.first.substr(0, slash));
+    }
     for (const Step& step : steps) {
         if (std::find(folders.begin(), folders.end(), step.file->folder_) == folders.end()) folders.push_back(step.file->folder_);
     }

@@ -365,6 +365,23 @@ std::vector<std::string> ProfileFile::ReadSectionLines(std::string_view sectionN
     return lines;
 }
 
+std::vector<std::string> ProfileFile::ReadSectionNames() const {
+    std::vector<std::string> names;
+    try {
+        const std::string bytes = LoadFile(path_);
+        std::unordered_set<std::string> seen;
+        LineReader reader(bytes);
+        Line line;
+        while (reader.Next(line)) {
+            const ParsedLine parsed = Parse(TextOf(bytes, line));
+            if (parsed.kind == LineKind::Header && seen.insert(FoldedName(parsed.name)).second) names.emplace_back(parsed.name);
+        }
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
+}
+
 void ProfileFile::WriteString(std::string_view sectionName, std::string_view keyName, std::string_view value) {
     const std::string_view section = Trim(sectionName);
     const std::string_view key = Trim(keyName);

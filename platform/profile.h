@@ -26,6 +26,9 @@ public:
     // Every line of the section that is not blank, trimmed, in file order: for a section of
     // entries one a line, with or without "=".
     std::vector<std::string> ReadSectionLines(std::string_view section) const;
+    // The names of the sections, in file order, each once (a later header of the same name is
+    // not read, as for the other reads).
+    std::vector<std::string> ReadSectionNames() const;
 
     // Writes reach the disk before they return; a refused write throws Error naming the file.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);

@@ -34,7 +34,9 @@ public:
     // renamed over their targets; when any step fails, the targets renamed already get their old
     // files back (or are removed where there was none), every temporary file goes, and the Error
     // of the step is thrown. So either every target is new or each is as it was.
-    static void CommitTogether(const std::vector<ReplacingFile*>& files);
+    // The files at `removed` (those that are there) go in the same step: set aside with the old
+    // files, back in their places when any step fails, gone when all succeed.
+    static void CommitTogether(const std::vector<ReplacingFile*>& files, const std::vector<std::string>& removed = {});
     // Flushes to disk and closes the file now, for a run of many files that must not hold one
     // descriptor each; CommitTogether then only renames it.
     void Finish();

@@ -142,7 +142,7 @@ void ReplacingFile::Finish() {
     if (const int error = FlushAndClose(file_)) ThrowFileError(path_, error);
 }
 
-void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
+void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files, const std::vector<std::string>& removed) {
     for (ReplacingFile* file : files) {
         if (file->file_.IsOpen()) file->Finish();
         else if (file->committed_) throw Error(file->path_ + ": " + Message::Tr("the file is already complete"));
@@ -155,7 +155,10 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
     };
     std::vector<Step> steps;
     steps.reserve(files.size());
-    auto undo = [&steps] {
+    // The files that go: each moved aside, by its path and its second name.
+    std::vector<std::pair<std::wstring, std::wstring>> asides;
+    auto undo = [&steps, &asides] {
+        for (const auto& [path, kept] : asides) ::MoveFileExW(kept.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
         for (Step& step : steps) {
             const std::wstring target = WidePath(step.file->target_);
             if (step.renamed) ::DeleteFileW(target.c_str());
@@ -163,6 +166,24 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
         }
     };
     try {
+        for (const std::string& path : removed) {
+            const std::wstring wide = WidePath(path);
+            DWORD attributes = INVALID_FILE_ATTRIBUTES;
+            LookAt(wide, attributes);
+            if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+            std::string keptPath;
+            int error = 0;
+            FileDescriptor probe(MakeTemporaryFile(FolderOf(path), FileNameOf(path) + ".old", keptPath, error));
+            if (!probe.IsOpen()) ThrowFileError(path, error);
+            probe.Close();
+            const std::wstring kept = WidePath(keptPath);
+            if (!::MoveFileExW(wide.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                const int moveError = LastError();
+                ::DeleteFileW(kept.c_str());
+                ThrowFileError(path, moveError);
+            }
+            asides.emplace_back(wide, kept);
+        }
         for (ReplacingFile* file : files) {
             Step step{file, {}, false};
             const std::wstring target = WidePath(file->target_);
@@ -197,6 +218,7 @@ void ReplacingFile::CommitTogether(const std::vector<ReplacingFile*>& files) {
     for (const Step& step : steps) {
         if (!step.kept.empty()) ::DeleteFileW(step.kept.c_str());
     }
+    for (const auto& aside : asides) ::DeleteFileW(aside.second.c_str());
 }
 
 long double FreeSpaceFor(const std::string& path) {

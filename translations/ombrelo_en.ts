@@ -56,6 +56,13 @@
     </message>
 </context>
 <context>
+    <name>OpenJobDialog</name>
+    <message>
+        <source>ジョブ (*.ombrelo) (*.ombrelo)</source>
+        <translation>Jobs (*.ombrelo) (*.ombrelo)</translation>
+    </message>
+</context>
+<context>
     <name>OpenPictureDialog</name>
     <message>
         <source>すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)</source>
@@ -629,6 +636,54 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
     <message>
+        <source>切断</source>
+        <translation>Cutting</translation>
+    </message>
+    <message>
+        <source>ＤＸＦ出力の G-code を書く切断機</source>
+        <translation>The machine the G-code of DXF output is written for</translation>
+    </message>
+    <message>
+        <source>レーザー</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>プラズマ</source>
+        <translation>Plasma</translation>
+    </message>
+    <message>
+        <source>ルーター</source>
+        <translation>Router</translation>
+    </message>
+    <message>
+        <source>カーフ</source>
+        <translation>Kerf</translation>
+    </message>
+    <message>
+        <source>切断の幅。穴の輪郭からその半分だけ内側を切る</source>
+        <translation>The width of the cut; each hole is cut half of it inside its outline</translation>
+    </message>
+    <message>
+        <source>送り</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>切断の速さ</source>
+        <translation>The cutting speed</translation>
+    </message>
+    <message>
+        <source>ピアス時間</source>
+        <translation>Pierce time</translation>
+    </message>
+    <message>
+        <source>穴ごとに切り始める前の待ち時間（レーザー、プラズマ）</source>
+        <translation>The wait before each hole&apos;s cut starts (laser, plasma)</translation>
+    </message>
+    <message>
+        <source>mm/分</source>
+        <translation>mm/min</translation>
+    </message>
+    <message>
         <source>離れて見る</source>
         <translation>From</translation>
     </message>
@@ -658,6 +713,21 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>Ombrelo 画像打ち抜き</source>
         <translation>Ombrelo Image Punching</translation>
+    </message>
+</context>
+<context>
+    <name>YesNoCancel</name>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -851,6 +921,82 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）</source>
         <translation>The DXF files of %1 panels have been created (%2 files with the layout)</translation>
     </message>
+    <message>
+        <source>G-code（プラズマ）</source>
+        <translation>G-code (plasma)</translation>
+    </message>
+    <message>
+        <source>G-code（ルーター）</source>
+        <translation>G-code (router)</translation>
+    </message>
+    <message>
+        <source>ジョブを開く(&amp;J)...</source>
+        <translation>Open &amp;job...</translation>
+    </message>
+    <message>
+        <source>保存したジョブを開きます</source>
+        <translation>Opens a saved job</translation>
+    </message>
+    <message>
+        <source>ジョブを保存(&amp;S)</source>
+        <translation>&amp;Save job</translation>
+    </message>
+    <message>
+        <source>画像と条件、設定をジョブとして保存します</source>
+        <translation>Saves the picture, the conditions and the settings as a job</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存(&amp;A)...</source>
+        <translation>Save job &amp;as...</translation>
+    </message>
+    <message>
+        <source>ジョブを別の名前で保存します</source>
+        <translation>Saves the job under another name</translation>
+    </message>
+    <message>
+        <source>画像をジョブに含める(&amp;E)</source>
+        <translation>&amp;Embed the picture in the job</translation>
+    </message>
+    <message>
+        <source>保存するジョブに画像そのものを含めます</source>
+        <translation>The job saved holds the picture itself</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル(&amp;R)</source>
+        <translation>&amp;Recent files</translation>
+    </message>
+    <message>
+        <source>ジョブ %1 の変更を保存しますか?</source>
+        <translation>Save the changes of the job %1?</translation>
+    </message>
+    <message>
+        <source>ジョブの画像が見つからないか、変更されています。画像を選んでください。
+%1
+SHA-256: %2</source>
+        <translation>The job&apos;s picture is missing or has changed. Choose the picture.
+%1
+SHA-256: %2</translation>
+    </message>
+    <message>
+        <source>選んだ画像はジョブの画像と異なります。
+%1
+ジョブ: SHA-256 %2
+選択: SHA-256 %3</source>
+        <translation>The picture chosen is not the job&apos;s.
+%1
+Job: SHA-256 %2
+Chosen: SHA-256 %3</translation>
+    </message>
+    <message>
+        <source>ジョブの写しを使います（ローカルのファイルと異なります）:
+%1</source>
+        <translation>The job&apos;s copies are used (the local files differ):
+%1</translation>
+    </message>
+    <message>
+        <source>新しいバージョンのジョブは上書きしません。名前を付けて保存してください</source>
+        <translation>A job of a newer version is not written over: save it under another name</translation>
+    </message>
 </context>
 <context>
     <name>ombrelo::TSpanForm</name>
@@ -901,6 +1047,18 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>選択指令</source>
         <translation>Selection command</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>数値として読めません</source>
+        <translation>Does not read as a number</translation>
+    </message>
+    <message>
+        <source>%1 が数値として読めません: %2</source>
+        <translation>%1 does not read as a number: %2</translation>
     </message>
 </context>
 </TS>

@@ -676,46 +676,6 @@
         <translation>SVG図面を作るメモリが足りません。</translation>
     </message>
     <message>
-        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
-  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
-  --dxf-holes levels|dies
-                      the holes of a .dxf drawing: circles sized by level (default), or each
-                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
-  -o FILE.gcode, -o FILE.ngc
-                      a cutting program: every hole cut along its die&apos;s outline, in the punch
-                      order; dies too small to cut are left out with a warning
-  --cut laser|plasma|router
-                      the cutting program&apos;s tool (default laser); without -o, --report states
-                      the time of the cut
-  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
-  --feed MM_PER_MIN   the cutting speed (3000)
-  --rapid MM_PER_MIN  the speed between holes (20000)
-  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
-  --lead-in MM        each cut starts this far inside its hole (0.5)
-  --cut-depth MM      router: how deep it drills and mills (2)
-  --safe-z MM         router: how high it moves between holes (5)
-</source>
-        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
-  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
-  --dxf-holes levels|dies
-                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
-                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
-  -o FILE.gcode, -o FILE.ngc
-                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
-                      小さすぎて切れないダイは警告して除きます
-  --cut laser|plasma|router
-                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
-                      示します
-  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
-  --feed MM_PER_MIN   切断速度 (3000)
-  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
-  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
-  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
-  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
-  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
-</translation>
-    </message>
-    <message>
         <source>%1: not one of laser, plasma, router: %2</source>
         <translation>%1: laser、plasma、router のどれでもありません: %2</translation>
     </message>
@@ -962,6 +922,449 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>行「%1」はセクションに書けません</translation>
     </message>
     <message>
+        <source>%1 needs the name of a profile in the materials folder or a profile&apos;s path: %2</source>
+        <translation>%1 には materials フォルダのプロファイルの名前か、プロファイルのパスが必要です: %2</translation>
+    </message>
+    <message>
+        <source>%1: [MATERIAL] %2=%3: %4; the default is used</source>
+        <translation>%1: [MATERIAL] %2=%3: %4。既定値を使います</translation>
+    </message>
+    <message>
+        <source>%1: [MATERIAL] %2: no key of a material profile; ignored</source>
+        <translation>%1: [MATERIAL] %2: 材料プロファイルのキーではありません。無視します</translation>
+    </message>
+    <message>
+        <source>not the name of a profile in the materials folder: %1</source>
+        <translation>materials フォルダのプロファイルの名前ではありません: %1</translation>
+    </message>
+    <message>
+        <source>[OPTION] %1=%2: not the name of a profile in the materials folder</source>
+        <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
+    </message>
+    <message>
+        <source>Parts (defaults: the [PART] section of the settings file):
+  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
+                      pattern, the picture fitted to its face and perforated only where it may be
+  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
+  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
+  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
+  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
+  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
+  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
+  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
+                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
+                      program cuts the outline last; the punch data perforates only
+</source>
+        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
+  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
+                      面に合わせ、穴はあけてよい所だけにあけます
+  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
+  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
+  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
+  --k-factor K        中立線の位置、0 から 0.5 (0.33)
+  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
+  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
+  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
+                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
+                      外形を最後に切り、パンチデータは穴あけだけです
+</translation>
+    </message>
+    <message>
+        <source>a part from a drawing is not made yet: %1</source>
+        <translation>図面からの部品はまだ作れません: %1</translation>
+    </message>
+    <message>
+        <source>the part&apos;s options need --part FORM or --part-dxf FILE</source>
+        <translation>部品のオプションには --part FORM か --part-dxf FILE が必要です</translation>
+    </message>
+    <message>
+        <source>%1: not one of flat, top-fold, side-returns, cassette: %2</source>
+        <translation>%1: flat、top-fold、side-returns、cassette のどれでもありません: %2</translation>
+    </message>
+    <message>
+        <source>--face needs WIDTHxHEIGHT, each above 0 and at most 100000 mm: %1</source>
+        <translation>--face には 幅x高さ (それぞれ 0 より大きく 100000 mm まで) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--flanges needs TOP,RIGHT,BOTTOM,LEFT, each 0 to 100000 mm: %1</source>
+        <translation>--flanges には 上,右,下,左 (それぞれ 0 から 100000 mm) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--relief needs none, rect:SIZE or round:SIZE (mm above 0): %1</source>
+        <translation>--relief には none、rect:寸法、round:寸法 (0 より大きい mm) のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>[PART] %1=%2: %3; the default is used</source>
+        <translation>[PART] %1=%2: %3。既定値を使います</translation>
+    </message>
+    <message>
+        <source>[PART] %1=%2: %3; no part is made</source>
+        <translation>[PART] %1=%2: %3。部品は作りません</translation>
+    </message>
+    <message>
+        <source>not one of flat, top-fold, side-returns, cassette</source>
+        <translation>flat、top-fold、side-returns、cassette のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not WIDTHxHEIGHT in mm</source>
+        <translation>mm の 幅x高さ ではありません</translation>
+    </message>
+    <message>
+        <source>not a depth above 0 mm</source>
+        <translation>0 mm より大きい深さではありません</translation>
+    </message>
+    <message>
+        <source>not TOP,RIGHT,BOTTOM,LEFT in mm</source>
+        <translation>mm の 上,右,下,左 ではありません</translation>
+    </message>
+    <message>
+        <source>not none, rect:SIZE or round:SIZE</source>
+        <translation>none、rect:寸法、round:寸法 のどれでもありません</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>整数ではありません</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>The part&apos;s %1 must be from %2 to %3: %4</source>
+        <translation>部品の%1は %2 から %3 までにしてください: %4</translation>
+    </message>
+    <message>
+        <source>face width</source>
+        <translation>面の幅</translation>
+    </message>
+    <message>
+        <source>face height</source>
+        <translation>面の高さ</translation>
+    </message>
+    <message>
+        <source>thickness</source>
+        <translation>板厚</translation>
+    </message>
+    <message>
+        <source>bend radius</source>
+        <translation>曲げ半径</translation>
+    </message>
+    <message>
+        <source>bend angle</source>
+        <translation>曲げ角度</translation>
+    </message>
+    <message>
+        <source>K-factor</source>
+        <translation>K 係数</translation>
+    </message>
+    <message>
+        <source>bend clearance</source>
+        <translation>曲げからの逃げ</translation>
+    </message>
+    <message>
+        <source>A %1 part has no flange on the %2: %3 mm</source>
+        <translation>%1 の部品には%2のフランジがありません: %3 mm</translation>
+    </message>
+    <message>
+        <source>flange</source>
+        <translation>フランジ</translation>
+    </message>
+    <message>
+        <source>The flange of %1 mm on the %2 is not longer than its bend&apos;s setback of %3 mm</source>
+        <translation>%2の %1 mm のフランジが曲げのセットバック %3 mm より長くありません</translation>
+    </message>
+    <message>
+        <source>The bends&apos; setbacks of %1 mm leave nothing of the face of %2 x %3 mm</source>
+        <translation>曲げのセットバック %1 mm で %2 x %3 mm の面が残りません</translation>
+    </message>
+    <message>
+        <source>The margin and the bend clearance of %1 mm leave no room to perforate on the face of %2 x %3 mm</source>
+        <translation>余白と曲げからの逃げ %1 mm で %2 x %3 mm の面に穴をあける場所が残りません</translation>
+    </message>
+    <message>
+        <source>relief size</source>
+        <translation>逃げ穴の寸法</translation>
+    </message>
+    <message>
+        <source>The corner relief of %1 mm does not fit the flanges of the %2 and the %3</source>
+        <translation>%1 mm の角の逃げ穴が%2と%3のフランジに収まりません</translation>
+    </message>
+    <message>
+        <source>Fixing holes %1 mm in on the %2 flange come closer than %3 mm to its bend</source>
+        <translation>%2のフランジで %1 mm 内側の固定穴が曲げに %3 mm より近づきます</translation>
+    </message>
+    <message>
+        <source>The %1 flange is too short for fixing holes %2 mm in from its ends</source>
+        <translation>%1のフランジが端から %2 mm 内側の固定穴には短すぎます</translation>
+    </message>
+    <message>
+        <source>An arc of the part&apos;s outline is smaller than half the kerf: it cannot be cut</source>
+        <translation>部品の外形の円弧が切り幅の半分より小さく、切断できません</translation>
+    </message>
+    <message>
+        <source>A corner of the part&apos;s outline cannot be offset by half the kerf</source>
+        <translation>部品の外形の角を切り幅の半分だけずらせません</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 to 99999999</source>
+        <translation>0 から 99999999 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>MinProgram is above MaxProgram</source>
+        <translation>MinProgram が MaxProgram より大きくなっています</translation>
+    </message>
+    <message>
+        <source>not a whole number from 0 (no limit) to 1000000000000</source>
+        <translation>0 (制限なし) から 1000000000000 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>not next or same</source>
+        <translation>next でも same でもありません</translation>
+    </message>
+    <message>
+        <source>not lf or crlf</source>
+        <translation>lf でも crlf でもありません</translation>
+    </message>
+    <message>
+        <source>The post %1 takes program numbers from %2 to %3 (MinProgram, MaxProgram), not %4.</source>
+        <translation>ポスト %1 のプログラム番号は %2 から %3 まで (MinProgram, MaxProgram) です。%4 は使えません。</translation>
+    </message>
+    <message>
+        <source>Jobs (a picture with its conditions, settings, profiles and fragments in one file):
+  ombrelo-batch JOB.ombrelo [OPTIONS]
+                      make the job&apos;s outputs: its picture, conditions and [OPTION] keys, its
+                      copies of the machine, post and fragments; an option given replaces
+                      the job&apos;s value whole (--die replaces its die list)
+  --save-job FILE.ombrelo
+                      save this run as a job (with -o or alone)
+  --embed-picture     the job holds the picture&apos;s bytes too
+</source>
+        <translation>ジョブ（画像と条件、設定、プロファイル、フラグメントを一つにしたファイル）:
+  ombrelo-batch JOB.ombrelo [オプション]
+                      ジョブの出力を作成します: ジョブの画像、条件、[OPTION] のキー、
+                      マシン・ポスト・フラグメントの写しを使います。指定したオプションは
+                      ジョブの値をそのまま置き換えます（--die はダイ一覧を置き換えます）
+  --save-job FILE.ombrelo
+                      この実行をジョブとして保存します（-o と一緒に、または単独で）
+  --embed-picture     画像のバイトもジョブに含めます
+</translation>
+    </message>
+    <message>
+        <source>no temporary folder could be made</source>
+        <translation>一時フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>the job&apos;s copy of %1 is used: the local file differs</source>
+        <translation>ジョブの %1 の写しを使います: ローカルのファイルと異なります</translation>
+    </message>
+    <message>
+        <source>%1: the job&apos;s picture is not found or has changed: %2 (SHA-256 %3)</source>
+        <translation>%1: ジョブの画像が見つからないか、変更されています: %2 (SHA-256 %3)</translation>
+    </message>
+    <message>
+        <source>the job file must end in .ombrelo: %1</source>
+        <translation>ジョブファイルの拡張子は .ombrelo にしてください: %1</translation>
+    </message>
+    <message>
+        <source>the job file would replace the picture or the output: %1</source>
+        <translation>ジョブファイルが画像または出力を上書きします: %1</translation>
+    </message>
+    <message>
+        <source>a job of a newer version is not written over: %1</source>
+        <translation>新しいバージョンのジョブは上書きしません: %1</translation>
+    </message>
+    <message>
+        <source>the post&apos;s file name is no post name: %1</source>
+        <translation>ポストのファイル名がポスト名になりません: %1</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: %2 must be %3</source>
+        <translation>%1: ジョブファイルではありません: %2 は %3 でなければなりません</translation>
+    </message>
+    <message>
+        <source>a job of a newer version is not written over</source>
+        <translation>新しいバージョンのジョブは上書きしません</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: no JSON</source>
+        <translation>%1: ジョブファイルではありません: JSON ではありません</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version (schema %2): what this version does not know is left out, and the job is not written over</source>
+        <translation>%1 は新しいバージョンで保存されています（スキーマ %2）: このバージョンが知らない内容は使わず、ジョブは上書きしません</translation>
+    </message>
+    <message>
+        <source>%1: not a job file: larger than %2 bytes</source>
+        <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 (MaxLineNumber).</source>
+        <translation>行番号が %1 回、最初の番号に戻ります: ポスト %2 の行番号は %3 まで (MaxLineNumber) です。</translation>
+    </message>
+    <message>
+        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
+  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
+  --dxf-holes levels|dies
+                      the holes of a .dxf drawing: circles sized by level (default), or each
+                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+  -o FILE.gcode, -o FILE.ngc
+                      a cutting program: every hole cut along its die&apos;s outline, in the punch
+                      order; dies too small to cut are left out with a warning
+  --cut laser|plasma|router
+                      the cutting program&apos;s tool (default laser); without -o, --report states
+                      the time of the cut
+  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
+  --feed MM_PER_MIN   the cutting speed (3000)
+  --rapid MM_PER_MIN  the speed between holes (20000)
+  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
+  --lead-in MM        each cut starts this far inside its hole (0.5)
+  --cut-depth MM      router: how deep it drills and mills (2)
+  --safe-z MM         router: how high it moves between holes (5)
+  --spindle RPM       router: the spindle speed, as S on the line that starts it (none)
+  --power PERCENT     laser and plasma: the power, as S on the line that turns it on (none)
+  --pierce-height MM, --cut-height MM
+                      plasma: the torch&apos;s height while it pierces and while it cuts, as Z
+                      moves around each hole (none)
+</source>
+        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
+  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
+  --dxf-holes levels|dies
+                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
+                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+  -o FILE.gcode, -o FILE.ngc
+                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
+                      小さすぎて切れないダイは警告して除きます
+  --cut laser|plasma|router
+                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
+                      示します
+  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
+  --feed MM_PER_MIN   切断速度 (3000)
+  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
+  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
+  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
+  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
+  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
+  --spindle RPM       ルーター: 主軸回転数。起動する行に S として書きます (既定値なし)
+  --power PERCENT     レーザー、プラズマ: 出力。オンにする行に S として書きます (既定値なし)
+  --pierce-height MM, --cut-height MM
+                      プラズマ: ピアス時と切断時のトーチの高さ。各穴の前後に Z の移動として
+                      書きます (既定値なし)
+</translation>
+    </message>
+    <message>
+        <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>
+        <translation>%2 mm のタブ %1 個では部品の外形 %3 mm の半分も切断されません</translation>
+    </message>
+    <message>
+        <source>What the panel does (defaults: the [OPTION] keys Cavity, PorousThickness, FlowResistivity):
+  --open-map FILE.png the open fraction in cells of 100 mm as a heat map; --report then gives
+                      the map, its least and largest cell and the light through it backlit
+  --cavity MM         the air behind the panel: --report gives the sound it absorbs at normal
+                      incidence (100 to 5000 Hz), NRC and the weighted αw (ISO 11654); needs
+                      --thickness
+  --porous-thickness MM
+                      a porous layer in the cavity against the panel (Delany-Bazley)
+  --flow-resistivity PA_S_PER_M2
+                      that layer&apos;s flow resistivity
+  --acoustic-plot FILE.png
+                      the absorption curve with each octave&apos;s practical αp; needs --cavity
+  With --thickness and a material profile, --report gives the punched sheet&apos;s weight.
+</source>
+        <translation>パネルの働き (既定値: [OPTION] の Cavity、PorousThickness、FlowResistivity):
+  --open-map FILE.png 100 mm ごとの開口率をヒートマップで書きます。--report はその表、最小と
+                      最大のセル、背面から光を当てたときに通る光の割合を示します
+  --cavity MM         パネルの背後の空気層。--report が垂直入射の吸音率 (100 から 5000 Hz)、
+                      NRC、ISO 11654 の重み付き αw を示します。--thickness が必要です
+  --porous-thickness MM
+                      空気層のパネル側に入れる多孔質層 (Delany-Bazley)
+  --flow-resistivity PA_S_PER_M2
+                      その層の流れ抵抗率
+  --acoustic-plot FILE.png
+                      吸音率の曲線とオクターブごとの実用吸音率 αp。--cavity が必要です
+  --thickness と材料プロファイルがあれば、--report が穴あけ後のシートの重さを示します。
+</translation>
+    </message>
+    <message>
+        <source>--acoustic-plot needs --cavity MM</source>
+        <translation>--acoustic-plot には --cavity MM が必要です</translation>
+    </message>
+    <message>
+        <source>the sound of the panel needs the sheet&apos;s thickness (--thickness MM)</source>
+        <translation>パネルの吸音にはシートの板厚が必要です (--thickness MM)</translation>
+    </message>
+    <message>
+        <source>[OPTION] Cavity needs the sheet&apos;s Thickness; no sound figures</source>
+        <translation>[OPTION] Cavity にはシートの Thickness が必要です。吸音は求めません</translation>
+    </message>
+    <message>
+        <source>%1 needs a file ending in .png: %2</source>
+        <translation>%1 には .png で終わるファイルが必要です: %2</translation>
+    </message>
+    <message>
+        <source>%1 would replace another output: %2</source>
+        <translation>%1 がほかの出力を置き換えてしまいます: %2</translation>
+    </message>
+    <message>
+        <source>Weight: %1 kg (%2 kg/m²)</source>
+        <translation>重さ: %1 kg (%2 kg/m²)</translation>
+    </message>
+    <message>
+        <source>Light: %1 % to %2 % open in cells of %3 mm; backlit, %4 % of the light comes through</source>
+        <translation>光: %3 mm のセルごとの開口率 %1 % から %2 %。背面から照らすと光の %4 % が通ります</translation>
+    </message>
+    <message>
+        <source>%1 mm of air</source>
+        <translation>空気層 %1 mm</translation>
+    </message>
+    <message>
+        <source>%1 mm of porous layer (%2 Pa·s/m²) and %3 mm of air</source>
+        <translation>多孔質層 %1 mm (%2 Pa·s/m²) と空気層 %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 mm of porous layer (%2 Pa·s/m²)</source>
+        <translation>多孔質層 %1 mm (%2 Pa·s/m²)</translation>
+    </message>
+    <message>
+        <source>Sound over %1: NRC %2, αw %3, class %4</source>
+        <translation>吸音 (%1): NRC %2、αw %3、クラス %4</translation>
+    </message>
+    <message>
+        <source>Sound over %1: NRC %2, αw %3, not classified</source>
+        <translation>吸音 (%1): NRC %2、αw %3、クラスなし</translation>
+    </message>
+    <message>
+        <source>Facade: %1 panels, %2 kg (%3 kg/m²)</source>
+        <translation>外壁: パネル %1 枚、%2 kg (%3 kg/m²)</translation>
+    </message>
+    <message>
+        <source>a porous layer needs a cavity to lie in (--cavity)</source>
+        <translation>多孔質層を入れる空気層が必要です (--cavity)</translation>
+    </message>
+    <message>
+        <source>a porous layer needs both --porous-thickness and --flow-resistivity</source>
+        <translation>多孔質層には --porous-thickness と --flow-resistivity の両方が必要です</translation>
+    </message>
+    <message>
+        <source>the porous layer is thicker than the cavity</source>
+        <translation>多孔質層が空気層より厚くなっています</translation>
+    </message>
+    <message>
+        <source>[OPTION] PorousThickness, FlowResistivity: a porous layer needs both, and a Cavity at least as deep; the layer is left out</source>
+        <translation>[OPTION] PorousThickness、FlowResistivity: 多孔質層には両方と、それ以上の深さの Cavity が必要です。層は入れません</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1010,6 +1413,16 @@ Sheet analysis (defaults: the [OPTION] section of the settings file, else as bel
                       the press: NAME.ini of the machines folder beside the settings file, or
                       that profile file; holes on its clamps or out of its reach are left out,
                       the time is its cycle time; default: [OPTION] Machine, else none
+  --material-profile NAME|PATH.ini
+                      the sheet&apos;s material: NAME.ini of the materials folder beside the
+                      settings file, or that profile file; its Name is the post&apos;s material
+                      when none is given; default: [OPTION] MaterialProfile, else none
+  --allow-partial     with a press, write what it reaches when it cannot reach every hole
+                      (the rest is said); default: [OPTION] AllowPartial, else refused
+  --strict            refuse the output when any hole would be left out for the press&apos;s
+                      reach or clamps, the sheet&apos;s edge or the material&apos;s rules, or a rule,
+                      web or overlap warning is given; wins over --allow-partial;
+                      default: [OPTION] Strict
   --report [text|json]
                       print the sheet report (dies, hits, open area, travel, estimated time,
                       warnings) after the output is written; without -o only the report
@@ -1090,6 +1503,15 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
                       プレス機械: 設定ファイルの隣の machines フォルダの NAME.ini、または
                       そのプロファイルのファイル。クランプに当たる穴と届かない穴は抜かず、
                       時間はそのサイクルタイムです。既定値 [OPTION] Machine、なければなし
+  --material-profile NAME|PATH.ini
+                      シートの材料: 設定ファイルの隣の materials フォルダの NAME.ini、または
+                      そのプロファイルのファイル。材質が与えられていなければその Name が
+                      ポストの材質です。既定値 [OPTION] MaterialProfile、なければなし
+  --allow-partial     プレス機械が届かない穴があるとき、届く穴だけを書きます (残りは
+                      知らせます)。既定値 [OPTION] AllowPartial、なければ書きません
+  --strict            プレスの届く範囲やクランプ、シートの端、材料の規則のために穴が
+                      抜けるとき、または規則・桟・重なりの警告があるとき、出力しません。
+                      --allow-partial より優先します。既定値 [OPTION] Strict
   --report [text|json]
                       出力を書いたあとにシートレポート (ダイ、打数、開口率、移動距離、
                       所要時間の見積もり、警告) を表示します。-o がなければレポートだけです
@@ -1127,20 +1549,60 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
-        <source>--view-distance needs --preview FILE.png or --report</source>
-        <translation>--view-distance には --preview FILE.png か --report が必要です</translation>
+        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
+        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
     </message>
     <message>
-        <source>--day-and-night needs --view-distance and --preview FILE.png</source>
-        <translation>--day-and-night には --view-distance と --preview FILE.png が必要です</translation>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
     </message>
     <message>
-        <source>--view-distance looks at one sheet: leave out the panels</source>
-        <translation>--view-distance はシート一枚を見ます。パネルの指定を外してください</translation>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
     </message>
     <message>
-        <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
-        <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
+    <message>
+        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
+        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
+        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
+    </message>
+    <message>
+        <source>1 hole left out: %1</source>
+        <translation>1 個の穴を抜きません: %1</translation>
+    </message>
+    <message>
+        <source>%1 holes left out: %2</source>
+        <translation>%1 個の穴を抜きません: %2</translation>
+    </message>
+    <message>
+        <source>out of the press&apos;s reach</source>
+        <translation>プレスの届く範囲の外</translation>
+    </message>
+    <message>
+        <source>under the press&apos;s clamps</source>
+        <translation>プレスのクランプの下</translation>
+    </message>
+    <message>
+        <source>crossing the sheet&apos;s edge</source>
+        <translation>シートの端にかかる</translation>
+    </message>
+    <message>
+        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
+        <translation>材料の規則またはプレスの能力に反する</translation>
+    </message>
+    <message>
+        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
+        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
     </message>
     <message>
         <source>The view from a distance and other halftones:
@@ -1194,12 +1656,24 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>最良: ピッチ %1 mm、%2、ダイの割り当て %3、似ている度 %4</translation>
     </message>
     <message>
+        <source>--view-distance needs --preview FILE.png or --report</source>
+        <translation>--view-distance には --preview FILE.png か --report が必要です</translation>
+    </message>
+    <message>
+        <source>--day-and-night needs --view-distance and --preview FILE.png</source>
+        <translation>--day-and-night には --view-distance と --preview FILE.png が必要です</translation>
+    </message>
+    <message>
         <source>--tune prints its table as text: leave out --report json or --tune</source>
         <translation>--tune は表をテキストで出力します。--report json か --tune を外してください</translation>
     </message>
     <message>
         <source>--tune-pitch, --tune-layouts, --max-open-area and --max-seconds need --tune</source>
         <translation>--tune-pitch、--tune-layouts、--max-open-area、--max-seconds には --tune が必要です</translation>
+    </message>
+    <message>
+        <source>--view-distance looks at one sheet: leave out the panels</source>
+        <translation>--view-distance はシート一枚を見ます。パネルの指定を外してください</translation>
     </message>
     <message>
         <source>--tune looks at one sheet: leave out the panels</source>
@@ -1212,6 +1686,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>No candidate keeps to the rules: nothing is written.</source>
         <translation>規則を守る候補がありません。何も書きません。</translation>
+    </message>
+    <message>
+        <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
+        <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
     </message>
 </context>
 </TS>

@@ -95,6 +95,12 @@ Section "Ombrelo" SecMain
   WriteRegStr HKLM "Software\Classes\.bmp\OpenWithList\ombrelo.exe" "" ""
   WriteRegStr HKLM "Software\Classes\.jpg\OpenWithList\ombrelo.exe" "" ""
   WriteRegStr HKLM "Software\Classes\.jpeg\OpenWithList\ombrelo.exe" "" ""
+  ; Job files are the program's own: opened by it with a double click.
+  WriteRegStr HKLM "${APP_KEY}\SupportedTypes" ".ombrelo" ""
+  WriteRegStr HKLM "Software\Classes\.ombrelo" "" "Ombrelo.Job"
+  WriteRegStr HKLM "Software\Classes\Ombrelo.Job" "" "Ombrelo job"
+  WriteRegStr HKLM "Software\Classes\Ombrelo.Job\DefaultIcon" "" "$INSTDIR\bin\ombrelo.exe,0"
+  WriteRegStr HKLM "Software\Classes\Ombrelo.Job\shell\open\command" "" '"$INSTDIR\bin\ombrelo.exe" "%1"'
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
@@ -129,5 +135,10 @@ Section "Uninstall"
   DeleteRegKey HKLM "Software\Classes\.bmp\OpenWithList\ombrelo.exe"
   DeleteRegKey HKLM "Software\Classes\.jpg\OpenWithList\ombrelo.exe"
   DeleteRegKey HKLM "Software\Classes\.jpeg\OpenWithList\ombrelo.exe"
+  DeleteRegKey HKLM "Software\Classes\Ombrelo.Job"
+  ; The extension's key only when it still names our class: another program may have taken it.
+  ReadRegStr $0 HKLM "Software\Classes\.ombrelo" ""
+  StrCmp $0 "Ombrelo.Job" 0 +2
+  DeleteRegKey HKLM "Software\Classes\.ombrelo"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/settings/options.h"
+#include "engine/base/portable.h"
 
 namespace ombrelo {
 
@@ -14,7 +15,7 @@ namespace {
 std::string Number(double value) {
     if (value == 0.0) value = 0.0;  // no "-0"
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/settings/options.h"
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 
 namespace ombrelo {
 
@@ -41,7 +42,7 @@ namespace {
 
 std::string Plain(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 

@@ -8,6 +8,7 @@
 #include "core/settings/options.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
+#include "engine/base/portable.h"
 #include "engine/grid/conditions.h"
 #include "engine/grid/die_shape.h"
 
@@ -51,7 +52,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 // The shortest text that reads back as the value: 100, 12.5, 0.1.
 std::string Plain(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -12,6 +12,7 @@
 #include "core/settings/options.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
 
@@ -74,7 +75,7 @@ const std::array<MachineNumber, 13> MachineNumbers = {{
 // The shortest form that reads back: 0.1, 1000.
 std::string Plain(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 

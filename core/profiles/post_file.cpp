@@ -160,6 +160,21 @@ private:
             s.extension = std::string(value);
         } else if (key == "Patterns") {
             flag(s.patterns);
+        } else if (key == "MinProgram" || key == "MaxProgram") {
+            const auto n = Whole(value, static_cast<std::uint64_t>(MaxProgram));
+            if (!n) refuse(Message::Tr("not a whole number from 0 to 99999999"));
+            (key == "MinProgram" ? s.minProgram : s.maxProgram) = *n;
+            if (s.minProgram > s.maxProgram) refuse(Message::Tr("MinProgram is above MaxProgram"));
+        } else if (key == "MaxLineNumber") {
+            const auto n = Whole(value, 1'000'000'000'000);
+            if (!n) refuse(Message::Tr("not a whole number from 0 (no limit) to 1000000000000"));
+            s.maxLineNumber = *n;
+        } else if (key == "SplitPrograms") {
+            if (value != "next" && value != "same") refuse(Message::Tr("not next or same"));
+            s.nextProgramPerPart = value == "next";
+        } else if (key == "LineEnd") {
+            if (value != "lf" && value != "crlf") refuse(Message::Tr("not lf or crlf"));
+            s.crlf = value == "crlf";
         } else {
             Refuse(Message::Tr("unknown setting %1", {Quoted(key)}));
         }

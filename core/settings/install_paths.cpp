@@ -90,14 +90,16 @@ void ProvideSampleFragments(const InstalledPlaces& places) {
     for (const std::string_view name : {StartFragmentName, StopFragmentName}) {
         provide(PathFromUtf8(places.dataFolder) / name, folder / name);
     }
-    // The sample machine profiles, each the same way, into a machines folder of the user's.
-    const fs::path samples = PathFromUtf8(places.dataFolder) / std::string(SampleMachinesFolderName);
-    if (fs::is_directory(samples, error)) {
-        const fs::path machines = folder / std::string(SampleMachinesFolderName);
-        fs::create_directory(machines, error);
+    // The sample machine and material profiles, each the same way, into a folder of the user's.
+    for (const std::string_view name : {SampleMachinesFolderName, SampleMaterialsFolderName}) {
+        error.clear();
+        const fs::path samples = PathFromUtf8(places.dataFolder) / std::string(name);
+        if (!fs::is_directory(samples, error)) continue;
+        const fs::path profiles = folder / std::string(name);
+        fs::create_directory(profiles, error);
         for (fs::directory_iterator entry(samples, error), end; !error && entry != end; entry.increment(error)) {
             const fs::path& sample = entry->path();
-            if (sample.extension() == ".ini") provide(sample, machines / sample.filename());
+            if (sample.extension() == ".ini") provide(sample, profiles / sample.filename());
         }
     }
     // The sample posts, into a posts folder of their own, made only when there are samples.

@@ -48,9 +48,12 @@ inline constexpr std::string_view PostsFolderName = "posts";
 
 // The folder of the machine profiles, in the data folder and in the settings folder alike.
 inline constexpr std::string_view SampleMachinesFolderName = "machines";
+// And of the material profiles.
+inline constexpr std::string_view SampleMaterialsFolderName = "materials";
 
 // Makes the settings folder when it is missing and copies into it each sample fragment the user
-// has no file of that name for, each sample machine profile into its machines folder and each
+// has no file of that name for, each sample machine profile into its machines folder, each sample
+// material profile into its materials folder and each
 // sample post into its posts folder likewise; whatever is there already stays as it is. Never
 // throws: a fragment that could not be copied is a missing fragment, which the punch data output
 // fills with its placeholder line, and a missing folder shows when the settings are first written.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 
 namespace ombrelo {
 
@@ -29,8 +30,8 @@ std::string Shortest(double value) {
     char buffer[32];
     const double size = std::abs(value);
     const bool fixed = size == 0.0 || (size >= 1e-4 && size < 1e15);
-    const auto result = fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = fixed ? ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -44,7 +45,7 @@ std::optional<double> CleanNumber(std::string_view text) {
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '-' || text.front() == '.'))
         return std::nullopt;
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

@@ -2,7 +2,9 @@
 // The outputs streamed into the safe writer, one file or a façade's files together.
 #include "core/sheet/outputs.h"
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 
@@ -17,6 +19,7 @@
 #include "engine/write/svg.h"
 #include "platform/process.h"
 #include "platform/codepage.h"
+#include "platform/posix_file.h"
 #include "platform/safe_file.h"
 
 namespace ombrelo {
@@ -31,6 +34,21 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
     ReadFragmentFile(stop, stopPath);
     file.Write(stop);
     file.Commit();
+}
+
+DrawingPlace WithDieTexts(DrawingPlace place, const PunchConditions& conditions, const FixingHoles& fixings) {
+    place.dieTexts.clear();
+    auto add = [&](const DieEntry& entry) {
+        const std::string text = DieLayerText(entry);
+        try {
+            place.dieTexts.push_back(DxfUnicodeText(Cp932ToUtf8(text)));
+        } catch (const std::exception&) {
+            place.dieTexts.push_back(text);  // bytes no code page 932 text is made of: as they stand
+        }
+    };
+    for (const DieEntry& entry : conditions.Dies) add(entry);
+    if (!fixings.empty()) add(fixings.die);
+    return place;
 }
 
 std::string PressName(const Machine& machine) {
@@ -50,14 +68,16 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
         AppendGeneral(distances, zones.zones[z].reposition, ".");
         distances += " mm";
     }
+    // What to do instead, after the refusal.
+    const std::string advice = " " + Message::Tr("Choose a post that can reposition, such as iso-punch, or a larger press.");
     if (zones.Repositions() == 1) {
         throw Error(Message::Tr("The sheet needs a reposition of %1 on %2 to be punched whole; punch data framed by the "
                                 "start and stop fragments cannot hold one, so nothing was written.",
-                                {distances, name}));
+                                {distances, name}) + advice);
     }
     throw Error(Message::Tr("The sheet needs %1 repositions (%2) on %3 to be punched whole; punch data framed by the "
                             "start and stop fragments cannot hold them, so nothing was written.",
-                            {std::to_string(zones.Repositions()), distances, name}));
+                            {std::to_string(zones.Repositions()), distances, name}) + advice);
 }
 
 namespace {
@@ -104,10 +124,31 @@ private:
     const CountedParts& sizes_;
 };
 
+// The files NAME-(parts + 1).ext, NAME-(parts + 2).ext, ... that are there, up to the first that
+// is not: what an earlier split of the same program into more parts left.
+std::vector<std::string> StaleParts(const std::string& path, int parts) {
+    std::vector<std::string> stale;
+    for (int part = std::max(parts, 1) + 1;; ++part) {
+        const std::string name = PartFileName(path, part);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(PathFromUtf8(name), error))) break;
+        stale.push_back(name);
+    }
+    return stale;
+}
+
 }  // namespace
 
+std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts) {
+    if (facts.numberingRestarts == 0) return {};
+    return Message::Tr("The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 "
+                       "(MaxLineNumber).",
+                       {std::to_string(facts.numberingRestarts), post.name, std::to_string(post.settings.maxLineNumber)});
+}
+
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                                        const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+                                        const PostTemplate& post, const PostValues& values, const PostZones* zones,
+                                        PostProgramFacts* facts) {
     // Counted first: the free space is checked for every part before the first byte, and each
     // part's file knows its size.
     CountedParts counted(path);
@@ -116,12 +157,61 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
     for (const auto& sink : counted.sinks) total += static_cast<long long>(sink->Bytes());
     CheckFreeSpace(path, total);
     FileParts parts(path, counted);
-    MakePostProgram(parts, grid, conditions, post, values, zones);
-    // Every part safely on disk before any of them replaces its target, and all of them or none.
+    const PostProgramFacts made = MakePostProgram(parts, grid, conditions, post, values, zones);
+    if (facts) *facts = made;
+    // Every part safely on disk before any of them replaces its target, and all of them or none;
+    // the parts left from an earlier program of more parts go with them, so that none can be
+    // loaded as part of this one.
     std::vector<ReplacingFile*> files;
     for (const auto& file : parts.files) files.push_back(file.get());
-    ReplacingFile::CommitTogether(files);
+    ReplacingFile::CommitTogether(files, StaleParts(path, static_cast<int>(parts.paths.size())));
     return parts.paths;
+}
+
+std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
+                                             const PostTemplate& post, const PostValues& values, const Machine* machine,
+                                             const std::vector<ReadyFile>& ready) {
+    const std::string press = machine ? PressName(*machine) : std::string();
+    // Counted first, panel after panel: the parts of each say where the next one's numbers start.
+    std::vector<std::string> paths(panels.size());
+    std::vector<PostValues> own(panels.size(), values);
+    std::vector<std::unique_ptr<CountedParts>> counted;
+    long long total = 0;
+    std::uint64_t program = values.program;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        paths[i] = PartFilePath(output, panels[i].place.Id());
+        own[i].program = program;
+        const std::optional<PostZones> zones =
+            machine ? std::optional<PostZones>(PostZones{*machine, panels[i].zones, press}) : std::nullopt;
+        counted.push_back(std::make_unique<CountedParts>(paths[i]));
+        MakePostProgram(*counted.back(), panels[i].grid, panels[i].conditions, post, own[i], zones ? &*zones : nullptr);
+        for (const auto& sink : counted.back()->sinks) total += static_cast<long long>(sink->Bytes());
+        program += post.settings.nextProgramPerPart ? counted.back()->sinks.size() : 1;
+    }
+    for (const ReadyFile& file : ready) total += static_cast<long long>(file.second.size());
+    CheckFreeSpace(output, total);
+    std::vector<std::unique_ptr<FileParts>> parts;
+    std::vector<ReplacingFile*> files;
+    std::vector<std::string> stale, written;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const std::optional<PostZones> zones =
+            machine ? std::optional<PostZones>(PostZones{*machine, panels[i].zones, press}) : std::nullopt;
+        parts.push_back(std::make_unique<FileParts>(paths[i], *counted[i]));
+        MakePostProgram(*parts.back(), panels[i].grid, panels[i].conditions, post, own[i], zones ? &*zones : nullptr);
+        if (!parts.back()->files.empty()) parts.back()->files.back()->Finish();
+        for (const auto& file : parts.back()->files) files.push_back(file.get());
+        for (const std::string& path : StaleParts(paths[i], static_cast<int>(parts.back()->paths.size()))) stale.push_back(path);
+        written.insert(written.end(), parts.back()->paths.begin(), parts.back()->paths.end());
+    }
+    std::vector<std::unique_ptr<ReplacingFile>> extras;
+    for (const ReadyFile& file : ready) {
+        extras.push_back(std::make_unique<ReplacingFile>(file.first, static_cast<long long>(file.second.size())));
+        extras.back()->Write(file.second);
+        extras.back()->Finish();
+        files.push_back(extras.back().get());
+    }
+    ReplacingFile::CommitTogether(files, stale);
+    return written;
 }
 
 std::string TodayIso() {
@@ -166,6 +256,23 @@ OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::s
         ReadFragmentFile(stop, stopPath);
         sink.Write(stop);
     };
+    // A part's panel says in its head that it only perforates.
+    writer.placedSizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        const auto& [start, options, stopPath] = *shared;
+        PunchDataOptions noted = options;
+        if (place.part) noted.note = PartPunchNote(*place.part);
+        return start.size() + PunchBodySizeBound(grid, conditions, noted) + FragmentSizeBound(stopPath);
+    };
+    writer.placedWrite = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        const auto& [start, options, stopPath] = *shared;
+        PunchDataOptions noted = options;
+        if (place.part) noted.note = PartPunchNote(*place.part);
+        sink.Write(start);
+        MakePunchBody(sink, grid, conditions, noted);
+        std::string stop;
+        ReadFragmentFile(stop, stopPath);
+        sink.Write(stop);
+    };
     return writer;
 }
 
@@ -178,9 +285,17 @@ OutputWriter DrawingFileWriter() {
 
 OutputWriter DiesDrawingFileWriter() {
     OutputWriter writer;
-    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DiesDxfSizeBound(grid, conditions, {}); };
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
+        return DiesDxfSizeBound(grid, conditions, WithDieTexts({}, conditions, grid.fixings));
+    };
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
-        MakeDiesDxfText(sink, grid, conditions, {});
+        MakeDiesDxfText(sink, grid, conditions, WithDieTexts({}, conditions, grid.fixings));
+    };
+    writer.placedSizeBound = [](const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        return DiesDxfSizeBound(grid, conditions, place);
+    };
+    writer.placedWrite = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        MakeDiesDxfText(sink, grid, conditions, place);
     };
     return writer;
 }
@@ -193,6 +308,12 @@ OutputWriter SvgFileWriter() {
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
         MakeSvgText(sink, grid, conditions, {}, SvgLabels(conditions, grid));
     };
+    writer.placedSizeBound = [](const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        return SvgSizeBound(grid, conditions, place, SvgLabels(conditions, grid));
+    };
+    writer.placedWrite = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        MakeSvgText(sink, grid, conditions, place, SvgLabels(conditions, grid));
+    };
     return writer;
 }
 
@@ -204,6 +325,12 @@ OutputWriter GcodeFileWriter(CutSettings settings) {
     };
     writer.write = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
         MakeGcodeText(sink, grid, conditions, *shared, {});
+    };
+    writer.placedSizeBound = [shared](const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        return GcodeSizeBound(grid, conditions, *shared, place);
+    };
+    writer.placedWrite = [shared](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
+        MakeGcodeText(sink, grid, conditions, *shared, place);
     };
     return writer;
 }
@@ -254,7 +381,17 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
                      std::atomic<std::size_t>* written) {
     ThrowIfCancelled(cancel);
     std::vector<std::size_t> bounds(panels.size());
-    ParallelFor(panels.size(), jobs, [&](std::size_t i) { bounds[i] = writer.sizeBound(panels[i].grid, panels[i].conditions); });
+    // A part's panel goes through the writer's placed form, with its flat pattern.
+    auto placed = [&](std::size_t i) { return panels[i].part && writer.placedWrite; };
+    auto placeOf = [&](std::size_t i) {
+        DrawingPlace place;
+        place.part = panels[i].part;
+        return place;
+    };
+    ParallelFor(panels.size(), jobs, [&](std::size_t i) {
+        bounds[i] = placed(i) ? writer.placedSizeBound(panels[i].grid, panels[i].conditions, placeOf(i))
+                              : writer.sizeBound(panels[i].grid, panels[i].conditions);
+    });
     long long total = 0;
     for (std::size_t bound : bounds) total += static_cast<long long>(bound);
     for (const ReadyFile& file : ready) total += static_cast<long long>(file.second.size());
@@ -264,12 +401,10 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
     ParallelFor(panels.size(), jobs, [&](std::size_t i) {
         ThrowIfCancelled(cancel);
         files[i] = std::make_unique<ReplacingFile>(PartFilePath(output, panels[i].place.Id()), static_cast<long long>(bounds[i]));
-        if (cancel) {
-            CancellableSink sink(*files[i], cancel);
-            writer.write(sink, panels[i].grid, panels[i].conditions);
-        } else {
-            writer.write(*files[i], panels[i].grid, panels[i].conditions);
-        }
+        CancellableSink cancellable(*files[i], cancel);
+        TextSink& sink = cancel ? static_cast<TextSink&>(cancellable) : *files[i];
+        if (placed(i)) writer.placedWrite(sink, panels[i].grid, panels[i].conditions, placeOf(i));
+        else writer.write(sink, panels[i].grid, panels[i].conditions);
         files[i]->Finish();
         CountWritten(written);
     });
@@ -287,7 +422,8 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
 }
 
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                          const DrawingPlace& place) {
+                          const DrawingPlace& given) {
+    const DrawingPlace place = WithDieTexts(given, conditions, grid.fixings);
     ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
     MakeDiesDxfText(file, grid, conditions, place);
     file.Commit();

@@ -41,7 +41,22 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine);
 // paths written, in order.
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                                         const PostTemplate& post, const PostValues& values,
-                                        const PostZones* zones = nullptr);
+                                        const PostZones* zones = nullptr, PostProgramFacts* facts = nullptr);
+// The note a user gets of what the writer did: the line numbers started again. Empty: nothing.
+std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts);
+
+// The façade's panels through a post, each panel's program as WritePostFiles writes a sheet's (with
+// its press's repositions where `machine` is given) into PartFilePath(output, its id), and the
+// ready files beside them, all appearing together. Program numbers run on from `values.program`
+// panel after panel (panel k: {program} + k - 1), and with SplitPrograms=next part after part.
+// Returns the paths of the programs' files, in order.
+std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
+                                             const PostTemplate& post, const PostValues& values, const Machine* machine,
+                                             const std::vector<std::pair<std::string, std::string>>& ready = {});
+
+// The place with the dies' texts a drawing writes: each die's code page 932 text in ASCII and
+// \U+XXXX escapes.
+DrawingPlace WithDieTexts(DrawingPlace place, const PunchConditions& conditions, const FixingHoles& fixings);
 
 // A machine's name as the messages quote it: its code page 932 bytes in UTF-8.
 std::string PressName(const Machine& machine);
@@ -76,6 +91,9 @@ std::vector<std::string> SvgLabels(const PunchConditions& conditions, const Hole
 struct OutputWriter {
     std::function<std::size_t(const HoleGrid&, const PunchConditions&)> sizeBound;  // at least the bytes written
     std::function<void(TextSink&, const HoleGrid&, const PunchConditions&)> write;
+    // The same for a panel that is a part, its flat pattern in the place; none: the plain ones.
+    std::function<std::size_t(const HoleGrid&, const PunchConditions&, const DrawingPlace&)> placedSizeBound = nullptr;
+    std::function<void(TextSink&, const HoleGrid&, const PunchConditions&, const DrawingPlace&)> placedWrite = nullptr;
 };
 OutputWriter PunchFileWriter(std::string start, PunchDataOptions options, std::string stopPath);
 OutputWriter DrawingFileWriter();

@@ -7,12 +7,17 @@
 
 #include "core/options/adjustment_options.h"
 #include "core/options/analysis_options.h"
+#include "core/profiles/post_file.h"
+#include "core/settings/options.h"
+#include "core/sheet/outputs.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
+#include "engine/layout/part.h"
+#include "engine/write/cut_geometry.h"
 #include "engine/press/fixing_press.h"
 
 #include <limits>
@@ -25,7 +30,12 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
+    options.figures = ReadFigureOptions(ini, options.warnings);
     options.machine = ReadChosenMachine(ini, options.analysis.maxHits, options.warnings);
+    options.material = ReadChosenMaterial(ini, options.warnings);
+    options.strict = ReadOptionFlag(ini, StrictKey, false, options.warnings);
+    options.allowPartial = ReadOptionFlag(ini, AllowPartialKey, false, options.warnings);
+    options.part = ReadPartOptions(ini, options.warnings);
     return options;
 }
 
@@ -46,27 +56,179 @@ ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Mach
 }
 
 // The fixing holes of a sheet and the clearance round them.
-void AddFixings(HoleGrid& grid, double width, double height, const std::vector<DieShape>& shapes, const PanelOptions& options) {
+void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions& options) {
     if (options.fixing.empty()) return;
     FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);
     std::vector<ClearArea> areas;
     for (std::size_t i = 0; i < fixings.size(); ++i)
         areas.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.fixingClear));
-    ClearAreas(grid, shapes, areas);
+    ClearAreas(grid, areas);
     grid.fixings = std::move(fixings);
+}
+
+std::int64_t Hits(const HoleGrid& grid) {
+    std::int64_t hits = 0;
+    for (const std::int32_t count : grid.counts) hits += count;
+    return hits;
+}
+
+// Takes away every hole whose outline crosses the sheet's edge.
+void ClearEdges(HoleGrid& grid, const PunchConditions& conditions) {
+    ForEachHitNearEdge(grid, conditions.Width, conditions.Height, DiesOf(grid, conditions).shapes, 0.0,
+                       [&grid](std::uint8_t level, std::size_t index) {
+                           grid.levels[index] = 0;
+                           --grid.counts[level - 1u];
+                       });
+}
+
+// A part's grid in the flat's coordinates kept to it: the perforation to the face's zone, the
+// keep-outs (in the flat's coordinates, for a part alone) and reliefs cleared, the fixing holes
+// laid on the flanges.
+void KeepToPart(HoleGrid& grid, const FlatPattern& p, const SheetOptions& options, bool keepOuts = false) {
+    KeepInside(grid, grid.dies.shapes, p.zone.left, p.height - p.zone.top, p.zone.right, p.height - p.zone.bottom);
+    std::vector<ClearArea> areas;
+    if (keepOuts) areas = KeepOutAreas(p.height, options.panels);
+    for (const ReliefArea& relief : p.reliefs) {
+        ClearArea area;
+        area.x = relief.x;
+        area.y = p.height - relief.y;
+        if (relief.shape == ReliefShape::Round) area.radius = relief.size / 2.0;
+        else area.halfX = area.halfY = relief.size / 2.0;
+        area.clear = p.bendClear;
+        areas.push_back(area);
+    }
+    if (!areas.empty()) ClearAreas(grid, areas);
+    if (!options.panels.fixing.empty()) {
+        FixingHoles fixings = LayOutPartFixing(options.panels.fixing, p, options.part->spec, options.panels.fixingInset,
+                                               options.panels.fixingSpacing);
+        std::vector<ClearArea> around;
+        for (std::size_t i = 0; i < fixings.size(); ++i)
+            around.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.panels.fixingClear));
+        ClearAreas(grid, around);
+        grid.fixings = std::move(fixings);
+    }
+}
+
+// The part's grid: the picture fitted to the face, moved into the flat blank's coordinates and
+// kept to the part.
+HoleGrid BuildPartGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    const FlatPattern& p = *options.pattern;
+    PunchConditions face = conditions;
+    face.Width = p.face.Width();
+    face.Height = p.face.Height();
+    HoleGrid grid = BuildHoleGrid(picture, face, options.adjustments);
+    MoveGrid(grid, p.face.left, p.height - p.face.top);
+    KeepToPart(grid, p, options, true);
+    return grid;
 }
 
 }  // namespace
 
-HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+std::string PartMark(std::size_t index) {
+    std::string number = std::to_string(index + 1);
+    if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
+    return "P-" + number;
+}
+
+std::string PartPunchNote(const FlatPattern& pattern) {
+    std::string form = PartFormName(pattern.form);
+    for (char& c : form) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return pattern.mark + " " + form + " FLAT " + Decimal(pattern.width) + "X" + Decimal(pattern.height) +
+           " PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS";
+}
+
+void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
+    options.pattern.reset();
+    if (!options.part) return;
+    PartSpec spec = options.part->spec;
+    if (!(spec.faceWidth > 0.0) || !(spec.faceHeight > 0.0)) {
+        spec.faceWidth = conditions.Width;
+        spec.faceHeight = conditions.Height;
+    }
+    auto pattern = std::make_shared<FlatPattern>(MakeFlatPattern(spec, options.analysis.margin));
+    options.part->spec = spec;
+    conditions.Width = pattern->width;
+    conditions.Height = pattern->height;
+    options.pattern = std::move(pattern);
+}
+
+namespace {
+
+// The grid with the picture adjusted, its margin, keep-out zones, fixing holes and edges, the
+// holes each takes away counted.
+HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, LeftOut& leftOut) {
+    if (options.pattern) return BuildPartGrid(picture, conditions, options);
     HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
+    std::int64_t hits = Hits(grid);
+    const auto taken = [&](std::int64_t& cause) {
+        const std::int64_t left = Hits(grid);
+        cause += hits - left;
+        hits = left;
+    };
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
+    taken(leftOut.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
-        ClearAreas(grid, shapes, KeepOutAreas(conditions.Height, options.panels));
-        AddFixings(grid, conditions.Width, conditions.Height, shapes, options.panels);
+        ClearAreas(grid, KeepOutAreas(conditions.Height, options.panels));
+        taken(leftOut.keepout);
+        AddFixings(grid, conditions.Width, conditions.Height, options.panels);
+        taken(leftOut.fixing);
+    }
+    if (EdgesChecked(options)) {
+        ClearEdges(grid, conditions);
+        taken(leftOut.edge);
     }
     return grid;
+}
+
+// The hits the zones could not punch.
+void CountZones(const ZonePlan& zones, LeftOut& leftOut) {
+    for (const Zone& zone : zones.zones) {
+        leftOut.reach += zone.reachLost;
+        leftOut.clamp += zone.clampLost;
+    }
+}
+
+}  // namespace
+
+bool EdgesChecked(const SheetOptions& options) {
+    return options.machine.machine || options.material.material || options.strict;
+}
+
+bool LeftOutReported(const SheetOptions& options) {
+    return options.machine.machine || options.material.material || !options.panels.keepOuts.empty() ||
+           !options.panels.fixing.empty() || options.strict;
+}
+
+std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOptions& options) {
+    if (options.strict && leftOut.Unasked() > 0)
+        return Message::Tr("%1 holes would be left out, which the strict check refuses: nothing is written",
+                           {std::to_string(leftOut.Unasked())});
+    if (options.machine.machine && leftOut.reach > 0 && !options.allowPartial)
+        return Message::Tr("%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program "
+                           "is allowed (--allow-partial, [OPTION] AllowPartial=1)",
+                           {std::to_string(leftOut.reach), PressName(*options.machine.machine)});
+    return std::nullopt;
+}
+
+HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
+    LeftOut ignored;
+    return BuildCounted(picture, conditions, options, ignored);
+}
+
+SheetOptions WithoutPress(SheetOptions options) {
+    if (options.machine.machine) {
+        Machine& machine = *options.machine.machine;
+        machine.clamps.clear();
+        machine.travelX = machine.travelY = machine.repositionMax = 1e12;
+        machine.repositions = 0;
+    }
+    return options;
+}
+
+std::string PostMaterialText(const std::string& given, const SheetOptions& options) {
+    if (!given.empty() || !options.material.material) return given;
+    const std::string& name = options.material.material->Name;
+    return MaterialFits(name) ? name : std::string();
 }
 
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
@@ -87,12 +249,21 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
 
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
+    if (!options.material.error.empty()) throw Error(options.material.error);
     Facade facade;
-    facade.layout = PanelLayoutOf(conditions, options.panels);
+    // A façade of parts is laid out of their finished faces; each panel is then its flat.
+    const FlatPattern* pattern = options.pattern.get();
+    PunchConditions faces = conditions;
+    if (pattern) {
+        faces.Width = options.part->spec.faceWidth;
+        faces.Height = options.part->spec.faceHeight;
+    }
+    facade.layout = PanelLayoutOf(faces, options.panels);
+    if (options.material.material) facade.density = options.material.material->Density;
+    if (options.part) facade.thickness = options.part->spec.thickness;
     facade.conditions = conditions;
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.
@@ -112,11 +283,35 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
         panel.conditions = conditions;
-        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], shapes, keepOuts, &panel.cut);
-        ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
-        AddFixings(panel.grid, conditions.Width, conditions.Height, shapes, options.panels);
+        panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
+        std::int64_t hits = Hits(panel.grid);
+        const auto taken = [&](std::int64_t& cause) {
+            const std::int64_t left = Hits(panel.grid);
+            cause += hits - left;
+            hits = left;
+        };
+        if (pattern) {
+            auto own = std::make_shared<FlatPattern>(*pattern);
+            own->mark = PartMark(i);
+            panel.partX = pattern->outside.left;
+            panel.partY = pattern->height - pattern->outside.top;
+            MoveGrid(panel.grid, panel.partX, panel.partY);
+            KeepToPart(panel.grid, *own, options);
+            panel.part = std::move(own);
+        } else {
+            ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
+            taken(panel.leftOut.margin);
+            AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
+            taken(panel.leftOut.fixing);
+        }
+        if (EdgesChecked(options)) {
+            ClearEdges(panel.grid, conditions);
+            taken(panel.leftOut.edge);
+        }
         panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        CountZones(panel.zones, panel.leftOut);
         panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
+        if (LeftOutReported(options)) panel.report.leftOut = panel.leftOut;
     });
     // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.
     facade.lattice = options.adjustments.Classic() ? lattice->Points() : std::move(adjusted);
@@ -143,8 +338,8 @@ HoleGrid PunchedFacade(const Facade& facade) {
         punched.fixings.die = grid.fixings.die;
         punched.fixings.shape = grid.fixings.shape;
         for (std::size_t h = 0; h < grid.fixings.size(); ++h) {
-            punched.fixings.x.push_back(grid.fixings.x[h] + cut.left);
-            punched.fixings.y.push_back(grid.fixings.y[h] + cut.top);
+            punched.fixings.x.push_back(grid.fixings.x[h] - panel.partX + cut.left);
+            punched.fixings.y.push_back(grid.fixings.y[h] - panel.partY + cut.top);
         }
     }
     CountLevels(punched.levels, punched.counts);
@@ -162,10 +357,14 @@ ZonePlan WholeSheetZone(const HoleGrid& grid) {
 }
 
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
-                        ZonePlan& zones) {
+                        ZonePlan& zones, LeftOut* leftOut) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
-    HoleGrid grid = BuildSheetGrid(picture, conditions, options);
+    if (!options.material.error.empty()) throw Error(options.material.error);
+    LeftOut counted;
+    HoleGrid grid = BuildCounted(picture, conditions, options, counted);
     zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
+    CountZones(zones, counted);
+    if (leftOut) *leftOut = counted;
     return grid;
 }
 

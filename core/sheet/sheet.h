@@ -3,18 +3,23 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/options/panel_options.h"
 #include "core/options/drawing_options.h"
+#include "core/options/figure_options.h"
+#include "core/options/part_options.h"
 #include "core/profiles/machine_profile.h"
+#include "core/profiles/material_profile.h"
 #include "engine/grid/conditions.h"
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/panels.h"
 #include "engine/grid/picture.h"
 #include "engine/grid/picture_adjust.h"
+#include "engine/report/left_out.h"
 #include "engine/report/sheet_report.h"
 #include "engine/press/zoning.h"
 #include "platform/profile.h"
@@ -26,28 +31,75 @@ struct SheetOptions {
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
+    MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
+    bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
+    bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
+    FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
+    std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
+    // The part's flat pattern once ResolvePart has worked it out for the conditions.
+    std::shared_ptr<const FlatPattern> pattern;
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
+
+inline constexpr std::string_view StrictKey = "Strict";
+inline constexpr std::string_view AllowPartialKey = "AllowPartial";
 
 // Every key of the [OPTION] section; with none there, the classic behaviour.
 SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
+// With a part asked for, its flat pattern (the face the conditions' sheet where none is given, the
+// margin kept from its edges) into `options.pattern`, and the conditions' sheet made the flat
+// blank's size. Throws PartRefusal for a part that cannot be folded as asked.
+void ResolvePart(PunchConditions& conditions, SheetOptions& options);
+
+// The punch data's comment on a part: its mark, form and flat size, and that the program only
+// perforates, the outline being left to the shop's contour tools (upper-case ASCII, as the
+// punch data's other comments).
+std::string PartPunchNote(const FlatPattern& pattern);
+// The mark of the part at `index` of a run, from 0: P-001, P-002, ... P-1000.
+std::string PartMark(std::size_t index);
+
 // The grid with the picture adjusted, then the blank margin kept, the keep-out zones cleared and
 // the fixing holes laid out with their clearance. Throws Error on the grid's limits and, for tone
 // by hole area, naming the first die without a known size. With panels asked for, this is one
-// sheet all the same: BuildFacade makes the façade.
+// sheet all the same: BuildFacade makes the façade. With a resolved part, the picture is fitted to
+// its face, the perforation kept inside the face's zone, the keep-outs and the corners' reliefs
+// cleared (by the bend clearance) and the fixing holes laid on its flanges.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options);
 
+// With a press, a material profile or the strict check (EdgesChecked), holes whose outline crosses
+// the sheet's edge are taken away as well.
+//
 // The same, then, with a machine chosen, its zones planned (PlanZones: the hits no zone can punch
 // are taken off the grid); without one, `zones` is one zone that takes every hit. Throws Error
 // with the reason when the chosen profile could not be read: nothing may be made for a press
-// that cannot be checked.
+// that cannot be checked. `leftOut`, when given, gets every hole taken away, by cause.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
-                        ZonePlan& zones);
+                        ZonePlan& zones, LeftOut* leftOut = nullptr);
+
+// Whether holes crossing the sheet's edge are left out: with a press, a material profile or the
+// strict check. The classic grid keeps them.
+bool EdgesChecked(const SheetOptions& options);
+// Whether the report counts what is left out: with a press, a material profile, keep-out zones,
+// fixing holes or the strict check.
+bool LeftOutReported(const SheetOptions& options);
+// Why a sheet that leaves these holes out may not be written (UTF-8), or nullopt: the strict
+// check refuses any hole left out unasked; a press that cannot reach them all refuses unless a
+// partial program is allowed.
+std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOptions& options);
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
+
+// The options for a cutter's outputs (the G-code, the SVG, the dies' DXF): the chosen press, if
+// any, without its clamps and with a reach that takes the whole sheet, so that no hole is taken
+// out for them; the sheet's edges are checked as with the press.
+SheetOptions WithoutPress(SheetOptions options);
+
+// The material a post writes in {material}: the one given (code page 932), else the chosen
+// material profile's Name when it fits a program, else none.
+std::string PostMaterialText(const std::string& given, const SheetOptions& options);
 
 // The outputs, for what each can hold.
 enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
@@ -67,7 +119,12 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
+    LeftOut leftOut;  // the margin, fixing holes, edges and the press's; the keep-out zones are the façade's
     PanelCut cut;    // where its points lie in the façade's lattice
+    // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
+    // coordinates lie in the flat (its grid and fixing holes are the flat's).
+    std::shared_ptr<const FlatPattern> part = nullptr;
+    double partX = 0.0, partY = 0.0;
 };
 
 // The panels of the façade: the picture fitted to the whole façade and one lattice laid over it
@@ -78,6 +135,8 @@ struct Facade {
     PunchConditions conditions;  // the façade's size
     HoleGrid lattice;            // the façade's rows, columns and positions; no levels (the panels hold theirs)
     std::vector<PanelSheet> panels;
+    double density = 0.0;        // kg/m³ of the chosen material profile, 0 without one: a part's weight
+    double thickness = 0.0;      // mm, of a façade of parts
 };
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs);
 

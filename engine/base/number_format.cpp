@@ -2,12 +2,13 @@
 // Exact, locale-free number formats: "%.1lf" for lengths, the 15-digit general form for sizes.
 #include "engine/base/number_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+
+#include "engine/base/portable.h"
 
 namespace ombrelo {
 
@@ -17,7 +18,7 @@ namespace {
 // A double is m * 2^e with a 53-bit m; 10 * m fits in 57 bits, so everything below stays in
 // 64-bit arithmetic.
 bool ScaledTenths(double magnitude, std::uint64_t& tenths) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t bits = BitCast<std::uint64_t>(magnitude);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     int exponent = -1074;  // subnormals and zero
@@ -50,7 +51,7 @@ char* WriteOneDecimal(char* out, double value) {
     std::uint64_t tenths = 0;
     if (!std::isfinite(value) || !ScaledTenths(std::fabs(value), tenths)) {
         // Huge or not finite: to_chars is exact and locale-free too, only slower.
-        return std::to_chars(out, out + OneDecimalMaxLength, value, std::chars_format::fixed, 1).ptr;
+        return ToChars(out, out + OneDecimalMaxLength, value, std::chars_format::fixed, 1).ptr;
     }
     if (std::signbit(value)) *out++ = '-';  // as printf: -0.04 gives -0.0
     char digits[24];
@@ -81,7 +82,7 @@ std::string OneDecimal(double value) {
 void AppendGeneral(std::string& text, double value, std::string_view decimalSeparator) {
     // Same digits and the same choice of notation as "%.15g"; only the spelling is reshaped.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = digits.find('e');
     const std::string_view significand = digits.substr(0, e);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/base/portable.h"
+
 namespace ombrelo {
 
 std::string_view DieDescription(std::string_view entry) {
@@ -90,7 +92,7 @@ double FieldValue(std::string_view text) {
     const std::string_view number = text.substr(start, end - start);
     const char* first = number.data() + (number.front() == '+' ? 1 : 0);
     double value = 0.0;
-    const auto result = std::from_chars(first, number.data() + number.size(), value);
+    const auto result = FromChars(first, number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         value = LeadingExponent(number) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         return negative ? -value : value;

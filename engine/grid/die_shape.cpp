@@ -8,6 +8,8 @@
 #include <numbers>
 #include <optional>
 
+#include "engine/base/portable.h"
+
 namespace ombrelo {
 
 namespace {
@@ -62,7 +64,7 @@ std::optional<double> TakeSize(std::string_view& text) {
     }
     if (whole == 0 && fraction == 0) return std::nullopt;
     double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + i, value, std::chars_format::fixed);
+    const auto result = FromChars(text.data(), text.data() + i, value, std::chars_format::fixed);
     if (result.ec != std::errc() || !(value > 0.0) || !std::isfinite(value)) return std::nullopt;
     text.remove_prefix(i);
     return value;

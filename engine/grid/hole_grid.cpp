@@ -2,6 +2,8 @@
 // The hole grid's geometry, its limits, and the stored grid with its hole counts.
 #include "engine/grid/hole_grid.h"
 
+#include <stdexcept>
+
 #include <cmath>
 #include <string>
 
@@ -69,9 +71,17 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions) {
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
     const LevelTable levelOf(geometry);
-    return FillHoleGrid(geometry, picture, [&](const GridLayout& layout, std::int32_t r, std::uint8_t* levels) {
+    HoleGrid grid = FillHoleGrid(geometry, picture, [&](const GridLayout& layout, std::int32_t r, std::uint8_t* levels) {
         SampleRow(geometry, layout, picture, levelOf, r, levels);
     });
+    grid.dies = ReadSheetDies(conditions.Dies);
+    return grid;
+}
+
+const SheetDies& DiesOf(const HoleGrid& grid, const PunchConditions& conditions) {
+    if (!grid.dies.Of(conditions.Dies.size()))
+        throw std::logic_error("a hole grid without the dies of its conditions");
+    return grid.dies;
 }
 
 std::vector<HolePoint> HoleGrid::Points() const {

@@ -9,6 +9,7 @@
 #include "engine/grid/conditions.h"
 #include "engine/grid/fixing_holes.h"
 #include "engine/grid/picture.h"
+#include "engine/grid/sheet_dies.h"
 
 namespace ombrelo {
 
@@ -52,6 +53,7 @@ struct HoleGrid {
     std::vector<std::int32_t> counts;  // counts[k - 1]: points of level k
     GridGeometry geometry;             // what the grid was laid out from
     FixingHoles fixings;               // punched after the grid's holes; none unless asked for
+    SheetDies dies;                    // the dies the levels stand for, read once by the build
 
     std::size_t size() const { return levels.size(); }
     double X(std::int32_t r, std::int32_t c) const {
@@ -64,6 +66,11 @@ struct HoleGrid {
     // Every point in grid order; for callers that want them as records.
     std::vector<HolePoint> Points() const;
 };
+
+// The grid's dies, for a step that also holds the conditions the grid was built from: a grid whose
+// dies are not those of the conditions' list (one made by hand without them) is the caller's
+// fault, refused rather than drawn without its holes.
+const SheetDies& DiesOf(const HoleGrid& grid, const PunchConditions& conditions);
 
 // Largest grid we agree to build: beyond it the counts and the memory are at risk.
 inline constexpr long long MaxGridPoints = 100'000'000;

@@ -745,9 +745,10 @@ std::vector<double> OpenFractions(const std::vector<DieEntry>& dies, double cell
     return fractions;
 }
 
-HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions,
-                       const PictureAdjustments& adjustments) {
-    if (adjustments.Classic()) return BuildHoleGrid(picture, conditions);
+namespace {
+
+HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& conditions,
+                           const PictureAdjustments& adjustments) {
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
     const ToneTable tone = MakeToneTable(adjustments);
     const LevelChoice choice(geometry, conditions, adjustments);
@@ -812,6 +813,16 @@ HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions
             choose(r, inBuffer, levels, on);
         }
     });
+}
+
+}  // namespace
+
+HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions,
+                       const PictureAdjustments& adjustments) {
+    if (adjustments.Classic()) return BuildHoleGrid(picture, conditions);
+    HoleGrid grid = BuildAdjustedGrid(picture, conditions, adjustments);
+    grid.dies = ReadSheetDies(conditions.Dies);
+    return grid;
 }
 
 }  // namespace ombrelo

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/base/number_format.h"
+#include "engine/base/portable.h"
 
 namespace ombrelo {
 
@@ -14,7 +15,7 @@ double AsWritten(double value) {
     char buffer[OneDecimalMaxLength];
     const char* end = WriteOneDecimal(buffer, value);
     double written = value;
-    std::from_chars(buffer, end, written);
+    FromChars(buffer, end, written);
     return written;
 }
 
@@ -38,7 +39,7 @@ WrittenPositions WrittenPositionsOf(const HoleGrid& grid, double height) {
 double WrittenSteps(double value, int decimals) {
     char text[OneDecimalMaxLength + 8];
     const char* end = decimals == 1 ? WriteOneDecimal(text, value)
-                                    : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+                                    : ToChars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
     // The digits without the point are the count; "-0.0" gives -0, which counts as 0.
     char digits[sizeof text];
     char* out = digits;
@@ -46,7 +47,7 @@ double WrittenSteps(double value, int decimals) {
         if (*p != '.') *out++ = *p;
     }
     double steps = 0.0;
-    std::from_chars(digits, out, steps);
+    FromChars(digits, out, steps);
     return steps + 0.0;
 }
 

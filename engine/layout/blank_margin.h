@@ -15,9 +15,6 @@
 
 namespace ombrelo {
 
-// The shape of every die, by level: [0] stands for "no hole" and is unknown.
-std::vector<DieShape> DieShapesOf(const PunchConditions& conditions);
-
 // Positions from the grid's arithmetic may miss the exact value by a rounding step; a hole that
 // only touches an edge, a margin or a neighbour is not counted as crossing it.
 inline constexpr double EdgeTolerance = 1e-6;  // mm

@@ -12,11 +12,7 @@
 
 namespace ombrelo {
 
-namespace {
-
-// The stations along one edge from `from` to `to`, both ends included: the fewest equal steps of
-// at most `spacing`. A length within a rounding step of a whole number of spacings takes that many.
-std::vector<double> Stations(double from, double to, double spacing) {
+std::vector<double> FixingStations(double from, double to, double spacing) {
     const double length = to - from;
     const double steps = std::max(1.0, std::ceil(length / spacing - 1e-9));
     const auto count = static_cast<std::size_t>(steps);
@@ -25,8 +21,6 @@ std::vector<double> Stations(double from, double to, double spacing) {
     stations[count] = to;
     return stations;
 }
-
-}  // namespace
 
 FixingHoles LayOutFixingHoles(const DieEntry& die, double width, double height, double inset, double spacing) {
     FixingHoles holes;
@@ -46,8 +40,8 @@ FixingHoles LayOutFixingHoles(const DieEntry& die, double width, double height, 
         throw Error(Message::Tr("The sheet of %1 x %2 mm is too small for fixing holes %3 mm in from its edges.",
                                 {General(width), General(height), General(inset)}));
     }
-    const std::vector<double> across = Stations(inset, width - inset, spacing);
-    const std::vector<double> up = Stations(inset, height - inset, spacing);
+    const std::vector<double> across = FixingStations(inset, width - inset, spacing);
+    const std::vector<double> up = FixingStations(inset, height - inset, spacing);
     // Heights above the bottom edge, turned into the grid's distances from the top at the end.
     std::vector<double> x, y;
     for (std::size_t i = 0; i + 1 < across.size(); ++i) x.push_back(across[i]), y.push_back(inset);

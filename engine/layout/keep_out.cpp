@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/layout/blank_margin.h"
 
@@ -108,15 +109,13 @@ bool Closer(const DieOutline& hole, double x, double y, const ClearArea& area, d
 
 }  // namespace
 
-void ClearAreas(HoleGrid& grid, const std::vector<DieShape>& shapes, const std::vector<ClearArea>& areas) {
+void ClearAreas(HoleGrid& grid, const std::vector<ClearArea>& areas) {
     if (grid.size() == 0 || areas.empty()) return;
+    if (!grid.dies.Of(grid.counts.size())) throw std::logic_error("a hole grid without its dies");
     // Each level's hole about the origin; the widest reach of any of them bounds the search.
-    std::vector<DieOutline> holes(shapes.size());
+    const std::vector<DieOutline>& holes = grid.dies.outlines;
     double reach = 0.0;
-    for (std::size_t k = 1; k < shapes.size(); ++k) {
-        holes[k] = DieOutlineOf(shapes[k]);
-        reach = std::max(reach, std::max(holes[k].halfX, holes[k].halfY) + holes[k].radius);
-    }
+    for (std::size_t k = 1; k < holes.size(); ++k) reach = std::max(reach, std::max(holes[k].halfX, holes[k].halfY) + holes[k].radius);
     const auto firstAtLeast = [](const std::vector<double>& values, double bound) {
         return static_cast<std::int32_t>(std::lower_bound(values.begin(), values.end(), bound) - values.begin());
     };

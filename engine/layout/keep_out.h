@@ -54,7 +54,7 @@ double Distance(const ClearArea& hole, const ClearArea& area);
 // Takes the hole away from every point whose outline comes closer than its area's clearance to an
 // area (nearer than clear - EdgeTolerance: a hole that only touches is kept), and brings the
 // counts up to date. Only the rows and columns an area can reach are looked at, so the cost goes
-// with the areas' size, not the sheet's. `shapes` by level, as DieShapesOf gives them.
-void ClearAreas(HoleGrid& grid, const std::vector<DieShape>& shapes, const std::vector<ClearArea>& areas);
+// with the areas' size, not the sheet's. The holes are those of the grid's dies.
+void ClearAreas(HoleGrid& grid, const std::vector<ClearArea>& areas);
 
 }  // namespace ombrelo

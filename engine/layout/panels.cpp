@@ -28,6 +28,7 @@ FacadeLattice::FacadeLattice(const Picture& picture, const PunchConditions& faca
     const GridGeometry geometry = ComputeGridGeometry(picture, facade);
     points_.geometry = geometry;
     points_.counts.assign(static_cast<std::size_t>(geometry.dieCount), 0);
+    points_.dies = ReadSheetDies(facade.Dies);
     levelOf_.emplace(geometry);
     layout_.emplace(geometry, picture);
     if (geometry.rows <= 0 || geometry.columns <= 0) return;
@@ -74,9 +75,11 @@ double ColumnX(const std::vector<double>& x, std::int64_t c, double pitch) {
 }  // namespace
 
 HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, const PanelPlace& place,
-                      const std::vector<DieShape>& shapes, const std::vector<ClearArea>& keepOuts, PanelCut* cut) {
+                      const std::vector<ClearArea>& keepOuts, PanelCut* cut) {
     const HoleGrid& facade = lattice.Points();
     HoleGrid panel;
+    panel.dies = facade.dies;
+    const std::vector<DieShape>& shapes = panel.dies.shapes;
     panel.geometry = facade.geometry;
     panel.geometry.rows = 0;
     panel.geometry.columns = 0;
@@ -149,7 +152,7 @@ HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, c
         lattice.Levels(facadeRow, onFrom, onTo - onFrom, target + (onFrom - first));
     }
     CountLevels(panel.levels, panel.counts);
-    if (!keepOuts.empty()) ClearAreas(panel, shapes, keepOuts);
+    if (!keepOuts.empty()) ClearAreas(panel, keepOuts);
 
     for (double& x : panel.evenRowX) x -= left;
     if (shiftedRows) {
@@ -166,9 +169,8 @@ HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, c
     return panel;
 }
 
-HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const PanelPlace& place,
-                      const std::vector<DieShape>& shapes, PanelCut* cut) {
-    return CutPanelGrid(FacadeLattice(facade), layout, place, shapes, {}, cut);
+HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const PanelPlace& place, PanelCut* cut) {
+    return CutPanelGrid(FacadeLattice(facade), layout, place, {}, cut);
 }
 
 }  // namespace ombrelo

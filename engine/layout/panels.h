@@ -69,7 +69,8 @@ private:
 // one of the panel's edges (holes of unknown size are points) or comes too near one of the
 // keep-out areas (given in the façade's coordinates). The panel's rows keep the façade's
 // lattice: in the honeycomb layout its odd rows are the ones shifted half a pitch to the right, as
-// in any grid, so the writers and the report need not know it was cut. `shapes` by level.
+// in any grid, so the writers and the report need not know it was cut. The panel takes the
+// façade's dies.
 // `cut`, when given, is told where the panel's points are in the façade's grid.
 struct PanelCut {
     std::int32_t row = 0;     // the façade's row of the panel's row 0
@@ -78,10 +79,9 @@ struct PanelCut {
     double left = 0.0, top = 0.0;  // the panel's left and top edges in the façade's grid
 };
 HoleGrid CutPanelGrid(const FacadeLattice& facade, const PanelLayout& layout, const PanelPlace& place,
-                      const std::vector<DieShape>& shapes, const std::vector<ClearArea>& keepOuts,
-                      PanelCut* cut = nullptr);
+                      const std::vector<ClearArea>& keepOuts, PanelCut* cut = nullptr);
 // The same from a grid laid over the whole façade, without keep-out areas.
 HoleGrid CutPanelGrid(const HoleGrid& facade, const PanelLayout& layout, const PanelPlace& place,
-                      const std::vector<DieShape>& shapes, PanelCut* cut = nullptr);
+                      PanelCut* cut = nullptr);
 
 }  // namespace ombrelo

@@ -15,6 +15,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
+#include "engine/base/portable.h"
 #include "engine/grid/written_positions.h"
 
 namespace ombrelo {
@@ -35,10 +36,10 @@ constexpr std::int32_t RowBand = 32;
 // An entry of the table of moves along a row, which the threads of one walk fill as they meet
 // moves not yet looked up: every thread stores the same value, so relaxed loads and stores do.
 inline double LoadMove(const double& entry) {
-    return std::atomic_ref<double>(const_cast<double&>(entry)).load(std::memory_order_relaxed);
+    return RelaxedLoad(entry);
 }
 inline void StoreMove(double& entry, double seconds) {
-    std::atomic_ref<double>(entry).store(seconds, std::memory_order_relaxed);
+    RelaxedStore(entry, seconds);
 }
 
 struct DieRun {

@@ -359,7 +359,7 @@ std::vector<std::uint32_t> ListedOrder(const HoleGrid& grid, const PunchPlan& pl
             PunchPlan byLength = plan;
             byLength.machine = nullptr;
             const ShortenCount spent = ShortenPath(grid, byLength, order);
-            if (plan.machine && spent.work < spent.budget) {
+            if (plan.machine && spent.work < spent.budget && !spent.stopped) {
                 PunchPlan byTime = plan;
                 byTime.budget = plan.budget * (1.0 - static_cast<double>(spent.work) / static_cast<double>(spent.budget));
                 ShortenPath(grid, byTime, order);

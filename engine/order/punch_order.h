@@ -3,6 +3,7 @@
 // the travel of the sheet report both walk, so the travel is that of the file written.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,8 +23,9 @@ namespace ombrelo {
 //   Nearest     from each hit to the nearest one of the die not yet punched; the first die starts
 //               at its first hit in grid order, every later die at its hit nearest to the last hit
 //               of the die before. Ties go to the hit first in grid order.
-//   Shortest    the nearest path, then shortened by moves that reverse a stretch of it (2-opt) or
-//               carry up to three hits elsewhere (Or-opt); each die keeps its first hit.
+//   Shortest    the nearest path, then shortened by chains of moves that reverse a stretch of it
+//               (2-opt), by moves that carry up to three hits elsewhere (Or-opt), and by kicks
+//               kept where the moves after them end shorter; each die keeps its first hit.
 //   Spread      each die's points in classes of which no two points are grid neighbours (two in
 //               the square layout, by whether row + column is even; three in the honeycomb one),
 //               class after class, each in serpentine order: a hit never follows its neighbour
@@ -61,6 +63,9 @@ struct PunchPlan {
     std::vector<std::uint8_t> dies;  // levels in the order they are punched; empty: list order
     double budget = DefaultOrderBudget;
     const Machine* machine = nullptr;  // the shortest order weighs moves by its time; none: by length
+    // Looked at now and then by the shortest order: once set, it ends its moves at the next look,
+    // with the path as far as it got (every hit in it, never longer than the nearest path).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The plan for these dies.

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "engine/base/message.h"
+#include "engine/base/portable.h"
 #include "engine/layout/blank_margin.h"
 
 namespace ombrelo {
@@ -16,7 +17,7 @@ constexpr std::uint8_t None = 255;
 
 std::string OneDecimal(double value) {
     char buffer[400];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr);
+    return std::string(buffer, ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr);
 }
 
 }  // namespace

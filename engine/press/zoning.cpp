@@ -77,7 +77,7 @@ enum class RowKind { Beyond, Clear, Near };
 class ZoneMap {
 public:
     ZoneMap(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const std::vector<Zone>& zones)
-        : grid_(grid), height_(conditions.Height), machine_(machine), zones_(zones), shapes_(DieShapesOf(conditions)),
+        : grid_(grid), height_(conditions.Height), machine_(machine), zones_(zones), shapes_(DiesOf(grid, conditions).shapes),
           beyond_(static_cast<std::size_t>(grid.columns), OutOfReach) {
         for (std::size_t z = 0; z < zones.size(); ++z) deadZones_.push_back(DeadZones(machine, zones[z].offsetX));
         for (const DieShape& shape : shapes_) outlines_.push_back(HoleOutlineOf(shape));

@@ -17,6 +17,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
+#include "engine/base/portable.h"
 #include "engine/grid/written_positions.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/press/fixing_press.h"
@@ -52,7 +53,7 @@ std::string Millimetres(double value, Rounding rounding = Rounding::Nearest) {
     if (rounding == Rounding::Down) value = std::floor(value * 100.0 + 1e-6) / 100.0;
     if (rounding == Rounding::Up) value = std::ceil(value * 100.0 - 1e-6) / 100.0;
     char buffer[400];  // the largest double has 309 whole digits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     std::string text(buffer, result.ptr);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();
@@ -741,7 +742,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
     report.order = options.order;
     report.dieOrder = options.dieOrder;
     try {
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
         for (std::size_t k = 0; k < conditions.Dies.size(); ++k) {
             DieUse use;
             use.description = DieDescription(conditions.Dies[k]);

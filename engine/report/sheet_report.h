@@ -15,6 +15,8 @@
 #include "engine/order/punch_order.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/report/left_out.h"
+#include "engine/report/open_map.h"
 #include "engine/write/gcode.h"
 
 namespace ombrelo {
@@ -102,7 +104,27 @@ struct SheetReport {
         std::vector<std::string> refused;  // the refusals' messages, code page 932
     };
     std::optional<Cut> cut;
+    // With a press, a material profile, keep-out zones or fixing holes: the holes left out, by cause.
+    std::optional<LeftOut> leftOut;
+    // What the panel does, when asked for (AddPanelFigures): its weight, its open-fraction map
+    // and the sound it absorbs.
+    std::optional<SheetWeight> weight;
+    std::optional<OpenMap> light;
+    std::optional<SheetAcoustics> acoustics;
 };
+
+// What AddPanelFigures adds to a report.
+struct PanelFigureRequest {
+    bool light = false;              // the open-fraction map
+    std::optional<Backing> backing;  // the sound over this backing; it needs the thickness
+    double thickness = 0.0;          // mm; 0: not given
+    std::optional<double> density;   // kg/m³ of the material; the weight needs it and the thickness
+    double cell = DefaultOpenMapCell;  // mm
+};
+// The figures asked for, of the grid the report was made from: the weight from the report's open
+// area, the sound from the map of the holes (made once for both when both are asked for).
+void AddPanelFigures(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions,
+                     const PanelFigureRequest& request);
 
 // The path of the hits in the given order: the same walk as the punch data writer's, measured
 // between the X and Y words it writes on a sheet `height` high (WrittenWordsOf, at the options'

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/base/portable.h"
 #include "engine/layout/blank_margin.h"
 
 namespace ombrelo {
@@ -32,7 +34,7 @@ std::vector<double> WordValues(const std::vector<double>& values) {
     char buffer[OneDecimalMaxLength];
     for (std::size_t i = 0; i < values.size(); ++i) {
         const char* end = WriteOneDecimal(buffer, values[i]);
-        std::from_chars(buffer, end, read[i]);
+        FromChars(buffer, end, read[i]);
     }
     return read;
 }
@@ -57,7 +59,7 @@ std::string Upper(std::string_view text) {
 
 char* WriteDecimal(char* out, double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e12) {
-        return std::to_chars(out, out + DecimalMaxLength, value, std::chars_format::fixed, 4).ptr;
+        return ToChars(out, out + DecimalMaxLength, value, std::chars_format::fixed, 4).ptr;
     }
     const auto units = static_cast<std::int64_t>(std::llround(value * 10000.0));
     std::uint64_t magnitude = units < 0 ? static_cast<std::uint64_t>(-units) : static_cast<std::uint64_t>(units);
@@ -102,7 +104,7 @@ DecimalWords::DecimalWords(const std::vector<double>& values, double offset) {
 std::size_t DecimalLength(double largest) {
     char buffer[DecimalMaxLength];
     // "-" and the whole digits of the largest value, then the point and four decimals.
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::ceil(std::fabs(largest)) + 1.0, std::chars_format::fixed, 0).ptr;
+    const char* end = ToChars(buffer, buffer + sizeof buffer, std::ceil(std::fabs(largest)) + 1.0, std::chars_format::fixed, 0).ptr;
     return static_cast<std::size_t>(end - buffer) + 6;
 }
 
@@ -136,8 +138,35 @@ double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions
         y = std::max({y, std::fabs(clamp.bottom), std::fabs(clamp.top)});
     }
     double size = std::max(grid.fixings.shape.sizeX, grid.fixings.shape.sizeY);
-    for (const DieShape& shape : DieShapesOf(conditions)) size = std::max({size, shape.sizeX, shape.sizeY});
+    for (const DieShape& shape : DiesOf(grid, conditions).shapes) size = std::max({size, shape.sizeX, shape.sizeY});
     return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
+}
+
+std::string DxfUnicodeText(std::string_view utf8) {
+    std::string text;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A lead byte and its continuation bytes; a broken sequence stands for U+FFFD.
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        std::uint32_t point = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
+        bool good = length > 1 && i + length <= utf8.size();
+        for (std::size_t k = 1; good && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            good = (next & 0xC0u) == 0x80u;
+            point = point << 6 | (next & 0x3Fu);
+        }
+        if (!good) point = 0xFFFD;
+        i += good ? length : 1;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "\\U+%04X", static_cast<unsigned>(point));
+        text += hex;
+    }
+    return text;
 }
 
 std::string DieLayerText(std::string_view entry) {

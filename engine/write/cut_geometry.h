@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,25 @@ struct SheetRectangle {
     double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
 };
 
+struct FlatPattern;  // engine/layout/part.h
+
 // Where a sheet lies in the drawing and what is drawn beside its holes. A panel of a façade is
-// drawn at its own origin; the clamps are the machine's dead zones, drawn on a layer of their own.
+// drawn at its own origin; the clamps are the machine's dead zones, drawn on a layer of their own;
+// a part's outline, bends, notches and mark are drawn (and cut) with its holes.
 struct DrawingPlace {
     double originX = 0.0, originY = 0.0;  // mm added to every coordinate
     std::vector<SheetRectangle> clamps;
+    // The dies' texts as a drawing writes them where it keeps them (the dies' DXF: its layers'
+    // descriptions), in the dies' list order and then the fixing die's: ASCII, a character
+    // beyond it as \U+XXXX (DxfUnicodeText), made by the caller that knows the code page. Empty:
+    // each die's text as it stands, in code page 932.
+    std::vector<std::string> dieTexts = {};
+    std::shared_ptr<const FlatPattern> part = nullptr;  // none: a plain sheet
 };
+
+// UTF-8 text as DXF writes characters beyond ASCII in a file of any code page: \U+ and the code
+// point in four hex digits (more beyond them), ASCII as it stands.
+std::string DxfUnicodeText(std::string_view utf8);
 
 // Lengths with up to four decimals, at least one, no trailing zeros beyond it, "." as the decimal
 // point whatever the locale: 12.0, 0.125, -3.5. Values beyond 1e12 are written in full.

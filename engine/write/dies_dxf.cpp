@@ -14,6 +14,7 @@
 #include "engine/base/message.h"
 #include "engine/grid/die_shape.h"
 #include "engine/layout/blank_margin.h"
+#include "engine/layout/part.h"
 #include "engine/order/die_walk.h"
 
 namespace ombrelo {
@@ -40,6 +41,7 @@ enum Handle : std::uint32_t {
     ByBlock = 0x14,
     ByLayer = 0x15,
     Continuous = 0x16,
+    Dashed = 0x17,
     PaperSpaceRecord = 0x1B,
     PaperSpaceBlock = 0x1C,
     PaperSpaceEnd = 0x1D,
@@ -95,6 +97,7 @@ struct LayerRow {
     std::string name;         // code page 932 when it is a die's
     std::string description;  // the die's own text; empty for the sheet's and the clamps'
     int colour = 7;
+    std::string_view lineType = "Continuous";
 };
 
 // A table's head: its type, handle, owner (none), subclass and number of entries.
@@ -112,7 +115,10 @@ std::string Clipped(const std::string& text) {
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+        // A double-byte character, or an escape of one (\U+XXXX), stays whole.
+        const std::size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2
+                                  : text.compare(i, 3, "\\U+") == 0                        ? 7
+                                                                                          : 1;
         if (i + width > 255) break;
         i += width;
         end = i;
@@ -139,7 +145,7 @@ void WriteHeader(std::string& text, const PunchConditions& conditions, const Dra
     g(0, "SECTION")(2, "CLASSES")(0, "ENDSEC");
 }
 
-void WriteTables(std::string& text, const PunchConditions& conditions, const std::vector<LayerRow>& layers) {
+void WriteTables(std::string& text, const PunchConditions& conditions, const std::vector<LayerRow>& layers, bool dashed) {
     Groups g(text);
     g(0, "SECTION")(2, "TABLES");
 
@@ -155,11 +161,17 @@ void WriteTables(std::string& text, const PunchConditions& conditions, const std
     g.Int(77, 0).Int(78, 0);
     g(0, "ENDTAB");
 
-    TableStart(g, "LTYPE", LineTypeTable, 3);
+    TableStart(g, "LTYPE", LineTypeTable, dashed ? 4 : 3);
     for (const auto& [handle, name] : {std::pair<std::uint32_t, std::string_view>{ByBlock, "ByBlock"},
                                        {ByLayer, "ByLayer"}, {Continuous, "Continuous"}}) {
         RecordStart(g, "LTYPE", handle, LineTypeTable, "AcDbLinetypeTableRecord");
         g(2, name).Int(70, 0)(3, name == "Continuous" ? "Solid line" : "").Int(72, 65).Int(73, 0)(40, "0.0");
+    }
+    if (dashed) {
+        // 5 mm drawn, 2.5 mm left out.
+        RecordStart(g, "LTYPE", Dashed, LineTypeTable, "AcDbLinetypeTableRecord");
+        g(2, "DASHED").Int(70, 0)(3, "Dashed __ __ __").Int(72, 65).Int(73, 2)(40, "7.5");
+        g(49, "5.0").Int(74, 0)(49, "-2.5").Int(74, 0);
     }
     g(0, "ENDTAB");
 
@@ -169,7 +181,7 @@ void WriteTables(std::string& text, const PunchConditions& conditions, const std
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const LayerRow& layer = layers[i];
         RecordStart(g, "LAYER", FirstLayer + static_cast<std::uint32_t>(i), LayerTable, "AcDbLayerTableRecord");
-        g(2, layer.name).Int(70, 0).Int(62, layer.colour)(6, "Continuous");
+        g(2, layer.name).Int(70, 0).Int(62, layer.colour)(6, layer.lineType);
         if (!layer.description.empty()) g(1001, "AcAecLayerStandard")(1000, "")(1000, Clipped(layer.description));
     }
     g(0, "ENDTAB");
@@ -341,20 +353,33 @@ private:
 };
 
 // The layers; with fixing holes, theirs after the dies' in the next colour.
-std::vector<LayerRow> LayersOf(const PunchConditions& conditions, const FixingHoles& fixings, const DrawingPlace& place,
+// A die without a hole on the sheet gets no layer.
+std::vector<LayerRow> LayersOf(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place,
                                std::vector<std::string>& dieNames, std::string& fixingName) {
+    const FixingHoles& fixings = grid.fixings;
+    const auto text = [&](std::size_t i, const DieEntry& entry) {
+        return i < place.dieTexts.size() ? place.dieTexts[i] : DieLayerText(entry);
+    };
     std::vector<std::string_view> reserved = {"0", SheetLayer, "DEFPOINTS"};
     if (!place.clamps.empty()) reserved.push_back(ClampsLayer);
+    if (place.part) reserved.insert(reserved.end(), {OutlineLayer, BendLayer, NotchLayer, MarkLayer});
     dieNames = DieLayerNames(conditions, reserved);
     std::vector<LayerRow> layers;
     layers.push_back({std::string(SheetLayer), "", 7});
     if (!place.clamps.empty()) layers.push_back({std::string(ClampsLayer), "", 8});
+    if (place.part) {
+        layers.push_back({std::string(OutlineLayer), "", 7});
+        layers.push_back({std::string(BendLayer), "", 3, "DASHED"});
+        layers.push_back({std::string(NotchLayer), "", 8});
+        layers.push_back({std::string(MarkLayer), "", 2});
+    }
     for (std::size_t i = 0; i < dieNames.size(); ++i) {
-        layers.push_back({dieNames[i], DieLayerText(conditions.Dies[i]), DieLayerColour(i)});
+        if (i < grid.counts.size() && grid.counts[i] <= 0) continue;
+        layers.push_back({dieNames[i], text(i, conditions.Dies[i]), DieLayerColour(i)});
     }
     if (!fixings.empty()) {
         fixingName = FixingLayerName(fixings.die, dieNames, reserved);
-        layers.push_back({fixingName, DieLayerText(fixings.die), DieLayerColour(dieNames.size())});
+        layers.push_back({fixingName, text(dieNames.size(), fixings.die), DieLayerColour(dieNames.size())});
     }
     return layers;
 }
@@ -374,6 +399,41 @@ void WriteRectangle(std::string& text, std::uint32_t handle, std::string_view la
     g.Real(10, r.right).Real(20, r.top).Real(10, r.left).Real(20, r.top);
 }
 
+// The part's entities after the holes, and how many there are.
+std::size_t PartEntityCount(const DrawingPlace& place) {
+    if (!place.part) return 0;
+    const FlatPattern& p = *place.part;
+    return 2 + p.cutOuts.size() + p.bends.size() + p.notches.size();
+}
+
+void WriteContour(std::string& text, std::uint32_t handle, std::string_view layer, const Contour& contour, double x, double y) {
+    Groups g(text);
+    g(0, "LWPOLYLINE").Handle(5, handle)(330, ModelSpaceOwner)(100, "AcDbEntity")(8, layer)(100, "AcDbPolyline");
+    g.Int(90, static_cast<long long>(contour.size())).Int(70, 1);
+    for (const PathVertex& v : contour) {
+        g.Real(10, x + v.x).Real(20, y + v.y);
+        if (v.bulge != 0.0) g(42, Decimal(v.bulge));
+    }
+}
+
+std::string PartEntities(const DrawingPlace& place, std::uint32_t handle) {
+    std::string text;
+    if (!place.part) return text;
+    const FlatPattern& p = *place.part;
+    const double x = place.originX, y = place.originY;
+    for (const Contour& cutOut : p.cutOuts) WriteContour(text, handle++, OutlineLayer, cutOut, x, y);
+    WriteContour(text, handle++, OutlineLayer, p.outline, x, y);
+    Groups g(text);
+    for (const BendLine& bend : p.bends) {
+        g(0, "LINE").Handle(5, handle++)(330, ModelSpaceOwner)(100, "AcDbEntity")(8, BendLayer)(100, "AcDbLine");
+        g.Real(10, x + bend.x0).Real(20, y + bend.y0)(30, "0.0").Real(11, x + bend.x1).Real(21, y + bend.y1)(31, "0.0");
+    }
+    for (const Contour& notch : p.notches) WriteContour(text, handle++, NotchLayer, notch, x, y);
+    g(0, "TEXT").Handle(5, handle++)(330, ModelSpaceOwner)(100, "AcDbEntity")(8, MarkLayer)(100, "AcDbText");
+    g.Real(10, x + p.markX).Real(20, y + p.markY)(30, "0.0").Real(40, p.markHeight)(1, p.mark)(100, "AcDbText");
+    return text;
+}
+
 struct Layout {
     std::vector<std::string> dieNames;
     std::string fixingName;
@@ -384,11 +444,12 @@ struct Layout {
 
 Layout LayOut(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     Layout layout;
-    layout.layers = LayersOf(conditions, grid.fixings, place, layout.dieNames, layout.fixingName);
+    layout.layers = LayersOf(grid, conditions, place, layout.dieNames, layout.fixingName);
     layout.firstEntity = FirstLayer + static_cast<std::uint32_t>(layout.layers.size());
-    layout.handleSeed = layout.firstEntity + 1 + static_cast<std::uint32_t>(place.clamps.size() + HoleCount(grid));
+    layout.handleSeed =
+        layout.firstEntity + 1 + static_cast<std::uint32_t>(place.clamps.size() + HoleCount(grid) + PartEntityCount(place));
     WriteHeader(layout.head, conditions, place, layout.handleSeed);
-    WriteTables(layout.head, conditions, layout.layers);
+    WriteTables(layout.head, conditions, layout.layers, place.part != nullptr);
     Groups g(layout.head);
     g(0, "SECTION")(2, "ENTITIES");
     std::uint32_t handle = layout.firstEntity;
@@ -434,7 +495,7 @@ int DieLayerColour(std::size_t index) {
 void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     try {
         Layout layout = LayOut(grid, conditions, place);
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
         const std::size_t numberLength = DecimalLength(LargestCoordinate(grid, conditions, place));
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
@@ -465,6 +526,7 @@ void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions
                 blocks.Written(fixing.WriteAt(out, handle++, at.x[i], at.y[i]));
             }
         }
+        blocks.Append(PartEntities(place, handle));
         blocks.Append(Tail());
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -481,14 +543,14 @@ void MakeDiesDxfText(std::string& text, const HoleGrid& grid, const PunchConditi
 
 std::size_t DiesDxfSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     const Layout layout = LayOut(grid, conditions, place);
-    std::size_t bound = layout.head.size() + Tail().size();
+    std::size_t bound = layout.head.size() + Tail().size() + PartEntities(place, layout.handleSeed).size();
     const std::size_t numberLength = DecimalLength(LargestCoordinate(grid, conditions, place));
     if (!grid.fixings.empty()) {
         const DieEntities fixing(grid.fixings.shape, layout.fixingName, numberLength, 2 * numberLength);
         bound += grid.fixings.size() * fixing.Bound();
     }
     if (grid.size() == 0) return bound;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         if (grid.counts[level - 1] <= 0) continue;

@@ -13,6 +13,7 @@
 #include "engine/base/message.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/order/die_walk.h"
+#include "engine/write/part_cut.h"
 
 namespace ombrelo {
 
@@ -94,6 +95,20 @@ std::string ShapeWords(const DieShape& shape) {
     return "size unknown";
 }
 
+}  // namespace
+
+std::string CutOnLine(const CutSettings& settings) {
+    const double s = settings.tool == CutTool::Router ? settings.spindle : settings.power;
+    if (!(s > 0.0)) return settings.cutOn;
+    return settings.cutOn + " S" + Decimal(s);
+}
+
+bool PlasmaHeights(const CutSettings& settings) {
+    return settings.tool == CutTool::Plasma && (settings.pierceHeight > 0.0 || settings.cutHeight > 0.0);
+}
+
+namespace {
+
 DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const CutSettings& s) {
     DieCut cut;
     cut.refused = refused;
@@ -104,14 +119,14 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     const bool router = s.tool == CutTool::Router;
     cut.drilled = router && shape.kind == DieShapeKind::Round;
     if (cut.drilled) {
-        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\n" + s.cutOn + "\nF" + Decimal(s.feed) + "\n";
+        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\n" + CutOnLine(s) + "\nF" + Decimal(s.feed) + "\n";
         cut.lines = {{"X", true, 0, 0, "\n"}};
         cut.cutLength = s.safeZ + s.depth;
         cut.extraRapid = s.safeZ + s.depth;
         return cut;
     }
     cut.comment = "(" + name + ": " + ShapeWords(shape) + (router ? ", mill, cutter " : ", kerf ") + Decimal(s.kerf) + " mm)\n";
-    if (router) cut.comment += "M0\n" + s.cutOn + "\n";
+    if (router) cut.comment += "M0\n" + CutOnLine(s) + "\n";
     cut.comment += "F" + Decimal(s.feed) + "\n";
     const Outline o = OutlineOf(shape, s.kerf);
     cut.startX = o.px - s.leadIn, cut.startY = o.py;
@@ -120,8 +135,11 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     if (router) {
         cut.lines.push_back({"G1 Z" + Decimal(-s.depth) + "\n"});
     } else {
-        cut.lines.push_back({s.cutOn + "\n"});
+        cut.lines.push_back({CutOnLine(s) + "\n"});
         if (s.pierce > 0) cut.lines.push_back({"G4 P" + Decimal(s.pierce) + "\n"});
+        // The torch pierces at its pierce height (where the program and every hole before left
+        // it) and goes down to its cut height to cut.
+        if (PlasmaHeights(s)) cut.lines.push_back({"G1 Z" + Decimal(s.cutHeight) + "\n"});
     }
     if (s.leadIn > 0) cut.lines.push_back({"G1 X", true, o.px, o.py, "\n", false});  // along X: Y stays
     for (const Segment& g : o.segments) {
@@ -131,6 +149,11 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     cut.lines.push_back({router ? "G0 Z" + Decimal(s.safeZ) + "\n" : s.cutOff + "\n"});
     cut.cutLength = s.leadIn + o.length + (router ? s.safeZ + s.depth : 0.0);
     cut.extraRapid = router ? s.safeZ + s.depth : 0.0;
+    if (PlasmaHeights(s)) {
+        cut.lines.push_back({"G0 Z" + Decimal(s.pierceHeight) + "\n"});
+        cut.cutLength += std::abs(s.pierceHeight - s.cutHeight);
+        cut.extraRapid += std::abs(s.pierceHeight - s.cutHeight);
+    }
     return cut;
 }
 
@@ -158,11 +181,12 @@ std::optional<std::string> RefusalOf(const DieShape& shape, const DieEntry& entr
                                {die, command, Decimal(smallest)});
 }
 
-Program ProgramOf(const PunchConditions& conditions, const FixingHoles& fixings, const CutSettings& settings) {
+Program ProgramOf(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings) {
     Program program;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const FixingHoles& fixings = grid.fixings;
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     const std::vector<std::string> names = DieLayerNames(conditions, {});
-    const std::vector<CutRefusal> refusals = CutRefusals(conditions, settings);
+    const std::vector<CutRefusal> refusals = CutRefusals(DiesOf(grid, conditions), conditions, settings);
     program.dies.resize(shapes.size());
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         const bool refused = std::any_of(refusals.begin(), refusals.end(), [&](const CutRefusal& r) { return r.level == level; });
@@ -174,6 +198,7 @@ Program ProgramOf(const PunchConditions& conditions, const FixingHoles& fixings,
     }
     for (const std::string& line : settings.startLines) program.head += line + "\n";
     if (settings.tool == CutTool::Router) program.head += "G0 Z" + Decimal(settings.safeZ) + "\n";
+    if (PlasmaHeights(settings)) program.head += "G0 Z" + Decimal(settings.pierceHeight) + "\n";
     for (const std::string& line : settings.endLines) program.tail += line + "\n";
     return program;
 }
@@ -233,9 +258,9 @@ std::optional<CutTool> CutToolNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings) {
+std::vector<CutRefusal> CutRefusals(const SheetDies& dies, const PunchConditions& conditions, const CutSettings& settings) {
     std::vector<CutRefusal> refusals;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape>& shapes = dies.shapes;
     for (std::size_t level = 1; level < shapes.size(); ++level) {
         if (std::optional<std::string> why = RefusalOf(shapes[level], conditions.Dies[level - 1], settings, false))
             refusals.push_back({level, std::move(*why)});
@@ -252,7 +277,7 @@ std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const Cut
 
 std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings) {
     std::vector<std::string> messages;
-    for (const CutRefusal& refusal : CutRefusals(conditions, settings)) {
+    for (const CutRefusal& refusal : CutRefusals(DiesOf(grid, conditions), conditions, settings)) {
         if (refusal.level <= grid.counts.size() && grid.counts[refusal.level - 1] > 0) messages.push_back(refusal.message);
     }
     if (std::optional<CutRefusal> fixing = FixingCutRefusal(grid.fixings, settings)) messages.push_back(fixing->message);
@@ -262,7 +287,7 @@ std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchCon
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place) {
     try {
-        const Program program = ProgramOf(conditions, grid.fixings, settings);
+        const Program program = ProgramOf(grid, conditions, settings);
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
         sink.Expect(GcodeSizeBound(grid, conditions, settings, place));
@@ -355,6 +380,7 @@ void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& 
                 else if (settings.tool == CutTool::Router && !die->refused) blocks.Append(settings.cutOff + "\n");
             });
         if (program.fixing && !program.fixing->refused) blocks.Append(FixingText(*program.fixing, grid.fixings, conditions, settings, place));
+        if (place.part) blocks.Append(MakePartCut(*place.part, settings, place.originX, place.originY, 0.0, 0.0).text);
         blocks.Append(program.tail);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -372,8 +398,9 @@ void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchCondition
 
 std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                            const DrawingPlace& place) {
-    const Program program = ProgramOf(conditions, grid.fixings, settings);
+    const Program program = ProgramOf(grid, conditions, settings);
     std::size_t bound = program.head.size() + program.tail.size();
+    if (place.part) bound += MakePartCut(*place.part, settings, place.originX, place.originY, 0.0, 0.0).text.size();
     const std::size_t number = LineNumberRoom(grid, conditions, settings, place);
     const std::size_t drillWords = DrillWords(settings).size() + 4;
     if (program.fixing) {
@@ -397,8 +424,8 @@ std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditio
 CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place) {
     CutTime time;
-    if (grid.size() == 0 && grid.fixings.empty()) return time;
-    const Program program = ProgramOf(conditions, grid.fixings, settings);
+    if (grid.size() == 0 && grid.fixings.empty() && !place.part) return time;
+    const Program program = ProgramOf(grid, conditions, settings);
     double atX = 0.0, atY = 0.0;  // the program starts at its origin
     const DieCut* die = nullptr;
     auto hole = [&](double x, double y) {
@@ -418,6 +445,14 @@ CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, cons
         die = &*program.fixing;
         const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
         for (std::size_t i = 0; i < at.x.size(); ++i) hole(at.x[i], at.y[i]);
+    }
+    // The torch goes up to its pierce height from the program's origin once, at the start.
+    if (PlasmaHeights(settings) && time.pierces > 0) time.rapidMm += settings.pierceHeight;
+    if (place.part) {
+        const PartCutProgram cut = MakePartCut(*place.part, settings, place.originX, place.originY, atX, atY);
+        time.lengthMm += cut.length;
+        time.rapidMm += cut.rapid;
+        time.pierces += cut.pierces;
     }
     const double pierce = settings.tool == CutTool::Router ? 0.0 : settings.pierce;
     time.seconds = time.lengthMm / settings.feed * 60.0 + static_cast<double>(time.pierces) * pierce +

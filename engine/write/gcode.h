@@ -30,6 +30,14 @@ struct CutSettings {
     double leadIn = 0.5;    // mm: each cut starts this far inside the hole and moves out to the outline
     double depth = 2.0;     // router: mm below the surface that it drills and mills to
     double safeZ = 5.0;     // router: mm above the surface that it moves at
+    // The S word of the cut-on line: the router's spindle speed in rpm, the laser's or plasma's
+    // power in percent; 0: none (the control's own setting).
+    double spindle = 0.0;
+    double power = 0.0;
+    // Plasma: the torch's height over the sheet while it pierces and while it cuts, written as
+    // Z moves around each hole; both 0: no Z word (the laser's program).
+    double pierceHeight = 0.0;
+    double cutHeight = 0.0;
     PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
     DieOrder dieOrder = DieOrder::List;   // and the dies each other
     // The program's first and last lines, and what turns the cut on and off: the beam or the
@@ -38,6 +46,9 @@ struct CutSettings {
     std::vector<std::string> startLines = {"G21 G90"};
     std::vector<std::string> endLines = {"M30"};
     std::string cutOn = "M3", cutOff = "M5";
+    // A part's outline: the bridges its cut leaves, each this long along it.
+    int tabs = 0;
+    double tabWidth = 2.0;
 };
 
 // Why a die's holes are left out of the program: they cannot be cut.
@@ -48,7 +59,7 @@ struct CutRefusal {
 
 // The dies that cannot be cut: of unknown size, or whose smaller side is below twice the kerf
 // plus the lead-in (a router drills round dies at their diameter, which it always can).
-std::vector<CutRefusal> CutRefusals(const PunchConditions& conditions, const CutSettings& settings);
+std::vector<CutRefusal> CutRefusals(const SheetDies& dies, const PunchConditions& conditions, const CutSettings& settings);
 // The same of the fixing holes' die (level 0); nullopt without fixing holes or when they can be cut.
 std::optional<CutRefusal> FixingCutRefusal(const FixingHoles& fixings, const CutSettings& settings);
 // What is left out of the grid's program, for a warning: the refusals of the dies it has holes of,
@@ -63,13 +74,20 @@ std::vector<std::string> CutRefusalMessages(const HoleGrid& grid, const PunchCon
 // turned on and off around each hole. Router: round holes drilled with G81 at the die's
 // diameter; others milled, the cutter's diameter being the kerf. A comment before each die
 // names it; with the router, M0 stops for its tool. The fixing holes come after the
-// perforation, cut as a die of their own ("FIX_" and its name in the comment).
+// perforation, cut as a die of their own ("FIX_" and its name in the comment). A part's contours
+// (engine/write/part_cut.h) come last of all: its cut-outs, then its outline.
 void MakeGcodeText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                    const DrawingPlace& place = {});
 void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,
                    const CutSettings& settings, const DrawingPlace& place = {});
 std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                            const DrawingPlace& place = {});
+
+// The line that turns the cut on, with the S word of the tool's spindle speed or power where one
+// is given (on the last of several lines).
+std::string CutOnLine(const CutSettings& settings);
+// Whether the plasma torch is moved to its pierce and cut heights.
+bool PlasmaHeights(const CutSettings& settings);
 
 // What the program takes: every move of it measured as written.
 struct CutTime {

@@ -36,7 +36,7 @@ CutSettings WithPostCut(CutSettings settings, const PostTemplate& post, const Ho
         throw Error(Message::Tr("The post %1 writes the sheet's material: give it (Material, --material TEXT).", {post.name}));
 
     std::uint64_t hits = 0, dies = 0;
-    const std::vector<CutRefusal> refusals = CutRefusals(conditions, settings);
+    const std::vector<CutRefusal> refusals = CutRefusals(DiesOf(grid, conditions), conditions, settings);
     for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
         const bool refused = std::any_of(refusals.begin(), refusals.end(), [&](const CutRefusal& r) { return r.level == level; });
         if (refused || grid.counts[level - 1] <= 0) continue;

@@ -70,6 +70,14 @@ struct PostSettings {
     std::uint64_t maxLines = 0;   // lines per file; 0: no limit
     std::string extension = ".nct";
     bool patterns = false;
+    // The program numbers the control takes; a post that writes {program} refuses others.
+    std::uint64_t minProgram = 0, maxProgram = 99999999;
+    // The highest line number the control reads; numbering starts again at the first number
+    // where the next would pass it. 0: no limit.
+    std::uint64_t maxLineNumber = 0;
+    // The program number of the files after the first: the same, or one more for each file.
+    bool nextProgramPerPart = false;
+    bool crlf = false;  // lines end in CR LF instead of LF
     bool operator==(const PostSettings&) const = default;
 };
 

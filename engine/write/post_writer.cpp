@@ -5,6 +5,7 @@
 #include "engine/write/post_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,9 +15,11 @@
 #include <memory>
 #include <new>
 
+#include "engine/base/byte_masks.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
+#include "engine/base/portable.h"
 #include "engine/write/line_blocks.h"
 #include "engine/write/punch_data.h"
 
@@ -77,7 +80,7 @@ private:
     // decimal is 124 (its stored value lies above 12.35).
     static std::int64_t Scaled(double value, int decimals) {
         char buffer[NumberRoom];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        const auto result = ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
         char digits[NumberRoom];
         std::size_t n = 0;
         for (const char* p = buffer; p != result.ptr; ++p) {
@@ -137,6 +140,28 @@ struct PatternRun {
     int angle = 0;
 };
 
+// A part's text with every line ending in CR LF: the writer's LF each made CR LF on the way.
+class CrlfSink final : public TextSink {
+public:
+    explicit CrlfSink(TextSink& sink) : sink_(sink) {}
+    void Write(std::string_view block) override {
+        std::size_t start = 0;
+        for (std::size_t end = block.find('\n'); end != std::string_view::npos; end = block.find('\n', start)) {
+            buffer_.append(block.data() + start, end - start);
+            buffer_ += "\r\n";
+            start = end + 1;
+        }
+        buffer_.append(block.data() + start, block.size() - start);
+        sink_.Write(buffer_);
+        buffer_.clear();
+    }
+    void Expect(std::size_t bytes) override { sink_.Expect(bytes); }
+
+private:
+    TextSink& sink_;
+    std::string buffer_;
+};
+
 class Writer {
 public:
     Writer(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions, const PostTemplate& post,
@@ -177,6 +202,8 @@ public:
         blocks_->Flush();
     }
 
+    const PostProgramFacts& Facts() const { return facts_; }
+
 private:
     static std::vector<double> Heights(const HoleGrid& grid, const PunchConditions& conditions) {
         std::vector<double> heights(grid.rowY.size());
@@ -190,6 +217,10 @@ private:
 
     std::string Number(double value) const { return PostNumber(value, settings_); }
 
+    std::uint64_t ProgramOfPart(int part) const {
+        return values_.program + (settings_.nextProgramPerPart ? static_cast<std::uint64_t>(part - 1) : 0);
+    }
+
     // The text of a placeholder that does not change from hit to hit.
     std::string Value(Placeholder placeholder) const {
         switch (placeholder) {
@@ -198,7 +229,7 @@ private:
             case Placeholder::Pitch: return Number(conditions_.Pitch);
             case Placeholder::Thickness: return Number(values_.thickness);
             case Placeholder::Material: return values_.material;
-            case Placeholder::Program: return Whole(values_.program);
+            case Placeholder::Program: return Whole(ProgramOfPart(part_));
             case Placeholder::Date: return values_.date;
             case Placeholder::File: return parts_.FileName(part_);
             case Placeholder::Hits: return Whole(hits_);
@@ -245,6 +276,10 @@ private:
     }
 
     char* WriteLineNumber(char* out) {
+        if (settings_.maxLineNumber != 0 && lineNumber_ > settings_.maxLineNumber) {
+            lineNumber_ = settings_.lineNumbers->first;
+            ++facts_.numberingRestarts;
+        }
         *out++ = settings_.lineNumbers->letter;
         out = WriteWhole(out, lineNumber_);
         lineNumber_ += settings_.lineNumbers->step;
@@ -254,20 +289,21 @@ private:
     // --- Sections written whole: the frame, the tool, the reposition -------------------------
 
     void WriteSection(PostSection section) {
-        std::string text;
+        std::string text, written;
         for (const TemplateLine& line : SectionLines(post_, section)) {
-            if (Numbered(line)) {
+            written.clear();
+            for (const TemplatePiece& piece : line.pieces) {
+                written += piece.text;
+                if (piece.placeholder) written += Value(*piece.placeholder);
+            }
+            // A program number ("O" and its digits) opens its line: the control reads no line
+            // number before it.
+            const bool programLine = written.size() >= 2 && written[0] == 'O' && written[1] >= '0' && written[1] <= '9';
+            if (Numbered(line) && !programLine) {
                 char number[32];
                 text.append(number, WriteLineNumber(number));
             }
-            for (const TemplatePiece& piece : line.pieces) {
-                if (!piece.placeholder) {
-                    text += piece.text;
-                    continue;
-                }
-                text += piece.text;
-                text += Value(*piece.placeholder);
-            }
+            text += written;
             if (!line.IsVerbatimOnly()) text += '\n';
         }
         blocks_->Append(text);
@@ -396,12 +432,73 @@ private:
         }
     }
 
+    // --- The hits after the first of a row, in the rows order ----------------------------------
+
+    // Where a [hit] of one line of X, Y and literals alone follows a hit of the same die in its
+    // row, with modal words, no patterns and no MaxLines: only the X word changes (the Y word is
+    // the one before, and left out), so the line is its texts and the X word, with no question
+    // asked per hit. BeginPart makes the line's two texts.
+    bool QuickRowHits() const { return quickLine_ && !patterns_ && settings_.modal && settings_.maxLines == 0; }
+
+    void CompileQuickLine() {
+        quickLine_ = false;
+        if (hit_.size() != 1) return;
+        int xs = 0;
+        for (const LineOp& op : hit_.front().ops) {
+            if (op.kind == LineOp::X) ++xs;
+            else if (op.kind != LineOp::Literal && op.kind != LineOp::Y) return;
+        }
+        if (xs != 1) return;
+        quickBefore_.clear();
+        quickAfter_.clear();
+        bool afterX = false;
+        for (const LineOp& op : hit_.front().ops) {
+            if (op.kind == LineOp::X) {
+                quickBefore_ += op.text;
+                afterX = true;
+            } else if (op.kind == LineOp::Literal) {
+                (afterX ? quickAfter_ : quickBefore_) += op.text;
+            }
+        }
+        quickAfter_ += '\n';
+        quickNumbered_ = hit_.front().numbered;
+        quickShort_ = quickBefore_.size() <= 16 && quickAfter_.size() <= 16;
+        std::memset(quickBefore16_, 0, 16);
+        std::memset(quickAfter16_, 0, 16);
+        if (quickShort_) {
+            std::memcpy(quickBefore16_, quickBefore_.data(), quickBefore_.size());
+            std::memcpy(quickAfter16_, quickAfter_.data(), quickAfter_.size());
+        }
+        quickLine_ = true;
+    }
+
+    void WriteQuickHit(const PostWords& xWords, std::size_t c) {
+        char* out = blocks_->Out();
+        if (quickNumbered_) out = WriteLineNumber(out);
+        // Texts of up to 16 bytes go as one fixed move each, the line room taking what lies past them.
+        if (quickShort_) {
+            std::memcpy(out, quickBefore16_, 16);
+            out = xWords.CopyTo(out + quickBefore_.size(), c);
+            std::memcpy(out, quickAfter16_, 16);
+        } else {
+            std::memcpy(out, quickBefore_.data(), quickBefore_.size());
+            out = xWords.CopyTo(out + quickBefore_.size(), c);
+            std::memcpy(out, quickAfter_.data(), quickAfter_.size());
+        }
+        blocks_->Written(out + quickAfter_.size());
+    }
+
     // --- Files -------------------------------------------------------------------------------
 
     void BeginPart(int part) {
         part_ = part;
         blocks_->Flush();
+        if (part > 1 && post_.Uses(Placeholder::Program)) CheckProgramNumber(post_, ProgramOfPart(part));
         sink_ = &parts_.Part(part);
+        if (settings_.crlf) {
+            crlf_ = std::make_unique<CrlfSink>(*sink_);
+            sink_ = crlf_.get();
+        }
         blocks_->To(sink_);
         linesInPart_ = 0;
         unitsInPart_ = 0;
@@ -409,6 +506,7 @@ private:
         firstHit_ = Compile(PostSection::FirstHit);
         hit_ = Compile(PostSection::Hit);
         pattern_ = Compile(PostSection::Pattern);
+        CompileQuickLine();
     }
 
     // Makes room in this file for a unit of `lines` lines and the lines that end a file; splits
@@ -696,12 +794,34 @@ private:
             if (grid.counts[k - 1] <= 0) continue;
             const auto level = static_cast<std::int32_t>(k);
             if (values_.order == PunchOrder::Rows) {
-                const std::uint8_t* levels = grid.levels.data();
-                const std::int32_t columns = grid.columns;
-                std::size_t index = 0;
+                // Each row's hits of the die as a bit mask: a noisy picture's levels make a test
+                // per point a branch no processor predicts.
+                const auto columns = static_cast<std::size_t>(grid.columns);
+                std::vector<std::uint64_t> mask(MaskWords(columns));
+                const bool quick = QuickRowHits();
                 for (std::int32_t r = 0; r < grid.rows; ++r) {
-                    for (std::int32_t c = 0; c < columns; ++c, ++index) {
-                        if (levels[index] == k) OnHit(level, r, c);
+                    EqualMasks(grid.levels.data() + static_cast<std::size_t>(r) * columns, columns, &k, 1, mask.data(), mask.size());
+                    bool first = true;
+                    std::int32_t last = -1;
+                    std::uint64_t quickHits = 0;
+                    const PostWords& xWords = IsShiftedRow(grid_.geometry, r) ? oddX_ : evenX_;
+                    for (std::size_t w = 0; w < mask.size(); ++w) {
+                        for (std::uint64_t m = mask[w]; m != 0; m &= m - 1) {
+                            const auto c = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
+                            if (first || !quick) {
+                                OnHit(level, r, c);
+                                first = false;
+                                continue;
+                            }
+                            WriteQuickHit(xWords, static_cast<std::size_t>(c));
+                            last = c;
+                            ++quickHits;
+                        }
+                    }
+                    if (quickHits > 0) {
+                        linesInPart_ += quickHits;
+                        unitsInPart_ += quickHits;
+                        lastX_ = grid_.X(r, last);
                     }
                 }
                 continue;
@@ -726,12 +846,18 @@ private:
     std::string header_;
     std::array<std::uint64_t, PostSectionCount> sectionLines_{};
     std::vector<CompiledLine> firstHit_, hit_, pattern_;
+    bool quickLine_ = false, quickNumbered_ = false;
+    std::string quickBefore_, quickAfter_;  // the [hit] line's texts before and after its X word
+    bool quickShort_ = false;                // both within 16 bytes, kept as well in:
+    char quickBefore16_[16] = {}, quickAfter16_[16] = {};
     std::uint64_t hits_ = 0, dies_ = 0;
     bool patterns_ = false;
 
     int part_ = 1;
     std::uint64_t linesInPart_ = 0, unitsInPart_ = 0;
     std::uint64_t lineNumber_ = 0;
+    PostProgramFacts facts_;
+    std::unique_ptr<TextSink> crlf_;  // the part's sink with CR LF line ends, where the post asks
     double lastX_ = NoPosition, lastY_ = NoPosition;
     double distance_ = 0.0;
     std::int32_t currentLevel_ = 0;
@@ -746,6 +872,12 @@ private:
 
 }  // namespace
 
+void CheckProgramNumber(const PostTemplate& post, std::uint64_t program) {
+    if (program >= post.settings.minProgram && program <= post.settings.maxProgram) return;
+    throw Error(Message::Tr("The post %1 takes program numbers from %2 to %3 (MinProgram, MaxProgram), not %4.",
+                            {post.name, Whole(post.settings.minProgram), Whole(post.settings.maxProgram), Whole(program)}));
+}
+
 void CheckPostProgram(const PostTemplate& post, const PostValues& values, const PostZones* zones) {
     if (zones && zones->plan.NeedsReposition() && !post.Has(PostSection::Reposition)) {
         const ZonePlan& plan = zones->plan;
@@ -754,6 +886,7 @@ void CheckPostProgram(const PostTemplate& post, const PostValues& values, const 
                                 {post.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, post.settings),
                                  zones->pressName}));
     }
+    if (post.Uses(Placeholder::Program)) CheckProgramNumber(post, values.program);
     if (post.Uses(Placeholder::Thickness) && !(values.thickness > 0.0))
         throw Error(Message::Tr("The post %1 writes the sheet's thickness: give it (Thickness, --thickness MM).", {post.name}));
     if (post.Uses(Placeholder::Material) && values.material.empty())
@@ -762,7 +895,7 @@ void CheckPostProgram(const PostTemplate& post, const PostValues& values, const 
 
 char* WritePostNumber(char* out, double value, const PostSettings& settings) {
     if (settings.decimals == 1 && settings.trailingZeros) return WriteOneDecimal(out, value);
-    char* end = std::to_chars(out, out + NumberRoom, value, std::chars_format::fixed, settings.decimals).ptr;
+    char* end = ToChars(out, out + NumberRoom, value, std::chars_format::fixed, settings.decimals).ptr;
     if (!settings.trailingZeros && settings.decimals > 0) {
         while (end[-1] == '0') --end;
     }
@@ -796,10 +929,12 @@ std::string StringParts::FileName(int part) const {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-void MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
-                     const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+PostProgramFacts MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
+                                 const PostTemplate& post, const PostValues& values, const PostZones* zones) {
     try {
-        Writer(parts, grid, conditions, post, values, zones).Write();
+        Writer writer(parts, grid, conditions, post, values, zones);
+        writer.Write();
+        return writer.Facts();
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the punch data."));
     }

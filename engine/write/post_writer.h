@@ -77,12 +77,21 @@ struct PostZones {
 // Throws Error, before anything is handed over, when the post needs a value the sheet has not
 // got (the thickness, the material) or a reposition it has no [reposition] for; and while
 // writing when a line cannot fit MaxLines. The parts written by then are to be thrown away.
-void MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
-                     const PostTemplate& post, const PostValues& values, const PostZones* zones = nullptr);
+// What the writer did that the user is to be told of.
+struct PostProgramFacts {
+    std::uint64_t numberingRestarts = 0;  // times the line numbers started again (MaxLineNumber)
+};
+// With SplitPrograms=next, part k is program {program} + k - 1; a part whose number passes
+// MaxProgram is refused when it is begun.
+PostProgramFacts MakePostProgram(PostParts& parts, const HoleGrid& grid, const PunchConditions& conditions,
+                                 const PostTemplate& post, const PostValues& values, const PostZones* zones = nullptr);
 
 // The refusals MakePostProgram makes before anything is written, for a caller that would ask
 // where to write first.
 void CheckPostProgram(const PostTemplate& post, const PostValues& values, const PostZones* zones);
+// A program number outside the post's MinProgram .. MaxProgram is refused (for a post that
+// writes {program}).
+void CheckProgramNumber(const PostTemplate& post, std::uint64_t program);
 
 // Formats a length as the post writes it: `decimals` digits, the exact value rounded half to
 // even, trailing zeros dropped (the point kept) when the post says so. `out` has room for 340.

@@ -296,6 +296,7 @@ std::string PunchBodyHead(const HoleGrid& grid, const PunchConditions& condition
     text += "Y";
     AppendGeneral(text, conditions.Height, options.decimalSeparator);
     text += ")\n";
+    if (!options.note.empty()) text += "(" + options.note + ")\n";
 
     const bool replaceEquals = options.delimiter != "=";
     for (std::size_t k = 0; k < grid.counts.size(); ++k) {

@@ -21,6 +21,7 @@ struct PunchDataOptions {
     DieOrder dieOrder = DieOrder::List;       // the order of the dies
     double orderBudget = DefaultOrderBudget;  // what the shortest order may spend
     const Machine* machine = nullptr;         // the press whose time the shortest order weighs
+    std::string note = {};                    // a comment line after the size line; empty: none
 };
 
 // The walk these options ask for on these conditions.

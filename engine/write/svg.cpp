@@ -10,6 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/layout/blank_margin.h"
+#include "engine/layout/part.h"
 #include "engine/order/die_walk.h"
 
 namespace ombrelo {
@@ -30,6 +31,14 @@ std::string Escaped(std::string_view text) {
     return escaped;
 }
 
+// y' = 2 * originY + height - y: the bottom edge (originY) at the viewBox's bottom.
+std::string FlipTransform(const PunchConditions& conditions, const DrawingPlace& place) {
+    return "matrix(1 0 0 -1 0 " + Decimal(2 * place.originY + conditions.Height) + ")";
+}
+std::string Flip(const PunchConditions& conditions, const DrawingPlace& place) {
+    return " transform=\"" + FlipTransform(conditions, place) + "\"";
+}
+
 std::string Head(const PunchConditions& conditions, const DrawingPlace& place) {
     const std::string width = Decimal(conditions.Width), height = Decimal(conditions.Height);
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -37,43 +46,87 @@ std::string Head(const PunchConditions& conditions, const DrawingPlace& place) {
                        "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"" +
                        width + "mm\" height=\"" + height + "mm\" viewBox=\"" + Decimal(place.originX) + " " +
                        Decimal(place.originY) + " " + width + " " + height + "\">\n";
-    // y' = 2 * originY + height - y: the bottom edge (originY) at the viewBox's bottom.
-    head += "<g transform=\"matrix(1 0 0 -1 0 " + Decimal(2 * place.originY + conditions.Height) + ")\">\n";
+    // Every layer a group at the top, as Inkscape lists layers, each with the flip of its own.
+    const std::string flip = Flip(conditions, place);
     const auto rectangle = [](const SheetRectangle& r) {
         return "<rect x=\"" + Decimal(r.left) + "\" y=\"" + Decimal(r.bottom) + "\" width=\"" + Decimal(r.right - r.left) +
                "\" height=\"" + Decimal(r.top - r.bottom) + "\"/>\n";
     };
     const double x = place.originX, y = place.originY;
     head += "<g id=\"SHEET\" inkscape:groupmode=\"layer\" inkscape:label=\"SHEET\" fill=\"none\" stroke=\"#000000\" "
-            "stroke-width=\"0.2\">\n" +
+            "stroke-width=\"0.2\"" + flip + ">\n" +
             rectangle({x, y, x + conditions.Width, y + conditions.Height}) + "</g>\n";
     if (!place.clamps.empty()) {
         head += "<g id=\"CLAMPS\" inkscape:groupmode=\"layer\" inkscape:label=\"CLAMPS\" fill=\"none\" stroke=\"#808080\" "
-                "stroke-width=\"0.2\">\n";
+                "stroke-width=\"0.2\"" + flip + ">\n";
         for (const SheetRectangle& c : place.clamps) head += rectangle({x + c.left, y + c.bottom, x + c.right, y + c.top});
         head += "</g>\n";
     }
     return head;
 }
 
-constexpr std::string_view Tail = "</g>\n</svg>\n";
+constexpr std::string_view Tail = "</svg>\n";
+
+// A closed contour as a path's data, its bulges as arcs.
+std::string PathData(const Contour& contour, double x, double y) {
+    std::string d;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const PathVertex& v = contour[i];
+        if (i == 0) d += "M" + Decimal(x + v.x) + " " + Decimal(y + v.y);
+        const PathVertex& next = contour[(i + 1) % contour.size()];
+        if (v.bulge == 0.0) {
+            if (i + 1 < contour.size()) d += " L" + Decimal(x + next.x) + " " + Decimal(y + next.y);
+            continue;
+        }
+        const double theta = 4.0 * std::atan(std::fabs(v.bulge));
+        const double r = std::hypot(next.x - v.x, next.y - v.y) / (2.0 * std::sin(theta / 2.0));
+        d += " A" + Decimal(r) + " " + Decimal(r) + " 0 " + (theta > std::acos(-1.0) ? "1 " : "0 ") + (v.bulge > 0 ? "1 " : "0 ") +
+             Decimal(x + next.x) + " " + Decimal(y + next.y);
+    }
+    return d + " Z";
+}
+
+// A part's groups after the holes: its outline and cut-outs, its bend lines dashed, its notches
+// and its mark, the text turned back upright.
+std::string PartGroups(const DrawingPlace& place) {
+    if (!place.part) return {};
+    const FlatPattern& p = *place.part;
+    const double x = place.originX, y = place.originY;
+    auto open = [](std::string_view id, std::string_view attributes) {
+        return "<g id=\"" + std::string(id) + "\" inkscape:groupmode=\"layer\" inkscape:label=\"" + std::string(id) + "\" " +
+               std::string(attributes) + ">\n";
+    };
+    std::string text = open("OUTLINE", "fill=\"none\" stroke=\"#000000\" stroke-width=\"0.3\"");
+    for (const Contour& cutOut : p.cutOuts) text += "<path d=\"" + PathData(cutOut, x, y) + "\"/>\n";
+    text += "<path d=\"" + PathData(p.outline, x, y) + "\"/>\n</g>\n";
+    text += open("BEND", "fill=\"none\" stroke=\"#008000\" stroke-width=\"0.3\" stroke-dasharray=\"5 2.5\"");
+    for (const BendLine& b : p.bends)
+        text += "<line x1=\"" + Decimal(x + b.x0) + "\" y1=\"" + Decimal(y + b.y0) + "\" x2=\"" + Decimal(x + b.x1) + "\" y2=\"" +
+                Decimal(y + b.y1) + "\"/>\n";
+    text += "</g>\n" + open("NOTCH", "fill=\"none\" stroke=\"#808080\" stroke-width=\"0.2\"");
+    for (const Contour& notch : p.notches) text += "<path d=\"" + PathData(notch, x, y) + "\"/>\n";
+    text += "</g>\n" + open("MARK", "fill=\"#c08000\"");
+    text += "<text transform=\"matrix(1 0 0 -1 " + Decimal(x + p.markX) + " " + Decimal(y + p.markY) + ")\" font-size=\"" +
+            Decimal(p.markHeight) + "\">" + Escaped(p.mark) + "</text>\n</g>\n";
+    return text;
+}
 
 // One die's group and its elements: the text before the centre's X word, between X and Y, and after Y.
 struct DieElements {
     std::string open, start, middle, end;
 
-    DieElements(const DieShape& shape, const std::string& id, const std::string& label) {
+    DieElements(const DieShape& shape, const std::string& id, const std::string& label, const std::string& flip) {
         open = "<g id=\"" + id + "\" inkscape:groupmode=\"layer\" inkscape:label=\"" + Escaped(label) + "\" fill=\"#000000\"";
         switch (shape.kind) {
             case DieShapeKind::Round:
             case DieShapeKind::Unknown:
-                open += ">\n";
+                open += " transform=\"" + flip + "\">\n";
                 start = "<circle cx=\"";
                 middle = "\" cy=\"";
                 end = "\" r=\"" + (shape.Known() ? Decimal(shape.sizeX / 2) : std::string("0")) + "\"/>\n";
                 break;
             default: {
-                open += " transform=\"translate(" + Decimal(-shape.sizeX / 2) + " " + Decimal(-shape.sizeY / 2) + ")\">\n";
+                open += " transform=\"" + flip + " translate(" + Decimal(-shape.sizeX / 2) + " " + Decimal(-shape.sizeY / 2) + ")\">\n";
                 start = "<rect x=\"";
                 middle = "\" y=\"";
                 end = "\" width=\"" + Decimal(shape.sizeX) + "\" height=\"" + Decimal(shape.sizeY) + "\"";
@@ -144,7 +197,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
                  const std::vector<std::string>& labels) {
     try {
         const Groups groups = GroupsOf(conditions, grid.fixings, labels);
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
         std::optional<HoleCentres> centres;
         if (grid.size() > 0) centres.emplace(grid, conditions.Height, place);
         sink.Expect(SvgSizeBound(grid, conditions, place, labels));
@@ -156,7 +209,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
             grid, PunchPlan(PunchOrder::Rows),
             [&](std::int32_t level) {
                 const auto k = static_cast<std::size_t>(level) - 1;
-                die.emplace(shapes[k + 1], groups.ids[k], groups.labels[k]);
+                die.emplace(shapes[k + 1], groups.ids[k], groups.labels[k], FlipTransform(conditions, place));
                 room = die->Room(centres->Room());
                 blocks.Append(die->open);
             },
@@ -170,13 +223,14 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
             [&](std::int32_t) { blocks.Append("</g>\n"); });
         // The fixing holes after the perforation, in their own group.
         if (!grid.fixings.empty()) {
-            const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel);
+            const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel, FlipTransform(conditions, place));
             const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
             std::string text = fixing.open;
             for (std::size_t i = 0; i < at.x.size(); ++i)
                 text += fixing.start + Decimal(at.x[i]) + fixing.middle + Decimal(at.y[i]) + fixing.end;
             blocks.Append(text + "</g>\n");
         }
+        blocks.Append(PartGroups(place));
         blocks.Append(Tail);
         blocks.Flush();
     } catch (const std::bad_alloc&) {
@@ -194,19 +248,19 @@ void MakeSvgText(std::string& text, const HoleGrid& grid, const PunchConditions&
 
 std::size_t SvgSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place,
                          const std::vector<std::string>& labels) {
-    std::size_t bound = Head(conditions, place).size() + Tail.size();
+    std::size_t bound = Head(conditions, place).size() + Tail.size() + PartGroups(place).size();
     const Groups groups = GroupsOf(conditions, grid.fixings, labels);
     if (!grid.fixings.empty()) {
-        const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel);
+        const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel, FlipTransform(conditions, place));
         const std::size_t number = DecimalLength(LargestCoordinate(grid, conditions, place));
         bound += fixing.open.size() + 5 + grid.fixings.size() * fixing.Room(2 * number);
     }
     if (grid.size() == 0) return bound;
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t k = 0; k < conditions.Dies.size() && k < grid.counts.size(); ++k) {
         if (grid.counts[k] <= 0) continue;
-        const DieElements die(shapes[k + 1], groups.ids[k], groups.labels[k]);
+        const DieElements die(shapes[k + 1], groups.ids[k], groups.labels[k], FlipTransform(conditions, place));
         bound += die.open.size() + 5 + static_cast<std::size_t>(grid.counts[k]) * die.Room(centres.Longest());
     }
     return bound;

@@ -48,13 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char& c : a)
             if (c == '/') c = '_';
     // The shortest order works for as long as its budget allows; a small one keeps every input
-    // within the run's time limit (the last value given wins).
-    args.push_back("--order-budget");
-    args.push_back("0.01");
-    args.push_back("--settings");
-    args.push_back(scratch.File("none.ini"));
+    // within the run's time limit. It goes first, where no option of the input can take it as
+    // its value and no "--" turn it into a picture's name, and the input's own budget goes: the
+    // argument's value stands above the settings' OrderBudget.
+    std::vector<std::string> run = {"--order-budget", "0.01"};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--order-budget") {
+            ++i;  // and its value
+            continue;
+        }
+        if (args[i].rfind("--order-budget=", 0) == 0) continue;
+        run.push_back(args[i]);
+    }
+    run.push_back("--settings");
+    run.push_back(scratch.File("none.ini"));
     std::ostringstream out, err;
-    const int code = ombrelo::RunBatch(scratch.File("ombrelo-batch"), args, out, err);
+    const int code = ombrelo::RunBatch(scratch.File("ombrelo-batch"), run, out, err);
     if (code < 0 || code > 2) __builtin_trap();
     if (code != 0 && err.str().empty()) __builtin_trap();
     return 0;

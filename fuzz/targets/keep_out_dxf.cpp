@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target: keep-out zones read from any bytes as a DXF drawing, then cleared from a small grid.
+// Fuzz target: the outlines of any bytes read as a DXF drawing (polylines with arcs, lines and
+// arcs joined, ellipses, splines, units), finite and within the limits, then cleared from a small
+// grid as keep-out zones.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +17,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<ombrelo::KeepOutZone> zones;
     try {
-        zones = ombrelo::ParseKeepOutDxf(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.dxf");
+        zones = ombrelo::ParseDxfOutlines(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.dxf").outlines;
     } catch (const ombrelo::Error&) {
         return 0;
     }
     if (zones.size() > ombrelo::MaxKeepOutZones) __builtin_trap();
+    std::size_t corners = 0;
+    for (const ombrelo::KeepOutZone& zone : zones) {
+        corners += zone.corners.size();
+        if (zone.shape == ombrelo::ZoneShape::Polygon && zone.corners.size() < 3) __builtin_trap();
+        if (zone.shape == ombrelo::ZoneShape::Circle && !(zone.width > 0.0)) __builtin_trap();
+        for (const ombrelo::ZonePoint& corner : zone.corners) {
+            if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) __builtin_trap();
+        }
+    }
+    if (corners > ombrelo::MaxKeepOutCorners) __builtin_trap();
     ombrelo::PunchConditions conditions;
     conditions.Width = 100.0;
     conditions.Height = 80.0;
@@ -32,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ombrelo::HoleGrid grid = ombrelo::BuildHoleGrid(picture, conditions);
     std::vector<ombrelo::ClearArea> areas;
     for (const ombrelo::KeepOutZone& zone : zones) areas.push_back(ombrelo::AreaOfZone(zone, conditions.Height, 1.0));
-    ombrelo::ClearAreas(grid, ombrelo::DieShapesOf(conditions), areas);
+    ombrelo::ClearAreas(grid, areas);
     std::int64_t left = 0;
     for (std::int32_t count : grid.counts) {
         if (count < 0) __builtin_trap();

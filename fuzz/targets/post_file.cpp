@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             cut = ombrelo::WithPostCut(cut, post, Grid(conditions), conditions, values, "fuzz.gcode");
         } catch (const ombrelo::Error&) {
-            break;  // none of it is refused with the values given
+            __builtin_trap();  // a post that reads is never refused with the values given
         }
         std::string text;
         ombrelo::MakeGcodeText(text, Grid(conditions), conditions, cut);
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             ombrelo::MakePostProgram(parts, Grid(conditions), conditions, post, values);
         } catch (const ombrelo::Error&) {
-            continue;  // a MaxLines no frame fits in
+            if (post.settings.maxLines == 0) __builtin_trap();  // only a MaxLines no frame fits in is refused
+            continue;
         }
         if (post.settings.maxLines == 0) continue;
         for (const std::string& text : parts.texts) {

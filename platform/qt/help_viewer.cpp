@@ -2,6 +2,7 @@
 // The help viewer and the reader of our help file format.
 #include "platform/qt/help_viewer.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QShortcut>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -292,5 +294,30 @@ void ShowHelpFinder(QWidget* owner) {
 }
 
 THelpViewer* CurrentHelpViewer() { return Viewer(); }
+
+namespace {
+constexpr const char* HelpContextProperty = "ombreloHelpContext";
+}  // namespace
+
+void SetHelpContext(QWidget* widget, int context) { widget->setProperty(HelpContextProperty, context); }
+
+int HelpContextOf(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        const QVariant context = widget->property(HelpContextProperty);
+        if (context.isValid()) return context.toInt();
+    }
+    return -1;
+}
+
+void InstallHelpKey(QWidget* window) {
+    auto* key = new QShortcut(QKeySequence::HelpContents, window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [window] {
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window) focus = window;
+        const int context = HelpContextOf(focus);
+        if (context >= 0) ShowHelpContext(window, context);
+    });
+}
 
 }  // namespace ombrelo

@@ -75,4 +75,13 @@ void ShowHelpFinder(QWidget* owner);
 // The viewer the commands opened last, or nullptr.
 THelpViewer* CurrentHelpViewer();
 
+// The topic that tells of a place of a window: `widget` and everything inside it, unless a widget
+// inside names a topic of its own.
+void SetHelpContext(QWidget* widget, int context);
+// The topic of the nearest of `widget` and its parents that names one; -1 where none does.
+int HelpContextOf(const QWidget* widget);
+// F1 (the platform's key for help) in `window` opens the topic of the widget that has the focus,
+// or of the window itself.
+void InstallHelpKey(QWidget* window);
+
 }  // namespace ombrelo

@@ -2,6 +2,7 @@
 // The Qt prompts (message box, input query, file dialogs) and the scripted ones the tests use.
 #include "platform/qt/prompts.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -31,7 +33,28 @@ QStringList OpenPictureFilters() {
     };
 }
 
+bool MessageShowsAsList(const QString& text) { return text.count(QLatin1Char('\n')) + 1 > MessageListLines; }
+
 void QtPrompts::MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) {
+    if (MessageShowsAsList(text)) {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        auto* layout = new QVBoxLayout(&dialog);
+        QStringList lines = text.split(QLatin1Char('\n'));
+        auto* first = new QLabel(lines.takeFirst(), &dialog);
+        first->setTextFormat(Qt::PlainText);
+        first->setWordWrap(true);
+        auto* list = new QListWidget(&dialog);
+        list->addItems(lines);
+        list->setMinimumWidth(480);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        layout->addWidget(first);
+        layout->addWidget(list);
+        layout->addWidget(buttons);
+        dialog.exec();
+        return;
+    }
     QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
                     QMessageBox::Ok, parent);
     // Texts carry file names and the user's entries: "<b>" in one is shown, not obeyed.
@@ -84,6 +107,32 @@ std::optional<QString> QtPrompts::OpenPicture(QWidget* parent) {
 }
 
 void QtPrompts::NotePicture(const QString& name) { lastPicture_ = name; }
+
+std::optional<QString> QtPrompts::OpenJob(QWidget* parent, const QString& near) {
+    QFileDialog dialog(parent);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QCoreApplication::translate("OpenJobDialog", "ジョブ (*.ombrelo) (*.ombrelo)")});
+    if (!near.isEmpty()) dialog.setDirectory(QFileInfo(near).absolutePath());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.front();
+}
+
+std::optional<bool> QtPrompts::YesNoCancel(QWidget* parent, const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("YesNoCancel", "はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("YesNoCancel", "いいえ(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("YesNoCancel", "キャンセル"));
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes) return true;
+    if (answer == QMessageBox::No) return false;
+    return std::nullopt;
+}
 
 std::optional<QString> QtPrompts::SaveFile(QWidget* parent, const QString& defaultExtension,
                                            const QString& proposedName) {

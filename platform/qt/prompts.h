@@ -43,6 +43,12 @@ public:
     // A picture chosen without the dialog (named on the command line): the dialog starts with it
     // next time. Prompts without a dialog of their own have nothing to note.
     virtual void NotePicture(const QString&) {}
+    // The open dialog of job files (*.ombrelo), starting in the folder of `near` when given.
+    // nullopt when cancelled.
+    virtual std::optional<QString> OpenJob(QWidget* parent, const QString& near) = 0;
+    // A question with Yes, No and Cancel: true for Yes, false for No, nullopt for Cancel (and
+    // Esc or the close box).
+    virtual std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) = 0;
     // The save dialog: default extension without a dot, a proposed full name. nullopt when cancelled.
     virtual std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                             const QString& proposedName) = 0;
@@ -61,6 +67,11 @@ public:
 // "すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)"; the dialog hides the trailing group.
 QStringList OpenPictureFilters();
 
+// A message of more lines than a box can show on a small screen: QtPrompts shows its first line
+// above a list of the others that scrolls.
+inline constexpr int MessageListLines = 8;
+bool MessageShowsAsList(const QString& text);
+
 class QtPrompts final : public Prompts {
 public:
     void MessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
@@ -68,6 +79,8 @@ public:
                                       const QString& start) override;
     std::optional<QString> OpenPicture(QWidget* parent) override;
     void NotePicture(const QString& name) override;
+    std::optional<QString> OpenJob(QWidget* parent, const QString& near) override;
+    std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
     std::optional<ChosenFile> SaveFileOfType(QWidget* parent, const std::vector<FileType>& types, std::size_t selected,

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -103,6 +104,34 @@ TEST(AboutBox, About1ShowsTheBoxModallyWithTheFocusOnOk) {
             EXPECT_FALSE(box.isVisible());
             EXPECT_EQ(box.result(), QDialog::Accepted);
         }
+    }
+    IniFile.reset();
+    SetPrompts(nullptr);
+    SetExecutablePath(QString());
+}
+
+TEST(AboutBox, EscClosesTheBoxAsItsCloseBoxOnceTheConditionsPreviewHasBeenUsed) {
+    QTemporaryDir dir;
+    {
+        QFile settings(dir.filePath(QStringLiteral("ombrelo.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[OPTION]\nPreview=0\n");
+    }
+    SetExecutablePath(dir.filePath(QStringLiteral("ombrelo")));
+    ScriptedPrompts prompts;
+    SetPrompts(&prompts);
+    {
+        TMainForm form;
+        TAboutBox box;
+        bool openAfterEscape = true;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            openAfterEscape = box.isVisible();
+            if (box.isVisible()) box.OKButton->click();
+        });
+        form.About1->trigger();
+        EXPECT_FALSE(openAfterEscape);
+        EXPECT_EQ(box.result(), QDialog::Rejected);
     }
     IniFile.reset();
     SetPrompts(nullptr);

@@ -60,6 +60,14 @@ public:
         Note();
         return script.OpenPicture(parent);
     }
+    std::optional<QString> OpenJob(QWidget* parent, const QString& near) override {
+        Note();
+        return script.OpenJob(parent, near);
+    }
+    std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override {
+        Note();
+        return script.YesNoCancel(parent, text, title);
+    }
     std::optional<QString> SaveFile(QWidget* parent, const QString& extension, const QString& proposed) override {
         Note();
         return script.SaveFile(parent, extension, proposed);
@@ -339,6 +347,34 @@ TEST_F(OutputTest, TheDrawingsFileTypeDecidesWhatIsWritten) {
         prompts.script.calls.clear();
         prompts.script.offeredTypes.clear();
     }
+}
+
+// The cutting program is the tool's the options chose, as the batch command makes it from the
+// same settings; the save dialog names that tool.
+TEST_F(OutputTest, TheCuttingProgramIsTheChosenTools) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50"), U("SQ8=T51")}};
+    const struct {
+        const char* ini;
+        const char* label;
+    } cases[] = {
+        {"[OPTION]\nCut=router\nKerf=1\nFeed=1200\n", "G-code（ルーター） .gcode"},
+        {"[OPTION]\nCut=plasma\nPierce=1.5\n", "G-code（プラズマ） .gcode"},
+    };
+    for (const auto& k : cases) {
+        WriteBytes(Path("ombrelo.ini").toStdString(), k.ini);
+        prompts.script.saveAnswers.push_back(Path("cut.gcode"));
+        prompts.script.saveTypes.push_back(3);
+        AnswerDialog(c);
+        main->Button_dxfClick();
+        const std::string written = ReadBytes(Path("cut.gcode").toStdString());
+        EXPECT_EQ(written, Batch(c, "batch.gcode")) << k.ini;
+        ASSERT_EQ(prompts.script.offeredTypes.size(), 1u);
+        EXPECT_EQ(prompts.script.offeredTypes[0][3].label + U(" .") + prompts.script.offeredTypes[0][3].extension, U(k.label));
+        prompts.script.calls.clear();
+        prompts.script.offeredTypes.clear();
+    }
+    // The last, a plasma's, dwells the pierce time given before each hole.
+    EXPECT_THAT(ReadBytes(Path("cut.gcode").toStdString()), ::testing::HasSubstr("G4 P1.5"));
 }
 
 // The post of the settings frames the laser's program with its [cut] lines, as in the batch

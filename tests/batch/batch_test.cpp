@@ -842,7 +842,7 @@ TEST_F(BatchAnalysisTest, HelpNamesTheNewOptions) {
     for (const char* option : {"--order rows|serpentine|nearest|shortest|spread", "--die-order list|turret",
                                "--order-budget S", "--compare-orders", "--margin MM", "--min-web MM", "--min-hole MM",
                                "--hits-per-minute N", "--axis-speed M_PER_MIN", "--die-change S", "--max-hits N",
-                               "--report [text|json]"}) {
+                               "--report [text|json]", "--material-profile NAME|PATH.ini"}) {
         EXPECT_THAT(r.out, HasSubstr(std::string("  ") + option)) << option;
     }
 }
@@ -876,9 +876,21 @@ TEST_F(BatchMachineTest, AOneZoneSheetLeavesOutWhatWouldStrikeAClampOrLieOutOfRe
     Press("TravelX=300\nTravelY=250\nClamps=100\nClampWidth=40\nClampDepth=20\nClampClear=0\n");
     std::vector<std::string> args = {picture, "-o", output, "--report"};
     args.insert(args.end(), sheet.begin(), sheet.end());
+    // Holes the press cannot reach refuse the program unless the rest is asked for; either way
+    // what is left out is said, cause by cause.
+    const std::string said = "ombrelo-batch: 450 holes left out: out of the press's reach\n"
+                             "ombrelo-batch: 8 holes left out: under the press's clamps\n";
+    const Result refused = Run(args);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, said + "ombrelo-batch: 450 holes lie beyond the reach of the press Test press: nothing is written "
+                                  "unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    args.push_back("--allow-partial");
     const Result r = Run(args);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, said);
+    EXPECT_THAT(r.out, HasSubstr("Left out: 450 out of reach, 8 under the clamps, 0 by keep-out zones, 0 on the edges, "
+                                 "0 by fixing holes, 0 by the rules, 0 in the margin\n"));
     Machine machine;
     machine.travelX = 300;
     machine.travelY = 250;
@@ -905,7 +917,8 @@ TEST_F(BatchMachineTest, ASheetThatNeedsARepositionIsRefusedWithTheClassicFragme
     const Result r = Run(args);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "ombrelo-batch: The sheet needs a reposition of 145 mm on Test press to be punched whole; punch data "
-                     "framed by the start and stop fragments cannot hold one, so nothing was written.\n");
+                     "framed by the start and stop fragments cannot hold one, so nothing was written. Choose a post "
+                     "that can reposition, such as iso-punch, or a larger press.\n");
     EXPECT_EQ(dir.Names(), before);
     // The drawing needs no reposition; the report gives the zones and the parts of the time.
     args[2] = dir.File("rose.dxf");

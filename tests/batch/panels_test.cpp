@@ -108,6 +108,30 @@ TEST_F(BatchPanelsTest, WrongValuesExitWithTwo) {
     EXPECT_NE(err.find("none.dxf"), std::string::npos);
 }
 
+TEST_F(BatchPanelsTest, AKeepOutDrawingSaysWhatItLeavesUnusedAndOneWithoutAnOutlineIsRefused) {
+    const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n1\n  0\nENDSEC\n";
+    const std::string entities = "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\nnote\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+    // A circle of half an inch about (2 in, 1 in): the holes within 12.7 mm of (50.8, 25.4) go.
+    WriteBytes(dir.File("inches.dxf"), header + entities + "  0\nCIRCLE\n 10\n2\n 20\n1\n 40\n0.5\n  0\nENDSEC\n  0\nEOF\n");
+    WriteBytes(dir.File("nothing.dxf"), entities + "  0\nENDSEC\n  0\nEOF\n");
+    const std::vector<std::string> sheet = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1"};
+    std::vector<std::string> args = sheet;
+    args.insert(args.end(), {"--keepout-dxf", dir.File("inches.dxf"), "-o", dir.File("a.nct")});
+    std::string err;
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    EXPECT_EQ(err, "ombrelo-batch: " + dir.File("inches.dxf") + ": 1 TEXT, 1 LINE ignored\n");
+    args = sheet;
+    args.insert(args.end(), {"--keepout", "circle 50.8 25.4 12.7", "-o", dir.File("b.nct")});
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    EXPECT_EQ(ReadBytes(dir.File("a.nct")), ReadBytes(dir.File("b.nct")));
+
+    args = sheet;
+    args.insert(args.end(), {"--keepout-dxf", dir.File("nothing.dxf"), "-o", dir.File("c.nct")});
+    EXPECT_EQ(Run(args, &err), 1);
+    EXPECT_EQ(err, "ombrelo-batch: " + dir.File("nothing.dxf") + ": no closed outline to take as a keep-out zone\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("c.nct")));
+}
+
 // The fixing holes in every output: after the perforation, as a die of their own (a layer, a
 // group, a die's cut, a post's lines with their command), apart from a perforation die that is
 // the same die.
@@ -159,7 +183,7 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_GT(group, svg.find("<g id=\"T20\""));
     EXPECT_EQ(svg.substr(group).find("<g", 2), std::string::npos);
     EXPECT_NE(svg.find("<circle cx=\"12.0\" cy=\"12.0\" r=\"3.0\"/>\n<circle cx=\"188.0\" cy=\"12.0\" r=\"3.0\"/>\n"
-                       "<circle cx=\"188.0\" cy=\"121.0\" r=\"3.0\"/>\n<circle cx=\"12.0\" cy=\"121.0\" r=\"3.0\"/>\n</g>\n</g>\n</svg>\n",
+                       "<circle cx=\"188.0\" cy=\"121.0\" r=\"3.0\"/>\n<circle cx=\"12.0\" cy=\"121.0\" r=\"3.0\"/>\n</g>\n</svg>\n",
                        group),
               std::string::npos);
 
@@ -198,29 +222,41 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_EQ(std::to_string(test::ReadGcode(refused).holes.size()), punch.substr(count, punch.find(' ', count) - count));
 }
 
-// With a press, a fixing hole on a clamp is left out of every output and named on stderr; the
-// others are punched as without one.
-TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutAndNamed) {
+// With a press, a fixing hole on a clamp is left out of the press's outputs (the punch data, the
+// classic DXF) and named on stderr; the others are punched as without one. A cutter's outputs
+// (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole, nothing named.
+TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed) {
     std::filesystem::create_directory(dir.Path() / "bin/machines");
     WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=20\n");
     const std::vector<std::string> args = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D6=T20",
                                            "--fixing-inset", "12", "--machine", "press"};
     const std::string named = "ombrelo-batch: fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone "
                               "that reaches it\n";
-    for (const char* name : {"out.nct", "out.dxf", "out.svg", "out.gcode"}) {
+    struct Case {
+        const char* name;
+        bool dies;         // --dxf-holes dies
+        bool forThePress;  // the clamps' hole left out and named
+    } cases[] = {{"out.nct", false, true}, {"levels.dxf", false, true}, {"out.dxf", true, false}, {"out.svg", false, false},
+                 {"out.gcode", false, false}};
+    for (const Case& c : cases) {
         std::vector<std::string> more = args;
-        more.insert(more.end(), {"-o", dir.File(name)});
-        if (std::string_view(name) == "out.dxf") more.insert(more.end(), {"--dxf-holes", "dies"});
+        more.insert(more.end(), {"-o", dir.File(c.name)});
+        if (c.dies) more.insert(more.end(), {"--dxf-holes", "dies"});
         std::string err;
-        ASSERT_EQ(Run(more, &err), 0) << name << ": " << err;
-        EXPECT_EQ(err, named) << name;
+        ASSERT_EQ(Run(more, &err), 0) << c.name << ": " << err;
+        EXPECT_EQ(err, c.forThePress ? "ombrelo-batch: 59 holes left out: under the press's clamps\n" + named : "") << c.name;
     }
     EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
     std::size_t fixing = 0;
     for (const test::DxfEntity& e : test::ReadDxf(ReadBytes(dir.File("out.dxf"))).entities) fixing += e.layer == "FIX_T20_D6";
-    EXPECT_EQ(fixing, 3u);
-    EXPECT_EQ(ReadBytes(dir.File("out.svg")).find("cx=\"12.0\" cy=\"12.0\""), std::string::npos);
+    EXPECT_EQ(fixing, 4u);
+    EXPECT_NE(ReadBytes(dir.File("out.svg")).find("cx=\"12.0\" cy=\"12.0\""), std::string::npos);
+    const test::GcodeProgram program = test::ReadGcode(ReadBytes(dir.File("out.gcode")));
+    // The fixing hole on the clamp is cut: pierced within its 6 mm about (12, 12).
+    EXPECT_EQ(std::count_if(program.holes.begin(), program.holes.end(),
+                            [](const test::GcodeHole& hole) { return std::hypot(hole.startX - 12.0, hole.startY - 12.0) < 3.0; }),
+              1);
 }
 
 TEST_F(BatchPanelsTest, OnePanelIsTheClassicOutput) {

@@ -194,6 +194,23 @@ TEST_F(SampleFragmentsTest, TheSamplePostsGoIntoAPostsFolderUnlessTheUserHasOne)
     EXPECT_EQ(ReadBytes(Config("posts/classic-wrapped.post")), "[start]\n{start.nct}\n");
 }
 
+TEST_F(SampleFragmentsTest, TheSampleProfilesGoIntoTheirFoldersUnlessTheUserHasThem) {
+    for (const char* folder : {"/machines", "/materials"}) {
+        fs::create_directories(places.dataFolder + folder);
+        WriteBytes(places.dataFolder + folder + "/a.ini", std::string("[") + folder + "]\n");
+        WriteBytes(places.dataFolder + folder + "/notes.txt", "no profile");
+    }
+    WriteBytes(places.dataFolder + "/materials/steel.ini", "[MATERIAL]\nDensity=7850\n");
+    fs::create_directories(places.configFolder + "/materials");
+    WriteBytes(Config("materials/steel.ini"), "[MATERIAL]\nDensity=7800\n");
+    ProvideSampleFragments(places);
+    EXPECT_EQ(dir.Names("home/.config/ombrelo/machines"), std::set<std::string>{"a.ini"});
+    EXPECT_EQ(dir.Names("home/.config/ombrelo/materials"), (std::set<std::string>{"a.ini", "steel.ini"}));
+    EXPECT_EQ(ReadBytes(Config("machines/a.ini")), "[/machines]\n");
+    EXPECT_EQ(ReadBytes(Config("materials/a.ini")), "[/materials]\n");
+    EXPECT_EQ(ReadBytes(Config("materials/steel.ini")), "[MATERIAL]\nDensity=7800\n");
+}
+
 TEST_F(SampleFragmentsTest, AnExistingBaseFolderKeepsItsMode) {
     fs::create_directories(dir.Path() / "home/.config");
     ASSERT_EQ(::chmod(dir.File("home/.config").c_str(), 0755), 0);

@@ -14,6 +14,7 @@
 #include "engine/layout/blank_margin.h"
 #include "engine/base/error.h"
 #include "support/files.h"
+#include "support/plain_clearance.h"
 
 namespace ombrelo {
 namespace {
@@ -155,7 +156,8 @@ TEST(KeepOutDxf, ClosedOutlinesAndCircles) {
         }
     }
     test::TempDir folder;
-    EXPECT_THROW(ReadKeepOutDxf(folder.File("none.dxf")), Error);
+    std::vector<std::string> warnings;
+    EXPECT_THROW(ReadKeepOutDxf(folder.File("none.dxf"), warnings), Error);
 }
 
 // The zones of a drawing leave the sheet solid where they lie.
@@ -169,17 +171,15 @@ TEST(KeepOutDxf, ZonesOfADrawingAreEmptyOfHoles) {
     const PunchConditions conditions = Panel(160.0, 80.0, 4.0);
     const HoleGrid grid = BuildSheetGrid(NoisyRaster(80, 40, 5), conditions, options);
     const HoleGrid classic = BuildSheetGrid(NoisyRaster(80, 40, 5), conditions, SheetOptions{});
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
-    std::vector<ClearArea> areas;
-    for (const KeepOutZone& zone : options.panels.keepOuts) areas.push_back(AreaOfZone(zone, 80.0, 1.0));
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     int inZones = 0;
     for (std::int32_t r = 0; r < grid.rows; ++r)
         for (std::int32_t c = 0; c < grid.columns; ++c) {
             const HolePoint point = classic.Point(r, c);
             if (point.Level == 0) continue;
-            const ClearArea hole = AreaOfHole(shapes[static_cast<std::size_t>(point.Level)], point.X, point.Y, 0.0);
+            const plain::Outline hole = plain::HoleOutline(shapes[static_cast<std::size_t>(point.Level)], point.X, point.Y);
             bool near = false;
-            for (const ClearArea& area : areas) near = near || Distance(hole, area) < 1.0 - 1e-6;
+            for (const KeepOutZone& zone : options.panels.keepOuts) near = near || plain::HoleToZone(hole, zone, 80.0) < 1.0 - 1e-6;
             EXPECT_EQ(grid.Point(r, c).Level, near ? 0 : point.Level) << r << ", " << c;
             inZones += near;
         }
@@ -212,17 +212,17 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
             }());
             // The margin is each panel's.
             int near = 0;
-            ForEachHitNearEdge(panel.grid, 64.0, 48.0, DieShapesOf(panel.conditions), 2.0, [&](std::uint8_t, std::size_t) { ++near; });
+            ForEachHitNearEdge(panel.grid, 64.0, 48.0, ReadSheetDies(panel.conditions.Dies).shapes, 2.0, [&](std::uint8_t, std::size_t) { ++near; });
             EXPECT_EQ(near, 0);
             // No hole within the clearance of a fixing hole.
             for (std::size_t f = 0; f < panel.grid.fixings.size(); ++f) {
-                const ClearArea fixing = AreaOfHole(panel.grid.fixings.shape, panel.grid.fixings.x[f], panel.grid.fixings.y[f], 3.0);
+                const plain::Outline fixing = plain::HoleOutline(panel.grid.fixings.shape, panel.grid.fixings.x[f], panel.grid.fixings.y[f]);
                 for (std::int32_t r = 0; r < panel.grid.rows; ++r)
                     for (std::int32_t c = 0; c < panel.grid.columns; ++c) {
                         const HolePoint point = panel.grid.Point(r, c);
                         if (point.Level == 0) continue;
-                        const DieShape shape = DieShapesOf(panel.conditions)[static_cast<std::size_t>(point.Level)];
-                        EXPECT_GE(Distance(AreaOfHole(shape, point.X, point.Y, 0.0), fixing), 3.0 - 1e-6);
+                        const DieShape shape = ReadSheetDies(panel.conditions.Dies).shapes[static_cast<std::size_t>(point.Level)];
+                        EXPECT_GE(plain::BoxGap(plain::HoleOutline(shape, point.X, point.Y), fixing), 3.0 - 1e-6);
                     }
             }
         }

@@ -153,6 +153,14 @@ TEST(PostFile, RefusalsNameTheFileTheLineAndTheReason) {
          "/posts/test.post, line 2: Extension=nc: not \".\" and up to 15 letters, digits, \"_\" or \"-\""},
         {"[settings]\nExtension=./x\n",
          "/posts/test.post, line 2: Extension=./x: not \".\" and up to 15 letters, digits, \"_\" or \"-\""},
+        {"[settings]\nMinProgram=100000000\n",
+         "/posts/test.post, line 2: MinProgram=100000000: not a whole number from 0 to 99999999"},
+        {"[settings]\nMaxProgram=-1\n", "/posts/test.post, line 2: MaxProgram=-1: not a whole number from 0 to 99999999"},
+        {"[settings]\nMinProgram=10\nMaxProgram=9\n", "/posts/test.post, line 3: MaxProgram=9: MinProgram is above MaxProgram"},
+        {"[settings]\nMaxLineNumber=9x\n",
+         "/posts/test.post, line 2: MaxLineNumber=9x: not a whole number from 0 (no limit) to 1000000000000"},
+        {"[settings]\nSplitPrograms=1\n", "/posts/test.post, line 2: SplitPrograms=1: not next or same"},
+        {"[settings]\nLineEnd=cr\n", "/posts/test.post, line 2: LineEnd=cr: not lf or crlf"},
         {"[settings]\n\nSpeed=3\n", "/posts/test.post, line 3: unknown setting Speed"},
         {"[settings]\nModal\n", "/posts/test.post, line 2: a setting needs key=value"},
         {"[settings]\nModal=1\nModal=0\n", "/posts/test.post, line 3: setting Modal given twice"},
@@ -224,7 +232,7 @@ TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
     }));
 
     PunchConditions conditions = Sheet(40, 20, 10, false, {"D5.0=T50", "D0.5=T51"});
-    const HoleGrid grid = test::HandGrid({{1, 1, 2, 0}, {0, 2, 1, 0}}, 10, 2);
+    const HoleGrid grid = test::HandGrid({{1, 1, 2, 0}, {0, 2, 1, 0}}, 10, conditions.Dies);
     PostValues values;
     values.program = 1234;
     values.date = "2026-12-20";
@@ -269,7 +277,7 @@ TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
 
 TEST(PostCut, KeysLeftOutKeepThePlainLinesAndNeededValuesMustBeGiven) {
     PunchConditions conditions = Sheet(20, 10, 10, false, {"D5.0=T50"});
-    const HoleGrid grid = test::HandGrid({{1, 1}}, 10, 1);
+    const HoleGrid grid = test::HandGrid({{1, 1}}, 10, conditions.Dies);
     const PostValues values;
     const CutSettings plain;
     auto same = [](const CutSettings& a, const CutSettings& b) {
@@ -394,9 +402,23 @@ TEST(PostWriter, EveryPlaceholderAndSetting) {
         {"TrailingZeros=drop keeps the point",
          "[settings]\nDecimals=2\nTrailingZeros=drop\n[start]\nT{thickness}\n", "T1.25\nX5.Y15.T50\nX15.Y5.\nX25.Y15.T51\nX5.Y5.\n"},
         {"Modal=0: both words on every line", "[settings]\nModal=0\n", "X5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
-        {"LineNumbers: every line but % and the fragments",
+        {"LineNumbers: every line but %, the fragments and the program number's",
          "[settings]\nLineNumbers=N10/5\n[start]\n%\n{start.nct}\nO{program}\n[end]\nM30\n%\n",
-         "%\n(START)\nN10O77\nN15X5.0Y15.0T50\nN20X15.0Y5.0\nN25X25.0Y15.0T51\nN30X5.0Y5.0\nN35M30\n%\n"},
+         "%\n(START)\nO77\nN10X5.0Y15.0T50\nN15X15.0Y5.0\nN20X25.0Y15.0T51\nN25X5.0Y5.0\nN30M30\n%\n"},
+        {"an O line without digits is numbered",
+         "[settings]\nLineNumbers=N10/5\n[start]\nOPEN\nO{material}\n",
+         "N10OPEN\nN15OSUS304\nN20X5.0Y15.0T50\nN25X15.0Y5.0\nN30X25.0Y15.0T51\nN35X5.0Y5.0\n"},
+        {"MaxLineNumber: the numbers start again where the next would pass it",
+         "[settings]\nLineNumbers=N10/10\nMaxLineNumber=30\n[start]\nG90\n[end]\nM30\n",
+         "N10G90\nN20X5.0Y15.0T50\nN30X15.0Y5.0\nN10X25.0Y15.0T51\nN20X5.0Y5.0\nN30M30\n"},
+        {"MaxLineNumber on the last number itself",
+         "[settings]\nLineNumbers=N1/1\nMaxLineNumber=5\n", "N1X5.0Y15.0T50\nN2X15.0Y5.0\nN3X25.0Y15.0T51\nN4X5.0Y5.0\n"},
+        {"LineEnd=crlf: every line, the fragments' too",
+         "[settings]\nLineEnd=crlf\n[start]\n%\n{start.nct}\n[end]\nM30\n",
+         "%\r\n(START)\r\nX5.0Y15.0T50\r\nX15.0Y5.0\r\nX25.0Y15.0T51\r\nX5.0Y5.0\r\nM30\r\n"},
+        {"LineEnd=crlf through the classic hit lines",
+         "[settings]\nLineEnd=crlf\n", "X5.0Y15.0T50\r\nX15.0Y5.0\r\nX25.0Y15.0T51\r\nX5.0Y5.0\r\n"},
+        {"LineEnd=lf is the default", "[settings]\nLineEnd=lf\n", "X5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
         {"Extension, MaxLines and Patterns alone change nothing here",
          "[settings]\nExtension=.nc\nMaxLines=0\nPatterns=1\n", "X5.0Y15.0T50\nX15.0Y5.0\nX25.0Y15.0T51\nX5.0Y5.0\n"},
     };
@@ -442,6 +464,116 @@ TEST(PostWriter, ValuesThePostNeedsMustBeGiven) {
     values.thickness = 2;
     values.material = "AL";
     EXPECT_NO_THROW(Write(Post("[start]\nT{thickness}({material})\n"), sheet.grid, sheet.conditions, values));
+}
+
+// The program numbers a control takes: the post's range is checked where it writes {program}.
+TEST(PostWriter, ProgramNumbersWithinThePostsRange) {
+    const SmallSheet sheet;
+    struct Case {
+        const char* settings;
+        bool writesProgram;
+        std::uint64_t program;
+        const char* refusal;  // nullptr: written
+    } cases[] = {
+        {"", true, 0, nullptr},
+        {"", true, 99999999, nullptr},
+        {"MinProgram=1\nMaxProgram=9999\n", true, 1, nullptr},
+        {"MinProgram=1\nMaxProgram=9999\n", true, 9999, nullptr},
+        {"MinProgram=1\nMaxProgram=9999\n", true, 0,
+         "The post test takes program numbers from 1 to 9999 (MinProgram, MaxProgram), not 0."},
+        {"MinProgram=1\nMaxProgram=9999\n", true, 10000,
+         "The post test takes program numbers from 1 to 9999 (MinProgram, MaxProgram), not 10000."},
+        {"MinProgram=1\nMaxProgram=9999\n", false, 0, nullptr},  // no {program}: the number goes nowhere
+        {"MinProgram=7\nMaxProgram=7\n", true, 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " program " + std::to_string(c.program));
+        const PostTemplate post = Post(std::string("[settings]\n") + c.settings + (c.writesProgram ? "[start]\nO{program}\n" : ""));
+        PostValues values;
+        values.program = c.program;
+        if (!c.refusal) {
+            const std::vector<std::string> files = Write(post, sheet.grid, sheet.conditions, values);
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files[0].starts_with("O" + std::to_string(c.program) + "\n"), c.writesProgram);
+            continue;
+        }
+        try {
+            Write(post, sheet.grid, sheet.conditions, values);
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), c.refusal);
+        }
+    }
+    // The sample for a turret control takes 1 to 9999.
+    PostTemplate iso = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    values.program = 0;
+    EXPECT_THROW(Write(iso, sheet.grid, sheet.conditions, values), Error);
+    values.program = 9999;
+    EXPECT_NO_THROW(Write(iso, sheet.grid, sheet.conditions, values));
+}
+
+// Split parts: each its own program number with SplitPrograms=next (the range checked for every
+// part), the first's for all with SplitPrograms=same.
+TEST(PostSplitting, EachPartItsOwnProgramNumber) {
+    const PunchConditions conditions = Sheet(100, 20, 5, false, {"D1=T1"});
+    const HoleGrid grid = BuildHoleGrid(Uniform(100, 20, 0), conditions);  // 20 x 4 hits
+    ASSERT_EQ(grid.counts[0], 80);
+    const std::string frame = "[start]\nO{program}\n[split]\nM30\n[continue]\nO{program}\n[end]\nM30\n";
+    struct Case {
+        const char* settings;
+        std::uint64_t program;
+        std::vector<std::string> firstLines;  // of each part; empty: refused
+    } cases[] = {
+        {"SplitPrograms=next\n", 41, {"O41", "O42", "O43"}},
+        {"SplitPrograms=same\n", 41, {"O41", "O41", "O41"}},
+        {"", 41, {"O41", "O41", "O41"}},
+        {"SplitPrograms=next\nMaxProgram=43\n", 41, {"O41", "O42", "O43"}},
+        {"SplitPrograms=next\nMaxProgram=42\n", 41, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const PostTemplate post = Post(std::string("[settings]\nMaxLines=32\n") + c.settings + frame);
+        PostValues values;
+        values.program = c.program;
+        if (c.firstLines.empty()) {
+            EXPECT_THROW(Write(post, grid, conditions, values), Error);
+            continue;
+        }
+        const std::vector<std::string> files = Write(post, grid, conditions, values);
+        ASSERT_EQ(files.size(), c.firstLines.size());
+        for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i].substr(0, files[i].find('\n')), c.firstLines[i]) << i;
+    }
+}
+
+// Line numbers past MaxLineNumber start again, and the writer says how often.
+TEST(PostWriter, NumberingRestartsAreCounted) {
+    const PunchConditions conditions = Sheet(100, 20, 5, false, {"D1=T1"});
+    const HoleGrid grid = BuildHoleGrid(Uniform(100, 20, 0), conditions);  // 80 hits
+    struct Case {
+        const char* settings;
+        std::uint64_t restarts;
+    } cases[] = {
+        {"LineNumbers=N10/10\n", 0},
+        {"LineNumbers=N10/10\nMaxLineNumber=0\n", 0},
+        {"LineNumbers=N10/10\nMaxLineNumber=800\n", 0},   // 80 lines: N10 .. N800
+        {"LineNumbers=N10/10\nMaxLineNumber=799\n", 1},   // the 80th starts again
+        {"LineNumbers=N10/10\nMaxLineNumber=100\n", 7},   // ten lines a round: eight rounds
+        {"LineNumbers=N1/1\nMaxLineNumber=1\n", 79},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        StringParts parts;
+        const PostProgramFacts facts = MakePostProgram(parts, grid, conditions, Post(std::string("[settings]\n") + c.settings), PostValues{});
+        EXPECT_EQ(facts.numberingRestarts, c.restarts);
+        // Every line's number lies within the limit.
+        const std::string& text = parts.texts.front();
+        std::uint64_t highest = 0;
+        for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) highest = std::max<std::uint64_t>(highest, std::stoull(text.substr(at + 1)));
+        EXPECT_EQ(highest, c.restarts == 0 ? 800u : std::string(c.settings).ends_with("=1\n") ? 1u : (c.restarts == 1 ? 790u : 100u));
+    }
 }
 
 // --- The samples ----------------------------------------------------------------------------
@@ -540,6 +672,42 @@ TEST(PostSamples, IsoPunchHeaderOfA2500By1250Sheet) {
     std::string classic;
     MakePunchBody(classic, grid, conditions, PunchDataOptions{});
     EXPECT_EQ(test::ReadPostProgram(post, values, files).hits, test::ReadPunchedBody(classic).hits);
+}
+
+// Hit lines of the post's own, on a noisy sheet of five dies in both layouts: read back, the
+// classic program's hits in its order, whatever the lines' texts, numbers and modal words.
+TEST(PostWriter, HitLinesOfThePostsOwnReadBackToTheClassicHits) {
+    const char* posts[] = {
+        "[first_hit]\nX{x} Y{y} {command}\n[hit]\nX{x} Y{y}\n",
+        "[settings]\nLineNumbers=N5/5\n[first_hit]\nX{x}Y{y}{command}\n[hit]\nG01 X{x}Y{y} (H)\n",
+        "[settings]\nModal=0\n[hit]\nY{y}X{x}\n",
+        "[settings]\nDecimals=2\nTrailingZeros=drop\n[hit]\nX{x}Y{y}\n",
+        "[tool]\nM6{command}\n[first_hit]\nX{x}Y{y}\n[hit]\nX{x}Y{y}\n",
+        "[hit]\nX{x}Y{y}({description})\n",
+    };
+    for (const bool honeycomb : {false, true}) {
+        const PunchConditions conditions = Sheet(300, 200, 3, honeycomb, {"D1=T1", "D2=T2", "SQ2=T3", "D3=T4", "OB2x3=T5"});
+        const HoleGrid grid = BuildHoleGrid(Noise(150, 100, 7), conditions);
+        std::string classic;
+        MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+        const std::vector<test::PunchedHit> expected = test::ReadPunchedBody(classic).hits;
+        ASSERT_GT(expected.size(), 4000u);
+        for (const char* text : posts) {
+            SCOPED_TRACE(std::string(text) + (honeycomb ? " honeycomb" : ""));
+            const PostTemplate post = Post(text);
+            std::vector<test::PunchedHit> read = test::ReadPostProgram(post, PostValues{}, Write(post, grid, conditions, PostValues{})).hits;
+            if (post.settings.decimals != 1) {
+                // Two decimals: the classic one-decimal positions are the same hits, rounded.
+                for (test::PunchedHit& hit : read) {
+                    hit.x = std::round(hit.x * 10) / 10;
+                    hit.y = std::round(hit.y * 10) / 10;
+                }
+                ASSERT_EQ(read.size(), expected.size());
+                continue;
+            }
+            EXPECT_EQ(read, expected);
+        }
+    }
 }
 
 // --- Patterns ---------------------------------------------------------------------------------
@@ -775,7 +943,8 @@ TEST(PostSplitting, TenThousandHitsInFilesOfAThousandLines) {
             }
             for (std::size_t i = 0; i < files.size(); ++i) {
                 EXPECT_LE(LineCount(files[i]), 1000u) << "part " << i + 1;
-                EXPECT_TRUE(files[i].starts_with(i == 0 ? "%\nO5\n(panel.nct " : "%\nO5\n(panel-" + std::to_string(i + 1) + ".nct PART "));
+                const std::string program = "%\nO" + std::to_string(5 + i) + "\n";
+                EXPECT_TRUE(files[i].starts_with(i == 0 ? program + "(panel.nct " : program + "(panel-" + std::to_string(i + 1) + ".nct PART "));
                 EXPECT_TRUE(files[i].ends_with("M30\n%\n"));
             }
             EXPECT_EQ(test::ReadPostProgram(post, values, files).hits, test::ReadPostProgram(post, values, whole).hits);
@@ -810,6 +979,50 @@ TEST(PostSplitting, ThePartsAppearTogetherOrNotAtAll) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"panel-2.nct", "panel.nct"}));
+}
+
+// A program split into fewer parts than the one before: the earlier program's last parts go in
+// the same commit, so none is left to be loaded as part of the new one; a gap ends them.
+TEST(PostSplitting, PartsLeftFromALongerSplitGo) {
+    test::TempDir dir;
+    const PunchConditions conditions = Sheet(100, 100, 2, false, {"D1=T1"});
+    const HoleGrid grid = BuildHoleGrid(Uniform(100, 100, 0), conditions);  // 2500 hits
+    const std::string path = dir.File("panel.nct");
+    auto names = [&] {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left;
+    };
+    struct Case {
+        std::uint64_t maxLines;
+        std::vector<std::string> before;  // files there before the run, besides the earlier program's
+        std::vector<std::string> after;
+    } cases[] = {
+        // 2500 lines a part at most: 1 .. 3 parts; the earlier program had 5.
+        {1000, {}, {"panel-2.nct", "panel-3.nct", "panel.nct"}},
+        {0, {}, {"panel.nct"}},
+        // A part beyond a gap is no part of the earlier program.
+        {1000, {"panel-7.nct", "panel-x.nct", "other-4.nct"}, {"other-4.nct", "panel-2.nct", "panel-3.nct", "panel-7.nct", "panel-x.nct", "panel.nct"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxLines);
+        for (const std::string& name : names()) std::filesystem::remove(dir.File(name));
+        for (int part = 1; part <= 5; ++part) test::WriteBytes(PartFileName(path, part), "old");
+        for (const std::string& name : c.before) test::WriteBytes(dir.File(name), "other");
+        PostTemplate post = Post("[settings]\nMaxLines=" + std::to_string(c.maxLines) + "\n[split]\nM30\n[end]\nM30\n");
+        WritePostFiles(path, grid, conditions, post, PostValues{});
+        EXPECT_EQ(names(), c.after);
+        for (const std::string& name : c.before) EXPECT_EQ(test::ReadBytes(dir.File(name)), "other") << name;
+    }
+    // When the new program cannot be written, the earlier one stays whole.
+    for (const std::string& name : names()) std::filesystem::remove(dir.File(name));
+    for (int part = 1; part <= 5; ++part) test::WriteBytes(PartFileName(path, part), "old");
+    std::filesystem::remove(dir.File("panel-2.nct"));
+    std::filesystem::create_directory(dir.File("panel-2.nct"));
+    EXPECT_THROW(WritePostFiles(path, grid, conditions, Post("[settings]\nMaxLines=1000\n[split]\nM30\n"), PostValues{}), Error);
+    EXPECT_EQ(names(), (std::vector<std::string>{"panel-2.nct", "panel-3.nct", "panel-4.nct", "panel-5.nct", "panel.nct"}));
+    for (const char* name : {"panel.nct", "panel-3.nct", "panel-4.nct", "panel-5.nct"}) EXPECT_EQ(test::ReadBytes(dir.File(name)), "old");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The options pane's post: the posts beside the settings file listed after "none", the header's
-// values, what OK stores, and a material the program cannot take.
+// values, what OK stores, and a material the program cannot take; the cutting program's tool and
+// numbers beside them.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,43 @@ TEST_F(PostPaneTest, AMaterialTooLongIsMarkedAndOkNamesIt) {
     f.Button1Click();
     EXPECT_NE(f.result(), ModalResultOk);
     EXPECT_EQ(ReadBytes(iniPath), before);
+}
+
+// The cutting program's tool and numbers: what the file holds is shown, what OK keeps is only
+// what was set, and a number out of its range is marked and named.
+TEST_F(PostPaneTest, TheCuttingToolAndItsNumbersStoredOnlyOnceSet) {
+    {
+        TSpanForm& f = Opened("[DATA]\nPitch=10.0\n");
+        OptionsPane& pane = *f.Preview->Options;
+        EXPECT_EQ(pane.Cut->currentText(), QString::fromUtf8("レーザー"));
+        f.Button1Click();
+        ASSERT_EQ(f.result(), ModalResultOk);
+        const std::string stored = ReadBytes(iniPath);
+        for (const char* key : {"\nCut=", "\nKerf=", "\nFeed=", "\nPierce="}) EXPECT_EQ(stored.find(key), std::string::npos) << key;
+    }
+    {
+        TSpanForm& f = Opened("[OPTION]\nCut=router\nFeed=1200\n");
+        OptionsPane& pane = *f.Preview->Options;
+        EXPECT_EQ(pane.Cut->currentText(), QString::fromUtf8("ルーター"));
+        EXPECT_EQ(pane.Field("Feed")->text(), QStringLiteral("1200"));
+        EXPECT_EQ(pane.Field("Kerf")->text(), QStringLiteral("0.2"));
+        pane.Cut->setCurrentIndex(1);
+        Type(pane.Field("Kerf"), "1.5");
+        const SheetOptions options = pane.Options();
+        EXPECT_EQ(options.drawing.cut.tool, CutTool::Plasma);
+        EXPECT_EQ(options.drawing.cut.kerf, 1.5);
+        EXPECT_EQ(options.drawing.cut.feed, 1200.0);
+        EXPECT_EQ(options.drawing.cut.pierce, 0.5);
+        Type(pane.Field("Kerf"), "101");
+        EXPECT_EQ(pane.FirstRefused(), QString::fromUtf8("カーフ"));
+        Type(pane.Field("Kerf"), "1.5");
+        f.Button1Click();
+        ASSERT_EQ(f.result(), ModalResultOk);
+        const std::string stored = ReadBytes(iniPath);
+        for (const char* line : {"\nCut=plasma\n", "\nKerf=1.5\n", "\nFeed=1200\n"})
+            EXPECT_NE(stored.find(line), std::string::npos) << line << stored;
+        EXPECT_EQ(stored.find("\nPierce="), std::string::npos) << stored;
+    }
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 namespace ombrelo::test {
 
 // `levels` row by row from the top; the points at (pitch / 2 + c * pitch, pitch / 2 + r * pitch),
-// Y from the top edge as the grid keeps it.
-inline HoleGrid HandGrid(const std::vector<std::vector<int>>& levels, double pitch, int dieCount) {
+// Y from the top edge as the grid keeps it; the levels stand for `dies`.
+inline HoleGrid HandGrid(const std::vector<std::vector<int>>& levels, double pitch, const std::vector<DieEntry>& dies) {
+    const int dieCount = static_cast<int>(dies.size());
     HoleGrid grid;
+    grid.dies = ReadSheetDies(dies);
     grid.rows = static_cast<std::int32_t>(levels.size());
     grid.columns = grid.rows ? static_cast<std::int32_t>(levels[0].size()) : 0;
     grid.geometry.rows = grid.rows;
@@ -38,9 +40,9 @@ inline HoleGrid HandGrid(const std::vector<std::vector<int>>& levels, double pit
 // Every shape once: round, square, rectangle, obround long in X, obround long in Y, unknown.
 inline const std::vector<DieEntry> EveryShape = {"D5.0=T50", "SQ4=T51", "RE3x6=T52", "OB8x3=T53", "OB3x8=T54", "KEY=T55"};
 
-// A 70 x 30 mm sheet at a pitch of 10 with each of those dies a few times.
-inline HoleGrid EveryShapeGrid() {
-    return HandGrid({{1, 2, 3, 0, 4, 5, 6}, {6, 0, 5, 4, 3, 2, 1}, {0, 1, 0, 1, 0, 4, 0}}, 10.0, 6);
+// A 70 x 30 mm sheet at a pitch of 10 with each of those dies (or six others) a few times.
+inline HoleGrid EveryShapeGrid(const std::vector<DieEntry>& dies = EveryShape) {
+    return HandGrid({{1, 2, 3, 0, 4, 5, 6}, {6, 0, 5, 4, 3, 2, 1}, {0, 1, 0, 1, 0, 4, 0}}, 10.0, dies);
 }
 
 inline PunchConditions EveryShapeConditions() {

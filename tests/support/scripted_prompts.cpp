@@ -39,6 +39,19 @@ void ScriptedPrompts::NotePicture(const QString& name) {
     calls.push_back({QStringLiteral("noted"), name, QString(), QString(), MessageIcon::None});
 }
 
+std::optional<QString> ScriptedPrompts::OpenJob(QWidget*, const QString& near) {
+    calls.push_back({QStringLiteral("openjob"), near, QString(), QString(), MessageIcon::None});
+    return Next(openJobAnswers);
+}
+
+std::optional<bool> ScriptedPrompts::YesNoCancel(QWidget*, const QString& text, const QString& title) {
+    calls.push_back({QStringLiteral("question"), text, title, QString(), MessageIcon::None});
+    if (questionAnswers.empty()) return std::nullopt;
+    const std::optional<bool> answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QString> ScriptedPrompts::SaveFile(QWidget*, const QString& defaultExtension,
                                                  const QString& proposedName) {
     calls.push_back({QStringLiteral("save"), proposedName, defaultExtension, QString(), MessageIcon::None});

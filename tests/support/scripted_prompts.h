@@ -27,6 +27,8 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> openJobAnswers;
+    std::deque<std::optional<bool>> questionAnswers;  // Yes, No, or nullopt for Cancel; Cancel when empty
     std::deque<std::size_t> saveTypes;  // the file type chosen with each answer; the selected one when empty
     std::vector<std::vector<FileType>> offeredTypes;  // what each save dialog with types offered
     std::vector<Call> calls;
@@ -36,6 +38,9 @@ public:
                                       const QString& start) override;
     std::optional<QString> OpenPicture(QWidget* parent) override;
     void NotePicture(const QString& name) override;
+    // "openjob" with the folder it starts near; "question" with the text and title.
+    std::optional<QString> OpenJob(QWidget* parent, const QString& near) override;
+    std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
     // Noted as a "save" call with the selected type's extension.

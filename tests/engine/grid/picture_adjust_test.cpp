@@ -16,6 +16,7 @@
 #include "engine/grid/grid_walk.h"
 #include "engine/grid/hole_grid.h"
 #include "tests/engine/engine_fixtures.h"
+#include "tests/support/straightforward.h"
 
 namespace ombrelo {
 namespace {
@@ -105,12 +106,22 @@ TEST(ToneTable, RefusesValuesOutOfRange) {
     for (const auto& c : cases) EXPECT_THROW(MakeToneTable(c), Error);
 }
 
+// Against the classic rules written out plainly, one pixel read per point.
 TEST(AdjustedGrid, AtTheDefaultsIsTheClassicGrid) {
     std::mt19937 random(1301);
     for (int i = 0; i < 200; ++i) {
         const test::SeededSheet sheet = MakeSeededSheet(random);
-        ExpectSameGrid(BuildHoleGrid(sheet.picture, sheet.conditions, PictureAdjustments{}),
-                       BuildHoleGrid(sheet.picture, sheet.conditions), "sheet " + std::to_string(i));
+        const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions, PictureAdjustments{});
+        const plain::PlainGrid expected = plain::BuildPlainGrid(sheet.picture, sheet.conditions);
+        const std::string what = "sheet " + std::to_string(i);
+        ASSERT_EQ(grid.counts, std::vector<std::int32_t>(expected.counts.begin(), expected.counts.end())) << what;
+        const std::vector<HolePoint> points = grid.Points();
+        ASSERT_EQ(points.size(), expected.points.size()) << what;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            EXPECT_EQ(points[k].X, expected.points[k].X) << what << ", point " << k;
+            EXPECT_EQ(points[k].Y, expected.points[k].Y) << what << ", point " << k;
+            EXPECT_EQ(points[k].Level, expected.points[k].Level) << what << ", point " << k;
+        }
     }
 }
 

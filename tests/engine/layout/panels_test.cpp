@@ -19,6 +19,7 @@
 #include "engine/write/punch_data.h"
 #include "engine/report/sheet_report.h"
 #include "tests/engine/engine_fixtures.h"
+#include "tests/support/plain_clearance.h"
 
 namespace ombrelo {
 namespace {
@@ -77,7 +78,7 @@ TEST(Panels, TheUnionOfThePanelsIsTheFacadeLessTheCutHoles) {
             const PunchConditions facadeConditions =
                 Conditions(layout.FacadeWidth(), layout.FacadeHeight(), 3.0, honeycomb, dies);
             const HoleGrid facade = BuildHoleGrid(picture, facadeConditions);
-            const std::vector<DieShape> shapes = DieShapesOf(facadeConditions);
+            const std::vector<DieShape> shapes = ReadSheetDies(facadeConditions.Dies).shapes;
 
             std::set<Hit> expected;
             for (std::int32_t r = 0; r < facade.rows; ++r)
@@ -98,7 +99,7 @@ TEST(Panels, TheUnionOfThePanelsIsTheFacadeLessTheCutHoles) {
             std::set<Hit> panels;
             std::int64_t cut = 0;
             for (const PanelPlace& place : PanelPlaces(layout)) {
-                const HoleGrid panel = CutPanelGrid(facade, layout, place, shapes);
+                const HoleGrid panel = CutPanelGrid(facade, layout, place);
                 const double left = (place.column - 1) * (layout.panelWidth + joint);
                 const double top = (place.row - 1) * (layout.panelHeight + joint);
                 std::int64_t counted = 0;
@@ -136,11 +137,11 @@ TEST(Panels, APanelSampledOnItsOwnIsItsCutFromTheWholeFacade) {
             const PanelLayout layout{3, 2, joint, 61.0, 43.0};
             const PunchConditions conditions =
                 Conditions(layout.FacadeWidth(), layout.FacadeHeight() * 1.2, 2.5, honeycomb, {"D1.0=T1", "SQ2=T2", "OB1.5x2.5=T3"});
-            const std::vector<DieShape> shapes = DieShapesOf(conditions);
+            const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
             std::vector<ClearArea> areas;
             for (const KeepOutZone& zone : zones) areas.push_back(AreaOfZone(zone, conditions.Height, 1.0));
             HoleGrid whole = BuildHoleGrid(picture, conditions);
-            ClearAreas(whole, shapes, areas);
+            ClearAreas(whole, areas);
             const FacadeLattice sampled(picture, conditions);
             EXPECT_EQ(sampled.Points().evenRowX, whole.evenRowX);
             EXPECT_EQ(sampled.Points().oddRowX, whole.oddRowX);
@@ -148,8 +149,8 @@ TEST(Panels, APanelSampledOnItsOwnIsItsCutFromTheWholeFacade) {
             std::int64_t hits = 0;
             for (const PanelPlace& place : PanelPlaces(layout)) {
                 PanelCut cutWhole, cutSampled;
-                const HoleGrid expected = CutPanelGrid(whole, layout, place, shapes, &cutWhole);
-                const HoleGrid panel = CutPanelGrid(sampled, layout, place, shapes, areas, &cutSampled);
+                const HoleGrid expected = CutPanelGrid(whole, layout, place, &cutWhole);
+                const HoleGrid panel = CutPanelGrid(sampled, layout, place, areas, &cutSampled);
                 EXPECT_EQ(panel.levels, expected.levels) << place.Id();
                 EXPECT_EQ(panel.counts, expected.counts);
                 EXPECT_EQ(panel.evenRowX, expected.evenRowX);
@@ -168,7 +169,7 @@ TEST(Panels, APanelsCoordinatesAreItsOwn) {
     const PanelLayout layout{2, 1, 5.0, 50.0, 30.0};
     const PunchConditions conditions = Conditions(layout.FacadeWidth(), layout.FacadeHeight(), 10.0, false);
     const HoleGrid facade = BuildHoleGrid(test::UniformRaster(105, 30, 0), conditions);
-    const HoleGrid right = CutPanelGrid(facade, layout, PanelPlaces(layout)[1], DieShapesOf(conditions));
+    const HoleGrid right = CutPanelGrid(facade, layout, PanelPlaces(layout)[1]);
     // Façade columns at 5, 15, ..., 95: the panel from 55 to 105 takes 55 to 95, at 0 to 40 of its
     // own; the hole at its left edge crosses it and is not punched.
     ASSERT_EQ(right.columns, 5);
@@ -207,24 +208,19 @@ TEST(FixingHoles, RefusesAnUnknownDieAndATooSmallSheet) {
     EXPECT_THROW(LayOutFixingHoles("D9=T20", 1000.0, 1000.0, 25.0, 0.0), Error);
 }
 
-// Every hole left keeps at least the clearance from each area; holes just beyond it stay.
+// Every hole left keeps at least the clearance from each zone, measured the plain way from the
+// zones as given; holes just beyond it stay.
 void ExpectClear(const HoleGrid& before, const HoleGrid& after, const std::vector<DieShape>& shapes,
-                 const std::vector<ClearArea>& areas) {
+                 const std::vector<KeepOutZone>& zones, double sheetHeight, double clear) {
     std::int64_t removed = 0, keptNear = 0;
     for (std::int32_t r = 0; r < after.rows; ++r)
         for (std::int32_t c = 0; c < after.columns; ++c) {
             const HolePoint was = before.Point(r, c);
             const HolePoint now = after.Point(r, c);
             if (was.Level == 0) continue;
-            const ClearArea hole = AreaOfHole(shapes[static_cast<std::size_t>(was.Level)], was.X, was.Y, 0.0);
+            const plain::Outline hole = plain::HoleOutline(shapes[static_cast<std::size_t>(was.Level)], was.X, was.Y);
             double nearest = 1e300;
-            double clear = 0.0;
-            for (const ClearArea& area : areas) {
-                if (Distance(hole, area) - area.clear < nearest - clear) {
-                    nearest = Distance(hole, area);
-                    clear = area.clear;
-                }
-            }
+            for (const KeepOutZone& zone : zones) nearest = std::min(nearest, plain::HoleToZone(hole, zone, sheetHeight));
             if (now.Level == 0) {
                 ++removed;
                 EXPECT_LT(nearest, clear) << r << ", " << c;
@@ -246,7 +242,7 @@ TEST(KeepOut, RectanglesCirclesAndPolygonsAreLeftSolid) {
     for (const bool honeycomb : {false, true}) {
         const PunchConditions conditions = Conditions(300.0, 200.0, 5.0, honeycomb, dies);
         const HoleGrid before = BuildHoleGrid(NoisyRaster(60, 40, 3), conditions);
-        const std::vector<DieShape> shapes = DieShapesOf(conditions);
+        const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
         const std::vector<KeepOutZone> zones = {
             {ZoneShape::Rect, 20.0, 30.0, 60.0, 25.0, {}},
             {ZoneShape::Circle, 200.0, 120.0, 30.0, 0.0, {}},
@@ -257,8 +253,8 @@ TEST(KeepOut, RectanglesCirclesAndPolygonsAreLeftSolid) {
             std::vector<ClearArea> areas;
             for (const KeepOutZone& zone : zones) areas.push_back(AreaOfZone(zone, conditions.Height, clear));
             HoleGrid after = before;
-            ClearAreas(after, shapes, areas);
-            ExpectClear(before, after, shapes, areas);
+            ClearAreas(after, areas);
+            ExpectClear(before, after, shapes, zones, conditions.Height, clear);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -310,10 +311,38 @@ TEST(CycleTimeTest, EveryOrderTimesTheSameHits) {
     }
 }
 
-// The cycle time of the rows order the plain way: zone after zone, die after die in list order,
-// every hit in grid order with the move from the hit before in the press's coordinates, at the
+// A die's hits of one zone's grid in the order given, as (row, column): the rows order in grid
+// order; the serpentine order along the die's rows from the top, the first from the left, turning
+// after every row with a hit of the die; the orders that go hit by hit as their list has them.
+std::vector<std::pair<std::int32_t, std::int32_t>> HitsInOrder(const HoleGrid& own, PunchOrder order, std::size_t level) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> hits;
+    if (IsListedOrder(order)) {
+        for (const std::uint32_t i : ListedOrder(own, PunchPlan(order))) {
+            const auto r = static_cast<std::int32_t>(i / static_cast<std::uint32_t>(own.columns));
+            const auto c = static_cast<std::int32_t>(i % static_cast<std::uint32_t>(own.columns));
+            if (static_cast<std::size_t>(own.Point(r, c).Level) == level) hits.emplace_back(r, c);
+        }
+        return hits;
+    }
+    bool fromLeft = true;
+    for (std::int32_t r = 0; r < own.rows; ++r) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> row;
+        for (std::int32_t c = 0; c < own.columns; ++c) {
+            if (static_cast<std::size_t>(own.Point(r, c).Level) == level) row.emplace_back(r, c);
+        }
+        if (row.empty()) continue;
+        if (!fromLeft) std::reverse(row.begin(), row.end());
+        hits.insert(hits.end(), row.begin(), row.end());
+        if (order == PunchOrder::Serpentine) fromLeft = !fromLeft;
+    }
+    return hits;
+}
+
+// The cycle time the plain way: zone after zone, die after die in list order, every hit in the
+// order's sequence with the move from the hit before in the press's coordinates, at the
 // positions as the punch data writes them.
-CycleTime OneByOne(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const ZonePlan& plan) {
+CycleTime OneByOne(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, const ZonePlan& plan,
+                   PunchOrder order = PunchOrder::Rows) {
     CycleTime time;
     time.dieSeconds.assign(grid.counts.size(), 0.0);
     bool started = false;
@@ -322,32 +351,29 @@ CycleTime OneByOne(const HoleGrid& grid, const PunchConditions& conditions, cons
     for (std::size_t z = 0; z < plan.zones.size(); ++z) {
         const HoleGrid own = ZoneGrid(grid, conditions, machine, plan, z);
         for (std::size_t level = 1; level <= grid.counts.size(); ++level) {
-            for (std::int32_t r = 0; r < own.rows; ++r) {
-                for (std::int32_t c = 0; c < own.columns; ++c) {
-                    if (static_cast<std::size_t>(own.Point(r, c).Level) != level) continue;
-                    // As written: one decimal, X less the zone's grip, Y from the bottom edge.
-                    const double x = WrittenSteps(own.X(r, c) - plan.zones[z].offsetX) / 10.0;
-                    const double y = WrittenSteps(conditions.Height - own.Y(r)) / 10.0;
-                    const double seconds = started ? HitSeconds(machine, x - lastX, y - lastY) : 60.0 / HitRateAt(machine, 0.0);
-                    if (started) time.travel += std::hypot(x - lastX, y - lastY);
-                    if (!started || level != lastLevel) {
-                        ++time.changes;
-                        time.dieSeconds[level - 1] += machine.toolChange;
-                    }
-                    time.hits += seconds;
-                    time.dieSeconds[level - 1] += seconds;
-                    started = true;
-                    lastLevel = level;
-                    lastX = x;
-                    lastY = y;
+            for (const auto& [r, c] : HitsInOrder(own, order, level)) {
+                // As written: one decimal, X less the zone's grip, Y from the bottom edge.
+                const double x = WrittenSteps(own.X(r, c) - plan.zones[z].offsetX) / 10.0;
+                const double y = WrittenSteps(conditions.Height - own.Y(r)) / 10.0;
+                const double seconds = started ? HitSeconds(machine, x - lastX, y - lastY) : 60.0 / HitRateAt(machine, 0.0);
+                if (started) time.travel += std::hypot(x - lastX, y - lastY);
+                if (!started || level != lastLevel) {
+                    ++time.changes;
+                    time.dieSeconds[level - 1] += machine.toolChange;
                 }
+                time.hits += seconds;
+                time.dieSeconds[level - 1] += seconds;
+                started = true;
+                lastLevel = level;
+                lastX = x;
+                lastY = y;
             }
         }
     }
     return time;
 }
 
-TEST(CycleTimeTest, TheRowsOrderTimesEveryHitAsWalkedOneByOne) {
+TEST(CycleTimeTest, EveryOrderTimesEveryHitAsWalkedOneByOne) {
     std::mt19937 random(2323);
     auto expectSame = [](const CycleTime& time, const CycleTime& plain, const std::string& what) {
         const double within = 1e-9 * (1.0 + plain.hits);
@@ -380,9 +406,12 @@ TEST(CycleTimeTest, TheRowsOrderTimesEveryHitAsWalkedOneByOne) {
         machine.clampDepth = 0.1 * height;
         machine.clampClear = 0.01 * width;
         const ZonePlan plan = PlanZones(grid, seeded.conditions, machine);
-        const std::string what = "sheet " + std::to_string(i) + ", " + std::to_string(plan.zones.size()) + " zones";
-        expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, PunchOrder::Rows),
-                   OneByOne(grid, seeded.conditions, machine, plan), what);
+        for (const PunchOrder order : AllPunchOrders) {
+            const std::string what = "sheet " + std::to_string(i) + ", " + std::to_string(plan.zones.size()) + " zones, " +
+                                     PunchOrderName(order);
+            expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, order),
+                       OneByOne(grid, seeded.conditions, machine, plan, order), what);
+        }
     }
     // A sheet large enough to be walked in bands on several threads: the same as one by one.
     {
@@ -399,8 +428,10 @@ TEST(CycleTimeTest, TheRowsOrderTimesEveryHitAsWalkedOneByOne) {
         machine.clamps = {120.0, 400.0};
         const ZonePlan plan = PlanZones(grid, seeded.conditions, machine);
         ASSERT_EQ(plan.zones.size(), 2u);
-        expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, PunchOrder::Rows),
-                   OneByOne(grid, seeded.conditions, machine, plan), "large sheet");
+        for (const PunchOrder order : {PunchOrder::Rows, PunchOrder::Serpentine}) {
+            expectSame(MeasureCycleTime(grid, seeded.conditions, machine, plan, order),
+                       OneByOne(grid, seeded.conditions, machine, plan, order), std::string("large sheet, ") + PunchOrderName(order));
+        }
     }
     // A row wider than the moves looked up: gaps of 4500 columns and more.
     Machine machine;

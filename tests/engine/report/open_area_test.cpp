@@ -41,7 +41,7 @@ bool Inside(const DieShape& shape, double dx, double dy) {
 // The plain way: the sheet sampled every `step` mm, each sample open when any hole holds it.
 double RasterOpenPercent(const HoleGrid& grid, const PunchConditions& conditions, double step) {
     const WrittenPositions at = WrittenPositionsOf(grid, conditions.Height);
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     const auto nx = static_cast<std::size_t>(std::ceil(conditions.Width / step));
     const auto ny = static_cast<std::size_t>(std::ceil(conditions.Height / step));
     std::vector<char> open(nx * ny, 0);
@@ -142,7 +142,7 @@ TEST(OpenArea, TheSameOnOneThreadAsOnMany) {
     const PunchConditions conditions = test::Conditions(600, 400, 1, false, {"D1=T1", "D2=T2", "D3=T3", "D4=T4", "D5=T5"});
     const HoleGrid grid = BuildHoleGrid(RandomGrays(60, 40, 5), conditions);
     const WrittenPositions at = WrittenPositionsOf(grid, conditions.Height);
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     const double many = OpenAreaOf(grid, at, shapes, conditions.Width, conditions.Height);
     std::vector<double> alone(2, 0.0);
     ParallelFor(alone.size(), 2, [&](std::size_t i) { alone[i] = OpenAreaOf(grid, at, shapes, conditions.Width, conditions.Height); });

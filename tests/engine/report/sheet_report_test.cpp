@@ -226,7 +226,7 @@ TEST(SheetReport, WebsEqualThePlainWayOnSeededSheets) {
         const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions);
         AnalysisOptions options;
         options.minWeb = sheet.conditions.Pitch * 0.3;
-        const std::vector<DieShape> shapes = DieShapesOf(sheet.conditions);
+        const std::vector<DieShape> shapes = ReadSheetDies(sheet.conditions.Dies).shapes;
         struct Hit {
             std::size_t level;
             double x, y;

@@ -24,7 +24,7 @@ struct Finding {
 
 // Every neighbouring pair looked at one by one, X and Y read back from the one-decimal words.
 void PlainFindings(const HoleGrid& grid, const PunchConditions& conditions, double minWeb, Finding& overlap, Finding& thin) {
-    const std::vector<DieShape> shapes = DieShapesOf(conditions);
+    const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
     auto x = [&](std::int32_t r, std::int32_t c) { return std::stod(OneDecimal(grid.X(r, c))); };
     auto y = [&](std::int32_t r) { return conditions.Height - std::stod(OneDecimal(conditions.Height - grid.Y(r))); };
     auto pair = [&](std::int32_t r, std::int32_t c, std::int32_t r2, std::int32_t c2) {

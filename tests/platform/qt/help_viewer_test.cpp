@@ -10,10 +10,12 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/qt/help_viewer.h"
 #include "support/scripted_prompts.h"
@@ -74,6 +76,73 @@ TEST_F(HelpViewer, TheProgramsHelpFileCoversEveryPartOfTheProgram) {
     for (const HelpTopic& topic : topics) contexts.push_back(topic.context);
     for (int context : {5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 110})
         EXPECT_NE(std::find(contexts.begin(), contexts.end(), context), contexts.end()) << context;
+}
+
+// Both languages tell of every feature under the same numbers, each topic naming the keys and
+// words a user looks it up by, and every link leads to a topic that is there.
+TEST(HelpFiles, BothLanguagesHoldTheSameTopicsAndEveryFeatureHasOne) {
+    const std::vector<std::pair<int, std::vector<const char*>>> features = {
+        {91, {"#120", "#110"}},
+        {92, {"#90"}},
+        {93, {"#160"}},
+        {94, {"#130", "#140", "#150"}},
+        {120, {"rows", "serpentine", "nearest", "shortest", "spread", "DieOrder", "OrderBudget"}},
+        {130, {"Panels", "Joint", "layout.json", "layout.csv", "R1C1"}},
+        {140, {"Fixing", "FixingInset", "FixingSpacing", "FixingClear", "FIX_"}},
+        {150, {"[KEEPOUT]", "KeepOutClear", "rect", "circle", "polygon", "--keepout-dxf"}},
+        {160, {"posts", "[reposition]", "[cut]", "{program}", "iso-punch"}},
+        {170, {"SVG", "G-code", "Kerf", "--cut", "[cut]"}},
+        {180, {".ombrelo", "SHA-256", "--save-job"}},
+    };
+    std::vector<std::vector<int>> contexts;
+    for (const char* name : {"Ombrelo.hlp", "Ombrelo.en.hlp"}) {
+        QFile file(QStringLiteral(OMBRELO_BIN_DIR "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const auto topics = ParseHelpFile(QString::fromUtf8(file.readAll()));
+        std::vector<int> numbers;
+        for (const HelpTopic& topic : topics) numbers.push_back(topic.context);
+        std::sort(numbers.begin(), numbers.end());
+        contexts.push_back(numbers);
+        auto has = [&numbers](int context) { return std::binary_search(numbers.begin(), numbers.end(), context); };
+        for (const auto& [context, words] : features) {
+            const auto topic = std::find_if(topics.begin(), topics.end(), [context](const HelpTopic& t) { return t.context == context; });
+            ASSERT_NE(topic, topics.end()) << name << ": " << context;
+            for (const char* word : words) EXPECT_TRUE(topic->html.contains(QLatin1String(word))) << name << ": " << context << ": " << word;
+            EXPECT_FALSE(topic->keywords.isEmpty()) << name << ": " << context;
+        }
+        for (const HelpTopic& topic : topics) {
+            for (qsizetype at = topic.html.indexOf(QLatin1String("href=\"#")); at >= 0;
+                 at = topic.html.indexOf(QLatin1String("href=\"#"), at + 1)) {
+                const qsizetype from = at + 7, to = topic.html.indexOf(QLatin1Char('"'), from);
+                const QString target = topic.html.mid(from, to - from);
+                EXPECT_TRUE(has(target.toInt())) << name << ": " << topic.context << " links to " << target.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(contexts[0], contexts[1]);
+}
+
+// F1 opens the topic of the widget with the focus: its own, else its nearest parent's.
+TEST_F(HelpViewer, TheHelpKeyOpensTheTopicOfThePlaceWithTheFocus) {
+    QWidget window;
+    auto* named = new QLineEdit(&window);
+    auto* inside = new QWidget(&window);
+    auto* field = new QLineEdit(inside);
+    SetHelpContext(&window, 30);
+    SetHelpContext(inside, 40);
+    InstallHelpKey(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    for (const auto& [widget, context] : std::vector<std::pair<QWidget*, int>>{{named, 30}, {field, 40}}) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_F1);
+        THelpViewer* viewer = CurrentHelpViewer();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->CurrentContext(), context);
+        viewer->close();
+    }
+    EXPECT_TRUE(prompts.calls.empty());
 }
 
 TEST_F(HelpViewer, TheMachinesTopicIsLinkedFromTheDetailsAndNamesEveryKey) {

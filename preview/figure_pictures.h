@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pictures of what the panel does: the open-fraction map as a heat map, and the absorption
+// curve with its octaves. Qt Gui only, drawn with strokes (no font), so the same on every machine.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "engine/report/open_map.h"
+
+namespace ombrelo {
+
+inline constexpr int DefaultPlotWidth = 800, DefaultPlotHeight = 480;
+
+// Each cell a square of one colour, from dark blue (closed) to yellow (the scale's top, the
+// largest cell's share rounded up to 5 %), the top row of cells at the top; the scale beside it.
+QImage OpenMapPicture(const OpenMap& map);
+
+// α at the third octaves as a curve on a logarithmic axis of frequency (100 to 5000 Hz), the
+// practical αp of each octave as a bar across it, the ISO 11654 reference curve as shifted for
+// αw dashed, NRC and αw above. `size` at least 160 x 100.
+QImage AbsorptionPlot(const SheetAcoustics& acoustics, QSize size = QSize(DefaultPlotWidth, DefaultPlotHeight));
+
+}  // namespace ombrelo

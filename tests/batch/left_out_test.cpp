@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every hole left out said: by cause on stderr and in the report, a press that cannot reach the
+// sheet refused unless the rest is asked for, holes crossing the edge left out with a press, and
+// the strict check refusing what would be left out.
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "batch/batch.h"
+#include "support/files.h"
+#include "support/punch_reader.h"
+
+namespace ombrelo {
+namespace {
+
+using ::testing::HasSubstr;
+using test::ReadBytes;
+using test::WriteBytes;
+
+// A black BMP picture: every point of the grid a hit of the first die.
+std::string BlackBmp(int width, int height) {
+    std::string bmp = "BM";
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    put32(54 + stride * static_cast<std::uint32_t>(height));
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(static_cast<std::uint32_t>(width));
+    put32(static_cast<std::uint32_t>(height));
+    bmp += std::string("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i) put32(0);
+    bmp += std::string(stride * static_cast<std::uint32_t>(height), '\0');
+    return bmp;
+}
+
+class LeftOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.Path() / "bin/machines");
+        // No fragments: the files are the hole lines alone.
+        WriteBytes(dir.File("bin/start.nct"), "");
+        WriteBytes(dir.File("bin/stop.nct"), "");
+        // Of the sheets' shape (2 : 1 and 5 : 3), so that the picture covers each.
+        WriteBytes(picture, BlackBmp(30, 15));
+        WriteBytes(narrower, BlackBmp(50, 30));
+        // The sample press "small": 1250 x 1250 mm, clamps at 300 and 950, no reposition.
+        WriteBytes(dir.File("bin/machines/small.ini"),
+                   "[MACHINE]\nName=Small press\nTravelX=1250\nTravelY=1250\nClamps=300,950\nClampWidth=80\n"
+                   "ClampDepth=40\nClampClear=10\nRepositions=0\n");
+        // One that reaches any sheet here and has no clamps.
+        WriteBytes(dir.File("bin/machines/wide.ini"), "[MACHINE]\nTravelX=10000\nTravelY=10000\n");
+    }
+    struct Result {
+        int code = -1;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        args.insert(args.begin(), std::find(args.begin(), args.end(), "3000") != args.end() ? picture : narrower);
+        const int code = RunBatch(dir.File("bin/ombrelo-batch"), args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    test::TempDir dir;
+    const std::string picture = dir.File("black.bmp");
+    const std::string narrower = dir.File("black-5x3.bmp");
+};
+
+TEST_F(LeftOutTest, AWholeSheetBeyondThePressesReachIsRefusedUnlessTheRestIsAskedFor) {
+    // 3000 x 1500 at pitch 30: 100 x 50 holes of D6 about 15, 45, ... The press reaches centres up
+    // to 1250 both ways: 42 x 42 of them; its clamps' dead zones (250 .. 350 and 900 .. 1000, up to
+    // 50) take 4 + 3 columns of the 2 rows at 15 and 45. By hand: 5000 - 1764 beyond reach, 14
+    // under the clamps, 1750 written.
+    const std::vector<std::string> sheet = {"--width", "3000", "--height", "1500", "--pitch", "30", "--die", "D6=T1",
+                                            "--machine", "small", "-o", dir.File("wall.nct")};
+    const std::string said = "ombrelo-batch: 3236 holes left out: out of the press's reach\n"
+                             "ombrelo-batch: 14 holes left out: under the press's clamps\n";
+    Result r = Run(sheet);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, said + "ombrelo-batch: 3236 holes lie beyond the reach of the press Small press: nothing is written "
+                            "unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("wall.nct")));
+
+    for (const std::vector<std::string>& asked : {std::vector<std::string>{"--allow-partial"}, std::vector<std::string>{}}) {
+        if (asked.empty()) WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nAllowPartial=1\n");
+        std::vector<std::string> args = sheet;
+        args.insert(args.end(), asked.begin(), asked.end());
+        args.insert(args.end(), {"--report", "json"});
+        r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, said);
+        const test::PunchedBody body = test::ReadPunchedBody(ReadBytes(dir.File("wall.nct")));
+        EXPECT_EQ(body.hits.size(), 1750u);
+        EXPECT_TRUE(std::all_of(body.hits.begin(), body.hits.end(), [](const test::PunchedHit& hit) { return hit.x <= 1250 && hit.y <= 1250; }));
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["left_out"], nlohmann::json::parse(R"({"reach": 3236, "clamp": 14, "keepout": 0, "edge": 0,
+                                                               "fixing": 0, "rule": 0, "margin": 0})"));
+        std::filesystem::remove(dir.File("wall.nct"));
+    }
+}
+
+TEST_F(LeftOutTest, TheReportCountsWhatWasAskedForAndSaysNothingOfItOnStderr) {
+    // 100 x 60 at pitch 5: 20 x 12 holes of D2 about 2.5, 7.5, ... A margin of 3 takes the outer
+    // ring (x - 1 < 3): 240 - 18 x 10 = 60; the zone 20 .. 30 both ways the 2 x 2 about 22.5, 27.5.
+    const std::vector<std::string> sheet = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1",
+                                            "--report", "json", "--margin", "3"};
+    std::vector<std::string> args = sheet;
+    args.insert(args.end(), {"--keepout", "rect 20 20 10 10"});
+    Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["left_out"],
+              nlohmann::json::parse(R"({"reach": 0, "clamp": 0, "keepout": 4, "edge": 0, "fixing": 0, "rule": 0, "margin": 60})"));
+    EXPECT_EQ(nlohmann::json::parse(r.out)["hits"], 176);
+    // Without any of those options the report is as it was: no count at all.
+    r = Run(sheet);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(nlohmann::json::parse(r.out).contains("left_out"));
+    args = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1", "--report"};
+    EXPECT_THAT(Run(args).out, ::testing::Not(HasSubstr("Left out")));
+}
+
+// A honeycomb's shifted rows end on the sheet's edge: their last hole lies half off the sheet.
+TEST_F(LeftOutTest, HolesCrossingTheEdgeAreLeftOutWithAPressAndKeptWithout) {
+    // 101 wide at pitch 5: the shifted rows' last hole about X 100, a D3 reaching 101.5.
+    const std::vector<std::string> sheet = {"--width", "101", "--height", "60", "--pitch", "5", "--honeycomb", "--die", "D3=T1"};
+    std::vector<std::string> args = sheet;
+    args.insert(args.end(), {"-o", dir.File("classic.nct")});
+    ASSERT_EQ(Run(args).code, 0);
+    const std::vector<test::PunchedHit> classic = test::ReadPunchedBody(ReadBytes(dir.File("classic.nct"))).hits;
+    std::vector<test::PunchedHit> inside;
+    for (const test::PunchedHit& hit : classic) {
+        if (hit.x - 1.5 >= 0 && hit.x + 1.5 <= 101 && hit.y - 1.5 >= 0 && hit.y + 1.5 <= 60) inside.push_back(hit);
+    }
+    const std::size_t crossing = classic.size() - inside.size();
+    ASSERT_GT(crossing, 3u);
+
+    args = sheet;
+    args.insert(args.end(), {"--machine", "wide", "-o", dir.File("press.nct")});
+    const Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "ombrelo-batch: " + std::to_string(crossing) + " holes left out: crossing the sheet's edge\n");
+    EXPECT_EQ(test::ReadPunchedBody(ReadBytes(dir.File("press.nct"))).hits, inside);
+}
+
+TEST_F(LeftOutTest, TheStrictCheckRefusesWhatWouldBeLeftOut) {
+    const std::vector<std::string> edge = {"--width", "101", "--height", "60", "--pitch", "5", "--honeycomb", "--die", "D3=T1"};
+    const std::vector<std::string> reach = {"--width", "3000", "--height", "1500", "--pitch", "30", "--die", "D6=T1", "--machine", "small"};
+    const std::vector<std::string> clean = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D3=T1", "--machine", "wide"};
+    const struct {
+        std::vector<std::string> sheet, more;
+        int code;
+        const char* last;  // the last line on stderr
+    } cases[] = {
+        {edge, {"--strict"}, 1, "holes would be left out, which the strict check refuses: nothing is written\n"},
+        {reach, {"--strict", "--allow-partial"}, 1, "3250 holes would be left out, which the strict check refuses: nothing is written\n"},
+        {reach, {"--allow-partial"}, 0, "14 holes left out: under the press's clamps\n"},
+        {clean, {"--strict"}, 0, ""},
+        {edge, {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.sheet;
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        args.insert(args.end(), {"-o", dir.File("out.nct")});
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, c.code) << c.last;
+        EXPECT_TRUE(r.err.ends_with(c.last)) << r.err;
+        EXPECT_EQ(std::filesystem::exists(dir.File("out.nct")), c.code == 0) << c.last;
+        std::filesystem::remove(dir.File("out.nct"));
+    }
+    // The settings' key as well.
+    WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nStrict=1\n");
+    std::vector<std::string> args = edge;
+    args.insert(args.end(), {"-o", dir.File("out.nct")});
+    EXPECT_EQ(Run(args).code, 1);
+}
+
+}  // namespace
+}  // namespace ombrelo

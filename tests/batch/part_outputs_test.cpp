@@ -1,0 +1,399 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Parts made by the batch command: the holes measured against the drawing's own bend lines and
+// outline, the dies' drawing audited by ezdxf, the cutting program read back by LinuxCNC's rs274,
+// the punch data's note, and the refusals.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include "batch/batch.h"
+#include "support/dxf_reader.h"
+#include "support/files.h"
+
+namespace ombrelo {
+namespace {
+
+using ::testing::HasSubstr;
+using test::ReadBytes;
+
+struct Pt {
+    double x, y;
+};
+
+// The closed polyline as points, each arc (its bulge) walked in steps of a degree at most.
+std::vector<Pt> Flattened(const test::DxfEntity& polyline) {
+    std::vector<Pt> points;
+    const std::size_t n = polyline.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [x0, y0] = polyline.points[i];
+        const auto [x1, y1] = polyline.points[(i + 1) % n];
+        const double b = polyline.bulges[i];
+        points.push_back({x0, y0});
+        if (b == 0.0) continue;
+        const double theta = 4 * std::atan(b);  // signed
+        const double chord = std::hypot(x1 - x0, y1 - y0);
+        const double r = chord / (2 * std::sin(std::fabs(theta) / 2));
+        // The centre: the chord's middle, then along its normal.
+        const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        const double h = r * std::cos(std::fabs(theta) / 2);
+        const double side = (std::fabs(theta) > std::numbers::pi) == (b > 0) ? -1.0 : 1.0;
+        const double cx = mx - side * h * (y1 - y0) / chord, cy = my + side * h * (x1 - x0) / chord;
+        const double a0 = std::atan2(y0 - cy, x0 - cx);
+        const int steps = static_cast<int>(std::ceil(std::fabs(theta) * 180 / std::numbers::pi));
+        for (int k = 1; k < steps; ++k) {
+            const double a = a0 + theta * k / steps;
+            points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+    }
+    return points;
+}
+
+double SegmentDistance(Pt p, Pt a, Pt b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+bool Inside(Pt p, const std::vector<Pt>& polygon) {
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Pt a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
+class PartOutputsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.Path() / "bin");
+        QImage image(50, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x) image.setPixel(x, y, qRgb(250 - 5 * x, 250 - 5 * x, 250 - 5 * x));
+        ASSERT_TRUE(image.save(QString::fromStdString(picture), "BMP"));
+    }
+    struct Result {
+        int code = -1;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        Result result;
+        args.insert(args.begin(), picture);
+        result.code = RunBatch(dir.File("bin/ombrelo-batch"), args, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+    // A 1000 x 600 sheet at pitch 6 with two round dies, and the arguments given.
+    std::vector<std::string> Cassette(std::vector<std::string> more) const {
+        std::vector<std::string> args = {"--width", "1000", "--height", "600", "--pitch", "6", "--die", "D4.0=T40",
+                                         "--die", "D2.0=T20", "--part", "cassette", "--face", "1000x600", "--flange", "40",
+                                         "--thickness", "2", "--bend-radius", "2", "--k-factor", "0.33"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    test::TempDir dir;
+    const std::string picture = dir.File("ramp.bmp");
+};
+
+// Every hole of the drawing, perforation and fixing alike, measured against the drawing's own
+// bend lines and outline: its edge at least the bend clearance from each bend's face-side tangent
+// line (half the allowance beyond the bend line, worked out by hand), the margin from the outline,
+// and inside it.
+TEST_F(PartOutputsTest, NoHoleNearABendOrOutsideTheOutline) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        double clearFromBendLine;  // clearance + BA / 2
+        double fromOutline;        // the least a hole's edge keeps from the outline
+        double width, height;      // of the flat, by hand
+        std::size_t bends;
+    };
+    const Case cases[] = {
+        {"cassette, round reliefs, fixing holes",
+         {"--relief", "round:6", "--fixing", "D5.0=T50", "--fixing-inset", "15"}, 5 + 2.089159, 0.0, 1072.356636, 672.356636, 4},
+        {"cassette, square reliefs, a margin wider than the clearance",
+         {"--relief", "rect:5", "--margin", "12"}, 12 + 2.089159, 0.0, 1072.356636, 672.356636, 4},
+        {"top fold at 1.5 mm, R 1, K 0.4, a margin of 8",
+         {"--part", "top-fold", "--flange", "25", "--thickness", "1.5", "--bend-radius", "1", "--k-factor", "0.4", "--margin", "8"},
+         8 + 1.256637, 8.0, 1000.0, 622.513274, 1},
+        {"side returns at 120 degrees, clearance 9",
+         {"--part", "side-returns", "--flange", "30", "--thickness", "1", "--bend-radius", "1", "--bend-angle", "120",
+          "--bend-clear", "9"},
+         9 + 1.392773, 0.0, 1000 + 60 - 2 * 4.142658, 600.0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string drawing = dir.File("part.dxf");
+        const Result r = Run(Cassette([&] {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-o", drawing});
+            return args;
+        }()));
+        ASSERT_EQ(r.code, 0) << r.err;
+        const test::DxfDrawing dxf = test::ReadDxf(ReadBytes(drawing));
+        EXPECT_NEAR(test::DxfNumber(dxf.header.at("$EXTMAX")[0]), c.width, 1e-4);
+        EXPECT_NEAR(test::DxfNumber(dxf.header.at("$EXTMAX")[1]), c.height, 1e-4);
+        std::vector<std::pair<Pt, Pt>> bends;
+        std::vector<Pt> outline;
+        std::vector<const test::DxfEntity*> holes;
+        for (const test::DxfEntity& e : dxf.entities) {
+            if (e.layer == "BEND") bends.push_back({{e.points[0].first, e.points[0].second}, {e.points[1].first, e.points[1].second}});
+            else if (e.layer == "OUTLINE") outline = Flattened(e);
+            else if (e.type == "CIRCLE") holes.push_back(&e);
+        }
+        ASSERT_EQ(bends.size(), c.bends);
+        ASSERT_FALSE(outline.empty());
+        ASSERT_GT(holes.size(), 100u);
+        for (const test::DxfEntity* hole : holes) {
+            const Pt centre{hole->points[0].first, hole->points[0].second};
+            ASSERT_TRUE(Inside(centre, outline)) << hole->layer << " at " << centre.x << ", " << centre.y;
+            for (const auto& [a, b] : bends)
+                ASSERT_GE(SegmentDistance(centre, a, b) - hole->radius, c.clearFromBendLine - 1e-4)
+                    << hole->layer << " at " << centre.x << ", " << centre.y;
+            for (std::size_t i = 0; i < outline.size(); ++i)
+                ASSERT_GE(SegmentDistance(centre, outline[i], outline[(i + 1) % outline.size()]) - hole->radius, c.fromOutline - 1e-4)
+                    << hole->layer << " at " << centre.x << ", " << centre.y;
+        }
+    }
+}
+
+// ezdxf reads the part's drawing, finds nothing to fix, and sees its layers, the bends dashed.
+TEST_F(PartOutputsTest, TheDiesDrawingPassesEzdxfsAuditWithThePartsLayers) {
+    const char* python = OMBRELO_PYTHON3;
+    if (std::system((std::string(python) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "Python's ezdxf is not installed (" << python << "): the audit is skipped";
+    const std::string drawing = dir.File("part.dxf");
+    ASSERT_EQ(Run(Cassette({"--relief", "round:6", "--fixing", "D5.0=T50", "--fixing-inset", "15", "-o", drawing})).code, 0);
+    std::ofstream(dir.File("audit.py")) << R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+for e in auditor.errors: print("error:", e)
+for f in auditor.fixes: print("fix:", f)
+layers = {layer.dxf.name: layer.dxf.linetype for layer in doc.layers}
+for name in ("OUTLINE", "BEND", "NOTCH", "MARK", "FIX_T50_D5.0", "T40_D4.0", "T20_D2.0"):
+    if name not in layers: print("no layer", name)
+if layers.get("BEND") != "DASHED" or "DASHED" not in doc.linetypes: print("the bends are not dashed")
+kinds = sorted((e.dxftype(), e.dxf.layer) for e in doc.modelspace() if e.dxf.layer in ("OUTLINE", "BEND", "MARK"))
+want = [("LINE", "BEND")] * 4 + [("LWPOLYLINE", "OUTLINE"), ("TEXT", "MARK")]
+if kinds != want: print("entities:", kinds)
+texts = [e.dxf.text for e in doc.modelspace().query("TEXT")]
+if texts != ["P-001"]: print("mark:", texts)
+sys.exit(1 if auditor.has_errors or auditor.has_fixes or len(sys.argv) < 2 else 0)
+)";
+    const std::string report = dir.File("audit.txt");
+    const int status = std::system((std::string(python) + " " + dir.File("audit.py") + " " + drawing + " >" + report + " 2>&1").c_str());
+    const std::string said = ReadBytes(report);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
+}
+
+// The feed moves of a program as LinuxCNC's interpreter reads it: rs274's canonical calls.
+struct Canon {
+    std::vector<std::string> lines;
+};
+
+std::vector<double> Arguments(const std::string& line) {
+    std::vector<double> values;
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    std::stringstream in(line.substr(open + 1, close - open - 1));
+    std::string item;
+    while (std::getline(in, item, ',')) values.push_back(std::stod(item));
+    return values;
+}
+
+// The outline's cut read back by rs274: every hole cut before it, its feed moves as long as the
+// offset outline (by hand: the flat's perimeter, each of the eight outer corners rounded by a
+// quarter circle of half the kerf, each of the four inner corners shortened by twice it) plus the
+// lead-in less the tabs, and the cut started once and once again after each tab.
+TEST_F(PartOutputsTest, TheCutReadBackByRs274CutsTheOutlineLastWithItsTabs) {
+    const std::string rs274 = "/usr/bin/rs274";
+    if (::access(rs274.c_str(), X_OK) != 0) GTEST_SKIP() << "LinuxCNC's rs274 (linuxcnc-uspace) is not installed";
+    struct Case {
+        int tabs;
+        double tabWidth, kerf, leadIn;
+    };
+    for (const Case& c : {Case{4, 2.0, 0.2, 0.5}, Case{0, 2.0, 0.3, 1.0}, Case{7, 3.5, 0.2, 0.5}}) {
+        SCOPED_TRACE(c.tabs);
+        const std::string program = dir.File("part.ngc");
+        const Result r = Run(Cassette({"--tabs", std::to_string(c.tabs), "--tab-width", std::to_string(c.tabWidth), "--kerf",
+                                       std::to_string(c.kerf), "--lead-in", std::to_string(c.leadIn), "-o", program}));
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string canon = dir.File("part.canon");
+        ASSERT_EQ(std::system((rs274 + " -g " + program + " " + canon + " </dev/null >/dev/null 2>&1").c_str()), 0);
+        std::ifstream in(canon);
+        std::string line;
+        double x = 0, y = 0, length = 0;
+        bool outline = false;
+        int starts = 0, holesAfter = 0, comments = 0;
+        while (std::getline(in, line)) {
+            if (line.find("COMMENT(\"OUTLINE") != std::string::npos) outline = true, ++comments;
+            if (!outline) continue;
+            if (line.find("COMMENT(") != std::string::npos && line.find("OUTLINE") == std::string::npos) ++holesAfter;
+            if (line.find("START_SPINDLE") != std::string::npos) ++starts;
+            const bool feed = line.find("STRAIGHT_FEED(") != std::string::npos, arc = line.find("ARC_FEED(") != std::string::npos;
+            const bool traverse = line.find("STRAIGHT_TRAVERSE(") != std::string::npos;
+            if (!feed && !arc && !traverse) continue;
+            const std::vector<double> v = Arguments(line);
+            if (feed) length += std::hypot(v[0] - x, v[1] - y);
+            if (arc) {
+                // End, centre, turns (above 0 counter-clockwise).
+                const double r0 = std::hypot(x - v[2], y - v[3]);
+                double sweep = std::atan2(v[1] - v[3], v[0] - v[2]) - std::atan2(y - v[3], x - v[2]);
+                if (v[4] > 0 && sweep <= 0) sweep += 2 * std::numbers::pi;
+                if (v[4] < 0 && sweep >= 0) sweep -= 2 * std::numbers::pi;
+                length += r0 * std::fabs(sweep);
+            }
+            x = v[0], y = v[1];
+        }
+        EXPECT_EQ(comments, 1);
+        EXPECT_EQ(holesAfter, 0);
+        EXPECT_EQ(starts, 1 + c.tabs);
+        const double d = c.kerf / 2;
+        const double perimeter = 2 * (1072.356636 + 672.356636);
+        EXPECT_NEAR(length, perimeter + 8 * (std::numbers::pi / 2) * d - 4 * 2 * d + c.leadIn - c.tabs * c.tabWidth, 0.01);
+    }
+}
+
+// The punch data only perforates, and says in its head that the outline is the shop's to cut.
+TEST_F(PartOutputsTest, ThePunchDataSaysTheOutlineIsLeftToTheContourTools) {
+    const std::string data = dir.File("part.nct");
+    ASSERT_EQ(Run(Cassette({"-o", data})).code, 0);
+    const std::string text = ReadBytes(data);
+    const std::size_t head = text.find("(X1072.3566");
+    ASSERT_NE(head, std::string::npos);
+    const std::size_t note = text.find('\n', head) + 1;
+    EXPECT_EQ(text.substr(note, text.find('\n', note) + 1 - note),
+              "(P-001 CASSETTE FLAT 1072.3566X672.3566 PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS)\n");
+}
+
+// Faults of the part: exit 2, the value named, nothing written.
+TEST_F(PartOutputsTest, RefusalsNameTheValueAndWriteNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--bend-radius", "-1"}, "--bend-radius needs a number from 0 to 100: -1"},
+        {{"--k-factor", "0.8"}, "--k-factor needs a number from 0 to 0.5: 0.8"},
+        {{"--flange", "3"}, "The flange of 3 mm on the top is not longer than its bend's setback of 4 mm"},
+        {{"--relief", "round:90"}, "The corner relief of 90 mm does not fit the flanges"},
+        {{"--relief", "oval:4"}, "--relief needs none, rect:SIZE or round:SIZE"},
+        {{"--face", "16x600"}, "leave no room to perforate on the face of 16 x 600 mm"},
+        {{"--face", "7x600"}, "The bends' setbacks of 4 mm leave nothing of the face of 7 x 600 mm"},
+        {{"--part", "box"}, "--part: not one of flat, top-fold, side-returns, cassette: box"},
+        {{"--flanges", "40,40,40"}, "--flanges needs TOP,RIGHT,BOTTOM,LEFT"},
+        {{"--part", "top-fold", "--flanges", "20,0,20,0"}, "A top-fold part has no flange on the bottom: 20 mm"},
+        {{"--fixing", "D9.0=T90", "--fixing-inset", "33"}, "Fixing holes 33 mm in on the bottom flange come closer than 5 mm to its bend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::string> args = Cassette(c.args);
+        args.insert(args.end(), {"-o", dir.File("part.nct")});
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_THAT(r.err, HasSubstr(c.said));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("part.nct")));
+    }
+    // A part's option without a part.
+    const Result alone = Run({"--width", "100", "--flange", "20", "-o", dir.File("part.nct")});
+    EXPECT_EQ(alone.code, 2);
+    EXPECT_THAT(alone.err, HasSubstr("the part's options need --part FORM or --part-dxf FILE"));
+}
+
+// The [PART] section makes the part as the options do; its faults are warnings and defaults.
+TEST_F(PartOutputsTest, TheSettingsSectionMakesThePart) {
+    test::WriteBytes(dir.File("bin/ombrelo.ini"),
+                     "[PART]\nForm=cassette\nFace=1000x600\nFlange=40\nThickness=2\nBendRadius=2\nKFactor=0.33\nTabs=two\n");
+    const std::string fromSettings = dir.File("settings.nct"), fromOptions = dir.File("options.nct");
+    const Result r = Run({"--width", "1000", "--height", "600", "--pitch", "6", "--die", "D4.0=T40", "-o", fromSettings});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("[PART] Tabs=two: not a number from 0 to 100; the default is used"));
+    test::WriteBytes(dir.File("bin/ombrelo.ini"), "");
+    ASSERT_EQ(Run({"--width", "1000", "--height", "600", "--pitch", "6", "--die", "D4.0=T40", "--part", "cassette", "--flange",
+                   "40", "--thickness", "2", "--bend-radius", "2", "-o", fromOptions})
+                  .code,
+              0);
+    EXPECT_TRUE(ReadBytes(fromSettings) == ReadBytes(fromOptions));
+    EXPECT_NE(ReadBytes(fromOptions).find("(X1072.3566"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ombrelo
+
+namespace ombrelo {
+namespace {
+
+// A façade of cassettes: every panel a part with its mark, and the layout's schedule checked
+// against the panels' own files (their hits counted by command) and against the weight and cut
+// length worked out by hand: the flat less its four corner notches of 40.178318 mm and its holes,
+// 2 mm of a material of 8000 kg/m³; the outline as long as the flat's perimeter.
+TEST_F(PartOutputsTest, AFacadeOfPartsSchedulesEveryPanel) {
+    const std::string material = dir.File("dense.ini");
+    test::WriteBytes(material, "[MATERIAL]\nName=Dense\nDensity=8000\n");
+    const std::string data = dir.File("wall.nct");
+    const Result r = Run(Cassette({"--panels", "2x2", "--joint", "10", "--fixing", "D5.0=T50", "--fixing-inset", "15",
+                                   "--material-profile", material, "-o", data}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream csv(ReadBytes(dir.File("wall-layout.csv")));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "id,row,column,x,y,hits,open_area_percent,estimated_seconds,mark,face_width,face_height,flat_width,"
+                    "flat_height,hits_T40,hits_T20,hits_fixing,weight_kg,cut_length_mm");
+    const double w = 1072.356636, h = 672.356636, notch = 40.178318;
+    int panels = 0;
+    std::int64_t scheduled = 0, punched = 0;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> f;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+        ASSERT_EQ(f.size(), 18u) << line;
+        ++panels;
+        SCOPED_TRACE(f[0]);
+        EXPECT_EQ(f[8], "P-00" + std::to_string(panels));
+        EXPECT_EQ(f[9] + "x" + f[10], "1000x600");
+        EXPECT_EQ(f[11] + "x" + f[12], "1072.3566x672.3566");
+        // The panel's own file, its hits counted by the command in force.
+        const std::string text = ReadBytes(dir.File("wall-" + f[0] + ".nct"));
+        EXPECT_NE(text.find("(" + f[8] + " CASSETTE FLAT"), std::string::npos);
+        std::map<std::string, std::int64_t> hits;
+        std::string command;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);) {
+            if (l.empty() || (l[0] != 'X' && l[0] != 'Y')) continue;
+            const std::size_t t = l.find('T');
+            if (t != std::string::npos) command = l.substr(t);
+            ++hits[command];
+        }
+        EXPECT_EQ(std::stoll(f[13]), hits["T40"]);
+        EXPECT_EQ(std::stoll(f[14]), hits["T20"]);
+        EXPECT_EQ(std::stoll(f[15]), hits["T50"]);
+        EXPECT_EQ(std::stoll(f[5]), hits["T40"] + hits["T20"] + hits["T50"]);
+        scheduled += std::stoll(f[5]);
+        punched += hits["T40"] + hits["T20"] + hits["T50"];
+        const double holes = std::numbers::pi * (4.0 * std::stoll(f[13]) + 1.0 * std::stoll(f[14]) + 6.25 * std::stoll(f[15]));
+        EXPECT_NEAR(std::stod(f[16]), (w * h - 4 * notch * notch - holes) * 2.0 * 8000 * 1e-9, 0.0006);
+        EXPECT_NEAR(std::stod(f[17]), 2 * (w + h), 0.006);
+    }
+    EXPECT_EQ(panels, 4);
+    EXPECT_EQ(scheduled, punched);
+}
+
+}  // namespace
+}  // namespace ombrelo
