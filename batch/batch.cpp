@@ -1184,11 +1184,29 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
     if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
     if (arguments.tune.distance) {
-        const TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
+        TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
         if (const auto k = FirstDieWithoutSize(conditions.Dies))
             throw UsageError(Message::Tr("--tune needs the size of every die: die %1 (%2) names no known shape and size",
                                          {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(conditions.Dies[*k]))}));
-        const TuneResult tuned = Tune(picture, conditions, sheet.adjustments, analysis, tuneDistance, rules);
+        // A material's rules, in multiples of the sheet's thickness, as strict as the analysis's.
+        AnalysisOptions tuneAnalysis = analysis;
+        if (sheet.material.material) {
+            const MaterialProfile& material = *sheet.material.material;
+            const double t = postOptions.thickness;
+            if (!(t > 0.0) && (material.MinHoleRatio > 0.0 || material.MinWebRatio > 0.0))
+                throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
+            tuneAnalysis.minHole = std::max(tuneAnalysis.minHole, material.MinHoleRatio * t);
+            tuneAnalysis.minWeb = std::max(tuneAnalysis.minWeb, material.MinWebRatio * t);
+            rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, material.MaxOpenArea);
+        }
+        // Each candidate's grid as the outputs would make it.
+        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+            SheetOptions options = sheet;
+            options.adjustments = a;
+            ZonePlan ignored;
+            return BuildSheetGrid(picture, c, options, ignored);
+        };
+        const TuneResult tuned = Tune(picture, conditions, sheet.adjustments, tuneAnalysis, tuneDistance, rules, build);
         WriteTuneTable(out, tuned, tuneDistance);
         if (!tuned.best) throw Error(Message::Tr("No candidate keeps to the rules: nothing is written."));
         const TuneCandidate& best = tuned.candidates[*tuned.best];

@@ -1691,5 +1691,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
         <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
     </message>
+    <message>
+        <source>--tune keeps to the material&apos;s rules, which need the sheet&apos;s thickness (--thickness MM)</source>
+        <translation>--tune は材料の規則を守ります。それには板厚 (--thickness MM) が必要です</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "engine/base/error.h"
 #include "engine/grid/die_shape.h"
 #include "engine/grid/hole_grid.h"
+#include "engine/report/open_map.h"
 #include "engine/report/view_distance.h"
 
 namespace ombrelo {
@@ -46,7 +47,7 @@ PictureAdjustments CandidateAdjustments(const PictureAdjustments& adjustments, c
 }
 
 TuneResult Tune(const Picture& picture, const PunchConditions& conditions, const PictureAdjustments& adjustments,
-                const AnalysisOptions& analysis, double distance, const TuneRules& rules) {
+                const AnalysisOptions& analysis, double distance, const TuneRules& rules, const CandidateGrid& build) {
     if (!(rules.pitchFrom > 0.0) || !(rules.pitchTo >= rules.pitchFrom) || rules.pitches < 1 || !std::isfinite(rules.pitchTo))
         throw Error("The pitches to tune over must lie above 0, the first not above the last.");
     std::vector<SizedDie> dies;
@@ -84,7 +85,7 @@ TuneResult Tune(const Picture& picture, const PunchConditions& conditions, const
                 }
                 const PunchConditions c = CandidateConditions(conditions, candidate);
                 const PictureAdjustments a = CandidateAdjustments(adjustments, candidate);
-                const HoleGrid grid = BuildHoleGrid(picture, c, a);
+                const HoleGrid grid = build ? build(c, a) : BuildHoleGrid(picture, c, a);
                 double open = 0.0;
                 const std::vector<DieShape> shapes = ViewShapes(c);
                 for (std::size_t k = 0; k < grid.counts.size(); ++k) {
@@ -92,7 +93,8 @@ TuneResult Tune(const Picture& picture, const PunchConditions& conditions, const
                     open += static_cast<double>(grid.counts[k]) * HoleArea(shapes[k + 1]);
                 }
                 candidate.openPercent = sheetArea > 0.0 ? 100.0 * open / sheetArea : 0.0;
-                if (candidate.openPercent > rules.maxOpenPercent || (analysis.maxHits > 0 && candidate.hits > analysis.maxHits)) {
+                if (candidate.openPercent > rules.maxOpenPercent || (analysis.maxHits > 0 && candidate.hits > analysis.maxHits) ||
+                    (rules.maxCellOpenPercent < 100.0 && 100.0 * MakeOpenMap(grid, c).Largest() > rules.maxCellOpenPercent)) {
                     ++result.refused;
                     continue;
                 }

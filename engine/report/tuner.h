@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/grid/conditions.h"
 #include "engine/grid/picture.h"
+#include "engine/grid/hole_grid.h"
 #include "engine/grid/picture_adjust.h"
 #include "engine/report/sheet_report.h"
 
@@ -29,7 +31,12 @@ struct TuneRules {
     bool square = true, honeycomb = true;     // the layouts tried
     double maxOpenPercent = 100.0;            // of the sheet
     double maxSeconds = 0.0;                  // the estimated time of the hits; 0: no limit
+    double maxCellOpenPercent = 100.0;        // of any cell of 100 x 100 mm (a material's MaxOpenArea)
 };
+
+// How a candidate's grid is made: BuildHoleGrid by default; the batch command's builds it as its
+// outputs do (margin, keep-outs, a press's reach, a material's edges).
+using CandidateGrid = std::function<HoleGrid(const PunchConditions&, const PictureAdjustments&)>;
 
 struct TuneCandidate {
     double pitch = 0.0;
@@ -52,11 +59,11 @@ struct TuneResult {
 // mapping then the one by area. A candidate keeps the dies at least minHole across whose holes,
 // side by side at the layout's nearest spacing, leave minWeb between them (a die's extent
 // counted as its larger side); it is refused when none is left, when its open area (its holes'
-// areas over the sheet's) exceeds maxOpenPercent, its hits maxHits, or its estimated time (in
-// the analysis options' order) maxSeconds. Every die needs a known size (Error otherwise). The
+// areas over the sheet's) exceeds maxOpenPercent, that of a cell of 100 mm maxCellOpenPercent,
+// its hits maxHits, or its estimated time (in the analysis options' order) maxSeconds. Every die needs a known size (Error otherwise). The
 // picture's own adjustments stay; the tone follows the mapping. The same on every run.
 TuneResult Tune(const Picture& picture, const PunchConditions& conditions, const PictureAdjustments& adjustments,
-                const AnalysisOptions& analysis, double distance, const TuneRules& rules);
+                const AnalysisOptions& analysis, double distance, const TuneRules& rules, const CandidateGrid& build = {});
 
 // The conditions and adjustments of a candidate, for writing it.
 PunchConditions CandidateConditions(const PunchConditions& conditions, const TuneCandidate& candidate);

@@ -216,6 +216,20 @@ TEST_F(ViewBatchTest, TuneWritesTheBestAsItsOwnArgumentsWould) {
     EXPECT_EQ(bytes(tuned), bytes(plain));
 }
 
+TEST_F(ViewBatchTest, TuneKeepsToTheMaterialsRules) {
+    std::filesystem::create_directory(dir.Path() / "bin" / "materials");
+    std::ofstream(dir.File("bin/materials/thin.ini")) << "[MATERIAL]\nMinWebRatio=2\nMinHoleRatio=1\n";
+    // 1.5 mm thick: webs of 3 mm, holes of 1.5 mm at least. At pitch 4 no die leaves the web; at 6
+    // the D2 and D3, at 8 all three.
+    const Result r = Run(Sheet({"--tune", "10", "--tune-pitch", "4:8:3", "--material-profile", "thin", "--thickness", "1.5"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Tuning for the view from 10 m: 8 candidates within the rules, 4 refused");
+    EXPECT_EQ(r.out.find("  4.000  "), std::string::npos);
+    const Result unthick = Run(Sheet({"--tune", "10", "--material-profile", "thin"}));
+    EXPECT_EQ(unthick.code, 2);
+    EXPECT_EQ(unthick.err, "ombrelo-batch: --tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)\n");
+}
+
 TEST_F(ViewBatchTest, WrongTuneArgumentsAreUsageErrors) {
     const struct {
         std::vector<std::string> more;

@@ -67,6 +67,7 @@ TEST(Tuner, EveryCandidateKeepsToTheRules) {
         {{3.0, 7.0, 5, true, true, 20.0, 0.0}, 10.0},   // the dark mappings at fine pitches open too much
         {{4.0, 8.0, 3, false, true, 100.0, 2400.0}, 25.0},  // honeycomb only, and 40 minutes at most
         {{5.5, 5.5, 1, true, false, 100.0, 0.0}, 5.0},  // D5.0 leaves too thin a web, D0.8 is below the smallest hole
+        {{4.0, 7.0, 4, true, true, 100.0, 0.0, 30.0}, 15.0},  // no cell of 100 mm more than 30 % open
     };
     for (const auto& c : cases) {
         const TuneResult result = Tune(picture, Sheet(), adjustments, analysis, c.distance, c.rules);
@@ -106,6 +107,17 @@ TEST(Tuner, EveryCandidateKeepsToTheRules) {
             EXPECT_LE(hits, analysis.maxHits);
             EXPECT_NEAR(t.openPercent, 100.0 * open / (600.0 * 800.0), 1e-9);
             EXPECT_LE(t.openPercent, c.rules.maxOpenPercent);
+            // Each cell of 100 x 100 mm from the top-left corner (600 x 800: 6 x 8 whole cells),
+            // its holes by their centres.
+            std::vector<double> cells(48, 0.0);
+            for (std::int32_t r = 0; r < grid.rows; ++r)
+                for (std::int32_t col = 0; col < grid.columns; ++col) {
+                    const HolePoint h = grid.Point(r, col);
+                    if (h.Level == 0) continue;
+                    cells[static_cast<std::size_t>(std::min(7, int(h.Y / 100.0)) * 6 + std::min(5, int(h.X / 100.0)))] +=
+                        Sized(t.dies[static_cast<std::size_t>(h.Level - 1)]).area;
+                }
+            for (double a : cells) EXPECT_LE(100.0 * a / 10000.0, c.rules.maxCellOpenPercent + 1e-9);
             if (c.rules.maxSeconds > 0.0) {
                 EXPECT_LE(t.seconds, c.rules.maxSeconds);
             }
