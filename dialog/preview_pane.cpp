@@ -4,7 +4,12 @@
 #include "dialog/preview_pane.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +22,8 @@
 #include "dialog/preview_texts.h"
 #include "dialog/report_pane.h"
 #include "engine/base/error.h"
+#include "engine/grid/picture_adjust.h"
+#include "engine/report/tuner.h"
 #include "platform/qt/help_viewer.h"
 
 namespace ombrelo {
@@ -58,9 +65,9 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     BacklitBox = new QCheckBox(texts::Tr(texts::Backlit), this);
     BacklitBox->setObjectName(QStringLiteral("Backlit"));
     BacklitBox->setToolTip(texts::Tr(texts::BacklitTip));
+    left->addWidget(BacklitBox);
+    // The view from a distance: its own row, so that the view keeps the room it had.
     auto* viewRow = new QHBoxLayout;
-    viewRow->addWidget(BacklitBox);
-    viewRow->addStretch(1);
     auto* distanceLabel = new QLabel(texts::Tr(texts::ViewDistance), this);
     viewRow->addWidget(distanceLabel);
     DistanceBox = new QDoubleSpinBox(this);
@@ -78,6 +85,13 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     DayAndNightBox->setToolTip(texts::Tr(texts::DayAndNightTip));
     DayAndNightBox->setEnabled(false);
     viewRow->addWidget(DayAndNightBox);
+    TuneButton = new QPushButton(texts::Tr(texts::Tune), this);
+    TuneButton->setObjectName(QStringLiteral("Tune"));
+    TuneButton->setToolTip(texts::Tr(texts::TuneTip));
+    TuneButton->setEnabled(false);
+    TuneButton->setAutoDefault(false);
+    viewRow->addWidget(TuneButton);
+    viewRow->addStretch(1);
     left->addLayout(viewRow);
     ViewLine = new QLabel(this);
     ViewLine->setObjectName(QStringLiteral("ViewLine"));
@@ -105,11 +119,13 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     const auto distanceChanged = [this] {
         const double distance = DistanceBox->value();
         DayAndNightBox->setEnabled(distance > 0.0);
+        TuneButton->setEnabled(distance > 0.0 && picture_);
         View->SetDistance(distance, distance > 0.0 && DayAndNightBox->isChecked());
         Changed();
     };
     connect(DistanceBox, &QDoubleSpinBox::valueChanged, this, distanceChanged);
     connect(DayAndNightBox, &QCheckBox::toggled, this, distanceChanged);
+    connect(TuneButton, &QPushButton::clicked, this, &PreviewPane::RunTuner);
 }
 
 PreviewPane::~PreviewPane() { worker_.waitForDone(); }
@@ -215,6 +231,86 @@ void PreviewPane::Update() {
         }
         QMetaObject::invokeMethod(this, [this, sheet, failure] { Finished(sheet, failure); }, Qt::QueuedConnection);
     });
+}
+
+// The candidates in a table beside the dialog; "最良を使う" puts the best into its fields.
+void PreviewPane::RunTuner() {
+    const double distance = DistanceBox->value();
+    if (!picture_ || !(distance > 0.0) || busy_) return;
+    const PreviewInput input = source_();
+    PunchConditions conditions;
+    GetPunchConditions(input.values, conditions);
+    const SheetOptions options = Options->Options();
+    TuneResult result;
+    QString failure;
+    try {
+        if (FirstDieWithoutSize(conditions.Dies)) throw Error("Tuning needs the size of every die.");
+        TuneRules rules;
+        rules.pitchFrom = conditions.Pitch * 0.5;
+        rules.pitchTo = conditions.Pitch * 1.5;
+        const Picture& picture = *picture_;
+        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+            SheetOptions o = options;
+            o.adjustments = a;
+            ZonePlan ignored;
+            return BuildSheetGrid(picture, c, o, ignored);
+        };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = Tune(picture, conditions, options.adjustments, options.analysis, distance, rules, build);
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        failure = Utf8(error.what());
+    }
+    delete TuneTable;
+    TuneTable = new QDialog(this);
+    TuneTable->setObjectName(QStringLiteral("TuneTable"));
+    TuneTable->setWindowTitle(texts::Tr(texts::TuneTitle));
+    TuneTable->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(TuneTable);
+    auto* summary = new QLabel(failure.isEmpty() ? texts::Tr(texts::TuneSummary)
+                                                       .arg(QString::number(distance, 'g', 4))
+                                                       .arg(result.candidates.size())
+                                                       .arg(result.refused)
+                                                 : failure,
+                               TuneTable);
+    summary->setObjectName(QStringLiteral("TuneSummary"));
+    layout->addWidget(summary);
+    auto* table = new QTableWidget(static_cast<int>(result.candidates.size()), 6, TuneTable);
+    table->setObjectName(QStringLiteral("TuneCandidates"));
+    table->setHorizontalHeaderLabels(texts::Tr(texts::TuneColumns).split(QLatin1Char(',')));
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const TuneCandidate& c = result.candidates[static_cast<std::size_t>(row)];
+        const QString cells[] = {QString::number(c.pitch, 'f', 3), QString::fromUtf8(c.honeycomb ? "honeycomb" : "square"),
+                                 QString::fromUtf8(DieMappingName(c.mapping)), QString::number(c.score, 'f', 2),
+                                 QString::number(c.hits), QString::number(c.seconds, 'f', 1)};
+        for (int column = 0; column < 6; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (result.best && static_cast<std::size_t>(row) == *result.best) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            table->setItem(row, column, item);
+        }
+    }
+    table->resizeColumnsToContents();
+    layout->addWidget(table, 1);
+    auto* apply = new QPushButton(texts::Tr(result.best ? texts::TuneApply : texts::TuneNone), TuneTable);
+    apply->setObjectName(QStringLiteral("TuneApply"));
+    apply->setEnabled(result.best.has_value());
+    layout->addWidget(apply);
+    if (result.best) {
+        const TuneCandidate best = result.candidates[*result.best];
+        connect(apply, &QPushButton::clicked, this, [this, best] {
+            emit TunedBest(best.pitch, best.honeycomb, best.dies, best.mapping == DieMapping::ByArea);
+            TuneTable->close();
+        });
+    }
+    TuneTable->resize(520, 360);
+    TuneTable->show();
 }
 
 void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialog/sheet_view.h"
 #include "engine/grid/conditions.h"
@@ -14,6 +15,8 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QPushButton;
+class QDialog;
 class QLabel;
 class QTimer;
 
@@ -48,8 +51,15 @@ public:
     QDoubleSpinBox* DistanceBox = nullptr;  // metres; 0: the sheet to scale
     QCheckBox* DayAndNightBox = nullptr;
     QLabel* ViewLine = nullptr;             // the likeness from the distance; hidden at 0
+    QPushButton* TuneButton = nullptr;      // the tuner from the distance; enabled above 0
+    QDialog* TuneTable = nullptr;           // the last tuner's candidates, while it is open
     ReportPane* Report = nullptr;
     OptionsPane* Options = nullptr;
+
+signals:
+    // The best candidate of the tuner, to be put into the dialog's fields: its pitch, layout, dies
+    // top to bottom (code page 932) and whether the tone goes by hole area.
+    void TunedBest(double pitch, bool honeycomb, std::vector<DieEntry> dies, bool byArea);
 
 public slots:
     // A field changed: the sheet is made again shortly, once for a burst of changes.
@@ -64,6 +74,7 @@ private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
     void ShowHole(const QString& text);
     void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure);
+    void RunTuner();
 
     std::function<PreviewInput()> source_;
     const Picture* picture_ = nullptr;

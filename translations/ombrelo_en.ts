@@ -707,6 +707,34 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <source>%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う</source>
         <translation>From %1 m: likeness %2; the pitch fuses beyond %3 m, the detail beyond %4 m</translation>
     </message>
+    <message>
+        <source>最適化</source>
+        <translation>Tune</translation>
+    </message>
+    <message>
+        <source>この距離で最も似るピッチ、配列、ダイの割り当てを探す</source>
+        <translation>Looks for the pitch, layout and mapping of the dies most alike from this distance</translation>
+    </message>
+    <message>
+        <source>最適化の候補</source>
+        <translation>Tuning candidates</translation>
+    </message>
+    <message>
+        <source>%1 m から: 規則内の候補 %2、外した候補 %3</source>
+        <translation>From %1 m: %2 candidates within the rules, %3 refused</translation>
+    </message>
+    <message>
+        <source>規則を守る候補がありません</source>
+        <translation>No candidate keeps to the rules</translation>
+    </message>
+    <message>
+        <source>最良を使う</source>
+        <translation>Use the best</translation>
+    </message>
+    <message>
+        <source>ピッチ,配列,割り当て,似ている度,打数,秒</source>
+        <translation>Pitch,Layout,Mapping,Likeness,Hits,Seconds</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -571,6 +571,43 @@ TEST_F(PreviewTest, DayAndNightSideBySide) {
     EXPECT_LT(night, metalNight + 60);
 }
 
+TEST_F(PreviewTest, TheTunerListsItsCandidatesAndPutsTheBestIntoTheFields) {
+    // Listed from the largest die: the mapping by area turns them round.
+    TSpanForm& f = Opened("[DATA]\nPitch=6\n[DIE]\nD4=T3\nD3=T2\nD2=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 6.0));
+    PreviewPane& pane = *f.Preview;
+    EXPECT_FALSE(pane.TuneButton->isEnabled());
+    pane.DistanceBox->setValue(15.0);
+    ASSERT_TRUE(pane.TuneButton->isEnabled());
+    pane.TuneButton->click();
+    ASSERT_NE(pane.TuneTable, nullptr);
+    auto* table = pane.TuneTable->findChild<QTableWidget*>(QStringLiteral("TuneCandidates"));
+    ASSERT_NE(table, nullptr);
+    // Five pitches from 3 to 9, two layouts, two mappings. At 3 only the D2 leaves a web of 1 mm,
+    // and on the honeycomb layout, whose next row lies 0.99995 pitch away, not even that: those two
+    // are refused.
+    ASSERT_EQ(table->rowCount(), 18);
+    EXPECT_EQ(pane.TuneTable->findChild<QLabel*>(QStringLiteral("TuneSummary"))->text(), U("15 m から: 規則内の候補 18、外した候補 2"));
+    int best = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const int tried = row < 2 ? row : row + 2;  // in the order tried, the two refused counted
+        EXPECT_EQ(table->item(row, 0)->text(), QString::number(3.0 + 1.5 * (tried / 4), 'f', 3));
+        EXPECT_EQ(table->item(row, 1)->text(), tried % 4 < 2 ? U("square") : U("honeycomb"));
+        EXPECT_EQ(table->item(row, 2)->text(), tried % 2 == 0 ? U("list") : U("area"));
+        if (table->item(row, 3)->text().toDouble() > table->item(best, 3)->text().toDouble()) best = row;
+    }
+    EXPECT_TRUE(table->item(best, 0)->font().bold());
+    const QString pitch = table->item(best, 0)->text(), layout = table->item(best, 1)->text(), mapping = table->item(best, 2)->text();
+    pane.TuneTable->findChild<QPushButton*>(QStringLiteral("TuneApply"))->click();
+    EXPECT_EQ(f.Edit_Pitch->text(), QString::number(pitch.toDouble(), 'g', 6));
+    EXPECT_EQ(f.hachinosu->isChecked(), layout == U("honeycomb"));
+    EXPECT_EQ(pane.Options->ToneByArea->isChecked(), mapping == U("area"));
+    EXPECT_EQ(f.Edit_Tnum->text(), U("%1本").arg(f.ToolList->count()));
+    if (mapping == U("area")) {
+        EXPECT_EQ(f.DieEntries().front(), U("D2=T1"));
+    }
+}
+
 TEST_F(PreviewTest, ADiffusionMethodInTheSettingsIsKeptAtOk) {
     for (const char* method : {"ostromoukhov", "bluenoise"}) {
         TSpanForm& f = Opened(std::string("[DIE]\nD3.0=T50\n[OPTION]\nDiffusion=") + method + "\n");
