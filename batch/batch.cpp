@@ -893,7 +893,7 @@ void SaveJob(const std::string& target, const Arguments& arguments, const std::o
     option(DieOrderKey, arguments.dieOrder);
     for (const auto& [number, text] : arguments.numbers) copy.WriteString(OptionSection, number->key, text);
     if (arguments.adjustments.invert) copy.WriteString(OptionSection, "Invert", "1");
-    if (arguments.adjustments.diffusion) copy.WriteString(OptionSection, "Diffusion", "1");
+    if (arguments.adjustments.diffusion) copy.WriteString(OptionSection, "Diffusion", arguments.adjustments.method.value_or("1"));
     option("Brightness", arguments.adjustments.brightness);
     option("Contrast", arguments.adjustments.contrast);
     option("Gamma", arguments.adjustments.gamma);
@@ -984,6 +984,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (arguments.preview.dayAndNight && !(arguments.preview.viewDistance && arguments.preview.file))
         throw UsageError(Message::Tr("--day-and-night needs --view-distance and --preview FILE.png"));
     double tuneDistance = 0.0;
+    if (arguments.tune.distance && arguments.saveJob)
+        throw UsageError(Message::Tr("--save-job does not keep what --tune chose: leave out one of them"));
     if (arguments.tune.distance) {
         tuneDistance = NumberOption("--tune", *arguments.tune.distance, 0.1, 1000.0);
         if (arguments.report == ReportFormat::Json)

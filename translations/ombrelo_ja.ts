@@ -1695,5 +1695,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>--tune keeps to the material&apos;s rules, which need the sheet&apos;s thickness (--thickness MM)</source>
         <translation>--tune は材料の規則を守ります。それには板厚 (--thickness MM) が必要です</translation>
     </message>
+    <message>
+        <source>--save-job does not keep what --tune chose: leave out one of them</source>
+        <translation>--save-job は --tune の選んだものを残しません。どちらかを外してください</translation>
+    </message>
 </context>
 </TS>

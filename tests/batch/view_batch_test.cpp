@@ -155,17 +155,28 @@ TEST_F(ViewBatchTest, DiffusionMethodsByArgumentAndSetting) {
     const auto classic = punch({"--diffusion"});
     EXPECT_EQ(classic.second["diffusion"], true);
     EXPECT_EQ(classic.second.count("diffusion_method"), 0u);
-    EXPECT_EQ(punch({}, "[OPTION]\nDiffusion=1\n"), classic);
+    EXPECT_TRUE(punch({}, "[OPTION]\nDiffusion=1\n") == classic);
     for (const std::string method : {"ostromoukhov", "bluenoise"}) {
         const auto given = punch({"--diffusion=" + method});
         EXPECT_EQ(given.second["diffusion"], true);
         EXPECT_EQ(given.second["diffusion_method"], method);
         EXPECT_NE(given.first, classic.first) << method;
         // The same in both forms and from the settings file.
-        EXPECT_EQ(punch({"--diffusion", method}), given);
-        EXPECT_EQ(punch({}, "[OPTION]\nDiffusion=" + method + "\n"), given);
+        EXPECT_TRUE(punch({"--diffusion", method}) == given);
+        EXPECT_TRUE(punch({}, "[OPTION]\nDiffusion=" + method + "\n") == given);
+        // A job saved with the method makes the same punch data.
+        const std::string job = dir.File("saved.ombrelo"), again = dir.File("again.nct");
+        std::ofstream(dir.File("bin/ombrelo.ini")) << "";
+        ASSERT_EQ(Run(Sheet({"--diffusion=" + method, "--save-job", job})).code, 0);
+        const Result replay = Run({job, "-o", again});
+        ASSERT_EQ(replay.code, 0) << replay.err;
+        std::ifstream in(again, std::ios::binary);
+        std::stringstream replayed;
+        replayed << in.rdbuf();
+        // Compared whole, not printed: a failing comparison of long texts would diff them line by line.
+        EXPECT_TRUE(replayed.str() == given.first) << method;
         // The argument wins over the settings' method.
-        EXPECT_EQ(punch({"--diffusion"}, "[OPTION]\nDiffusion=" + method + "\n"), classic);
+        EXPECT_TRUE(punch({"--diffusion"}, "[OPTION]\nDiffusion=" + method + "\n") == classic);
     }
 }
 
@@ -213,7 +224,7 @@ TEST_F(ViewBatchTest, TuneWritesTheBestAsItsOwnArgumentsWould) {
         b << in.rdbuf();
         return b.str();
     };
-    EXPECT_EQ(bytes(tuned), bytes(plain));
+    EXPECT_TRUE(bytes(tuned) == bytes(plain));
 }
 
 TEST_F(ViewBatchTest, TuneKeepsToTheMaterialsRules) {
@@ -244,6 +255,7 @@ TEST_F(ViewBatchTest, WrongTuneArgumentsAreUsageErrors) {
         {{"--report", "--max-open-area", "30"}, "--tune-pitch, --tune-layouts, --max-open-area and --max-seconds need --tune"},
         {{"--tune", "10", "--max-open-area", "130"}, "--max-open-area needs a number from 0 to 100: 130"},
         {{"--tune", "10", "--die", "P7=T7"}, "--tune needs the size of every die: die 4 (P7) names no known shape and size"},
+        {{"--tune", "10", "--save-job", "j.ombrelo"}, "--save-job does not keep what --tune chose: leave out one of them"},
     };
     for (const auto& c : cases) {
         const Result r = Run(Sheet(c.more));
