@@ -39,6 +39,7 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
     scene.zones = extras.zones;
     scene.layout = extras.layout;
     scene.panels = extras.panels;
+    scene.part = extras.part;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
     WritePng(path, SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front), "preview picture");
 }

@@ -2,6 +2,7 @@
 // The batch command's preview picture: the punched sheet drawn by the window's renderer, as PNG.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/keep_out.h"
 #include "engine/layout/panels.h"
+#include "engine/layout/part.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
 #include "engine/grid/picture.h"
@@ -29,6 +31,7 @@ struct PreviewExtras {
     std::vector<KeepOutZone> zones;
     PanelLayout layout;
     std::vector<PanelPlace> panels;
+    std::shared_ptr<const FlatPattern> part = nullptr;  // a part's flat pattern, drawn over its blank
 };
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit);

@@ -30,6 +30,18 @@ QString Utf8(std::string_view cp932) {
 
 }  // namespace
 
+namespace {
+
+// The sound of the sheet, with a cavity and a thickness; else nothing.
+PanelFigureRequest SoundRequest(const FigureOptions& figures) {
+    PanelFigureRequest request;
+    request.thickness = figures.thickness;
+    if (figures.Sound()) request.backing = figures.BackingOf();
+    return request;
+}
+
+}  // namespace
+
 SheetReport FacadeReport(const Facade& facade) {
     if (facade.panels.empty()) return {};
     SheetReport total = facade.panels.front().report;
@@ -86,6 +98,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->grid = PunchedFacade(facade);
         sheet->zones = WholeSheetZone(sheet->grid);
         sheet->report = FacadeReport(facade);
+        AddPanelFigures(sheet->report, sheet->grid, facade.conditions, SoundRequest(options.figures));
         // Each panel's margin is already in its hits; the façade has no margin of its own.
         sheet->scene = MakeSheetScene(sheet->grid, facade.conditions, 0.0);
         sheet->scene.zones = options.panels.keepOuts;
@@ -93,13 +106,18 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->scene.panels = PanelPlaces(facade.layout);
         return sheet;
     }
-    sheet->conditions = conditions;
-    sheet->grid = BuildSheetGrid(picture, conditions, options, sheet->zones);
-    if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, conditions, picture, options.adjustments, distance);
+    // A part is previewed as its flat pattern: the sheet is its blank.
+    PunchConditions flat = conditions;
+    ResolvePart(flat, sheet->options);
+    sheet->conditions = flat;
+    sheet->grid = BuildSheetGrid(picture, flat, sheet->options, sheet->zones);
+    if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, flat, picture, options.adjustments, distance);
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
-    sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
-    sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
+    sheet->report = MakeSheetReport(sheet->grid, flat, options.analysis, {}, machine, sheet->zones);
+    AddPanelFigures(sheet->report, sheet->grid, flat, SoundRequest(options.figures));
+    sheet->scene = MakeSheetScene(sheet->grid, flat, sheet->options.pattern ? 0.0 : options.analysis.margin);
     sheet->scene.zones = options.panels.keepOuts;
+    sheet->scene.part = sheet->options.pattern;
     if (machine) sheet->scene.machine = MakeMachineScene(*machine, sheet->zones);
     return sheet;
 }

@@ -1605,6 +1605,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
     </message>
     <message>
+        <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>
+        <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
+    </message>
+    <message>
         <source>The view from a distance and other halftones:
   --diffusion=METHOD  ostromoukhov: error diffusion with weights that follow the tone; bluenoise:
                       each hole by a blue-noise threshold ([OPTION] Diffusion takes the names too)
@@ -1664,6 +1668,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>--day-and-night には --view-distance と --preview FILE.png が必要です</translation>
     </message>
     <message>
+        <source>--save-job does not keep what --tune chose: leave out one of them</source>
+        <translation>--save-job は --tune の選んだものを残しません。どちらかを外してください</translation>
+    </message>
+    <message>
         <source>--tune prints its table as text: leave out --report json or --tune</source>
         <translation>--tune は表をテキストで出力します。--report json か --tune を外してください</translation>
     </message>
@@ -1684,20 +1692,16 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>--tune にはすべてのダイの寸法が必要です: ダイ %1 (%2) は形と寸法がわかりません</translation>
     </message>
     <message>
+        <source>--tune keeps to the material&apos;s rules, which need the sheet&apos;s thickness (--thickness MM)</source>
+        <translation>--tune は材料の規則を守ります。それには板厚 (--thickness MM) が必要です</translation>
+    </message>
+    <message>
         <source>No candidate keeps to the rules: nothing is written.</source>
         <translation>規則を守る候補がありません。何も書きません。</translation>
     </message>
     <message>
         <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
         <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
-    </message>
-    <message>
-        <source>--tune keeps to the material&apos;s rules, which need the sheet&apos;s thickness (--thickness MM)</source>
-        <translation>--tune は材料の規則を守ります。それには板厚 (--thickness MM) が必要です</translation>
-    </message>
-    <message>
-        <source>--save-job does not keep what --tune chose: leave out one of them</source>
-        <translation>--save-job は --tune の選んだものを残しません。どちらかを外してください</translation>
     </message>
 </context>
 </TS>
