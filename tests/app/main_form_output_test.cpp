@@ -673,6 +673,39 @@ TEST_F(OutputTest, CancellingAPanelRunLeavesNothingWritten) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// One sheet is written off the window's thread too: the window keeps drawing, the progress
+// dialog shows once it takes longer than a moment, and its cancel stops the shortest order where
+// it is, the file left as it was and nothing said of it.
+TEST_F(OutputTest, OneSheetIsWrittenOffTheWindowsThreadAndItsCancelLeavesTheFileAsItWas) {
+    // 1.5 million points in the shortest order with a budget of an hour.
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nOrder=shortest\nOrderBudget=3600\n");
+    WriteBytes(Path("out.nct").toStdString(), "old\n");
+    Conditions c;
+    c.width = "3000";
+    c.pitch = "2";
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(c);
+    bool dialogSeen = false;
+    bool windowDrew = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        windowDrew = true;  // the GUI thread runs while the file is being made
+        PanelRunDialog* dialog = main->findChild<PanelRunDialog*>();
+        if (dialog && dialog->isVisible() && !dialog->CancelAsked()) {
+            dialogSeen = true;
+            dialog->CancelButton()->click();
+        }
+    });
+    watch.start();
+    main->Button_OutputClick();
+    watch.stop();
+    EXPECT_TRUE(windowDrew);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(ReadBytes(Path("out.nct").toStdString()), "old\n");
+    EXPECT_EQ(Kinds(), (QStringList{U("save")}));
+}
+
 // Escape and the close box ask for the cancel as the button does, and none of them takes the
 // dialog away: the window stays blocked until the run has stopped.
 TEST_F(OutputTest, TheProgressDialogStaysUntilTheRunHasStopped) {
