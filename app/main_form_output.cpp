@@ -2,13 +2,17 @@
 // The two output commands of the main window: punch data framed by the fragments, and DXF.
 #include <QApplication>
 #include <QLocale>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/left_out_message.h"
 #include "app/main_form.h"
 #include "app/panel_output.h"
 #include "core/settings/fragments.h"
+#include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "core/settings/settings.h"
@@ -30,6 +34,8 @@ namespace ombrelo {
 
 namespace {
 
+constexpr std::string_view OutputFolderKey = "OutputFolder";
+
 ConditionsDialog& TheConditionsDialog() {
     if (!SpanForm) throw Error(Message::Tr("The conditions dialog has not been created"));
     return *SpanForm;
@@ -41,11 +47,34 @@ std::string LocaleDecimalSeparator() {
     return FitsCp932(separator) ? Utf8ToCp932(separator) : std::string(".");
 }
 
+// The name the save dialog proposes: the picture's with the output's extension, in the picture's
+// folder or, once the preview has been used, in the folder of the last output ([OPTION]
+// OutputFolder) when it still exists.
+std::string ProposedTarget(const std::string& extension) {
+    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), extension);
+    if (!SpanForm || !SpanForm->PreviewUsed() || !IniFile) return proposed;
+    const std::string folder = IniFile->ReadString(OptionSection, OutputFolderKey, "");
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(PathFromUtf8(folder), error)) return proposed;
+    return Utf8Of(PathFromUtf8(folder) / PathFromUtf8(FileNameOf(proposed)));
+}
+
+// Kept once the preview has been used: where the next save dialog opens.
+void NoteOutputFolder(const std::string& path) {
+    if (!SpanForm || !SpanForm->PreviewUsed() || !IniFile) return;
+    try {
+        IniFile->WriteString(OptionSection, OutputFolderKey, Utf8Of(PathFromUtf8(path).parent_path()));
+    } catch (const Error&) {
+        // A settings file that cannot be written leaves the dialog where it opened before.
+    }
+}
+
 std::optional<std::string> AskTarget(QWidget* parent, const std::string& extension) {
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), "." + extension);
+    const std::string proposed = ProposedTarget("." + extension);
     const std::optional<QString> chosen =
         CurrentPrompts().SaveFile(parent, QString::fromStdString(extension), QString::fromStdString(proposed));
     if (!chosen) return std::nullopt;
+    NoteOutputFolder(chosen->toStdString());
     return chosen->toStdString();
 }
 
@@ -71,6 +100,7 @@ struct ConfirmedSheet {
     SheetOptions options;
     HoleGrid grid;
     ZonePlan zones;  // of the press chosen; one zone without one
+    LeftOut leftOut;  // the holes the grid leaves out, by cause
 };
 
 // The dialog, then the grid with the busy cursor once it has closed, and the fixing holes the
@@ -89,9 +119,17 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
+        // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
+        try {
+            ResolvePart(*conditions, options);
+        } catch (const PartRefusal& refusal) {
+            CurrentPrompts().MessageBox(parent, QString::fromUtf8(refusal.what()), QStringLiteral("Ombrelo"), MessageIcon::Stop);
+            return std::nullopt;
+        }
         ZonePlan zones;
-        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
-        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
+        LeftOut leftOut;
+        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones, &leftOut);
+        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones), leftOut};
     }
     // The fixing holes the press cannot punch are left out of every output: named first.
     if (const std::optional<Machine>& machine = sheet->options.machine.machine) {
@@ -105,12 +143,13 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
 // old file stays as it was; a file system without room for it goes to the general error report.
+// The work runs off the window's thread, which keeps drawing; once it takes longer than a moment
+// a progress dialog shows, whose cancel stops it (false, nothing said, the old file as it was).
 template <typename Write>
 bool WriteOutput(QWidget* parent, Write&& write) {
     try {
-        BusyCursor busy;
-        write();
-        return true;
+        const std::function<void()> work = [&write] { write(); };
+        return RunOffWindow(parent, TMainForm::tr("ファイルを作成しています…"), work);
     } catch (const NotEnoughSpace&) {
         throw;
     } catch (const Error& error) {
@@ -161,18 +200,20 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
         machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
     // Refused before the save dialog asks where to put what cannot be written.
     CheckPostProgram(chosen.post, values, zones ? &*zones : nullptr);
+    if (!TellLeftOut(parent, sheet.leftOut, sheet.options, sheet.zones, sheet.conditions.Width)) return;
     const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
     if (!path) return;
-    std::size_t files = 0;
+    std::vector<std::string> written;
     if (!WriteOutput(parent, [&] {
             // The stop fragment is read once the dialog has closed, as without a post.
             ReadFragmentFile(values.stopFragment, StopFileName.toStdString());
-            files = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr).size();
+            written = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr);
         }))
         return;
+    const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    CurrentPrompts().MessageBox(parent, done, QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options), QStringLiteral("Ombrelo"));
 }
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
@@ -210,6 +251,7 @@ void TMainForm::Button_OutputClick() {
     // Refused before the save dialog asks where to put what cannot be written; the panels are
     // checked by their run, which builds them.
     if (machine && !panels) RefuseRepositions(sheet->zones, *machine);
+    if (!panels && !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width)) return;
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
@@ -217,6 +259,7 @@ void TMainForm::Button_OutputClick() {
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
     options.machine = machine;
+    if (sheet->options.pattern) options.note = PartPunchNote(*sheet->options.pattern);
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (panels) {
@@ -228,7 +271,8 @@ void TMainForm::Button_OutputClick() {
         return;
     }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options),
+                                QStringLiteral("Ombrelo"));
 }
 
 namespace {
@@ -257,10 +301,14 @@ void TMainForm::Button_dxfClick() {
                                          {QStringLiteral("SVG"), QStringLiteral("svg")},
                                          {GcodeTypeName(sheet->options.drawing.cut.tool), QStringLiteral("gcode")}};
     const DrawingOptions& drawing = sheet->options.drawing;
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), ".dxf");
+    const std::string proposed = ProposedTarget(".dxf");
+    if (!sheet->options.panels.Panels() &&
+        !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width))
+        return;
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
         this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
     if (!chosen) return;
+    NoteOutputFolder(chosen->path.toStdString());
     const OutputFormat format = chosen->type == DiesDxf ? OutputFormat::DiesDxf
                                 : chosen->type == Svg   ? OutputFormat::Svg
                                 : chosen->type == CutGcode ? OutputFormat::Gcode
@@ -271,7 +319,11 @@ void TMainForm::Button_dxfClick() {
     cutting.order = sheet->options.analysis.order;
     cutting.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
-    const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    place.part = sheet->options.pattern;
+    DrawingPlace cutPlace;
+    cutPlace.part = sheet->options.pattern;
+    if (sheet->options.part) cutting.tabs = sheet->options.part->tabs, cutting.tabWidth = sheet->options.part->tabWidth;
     // A cutter's outputs (the dies' DXF, the SVG, the G-code) keep the holes the press's clamps
     // would strike: the clamps are drawn, not taken out (WithoutPress).
     std::optional<ConfirmedSheet> unclamped;
@@ -335,7 +387,7 @@ void TMainForm::Button_dxfClick() {
                         cutting = WithPostCut(cutting, post->post, drawn.grid, sheet->conditions, values,
                                             Utf8Of(PathFromUtf8(path).filename()));
                     }
-                    WriteGcodeFile(path, drawn.grid, sheet->conditions, cutting);
+                    WriteGcodeFile(path, drawn.grid, sheet->conditions, cutting, cutPlace);
                     break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
@@ -348,11 +400,14 @@ void TMainForm::Button_dxfClick() {
         for (const std::string& message : CutRefusalMessages(drawn.grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
-        CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {
-        CurrentPrompts().MessageBox(this, tr("SVGファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     } else {
-        CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     }
 }
 

@@ -4,15 +4,21 @@
 #pragma once
 
 #include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialog/sheet_view.h"
 #include "engine/grid/conditions.h"
 #include "engine/grid/picture.h"
 
 class QCheckBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QDialog;
 class QLabel;
 class QTimer;
 
@@ -40,12 +46,25 @@ public:
     static constexpr long long ImmediatePoints = 100'000;
     // Whether a sheet is being computed on the worker thread.
     bool Busy() const { return busy_; }
+    // The computations given up part way because newer values came: the work of one whose values
+    // have been superseded stops at once (its shortest order too) instead of running on.
+    int StoppedRuns() const { return stoppedRuns_; }
 
     SheetView* View = nullptr;
     QLabel* HoleLine = nullptr;
     QCheckBox* BacklitBox = nullptr;
+    QDoubleSpinBox* DistanceBox = nullptr;  // metres; 0: the sheet to scale
+    QCheckBox* DayAndNightBox = nullptr;
+    QLabel* ViewLine = nullptr;             // the likeness from the distance; hidden at 0
+    QPushButton* TuneButton = nullptr;      // the tuner from the distance; enabled above 0
+    QDialog* TuneTable = nullptr;           // the last tuner's candidates, while it is open
     ReportPane* Report = nullptr;
     OptionsPane* Options = nullptr;
+
+signals:
+    // The best candidate of the tuner, to be put into the dialog's fields: its pitch, layout, dies
+    // top to bottom (code page 932) and whether the tone goes by hole area.
+    void TunedBest(double pitch, bool honeycomb, std::vector<DieEntry> dies, bool byArea);
 
 public slots:
     // A field changed: the sheet is made again shortly, once for a burst of changes.
@@ -59,7 +78,8 @@ protected:
 private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
     void ShowHole(const QString& text);
-    void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure);
+    void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped);
+    void RunTuner();
 
     std::function<PreviewInput()> source_;
     const Picture* picture_ = nullptr;
@@ -67,6 +87,8 @@ private:
     QThreadPool worker_;
     bool busy_ = false;
     bool pending_ = false;  // a change came while the worker was busy: the newest wins
+    std::shared_ptr<std::atomic<bool>> stop_;  // raised to stop the computation running
+    int stoppedRuns_ = 0;
 };
 
 }  // namespace ombrelo

@@ -3,6 +3,7 @@
 // Or-opt moves over lists of each hit's nearest neighbours, then by kicks kept where they end
 // shorter, with the work counted against the budget.
 #include "engine/order/shortest_order.h"
+#include "engine/base/stop.h"
 
 #include <algorithm>
 #include <array>
@@ -633,7 +634,11 @@ private:
         double bestClosed = tolerance, bestOpen = tolerance;
         std::array<std::uint32_t, 4> closedAt{NoNode, NoNode, NoNode, NoNode}, openAt{};
         for (std::size_t k = 0; k < found; ++k) {
-            const auto [value, t3, t4] = first[k];
+            // Named one by one: a lambda below reads them, and a structured binding cannot be
+            // captured before C++20 compilers caught up (clang 15).
+            const auto value = std::get<0>(first[k]);
+            const auto t3 = std::get<1>(first[k]);
+            const auto t4 = std::get<2>(first[k]);
             const double closed = value - D(t4, t1);
             if (closed > bestClosed) bestClosed = closed, closedAt = {t3, t4, NoNode, NoNode};
             if (t4 >= m_) continue;
@@ -891,6 +896,9 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
     const double units = plan.budget * ShortestWorkPerSecond;
     count.budget = units > 0.0 ? (units < 1e18 ? static_cast<std::uint64_t>(units) : std::uint64_t{1} << 60) : 0;
     if (order.size() < 3 || count.budget == 0) return count;
+    // Without a flag of the plan's own, the one of the work on this thread (a preview's): seen set,
+    // that work is given up as a whole, the path with it.
+    const std::atomic<bool>* stop = plan.stop ? plan.stop : ThreadStopFlag();
 
     // Positions on the layout's lattice, as the sheet report measures them.
     const bool honeycomb = grid.geometry.honeycomb;
@@ -953,7 +961,7 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 points.clear();
                 for (std::size_t i = from; i < to; ++i) points.push_back(pointOf(order[i]));
                 if (fixedEnd) points.push_back(pointOf(order[to]));
-                Improver improver(std::move(points), fixedEnd, cost, share, plan.stop);
+                Improver improver(std::move(points), fixedEnd, cost, share, stop);
                 const std::uint64_t spent = improver.Run(dieCount.moves);
                 dieCount.work += spent;
                 left -= std::min(left, spent);
@@ -977,6 +985,8 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
         count.moves += c.moves;
         count.stopped = count.stopped || c.stopped;
     }
+    // Stopped by the flag of the work on this thread: that work is given up, the path with it.
+    if (count.stopped && !plan.stop) ThrowIfStopRequested();
     return count;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,8 @@
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
 #include "engine/grid/hole_grid.h"
+#include "engine/report/view_distance.h"
+#include "preview/sheet_renderer.h"
 #include "engine/base/number_format.h"
 #include "platform/qt/language.h"
 #include "tests/dialog/fixture.h"
@@ -364,6 +367,30 @@ TEST_F(PreviewTest, TheReportShowsTheEnginesFigures) {
     EXPECT_EQ(pane.Warnings->item(0)->text().left(6), U("ブリッジ不足"));
 }
 
+TEST_F(PreviewTest, WithACavityTheReportHasTheSoundInALineAndACurve) {
+    // The settings' cavity and the thickness field: the sheet's sound in the pane; the pane's
+    // thickness emptied, none.
+    TSpanForm& f = Opened("[DIE]\nD3.0=T50\n[OPTION]\nCavity=50\nThickness=1\n");
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.report.acoustics.has_value(); }));
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    EXPECT_EQ(sheet.report.acoustics->backing.depth, 0.05);
+    EXPECT_EQ(sheet.report.acoustics->alpha.size(), 18u);
+    const ReportPane& pane = *f.Preview->Report;
+    EXPECT_FALSE(pane.SoundValue->isHidden());
+    EXPECT_FALSE(pane.SoundCurve->isHidden());
+    EXPECT_TRUE(pane.SoundValue->text().startsWith(U("吸音（空気層 50 mm）\nNRC "))) << pane.SoundValue->text().toStdString();
+    EXPECT_EQ(pane.SoundCurve->pixmap().size(), QSize(150, 40));
+    Type(f.Preview->Options->Field("Thickness"), "0");
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.report.acoustics.has_value(); }));
+    EXPECT_TRUE(pane.SoundValue->isHidden());
+    EXPECT_TRUE(pane.SoundCurve->isHidden());
+    // Without a cavity, as before.
+    TSpanForm& g = Opened("[DIE]\nD3.0=T50\n[OPTION]\nThickness=1\n");
+    ASSERT_TRUE(ViewShowsAt(g, 10.0));
+    EXPECT_FALSE(g.Preview->View->Sheet()->report.acoustics.has_value());
+    EXPECT_TRUE(g.Preview->Report->SoundValue->isHidden());
+}
+
 TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
     const struct {
         SheetWarning warning;
@@ -382,6 +409,16 @@ TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
     EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Square, 12.25, 12.25}), U("角 12.25"));
     EXPECT_EQ(ReportPane::TimeText(3725.4), U("1:02:05"));
     EXPECT_EQ(ReportPane::TravelText(23398.9), U("23.4 m"));
+    SheetAcoustics sound;
+    sound.backing = Backing{0.06};
+    sound.rating.nrc = 55;
+    sound.rating.alphaW = 60;
+    sound.rating.shape = "MH";
+    sound.rating.rating = 'C';
+    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）\nNRC 0.55　αw 0.60(MH)　クラス C"));
+    sound.rating = {};
+    sound.rating.alphaW = 10;
+    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）\nNRC 0.00　αw 0.10　クラスなし"));
 }
 
 TEST_F(PreviewTest, TheWheelZoomsAboutThePointerDraggingPansADoubleClickFits) {
@@ -502,6 +539,123 @@ TEST_F(PreviewTest, TheBacklitSwitchDrawsTheHolesLight) {
     EXPECT_LT(centre(), 80);
     f.Preview->BacklitBox->setChecked(true);
     EXPECT_GT(centre(), 180);
+}
+
+// The spread of the grays over the middle of the sheet in view: large where holes and metal
+// show one by one, small where the eye has blurred them into tone.
+double GraySpread(const QImage& image, QRect area) {
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double g = qGray(image.pixel(x, y));
+            sum += g;
+            squares += g * g;
+            ++n;
+        }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+TEST_F(PreviewTest, FromADistanceTheViewBlursAndTheLikenessIsTold) {
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD2=T1\nD3=T2\nD4=T3\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    PreviewPane& pane = *f.Preview;
+    EXPECT_TRUE(pane.ViewLine->isHidden());
+    EXPECT_FALSE(pane.DayAndNightBox->isEnabled());
+    EXPECT_EQ(pane.DistanceBox->text(), U("実寸"));
+    const auto middle = [&] {
+        const SheetPlacement& placement = pane.View->Placement();
+        const PreviewSheet& sheet = *pane.View->Sheet();
+        const QPointF centre = placement.origin + QPointF(sheet.conditions.Width, sheet.conditions.Height) * (placement.scale / 2.0);
+        return QRect(centre.toPoint() - QPoint(30, 30), QSize(61, 61));
+    };
+    const double near = GraySpread(pane.View->grab().toImage(), middle());
+    pane.DistanceBox->setValue(40.0);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.view.has_value(); }));
+    const PreviewSheet& sheet = *pane.View->Sheet();
+    const ViewFigures expected = ViewOfSheet(sheet.grid, sheet.conditions, picture, sheet.options.adjustments, 40.0);
+    EXPECT_FALSE(pane.ViewLine->isHidden());
+    EXPECT_EQ(pane.ViewLine->text(), U("40 m から: 似ている度 %1、ピッチは 8.6 m、細部は %2 m より遠くで溶け合う")
+                                         .arg(QString::number(expected.score, 'f', 1), QString::number(expected.detailLostBeyond, 'f', 1)));
+    const double far = GraySpread(pane.View->grab().toImage(), middle());
+    EXPECT_LT(far, near / 3.0) << near << " " << far;
+    // Back to scale: the holes one by one again, no likeness.
+    pane.DistanceBox->setValue(0.0);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.view.has_value(); }));
+    EXPECT_TRUE(pane.ViewLine->isHidden());
+    EXPECT_GT(GraySpread(pane.View->grab().toImage(), middle()), 3.0 * far);
+}
+
+TEST_F(PreviewTest, DayAndNightSideBySide) {
+    // D2 at pitch 5 opens an eighth of the sheet: light metal by day, dark by night.
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD2=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    PreviewPane& pane = *f.Preview;
+    pane.DistanceBox->setValue(30.0);
+    ASSERT_TRUE(pane.DayAndNightBox->isEnabled());
+    pane.DayAndNightBox->setChecked(true);
+    const QImage image = pane.View->grab().toImage();
+    const int half = image.width() / 2;
+    const int day = qGray(image.pixel(half / 2, image.height() / 2)), night = qGray(image.pixel(half + half / 2, image.height() / 2));
+    const int metalDay = qGray(ColoursFor(Lighting::Front).metal), metalNight = qGray(ColoursFor(Lighting::Backlit).metal);
+    EXPECT_LT(day, metalDay);
+    EXPECT_GT(day, metalDay - 60);
+    EXPECT_GT(night, metalNight);
+    EXPECT_LT(night, metalNight + 60);
+}
+
+TEST_F(PreviewTest, TheTunerListsItsCandidatesAndPutsTheBestIntoTheFields) {
+    // Listed from the largest die: the mapping by area turns them round.
+    TSpanForm& f = Opened("[DATA]\nPitch=6\n[DIE]\nD4=T3\nD3=T2\nD2=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 6.0));
+    PreviewPane& pane = *f.Preview;
+    EXPECT_FALSE(pane.TuneButton->isEnabled());
+    pane.DistanceBox->setValue(15.0);
+    ASSERT_TRUE(pane.TuneButton->isEnabled());
+    pane.TuneButton->click();
+    ASSERT_NE(pane.TuneTable, nullptr);
+    auto* table = pane.TuneTable->findChild<QTableWidget*>(QStringLiteral("TuneCandidates"));
+    ASSERT_NE(table, nullptr);
+    // Five pitches from 3 to 9, two layouts, two mappings. At 3 only the D2 leaves a web of 1 mm,
+    // and on the honeycomb layout, whose next row lies 0.99995 pitch away, not even that: those two
+    // are refused.
+    ASSERT_EQ(table->rowCount(), 18);
+    EXPECT_EQ(pane.TuneTable->findChild<QLabel*>(QStringLiteral("TuneSummary"))->text(), U("15 m から: 規則内の候補 18、外した候補 2"));
+    int best = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const int tried = row < 2 ? row : row + 2;  // in the order tried, the two refused counted
+        EXPECT_EQ(table->item(row, 0)->text(), QString::number(3.0 + 1.5 * (tried / 4), 'f', 3));
+        EXPECT_EQ(table->item(row, 1)->text(), tried % 4 < 2 ? U("square") : U("honeycomb"));
+        EXPECT_EQ(table->item(row, 2)->text(), tried % 2 == 0 ? U("list") : U("area"));
+        if (table->item(row, 3)->text().toDouble() > table->item(best, 3)->text().toDouble()) best = row;
+    }
+    EXPECT_TRUE(table->item(best, 0)->font().bold());
+    const QString pitch = table->item(best, 0)->text(), layout = table->item(best, 1)->text(), mapping = table->item(best, 2)->text();
+    pane.TuneTable->findChild<QPushButton*>(QStringLiteral("TuneApply"))->click();
+    EXPECT_EQ(f.Edit_Pitch->text(), QString::number(pitch.toDouble(), 'g', 6));
+    EXPECT_EQ(f.hachinosu->isChecked(), layout == U("honeycomb"));
+    EXPECT_EQ(pane.Options->ToneByArea->isChecked(), mapping == U("area"));
+    EXPECT_EQ(f.Edit_Tnum->text(), U("%1本").arg(f.ToolList->count()));
+    if (mapping == U("area")) {
+        EXPECT_EQ(f.DieEntries().front(), U("D2=T1"));
+    }
+}
+
+TEST_F(PreviewTest, ADiffusionMethodInTheSettingsIsKeptAtOk) {
+    for (const char* method : {"ostromoukhov", "bluenoise"}) {
+        TSpanForm& f = Opened(std::string("[DIE]\nD3.0=T50\n[OPTION]\nDiffusion=") + method + "\n");
+        EXPECT_TRUE(f.Preview->Options->Diffusion->isChecked());
+        EXPECT_EQ(DiffusionMethodName(f.Preview->Options->Options().adjustments.method), std::string(method));
+        f.Button1Click();
+        ASSERT_EQ(f.result(), ModalResultOk);
+        EXPECT_NE(ReadLines(iniPath).find(std::string("\nDiffusion=") + method + "\n"), std::string::npos) << ReadLines(iniPath);
+        // Unticked, diffusion is off; ticked again, the method is still the one named.
+        f.PreparePunchConditions(picture.Width(), picture.Height());
+        f.Preview->Options->Diffusion->setChecked(false);
+        f.Button1Click();
+        EXPECT_NE(ReadLines(iniPath).find("\nDiffusion=0\n"), std::string::npos);
+    }
 }
 
 }  // namespace
