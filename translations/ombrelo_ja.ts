@@ -1365,6 +1365,62 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>[OPTION] PorousThickness、FlowResistivity: 多孔質層には両方と、それ以上の深さの Cavity が必要です。層は入れません</translation>
     </message>
     <message>
+        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
+        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
+    </message>
+    <message>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+    </message>
+    <message>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
+    <message>
+        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
+        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
+        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
+    </message>
+    <message>
+        <source>1 hole left out: %1</source>
+        <translation>1 個の穴を抜きません: %1</translation>
+    </message>
+    <message>
+        <source>%1 holes left out: %2</source>
+        <translation>%1 個の穴を抜きません: %2</translation>
+    </message>
+    <message>
+        <source>out of the press&apos;s reach</source>
+        <translation>プレスの届く範囲の外</translation>
+    </message>
+    <message>
+        <source>under the press&apos;s clamps</source>
+        <translation>プレスのクランプの下</translation>
+    </message>
+    <message>
+        <source>crossing the sheet&apos;s edge</source>
+        <translation>シートの端にかかる</translation>
+    </message>
+    <message>
+        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
+        <translation>材料の規則またはプレスの能力に反する</translation>
+    </message>
+    <message>
+        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
+        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1387,7 +1443,8 @@ Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
                       copied when missing
   --lang en|ja        the language of the messages and of this help; default: Japanese when
                       the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
-                      &quot;ja&quot;, else English
+                      &quot;ja&quot; or, with none set, Windows&apos; display language is Japanese; else
+                      English
   -h, --help          show this help
   --version           show the version
 
@@ -1477,8 +1534,8 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
   --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
                       インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
   --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
-                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
-                      それ以外は英語
+                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まるか、どれも
+                      設定されていなければ Windows の表示言語が日本語のとき日本語、それ以外は英語
   -h, --help          このヘルプを表示します
   --version           バージョンを表示します
 
@@ -1547,62 +1604,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 
 終了ステータス: 0 完了、1 処理中の失敗、2 引数または条件の誤り。
 </translation>
-    </message>
-    <message>
-        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
-        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
-    </message>
-    <message>
-        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
-        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
-    </message>
-    <message>
-        <source>$INSUNITS %1 is no unit of length</source>
-        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
-    </message>
-    <message>
-        <source>%1: %2 ignored</source>
-        <translation>%1: %2 を無視しました</translation>
-    </message>
-    <message>
-        <source>%1: no closed outline to take as a keep-out zone</source>
-        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
-    </message>
-    <message>
-        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
-        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
-    </message>
-    <message>
-        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
-        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
-    </message>
-    <message>
-        <source>1 hole left out: %1</source>
-        <translation>1 個の穴を抜きません: %1</translation>
-    </message>
-    <message>
-        <source>%1 holes left out: %2</source>
-        <translation>%1 個の穴を抜きません: %2</translation>
-    </message>
-    <message>
-        <source>out of the press&apos;s reach</source>
-        <translation>プレスの届く範囲の外</translation>
-    </message>
-    <message>
-        <source>under the press&apos;s clamps</source>
-        <translation>プレスのクランプの下</translation>
-    </message>
-    <message>
-        <source>crossing the sheet&apos;s edge</source>
-        <translation>シートの端にかかる</translation>
-    </message>
-    <message>
-        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
-        <translation>材料の規則またはプレスの能力に反する</translation>
-    </message>
-    <message>
-        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
-        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
     </message>
     <message>
         <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>

@@ -359,6 +359,7 @@ SheetOptions WithoutPress(SheetOptions options) {
     if (options.machine.machine) {
         Machine& machine = *options.machine.machine;
         machine.clamps.clear();
+        machine.minClamps = 0;
         machine.travelX = machine.travelY = machine.repositionMax = 1e12;
         machine.repositions = 0;
     }
