@@ -10,6 +10,7 @@
 #include "platform/safe_file.h"
 #include "preview/figure_pictures.h"
 #include "preview/sheet_renderer.h"
+#include "preview/view_renderer.h"
 
 namespace ombrelo {
 
@@ -47,6 +48,12 @@ void WriteOpenMapPicture(const std::string& path, const OpenMap& map) { WritePng
 
 void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics) {
     WritePng(path, AbsorptionPlot(acoustics), "absorption plot");
+}
+
+void WriteViewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const Picture& picture,
+                      const PictureAdjustments& adjustments, double distance, int fitWidth, int fitHeight,
+                      const std::vector<Lighting>& lightings) {
+    WritePng(path, ViewPicture(grid, conditions, picture, adjustments, distance, QSize(fitWidth, fitHeight), lightings), "preview picture");
 }
 
 }  // namespace ombrelo

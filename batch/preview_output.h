@@ -13,6 +13,9 @@
 #include "engine/layout/part.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/grid/picture.h"
+#include "engine/grid/picture_adjust.h"
+#include "preview/sheet_renderer.h"
 #include "engine/report/open_map.h"
 
 namespace ombrelo {
@@ -40,5 +43,11 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
 // The open-fraction map as a heat map, and the absorption plot, as PNG pictures written whole.
 void WriteOpenMapPicture(const std::string& path, const OpenMap& map);
 void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics);
+
+// The view from `distance` metres (preview/view_renderer.h): the sheet under each lighting and
+// the picture seen the same way, side by side within fitWidth x fitHeight.
+void WriteViewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const Picture& picture,
+                      const PictureAdjustments& adjustments, double distance, int fitWidth, int fitHeight,
+                      const std::vector<Lighting>& lightings);
 
 }  // namespace ombrelo

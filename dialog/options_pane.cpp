@@ -658,6 +658,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
     Invert->setChecked(stored.adjustments.invert);
     Sampling->setCurrentIndex(stored.adjustments.sampling == ombrelo::Sampling::Area ? 1 : 0);
     Diffusion->setChecked(stored.adjustments.diffusion);
+    diffusionMethod_ = stored.adjustments.method;
     ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
     std::vector<std::string> ignored;
     Language->setCurrentIndex(ReadLanguageOption(ini, ignored) == ombrelo::Language::English ? 1 : 0);
@@ -715,6 +716,7 @@ SheetOptions OptionsPane::Options() const {
     options.allowPartial = AllowPartial->isChecked();
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
+    options.adjustments.method = diffusionMethod_;
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
     options.drawing.cut.tool = CutTools[static_cast<std::size_t>(std::clamp(Cut->currentIndex(), 0, static_cast<int>(CutTools.size()) - 1))];
     const auto sides = PanelSides().value_or(std::pair<std::int32_t, std::int32_t>{1, 1});
@@ -779,7 +781,11 @@ void OptionsPane::Store(ProfileFile& ini) const {
     number("Contrast");
     number("Gamma");
     ini.WriteString(OptionSection, "Sampling", SamplingName(options.adjustments.sampling));
-    ini.WriteString(OptionSection, "Diffusion", options.adjustments.diffusion ? "1" : "0");
+    // A method named in the file stays named: the box turns diffusion on and off, not its method.
+    ini.WriteString(OptionSection, "Diffusion",
+                    !options.adjustments.diffusion                              ? "0"
+                    : options.adjustments.method == DiffusionMethod::Classic ? "1"
+                                                                              : DiffusionMethodName(options.adjustments.method));
     ini.WriteString(OptionSection, "Tone", ToneRuleName(options.adjustments.tone));
     WriteLanguageOption(ini, Language->currentIndex() == 1 ? ombrelo::Language::English : ombrelo::Language::Japanese);
     // The file's name, in code page 932 as the settings file is. No machine is no key, as it was

@@ -126,6 +126,7 @@ private:
     std::vector<MachineListing> machines_;
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
+    DiffusionMethod diffusionMethod_ = DiffusionMethod::Classic;  // as the settings name it: the box has no choice of method
     double orderBudget_ = DefaultOrderBudget;
     FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
 };

@@ -848,6 +848,58 @@ NRC %2, αw %3, %4</translation>
         <source>プレス機械が届かない穴があっても、届く穴だけのプログラムを書く（抜かない穴の数は知らせる）</source>
         <translation>When the press cannot reach every hole, write a program of those it reaches (the holes left out are counted)</translation>
     </message>
+    <message>
+        <source>離れて見る</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>この距離から目に見えるように描き、似ている度を出す（0 で実寸）</source>
+        <translation>Draws the sheet as the eye sees it from this distance and tells the likeness (0: to scale)</translation>
+    </message>
+    <message>
+        <source>実寸</source>
+        <translation>to scale</translation>
+    </message>
+    <message>
+        <source>昼と夜</source>
+        <translation>Day and night</translation>
+    </message>
+    <message>
+        <source>表からの光と透過光を並べて見る</source>
+        <translation>Front-lit and backlit side by side</translation>
+    </message>
+    <message>
+        <source>最適化</source>
+        <translation>Tune</translation>
+    </message>
+    <message>
+        <source>この距離で最も似るピッチ、配列、ダイの割り当てを探す</source>
+        <translation>Looks for the pitch, layout and mapping of the dies most alike from this distance</translation>
+    </message>
+    <message>
+        <source>最適化の候補</source>
+        <translation>Tuning candidates</translation>
+    </message>
+    <message>
+        <source>%1 m から: 規則内の候補 %2、外した候補 %3</source>
+        <translation>From %1 m: %2 candidates within the rules, %3 refused</translation>
+    </message>
+    <message>
+        <source>規則を守る候補がありません</source>
+        <translation>No candidate keeps to the rules</translation>
+    </message>
+    <message>
+        <source>最良を使う</source>
+        <translation>Use the best</translation>
+    </message>
+    <message>
+        <source>ピッチ,配列,割り当て,似ている度,打数,秒</source>
+        <translation>Pitch,Layout,Mapping,Likeness,Hits,Seconds</translation>
+    </message>
+    <message>
+        <source>%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う</source>
+        <translation>From %1 m: likeness %2; the pitch fuses beyond %3 m, the detail beyond %4 m</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
