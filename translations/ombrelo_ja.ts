@@ -1604,5 +1604,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
         <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
     </message>
+    <message>
+        <source>%1: cannot be written</source>
+        <translation>%1: 書き込めません</translation>
+    </message>
 </context>
 </TS>
