@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/left_out_message.h"
 #include "app/main_form.h"
 #include "app/panel_output.h"
 #include "core/settings/fragments.h"
@@ -99,6 +100,7 @@ struct ConfirmedSheet {
     SheetOptions options;
     HoleGrid grid;
     ZonePlan zones;  // of the press chosen; one zone without one
+    LeftOut leftOut;  // the holes the grid leaves out, by cause
 };
 
 // The dialog, then the grid with the busy cursor once it has closed, and the fixing holes the
@@ -118,8 +120,9 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
         ZonePlan zones;
-        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones);
-        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones)};
+        LeftOut leftOut;
+        HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones, &leftOut);
+        sheet = ConfirmedSheet{std::move(*conditions), std::move(options), std::move(grid), std::move(zones), leftOut};
     }
     // The fixing holes the press cannot punch are left out of every output: named first.
     if (const std::optional<Machine>& machine = sheet->options.machine.machine) {
@@ -190,18 +193,20 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
         machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
     // Refused before the save dialog asks where to put what cannot be written.
     CheckPostProgram(chosen.post, values, zones ? &*zones : nullptr);
+    if (!TellLeftOut(parent, sheet.leftOut, sheet.options, sheet.zones, sheet.conditions.Width)) return;
     const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
     if (!path) return;
-    std::size_t files = 0;
+    std::vector<std::string> written;
     if (!WriteOutput(parent, [&] {
             // The stop fragment is read once the dialog has closed, as without a post.
             ReadFragmentFile(values.stopFragment, StopFileName.toStdString());
-            files = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr).size();
+            written = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr);
         }))
         return;
+    const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    CurrentPrompts().MessageBox(parent, done, QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options), QStringLiteral("Ombrelo"));
 }
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
@@ -239,6 +244,7 @@ void TMainForm::Button_OutputClick() {
     // Refused before the save dialog asks where to put what cannot be written; the panels are
     // checked by their run, which builds them.
     if (machine && !panels) RefuseRepositions(sheet->zones, *machine);
+    if (!panels && !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width)) return;
     const std::optional<std::string> path = AskTarget(this, "nct");
     if (!path) return;
     PunchDataOptions options{Delimiter, LocaleDecimalSeparator()};
@@ -257,7 +263,8 @@ void TMainForm::Button_OutputClick() {
         return;
     }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, tr("パンチファイルを作成しました"), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options),
+                                QStringLiteral("Ombrelo"));
 }
 
 namespace {
@@ -287,6 +294,9 @@ void TMainForm::Button_dxfClick() {
                                          {GcodeTypeName(sheet->options.drawing.cut.tool), QStringLiteral("gcode")}};
     const DrawingOptions& drawing = sheet->options.drawing;
     const std::string proposed = ProposedTarget(".dxf");
+    if (!sheet->options.panels.Panels() &&
+        !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width))
+        return;
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
         this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
     if (!chosen) return;
@@ -366,11 +376,14 @@ void TMainForm::Button_dxfClick() {
         for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
-        CurrentPrompts().MessageBox(this, tr("G-codeファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {
-        CurrentPrompts().MessageBox(this, tr("SVGファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     } else {
-        CurrentPrompts().MessageBox(this, tr("DXFファイルを作成しました"), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+                                    QStringLiteral("Ombrelo"));
     }
 }
 

@@ -1105,6 +1105,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         for (const PanelSheet& panel : unclamped ? unclamped->panels : facade.panels) leftOut += panel.leftOut;
         for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
         if (kind != OutputKind::ReportOnly || arguments.preview.file) {
+            for (const PanelSheet& panel : facade.panels) {
+                if (unclamped) break;  // a cutter's outputs know no clamps
+                if (const auto refusal = GripRefusal(sheet, panel.zones, panel.conditions.Width)) throw Error(panel.place.Id() + ": " + *refusal);
+            }
             if (const auto refusal = LeftOutRefusal(leftOut, unclamped ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
         }
         if (machine && !forCutter) {
@@ -1184,7 +1188,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // What is left out unasked is said, and refused before anything is written where it must be.
     for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
     if (kind != OutputKind::ReportOnly || arguments.preview.file) {
-        if (const auto refusal = LeftOutRefusal(leftOut, forCutter ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
+        if (const auto refusal = forCutter ? LeftOutRefusal(leftOut, WithoutPress(sheet)) : SheetRefusal(leftOut, sheet, zones, conditions.Width))
+            throw Error(*refusal);
     }
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {

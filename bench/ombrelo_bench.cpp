@@ -755,6 +755,25 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(FullGrid(), c, AnalysisOptions{}));
     });
+    // The sound of the same sheet over a cavity with a porous layer: its map of holes, its plate
+    // and its ratings; then the report with it, the weight and the open-fraction map.
+    Bench("sound/5/million", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(MakeSheetAcoustics(MakeOpenMap(FullGrid(), c), 1.5, Backing{0.05, 0.03, 10000}));
+    });
+    Bench("figures/5/million", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        PanelFigureRequest request;
+        request.light = true;
+        request.backing = Backing{0.05, 0.03, 10000};
+        request.thickness = 1.5;
+        request.density = 7850;
+        for (auto _ : s) {
+            SheetReport report = MakeSheetReport(FullGrid(), c, AnalysisOptions{});
+            AddPanelFigures(report, FullGrid(), c, request);
+            benchmark::DoNotOptimize(report);
+        }
+    });
     Bench("machine/5/million", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         const Machine machine = BenchMachine();
@@ -848,12 +867,14 @@ int main(int argc, char** argv) {
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"zoning and cycle time, 1000000 hits, 2 zones: vs the classic report", "machine/5/million", "report/5/million", true, 1.5},
+        {"sound over a cavity, 1000000 hits: vs the sheet report", "sound/5/million", "report/5/million", true, 1.1},
+        {"report with the open-fraction map, weight and sound, 1000000 hits: vs the report alone", "figures/5/million", "report/5/million", true, 1.3},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
         {"punch body from the grid, 5 dies: nearest vs rows", "body/nearest", "body/rows", true, 40},
         {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},
         {"travel, 5 dies: serpentine vs rows", "travel/serpentine", "travel/rows", true, 0.55},
         {"travel, 5 dies: nearest vs rows", "travel/nearest", "travel/rows", true, 0.30},
-        {"travel, 5 dies: shortest vs nearest", "travel/shortest", "travel/nearest", true, 0.95},
+        {"travel, 5 dies: shortest vs nearest", "travel/shortest", "travel/nearest", true, 0.88},
         {"punch body from the grid, 5 dies: shortest vs nearest", "body/shortest", "body/nearest", true, 20},
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},

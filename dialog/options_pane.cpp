@@ -109,8 +109,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     numbers_.push_back({"Gamma", texts::Gamma, "", texts::GammaTip, MinGamma, MaxGamma, adjustmentDefaults.gamma, false,
                         [](SheetOptions& o, double v) { o.adjustments.gamma = v; }});
     // The header's values only go into the settings file: the sheet does not depend on them.
+    // The thickness goes into the settings file, and with a cavity into the sound of the sheet.
     numbers_.push_back({ThicknessKey, texts::Thickness, texts::UnitMm, texts::ThicknessTip, 0.0, MaxThickness, 0.0, false,
-                        [](SheetOptions&, double) {}});
+                        [](SheetOptions& o, double v) { o.figures.thickness = v; }});
     numbers_.push_back({ProgramKey, texts::ProgramNumber, "", texts::ProgramNumberTip, 0.0, MaxProgram, 1.0, true,
                         [](SheetOptions&, double) {}});
     // The cutting program's numbers, with the reader's ranges; the tool is a choice of its own.
@@ -288,6 +289,8 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Machine->addItem(texts::Tr(texts::MachineNone));
     addRow(punchingPage.left, punching, texts::Tr(texts::Machine), Machine, texts::Tr(texts::MachineTip), 3);
     connect(Machine, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    AllowPartial = addCheck(punchingPage.left, punching, texts::AllowPartial, texts::AllowPartialTip);
+    AllowPartial->setObjectName(QStringLiteral("AllowPartial"));
     for (std::string_view key : {"Margin", "MinWeb", "MinHole"}) addNumber(punchingPage.left, punching, key);
     for (std::string_view key : {"HitsPerMinute", "AxisSpeed", "DieChange", "MaxHits"}) addNumber(punchingPage.right, punching, key);
 
@@ -549,6 +552,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
     // The pane marks the numbers it refuses itself; the reader's warnings are not needed.
     const SheetOptions stored = ReadSheetOptions(ini);
     dieOrder_ = stored.analysis.dieOrder;
+    figures_ = stored.figures;
     orderBudget_ = stored.analysis.orderBudget;
     const QSignalBlocker blockOrder(Order), blockSampling(Sampling), blockMachine(Machine);
     machines_ = ListMachineProfiles(MachinesFolderFor(ini.Path()));
@@ -570,8 +574,9 @@ void OptionsPane::Load(const ProfileFile& ini) {
         }
         Machine->setCurrentIndex(static_cast<int>(listed - machines_.begin()) + 1);
     }
-    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea), blockCut(Cut);
+    const QSignalBlocker blockInvert(Invert), blockDiffusion(Diffusion), blockTone(ToneByArea), blockCut(Cut), blockPartial(AllowPartial);
     Cut->setCurrentIndex(static_cast<int>(std::find(CutTools.begin(), CutTools.end(), stored.drawing.cut.tool) - CutTools.begin()));
+    AllowPartial->setChecked(stored.allowPartial);
     for (NumberField& field : numbers_) {
         const QSignalBlocker block(field.edit);
         const QString text = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, field.key, "")));
@@ -631,11 +636,13 @@ void OptionsPane::Load(const ProfileFile& ini) {
 
 SheetOptions OptionsPane::Options() const {
     SheetOptions options;
+    options.figures = figures_;
     options.analysis.order = Orders[std::clamp(Order->currentIndex(), 0, OrderCount - 1)];
     options.analysis.dieOrder = dieOrder_;
     options.analysis.orderBudget = orderBudget_;
     for (const NumberField& field : numbers_) field.set(options, Read(field).value_or(field.defaultValue));
     options.adjustments.invert = Invert->isChecked();
+    options.allowPartial = AllowPartial->isChecked();
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
@@ -706,6 +713,9 @@ void OptionsPane::Store(ProfileFile& ini) const {
     } else if (!ini.ReadString(OptionSection, MachineKey, "").empty()) {
         ini.WriteString(OptionSection, MachineKey, "");
     }
+    // AllowPartial only once set, as the panels' keys below.
+    if (options.allowPartial || !ini.ReadString(OptionSection, AllowPartialKey, "").empty())
+        ini.WriteString(OptionSection, AllowPartialKey, options.allowPartial ? "1" : "0");
     // The panels' keys only once set, or when the file has them already (a cleared field
     // overwrites them); [KEEPOUT] only when its list changed.
     constexpr const char* absentKey = "\x01";

@@ -64,6 +64,7 @@ public:
 
     QComboBox* Order = nullptr;
     QCheckBox* Invert = nullptr;
+    QCheckBox* AllowPartial = nullptr;  // [OPTION] AllowPartial
     QComboBox* Sampling = nullptr;
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;
@@ -120,6 +121,7 @@ private:
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
     double orderBudget_ = DefaultOrderBudget;
+    FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
 };
 
 }  // namespace ombrelo

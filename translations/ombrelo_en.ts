@@ -56,6 +56,57 @@
     </message>
 </context>
 <context>
+    <name>LeftOut</name>
+    <message>
+        <source>プレスが届かない穴: %1 個</source>
+        <translation>Out of the press&apos;s reach: %1 holes</translation>
+    </message>
+    <message>
+        <source>クランプにかかる穴: %1 個</source>
+        <translation>Under the press&apos;s clamps: %1 holes</translation>
+    </message>
+    <message>
+        <source>シートの端にかかる穴: %1 個</source>
+        <translation>Crossing the sheet&apos;s edge: %1 holes</translation>
+    </message>
+    <message>
+        <source>材料の規則・プレスの能力を超える穴: %1 個</source>
+        <translation>Against the material&apos;s rules or the press&apos;s tonnage: %1 holes</translation>
+    </message>
+    <message>
+        <source>禁止領域にかかる穴: %1 個</source>
+        <translation>Too near a keep-out zone: %1 holes</translation>
+    </message>
+    <message>
+        <source>固定穴に近い穴: %1 個</source>
+        <translation>Too near a fixing hole: %1 holes</translation>
+    </message>
+    <message>
+        <source>余白にかかる穴: %1 個</source>
+        <translation>Within the margin: %1 holes</translation>
+    </message>
+    <message>
+        <source>抜けない穴があるため、厳密チェックにより書きません。</source>
+        <translation>Holes would be left out: the strict check writes nothing.</translation>
+    </message>
+    <message>
+        <source>プレスが届かない穴があるため書きません。届く穴だけ書くには、オプションの「届く穴だけ書く」をオンにしてください。</source>
+        <translation>The press cannot reach every hole: nothing is written. To write the holes it reaches, turn on “Write what it reaches” in the options.</translation>
+    </message>
+    <message>
+        <source>次の穴は抜きません。</source>
+        <translation>These holes are left out.</translation>
+    </message>
+    <message>
+        <source>抜かなかった穴はありません。</source>
+        <translation>No hole was left out.</translation>
+    </message>
+    <message>
+        <source>抜かなかった穴:</source>
+        <translation>Left out:</translation>
+    </message>
+</context>
+<context>
     <name>OpenJobDialog</name>
     <message>
         <source>ジョブ (*.ombrelo) (*.ombrelo)</source>
@@ -636,6 +687,20 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
     <message>
+        <source>クラス %1</source>
+        <translation>class %1</translation>
+    </message>
+    <message>
+        <source>クラスなし</source>
+        <translation>not classified</translation>
+    </message>
+    <message>
+        <source>吸音（空気層 %1 mm）
+NRC %2&#x3000;αw %3&#x3000;%4</source>
+        <translation>Sound (%1 mm of air)
+NRC %2, αw %3, %4</translation>
+    </message>
+    <message>
         <source>切断</source>
         <translation>Cutting</translation>
     </message>
@@ -682,6 +747,14 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>mm/分</source>
         <translation>mm/min</translation>
+    </message>
+    <message>
+        <source>届く穴だけ書く</source>
+        <translation>Write what it reaches</translation>
+    </message>
+    <message>
+        <source>プレス機械が届かない穴があっても、届く穴だけのプログラムを書く（抜かない穴の数は知らせる）</source>
+        <translation>When the press cannot reach every hole, write a program of those it reaches (the holes left out are counted)</translation>
     </message>
 </context>
 <context>

@@ -1605,6 +1605,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
     </message>
     <message>
+        <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>
+        <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
+    </message>
+    <message>
         <source>%1: cannot be written</source>
         <translation>%1: 書き込めません</translation>
     </message>

@@ -56,7 +56,7 @@ struct MachineNumber {
 
 constexpr double LongestLength = 100000.0;  // mm
 
-const std::array<MachineNumber, 13> MachineNumbers = {{
+const std::array<MachineNumber, 14> MachineNumbers = {{
     {"TravelX", 1.0, LongestLength, false, &Machine::travelX},
     {"TravelY", 1.0, LongestLength, false, &Machine::travelY},
     {"ClampWidth", 0.0, 10000.0, false, &Machine::clampWidth},
@@ -70,6 +70,7 @@ const std::array<MachineNumber, 13> MachineNumbers = {{
     {"SheetLoad", 0.0, 3600.0, false, &Machine::sheetLoad},
     {"RepositionMax", 1.0, LongestLength, false, &Machine::repositionMax},
     {"Repositions", 0.0, 100.0, true, nullptr},
+    {"Tonnage", 0.0, 100000.0, false, &Machine::tonnage},
 }};
 
 // The shortest form that reads back: 0.1, 1000.
@@ -191,6 +192,14 @@ Machine ReadMachineProfile(const std::string& path, std::int64_t maxHits, std::v
             machine.maxHits = static_cast<std::int64_t>(*value);
         }
     }
+    if (const std::string text = reader.Text("MinClamps"); !Trimmed(text).empty()) {
+        const std::optional<double> value = NumberWithin(text, 0.0, 100.0);
+        if (!value || *value != std::floor(*value)) {
+            reader.Refuse("MinClamps", text, Message::TrCodePage("not a whole number from %1 to %2", {"0", "100"}));
+        } else {
+            machine.minClamps = static_cast<std::int32_t>(*value);
+        }
+    }
     if (const std::string text = reader.Text("Clamps"); !Trimmed(text).empty()) {
         if (const auto clamps = ParseClamps(text)) machine.clamps = *clamps;
         else reader.Refuse("Clamps", text, Message::TrCodePage("not a list of positions from 0 to 100000 such as 400,1000,1600"));
@@ -199,7 +208,7 @@ Machine ReadMachineProfile(const std::string& path, std::int64_t maxHits, std::v
         if (const auto table = ParseHitRate(text)) machine.hitRate = *table;
         else reader.Refuse("HitRate", text, Message::TrCodePage("not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300"));
     }
-    static constexpr std::array<std::string_view, 4> OtherKeys = {"Name", "MaxHits", "Clamps", "HitRate"};
+    static constexpr std::array<std::string_view, 5> OtherKeys = {"Name", "MaxHits", "MinClamps", "Clamps", "HitRate"};
     for (const std::string& key : reader.Ini().ReadSection(MachineSection)) {
         const auto named = [&key](std::string_view known) { return ProfileNamesEqual(key, known); };
         if (std::any_of(OtherKeys.begin(), OtherKeys.end(), named)) continue;

@@ -210,6 +210,25 @@ std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOpt
     return std::nullopt;
 }
 
+std::optional<std::string> GripRefusal(const SheetOptions& options, const ZonePlan& zones, double width) {
+    if (!options.machine.machine) return std::nullopt;
+    const Machine& machine = *options.machine.machine;
+    const std::int32_t needed = MinClampsOf(machine);
+    for (std::size_t z = 0; z < zones.zones.size(); ++z) {
+        const std::int32_t gripping = GrippingClamps(machine, zones.zones[z].offsetX, width);
+        if (gripping < needed)
+            return Message::Tr("zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): "
+                               "nothing is written",
+                               {std::to_string(z + 1), std::to_string(gripping), PressName(machine), std::to_string(needed)});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SheetRefusal(const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width) {
+    if (auto refusal = GripRefusal(options, zones, width)) return refusal;
+    return LeftOutRefusal(leftOut, options);
+}
+
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options) {
     LeftOut ignored;
     return BuildCounted(picture, conditions, options, ignored);

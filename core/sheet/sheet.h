@@ -88,6 +88,12 @@ bool LeftOutReported(const SheetOptions& options);
 // check refuses any hole left out unasked; a press that cannot reach them all refuses unless a
 // partial program is allowed.
 std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOptions& options);
+// Why the press cannot hold a sheet `width` long in its zones (UTF-8), or nullopt: a zone in which
+// fewer of its clamps grip the sheet than MinClampsOf asks (a clamp grips when its whole width
+// lies over the sheet).
+std::optional<std::string> GripRefusal(const SheetOptions& options, const ZonePlan& zones, double width);
+// Either refusal, the grip's first.
+std::optional<std::string> SheetRefusal(const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width);
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);

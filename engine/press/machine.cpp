@@ -55,6 +55,20 @@ double HoleReachX(const DieShape& shape) {
     return outline.halfX + outline.radius;
 }
 
+std::int32_t MinClampsOf(const Machine& machine) {
+    if (machine.minClamps >= 0) return machine.minClamps;
+    return std::min<std::int32_t>(2, static_cast<std::int32_t>(machine.clamps.size()));
+}
+
+std::int32_t GrippingClamps(const Machine& machine, double offsetX, double width) {
+    std::int32_t gripping = 0;
+    for (const double clamp : machine.clamps) {
+        const double at = clamp + offsetX;
+        if (at - machine.clampWidth / 2.0 >= -EdgeTolerance && at + machine.clampWidth / 2.0 <= width + EdgeTolerance) ++gripping;
+    }
+    return gripping;
+}
+
 double AxisSeconds(double distance, double speed, double acceleration) {
     distance = std::abs(distance);
     if (distance == 0.0) return 0.0;

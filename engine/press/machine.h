@@ -38,6 +38,8 @@ struct Machine {
     std::int32_t repositions = 0;  // the most a sheet may take
     double repositionMax = 1250.0;  // mm: the longest reposition
     std::int64_t maxHits = 1'000'000;  // the control's limit on a program's hits
+    std::int32_t minClamps = -1;      // the fewest clamps that must grip the sheet in a zone; -1: min(2, clamps)
+    double tonnage = 0.0;             // kN the ram can give; 0: not given
 
     friend bool operator==(const Machine&, const Machine&) = default;
 };
@@ -67,6 +69,14 @@ DieOutline HoleOutlineOf(const DieShape& shape);
 double HoleReachY(const DieShape& shape);
 // And along X.
 double HoleReachX(const DieShape& shape);
+
+// The fewest clamps that must grip the sheet in every zone: MinClamps, else the smaller of 2 and
+// the number of clamps.
+std::int32_t MinClampsOf(const Machine& machine);
+
+// The clamps that grip a sheet `width` long with the clamps moved `offsetX` along it: those whose
+// whole width lies over the sheet (c + offsetX -/+ ClampWidth / 2 within 0 .. width).
+std::int32_t GrippingClamps(const Machine& machine, double offsetX, double width);
 
 // Seconds one axis takes to move `distance` mm at `speed` mm/s with `acceleration` mm/s²,
 // starting and ending at rest: d/v + v/a when d >= v²/a (it reaches full speed), else 2·√(d/a).

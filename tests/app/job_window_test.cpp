@@ -105,7 +105,8 @@ protected:
         });
     }
     void FillSheet() {
-        span->Edit_haba->setText(U("300"));
+        // 1000 wide: both clamps of the sample press (at 300 and 950) grip the sheet.
+        span->Edit_haba->setText(U("1000"));
         span->Edit_Pitch->setText(U("8"));
         span->hachinosu->setChecked(true);
         span->ToolList->clear();
@@ -153,7 +154,7 @@ TEST_F(JobWindowTest, AJobReopenedMakesTheSameFileAndSoDoesTheBatchCommandFromIt
     EXPECT_THAT(told[0].text.toStdString(), HasSubstr("start.nct"));
     AnswerDialog();  // OK as it opens: the job's sheet
     const std::string again = Output("b/out.nct");
-    EXPECT_EQ(shownWidth, U("300"));
+    EXPECT_EQ(shownWidth, U("1000"));
     EXPECT_EQ(again, first);
 
     std::ostringstream out, err;

@@ -404,7 +404,7 @@ TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
 TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
     const Conditions c{"300", "10", false, {U("D5.0=T50")}};
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
-    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=20\n");
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=45\n");
     WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nFixing=D6=T20\nFixingInset=12\n");
     prompts.script.saveAnswers.push_back(Path("out.dxf"));
     prompts.script.saveTypes.push_back(0);
@@ -413,8 +413,51 @@ TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
     EXPECT_EQ(ReadBytes(Path("out.dxf").toStdString()), Batch(c, "batch.dxf"));
     QStringList messages;
     for (const auto& call : prompts.script.Messages()) messages << call.text;
-    EXPECT_EQ(messages, (QStringList{U("fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone that reaches it"),
-                                     U("DXFファイルを作成しました")}));
+    // Then the perforation's holes on the clamp, before the save dialog; the file and what it
+    // leaves out once it is made.
+    ASSERT_EQ(Kinds(), (QStringList{U("message"), U("message"), U("save"), U("message")}));
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], U("fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone that reaches it"));
+    EXPECT_TRUE(messages[1].startsWith(U("次の穴は抜きません。\nクランプにかかる穴: "))) << messages[1].toStdString();
+    EXPECT_EQ(messages[1].count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(messages[2].startsWith(U("DXFファイルを作成しました\n") + Path("out.dxf") + U("\n抜かなかった穴:\nクランプにかかる穴: ")))
+        << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].contains(U("\n固定穴に近い穴: "))) << messages[2].toStdString();
+}
+
+// A press that cannot reach the whole sheet: refused before the save dialog, with the count, and
+// nothing written; with AllowPartial the rest is written and what was left out said.
+TEST_F(OutputTest, ASheetThePressCannotReachIsRefusedUnlessTheRestIsAskedFor) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    // It reaches centres up to X 200 and Y 1250 and has no clamps: the columns beyond 200 are out.
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\n");
+    for (const bool punch : {true, false}) {
+        SCOPED_TRACE(punch ? "punch data" : "drawing");
+        WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\n");
+        prompts.script.calls.clear();
+        AnswerDialog(c);
+        if (punch) main->Button_OutputClick();
+        else main->Button_dxfClick();
+        ASSERT_EQ(Kinds(), QStringList{U("message")});
+        const auto refusal = prompts.script.Messages()[0];
+        EXPECT_EQ(refusal.icon, MessageIcon::Stop);
+        EXPECT_TRUE(refusal.text.startsWith(U("プレスが届かない穴があるため書きません。"))) << refusal.text.toStdString();
+        EXPECT_TRUE(refusal.text.contains(U("\nプレスが届かない穴: "))) << refusal.text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path(punch ? "out.nct" : "out.dxf")));
+
+        WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nAllowPartial=1\n");
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(punch ? "out.nct" : "out.dxf"));
+        AnswerDialog(c);
+        if (punch) main->Button_OutputClick();
+        else main->Button_dxfClick();
+        ASSERT_EQ(Kinds(), (QStringList{U("message"), U("save"), U("message")}));
+        const auto messages = prompts.script.Messages();
+        EXPECT_TRUE(messages[0].text.startsWith(U("次の穴は抜きません。\nプレスが届かない穴: "))) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[1].text.contains(Path(punch ? "out.nct" : "out.dxf"))) << messages[1].text.toStdString();
+        EXPECT_EQ(ReadBytes(Path(punch ? "out.nct" : "out.dxf").toStdString()), Batch(c, punch ? "batch.nct" : "batch.dxf"));
+    }
 }
 
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {

@@ -112,12 +112,14 @@ const std::vector<OutputCase>& OutputCases() {
         {"punch data, every kind of option", {"--width", "240", "--pitch", "7.5", "--honeycomb", "--die", "D5=T1", "--die", "SQ4=T2",
                                                "--order", "shortest", "--margin", "6", "--invert", "--gamma", "1.4", "--sampling", "area",
                                                "--diffusion", "--delimiter", ";"}, "out.nct", {"out.nct"}},
-        {"through a post, with a press", {"--width", "300", "--pitch", "8", "--post", "iso-punch", "--thickness", "1.5", "--material",
+        // 1000 wide, so that both clamps of the press grip it.
+        {"through a post, with a press", {"--width", "1000", "--pitch", "8", "--post", "iso-punch", "--thickness", "1.5", "--material",
                                           "SPCC", "--program", "42", "--machine", "small"}, "out.nct", {"out.nct"}},
         {"through a post, with a material profile", {"--width", "300", "--pitch", "8", "--post", "iso-punch", "--thickness", "2", "--material-profile",
                                                      "steel"}, "out.nct", {"out.nct"}},
         {"levels drawing", {"--height", "200", "--contrast", "20", "--tone", "area", "--die", "D4=T1", "--die", "D7=T2"}, "out.dxf", {"out.dxf"}},
-        {"dies drawing on a press given by its path", {"--width", "500", "--dxf-holes", "dies", "--die", "RE3x8=T5", "--die", "D6=T1",
+        // 1100 wide: two clamps of the large press (at 400 and 1000) grip it.
+        {"dies drawing on a press given by its path", {"--width", "1100", "--dxf-holes", "dies", "--die", "RE3x8=T5", "--die", "D6=T1",
                                                         "--machine", "MACHINE_PATH"}, "out.dxf", {"out.dxf"}},
         {"SVG with keep-outs", {"--width", "300", "--keepout", "circle 60 50 25", "--keepout-clear", "4", "--die-order", "turret",
                                 "--die", "D5=T20", "--die", "D8=T10"}, "out.svg", {"out.svg"}},

@@ -108,6 +108,42 @@ TEST_F(LeftOutTest, AWholeSheetBeyondThePressesReachIsRefusedUnlessTheRestIsAske
     }
 }
 
+// The sample press "large" holds the sheet with clamps 80 wide about X 400, 1000 and 1600: a
+// clamp grips when all of it lies over the sheet, and two must (the smaller of 2 and its clamps).
+TEST_F(LeftOutTest, APressThatCannotHoldTheSheetRefusesIt) {
+    const std::string large = "[MACHINE]\nName=Large press\nTravelX=2500\nTravelY=1250\nClamps=400,1000,1600\nClampWidth=80\n"
+                              "Repositions=1\nRepositionMax=1250\n";
+    const struct {
+        const char* width;
+        const char* more;  // more keys of the profile
+        int gripping;      // worked by hand; -1: enough
+        int needed;
+    } cases[] = {
+        {"350", "", 0, 2},         // 360 .. 440 lies beyond the sheet
+        {"600", "", 1, 2},         // 360 .. 440 only
+        {"1039", "", 1, 2},        // 960 .. 1040 ends 1 mm past the edge
+        {"1040", "", -1, 2},       // it ends on the edge: two grip
+        {"600", "MinClamps=1\n", -1, 1},
+        {"350", "MinClamps=0\n", -1, 0},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.File("bin/machines/large.ini"), large + c.more);
+        const Result r = Run({"--width", c.width, "--height", "300", "--pitch", "20", "--die", "D5=T1", "--machine", "large", "-o",
+                              dir.File("out.nct"), "--allow-partial"});
+        if (c.gripping < 0) {
+            EXPECT_EQ(r.code, 0) << c.width << " " << c.more << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.code, 1) << c.width;
+            EXPECT_TRUE(r.err.ends_with("ombrelo-batch: zone 1: " + std::to_string(c.gripping) +
+                                        " of the clamps of the press Large press grip the sheet, fewer than the " +
+                                        std::to_string(c.needed) + " it needs (MinClamps): nothing is written\n"))
+                << r.err;
+        }
+        EXPECT_EQ(std::filesystem::exists(dir.File("out.nct")), c.gripping < 0) << c.width;
+        std::filesystem::remove(dir.File("out.nct"));
+    }
+}
+
 TEST_F(LeftOutTest, TheReportCountsWhatWasAskedForAndSaysNothingOfItOnStderr) {
     // 100 x 60 at pitch 5: 20 x 12 holes of D2 about 2.5, 7.5, ... A margin of 3 takes the outer
     // ring (x - 1 < 3): 240 - 18 x 10 = 60; the zone 20 .. 30 both ways the 2 x 2 about 22.5, 27.5.

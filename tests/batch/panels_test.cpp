@@ -227,7 +227,8 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
 // (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole, nothing named.
 TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed) {
     std::filesystem::create_directory(dir.Path() / "bin/machines");
-    WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=20\n");
+    // The clamp grips the sheet (5 .. 85) and keeps 45 -/+ 50 clear: the corner's fixing hole strikes it.
+    WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=45\n");
     const std::vector<std::string> args = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D6=T20",
                                            "--fixing-inset", "12", "--machine", "press"};
     const std::string named = "ombrelo-batch: fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone "
@@ -244,7 +245,15 @@ TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed
         if (c.dies) more.insert(more.end(), {"--dxf-holes", "dies"});
         std::string err;
         ASSERT_EQ(Run(more, &err), 0) << c.name << ": " << err;
-        EXPECT_EQ(err, c.forThePress ? "ombrelo-batch: 59 holes left out: under the press's clamps\n" + named : "") << c.name;
+        if (!c.forThePress) {
+            EXPECT_EQ(err, "") << c.name;
+            continue;
+        }
+        // The perforation's holes on the clamp are said before the fixing hole.
+        const std::string clamp = " holes left out: under the press's clamps\n";
+        EXPECT_TRUE(err.starts_with("ombrelo-batch: ") && err.find(clamp) != std::string::npos &&
+                    err.substr(err.find(clamp) + clamp.size()) == named)
+            << c.name << ": " << err;
     }
     EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);

@@ -107,6 +107,37 @@ TEST_F(MachineProfileTest, RefusedValuesAreTheirDefaultsEachNamed) {
     EXPECT_NE(warnings[2].find("Clamps=a,b"), std::string::npos);
 }
 
+TEST_F(MachineProfileTest, TheClampsThatMustGripAndTheTonnage) {
+    struct Case {
+        const char* lines;
+        std::int32_t minClamps;  // as MinClampsOf gives it
+        double tonnage;
+        std::size_t warnings;
+    } cases[] = {
+        {"", 0, 0.0, 0},                                    // no clamps: none needed
+        {"Clamps=400\n", 1, 0.0, 0},                         // the one there is
+        {"Clamps=400,1000,1600\n", 2, 0.0, 0},               // two of three
+        {"Clamps=400,1000,1600\nMinClamps=3\nTonnage=300\n", 3, 300.0, 0},
+        {"Clamps=400,1000\nMinClamps=1.5\nTonnage=-1\n", 2, 0.0, 2},  // refused: the defaults
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const Machine machine = Read(std::string("[MACHINE]\n") + c.lines, warnings);
+        EXPECT_EQ(MinClampsOf(machine), c.minClamps) << c.lines;
+        EXPECT_EQ(machine.tonnage, c.tonnage) << c.lines;
+        EXPECT_EQ(warnings.size(), c.warnings) << c.lines;
+    }
+    // A clamp grips when its whole width lies over the sheet: 80 wide about 400 + 100 is 460 .. 540.
+    Machine machine;
+    machine.clamps = {400.0, 1000.0};
+    machine.clampWidth = 80.0;
+    EXPECT_EQ(GrippingClamps(machine, 0.0, 1040.0), 2);
+    EXPECT_EQ(GrippingClamps(machine, 0.0, 1039.0), 1);
+    EXPECT_EQ(GrippingClamps(machine, 100.0, 1039.0), 1);
+    EXPECT_EQ(GrippingClamps(machine, 100.0, 1140.0), 2);
+    EXPECT_EQ(GrippingClamps(machine, -361.0, 2000.0), 1);
+}
+
 TEST_F(MachineProfileTest, AProfileThatCannotBeReadIsAnError) {
     std::vector<std::string> warnings;
     EXPECT_THROW(ReadMachineProfile(folder.File("none.ini"), 1, warnings), Error);

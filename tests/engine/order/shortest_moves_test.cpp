@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "engine/base/parallel.h"
 #include "engine/order/punch_order.h"
 #include "engine/order/shortest_order.h"
 #include "engine/write/punch_data.h"
@@ -297,6 +298,31 @@ TEST(ShortestMoves, NearTheSpanningTreesOnAPhotoLikeSheetAndTheSameEveryRun) {
     MakePunchBody(second, grid, conditions, options);
     EXPECT_EQ(first, second);
     EXPECT_EQ(ListedOrder(grid, PunchPlan(PunchOrder::Shortest)), shortest);
+}
+
+TEST(ShortestMoves, TheSamePathOnOneThreadAsOnMany) {
+    // Noise of five dies, large enough for the dies to be shortened side by side.
+    Raster noise(220, 200);
+    std::mt19937 random(11);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 220; ++x) {
+            const auto g = static_cast<std::uint8_t>(random() % 230);
+            noise.SetPixel(x, y, g, g, g);
+        }
+    const HoleGrid grid = BuildHoleGrid(noise, Conditions(220, 200, 1.0, false, Dies(5)));
+    const std::vector<std::uint32_t> nearest = NearestOrder(grid);
+    ASSERT_GT(nearest.size(), 40000u);
+    PunchPlan plan(PunchOrder::Shortest);
+    plan.budget = 0.3;  // spent before the moves end: each die stops where its share does
+    std::vector<std::uint32_t> many = nearest, one = nearest;
+    const ShortenCount manyCount = ShortenPath(grid, plan, many);
+    // A piece of a loop on several threads runs what it calls on its own thread alone.
+    ParallelFor(2, 2, [&](std::size_t piece) {
+        if (piece == 0) ShortenPath(grid, plan, one);
+    });
+    EXPECT_EQ(one, many);
+    EXPECT_LT(LengthOf(grid, many), LengthOf(grid, nearest));
+    EXPECT_GE(manyCount.work, manyCount.budget * 9 / 10);
 }
 
 TEST(ShortestMoves, AStopFlagEndsTheSearchWithEveryHitAndNoLongerPath) {
