@@ -1109,5 +1109,21 @@ Chosen: SHA-256 %3</translation>
         <source>%1 が数値として読めません: %2</source>
         <translation>%1 does not read as a number: %2</translation>
     </message>
+    <message>
+        <source>編集(&amp;E)...</source>
+        <translation>&amp;Edit...</translation>
+    </message>
+    <message>
+        <source>上へ(&amp;U)</source>
+        <translation>Move &amp;up</translation>
+    </message>
+    <message>
+        <source>下へ(&amp;D)</source>
+        <translation>Move &amp;down</translation>
+    </message>
+    <message>
+        <source>複製(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
 </context>
 </TS>
