@@ -78,7 +78,12 @@ std::string DrawingUsage() {
         "  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)\n"
         "  --lead-in MM        each cut starts this far inside its hole (0.5)\n"
         "  --cut-depth MM      router: how deep it drills and mills (2)\n"
-        "  --safe-z MM         router: how high it moves between holes (5)\n");
+        "  --safe-z MM         router: how high it moves between holes (5)\n"
+        "  --spindle RPM       router: the spindle speed, as S on the line that starts it (none)\n"
+        "  --power PERCENT     laser and plasma: the power, as S on the line that turns it on (none)\n"
+        "  --pierce-height MM, --cut-height MM\n"
+        "                      plasma: the torch's height while it pierces and while it cuts, as Z\n"
+        "                      moves around each hole (none)\n");
 }
 
 // The help, one text, so that a translation can lay its lines out as its language needs.
@@ -1027,7 +1032,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::ReportOnly && !arguments.report && !arguments.preview.file && !arguments.output) return 0;
     }
     if (kind != OutputKind::ReportOnly) {
-        const OutputFormat format = kind == OutputKind::PunchData ? (post ? OutputFormat::Post : OutputFormat::PunchData)
+        // The batch command writes a façade's panels through a post itself (WritePanelPostFiles).
+        const OutputFormat format = kind == OutputKind::PunchData ? (post && !panels.Panels() ? OutputFormat::Post : OutputFormat::PunchData)
                                     : kind == OutputKind::Svg     ? OutputFormat::Svg
                                     : kind == OutputKind::Gcode   ? OutputFormat::Gcode
                                     : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
@@ -1036,6 +1042,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
 
     const Machine* machine = sheet.machine.machine ? &*sheet.machine.machine : nullptr;
+    // The punch data and the classic DXF are for the press, which leaves its clamps' dead zones
+    // without holes; the G-code, the SVG and the dies' DXF are for a cutter or a drawing.
+    const bool forCutter = machine && (kind == OutputKind::Svg || kind == OutputKind::Gcode ||
+                                       (kind == OutputKind::Drawing && drawing.dxfHoles == DxfHoles::Dies));
     PunchDataOptions punchOptions;
     punchOptions.delimiter = delimiter;
     punchOptions.decimalSeparator = ".";
@@ -1052,13 +1062,16 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        // A cutter's outputs are the panels with every hole: no press grips them.
+        const std::optional<Facade> unclamped =
+            forCutter ? std::optional<Facade>(BuildFacade(picture, conditions, WithoutPress(sheet), jobs)) : std::nullopt;
         LeftOut leftOut;
-        for (const PanelSheet& panel : facade.panels) leftOut += panel.leftOut;
+        for (const PanelSheet& panel : unclamped ? unclamped->panels : facade.panels) leftOut += panel.leftOut;
         for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
         if (kind != OutputKind::ReportOnly || arguments.preview.file) {
-            if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+            if (const auto refusal = LeftOutRefusal(leftOut, unclamped ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
         }
-        if (machine) {
+        if (machine && !forCutter) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
@@ -1089,7 +1102,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             } else {
                 writer = drawing.dxfHoles == DxfHoles::Dies ? DiesDrawingFileWriter() : DrawingFileWriter();
             }
-            WritePanelFiles(output, writer, facade.panels,
+            WritePanelFiles(output, writer, unclamped ? unclamped->panels : facade.panels,
                             {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
                              {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
                             jobs);
@@ -1124,20 +1137,28 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // the output and the report.
     ZonePlan zones;
     LeftOut leftOut;
-    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, &leftOut);
+    const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, forCutter ? nullptr : &leftOut);
+    // A cutter's outputs have every hole, the press's dead zones drawn at most (WithoutPress).
+    ZonePlan wholeSheet;
+    const std::optional<HoleGrid> unclamped =
+        forCutter ? std::optional<HoleGrid>(BuildSheetGrid(picture, conditions, WithoutPress(sheet), wholeSheet, &leftOut))
+                  : std::nullopt;
+    const HoleGrid& cutGrid = unclamped ? *unclamped : grid;
     // What is left out unasked is said, and refused before anything is written where it must be.
     for (const std::string& line : LeftOutMessages(leftOut)) err << Line(line);
     if (kind != OutputKind::ReportOnly || arguments.preview.file) {
-        if (const auto refusal = LeftOutRefusal(leftOut, sheet)) throw Error(*refusal);
+        if (const auto refusal = LeftOutRefusal(leftOut, forCutter ? WithoutPress(sheet) : sheet)) throw Error(*refusal);
     }
-    // The fixing holes the press cannot punch, left out, are named whatever the output.
-    if (machine) {
+    // The fixing holes the press cannot punch, left out, are named for the press's outputs.
+    if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
     }
     if (kind == OutputKind::PunchData && post) {
         const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
-        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr);
+        PostProgramFacts facts;
+        WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr, &facts);
+        if (const std::string note = PostProgramNote(*post, facts); !note.empty()) err << Line(note);
     } else if (kind == OutputKind::PunchData) {
         if (machine) RefuseRepositions(zones, *machine);
         std::string start;
@@ -1146,12 +1167,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     } else if (kind == OutputKind::Drawing) {
         DrawingPlace place = SheetDrawingPlace(machine, zones);
         place.part = sheet.pattern;
-        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, grid, conditions, place);
+        if (drawing.dxfHoles == DxfHoles::Dies) WriteDiesDrawingFile(output, cutGrid, conditions, place);
         else WriteDrawingFile(output, grid, conditions);
     } else if (kind == OutputKind::Svg) {
         DrawingPlace place = SheetDrawingPlace(machine, zones);
         place.part = sheet.pattern;
-        WriteSvgFile(output, grid, conditions, place);
+        WriteSvgFile(output, cutGrid, conditions, place);
     } else if (kind == OutputKind::Gcode) {
         CutSettings cut = drawing.cut;
         if (post) {
@@ -1163,13 +1184,13 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             values.material = PostMaterialText(postOptions.material, sheet);
             values.program = postOptions.program;
             values.date = TodayIso();
-            cut = WithPostCut(cut, *post, grid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
+            cut = WithPostCut(cut, *post, cutGrid, conditions, values, Utf8Of(PathFromUtf8(output).filename()));
         }
-        WriteGcodeFile(output, grid, conditions, cut, partPlace);
+        WriteGcodeFile(output, cutGrid, conditions, cut, partPlace);
     }
     std::vector<std::string> refused;
     if (cutting) {
-        for (const std::string& message : CutRefusalMessages(grid, conditions, drawing.cut)) {
+        for (const std::string& message : CutRefusalMessages(cutGrid, conditions, drawing.cut)) {
             refused.push_back(message);
             err << Line(Cp932ToUtf8(message));
         }
@@ -1185,7 +1206,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         if (LeftOutReported(sheet)) report.leftOut = leftOut;
-        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(grid, conditions, drawing.cut, partPlace), refused};
+        if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);
         WriteFigurePictures(arguments.figures, report);
         WriteReport(out, report, adjustments, *arguments.report);

@@ -689,6 +689,25 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(FullGrid(), c, AnalysisOptions{}));
     });
+    // The sound of the same sheet over a cavity with a porous layer: its map of holes, its plate
+    // and its ratings; then the report with it, the weight and the open-fraction map.
+    Bench("sound/5/million", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(MakeSheetAcoustics(MakeOpenMap(FullGrid(), c), 1.5, Backing{0.05, 0.03, 10000}));
+    });
+    Bench("figures/5/million", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        PanelFigureRequest request;
+        request.light = true;
+        request.backing = Backing{0.05, 0.03, 10000};
+        request.thickness = 1.5;
+        request.density = 7850;
+        for (auto _ : s) {
+            SheetReport report = MakeSheetReport(FullGrid(), c, AnalysisOptions{});
+            AddPanelFigures(report, FullGrid(), c, request);
+            benchmark::DoNotOptimize(report);
+        }
+    });
     Bench("machine/5/million", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         const Machine machine = BenchMachine();
@@ -718,6 +737,13 @@ int main(int argc, char** argv) {
     // The same hits through a post: its frame and hit lines, and with patterns on the dark sheet.
     Bench("post/body", [](benchmark::State& s) {
         const PostTemplate post = IsoPost(false);
+        const PunchConditions c = Conditions(5, false);
+        for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
+    });
+    // Hit lines of the post's own, which the classic writer cannot write for it.
+    Bench("post/own-hits", [](benchmark::State& s) {
+        const PostTemplate post = ParsePost("[start]\n%\nO{program}\nG90\n[first_hit]\nX{x} Y{y} {command}\n[hit]\nX{x} Y{y}\n[end]\nM30\n%\n",
+                                            "bench.post");
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(PostBody(NoisyGrid(), c, post));
     });
@@ -775,6 +801,8 @@ int main(int argc, char** argv) {
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"zoning and cycle time, 1000000 hits, 2 zones: vs the classic report", "machine/5/million", "report/5/million", true, 1.5},
+        {"sound over a cavity, 1000000 hits: vs the sheet report", "sound/5/million", "report/5/million", true, 1.1},
+        {"report with the open-fraction map, weight and sound, 1000000 hits: vs the report alone", "figures/5/million", "report/5/million", true, 1.3},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
         {"punch body from the grid, 5 dies: nearest vs rows", "body/nearest", "body/rows", true, 40},
         {"punch body, 5 dies: into a sink that drops its blocks vs into one string", "body/sink", "body/string", true, 1.1},
@@ -785,6 +813,7 @@ int main(int argc, char** argv) {
         {"travel, 5 dies, square: spread vs serpentine", "travel/spread", "travel/serpentine", true, 2.2},
         {"travel, 5 dies, honeycomb: spread vs serpentine", "travel/honeycomb/spread", "travel/honeycomb/serpentine", true, 3.3},
         {"punch body through a post, 5 dies: vs the classic body", "post/body", "body/rows", true, 1.5},
+        {"punch body through a post's own hit lines, 5 dies: vs the classic body", "post/own-hits", "body/rows", true, 1.5},
         {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},

@@ -109,8 +109,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     numbers_.push_back({"Gamma", texts::Gamma, "", texts::GammaTip, MinGamma, MaxGamma, adjustmentDefaults.gamma, false,
                         [](SheetOptions& o, double v) { o.adjustments.gamma = v; }});
     // The header's values only go into the settings file: the sheet does not depend on them.
+    // The thickness goes into the settings file, and with a cavity into the sound of the sheet.
     numbers_.push_back({ThicknessKey, texts::Thickness, texts::UnitMm, texts::ThicknessTip, 0.0, MaxThickness, 0.0, false,
-                        [](SheetOptions&, double) {}});
+                        [](SheetOptions& o, double v) { o.figures.thickness = v; }});
     numbers_.push_back({ProgramKey, texts::ProgramNumber, "", texts::ProgramNumberTip, 0.0, MaxProgram, 1.0, true,
                         [](SheetOptions&, double) {}});
     // The cutting program's numbers, with the reader's ranges; the tool is a choice of its own.
@@ -549,6 +550,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
     // The pane marks the numbers it refuses itself; the reader's warnings are not needed.
     const SheetOptions stored = ReadSheetOptions(ini);
     dieOrder_ = stored.analysis.dieOrder;
+    figures_ = stored.figures;
     orderBudget_ = stored.analysis.orderBudget;
     const QSignalBlocker blockOrder(Order), blockSampling(Sampling), blockMachine(Machine);
     machines_ = ListMachineProfiles(MachinesFolderFor(ini.Path()));
@@ -631,6 +633,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
 
 SheetOptions OptionsPane::Options() const {
     SheetOptions options;
+    options.figures = figures_;
     options.analysis.order = Orders[std::clamp(Order->currentIndex(), 0, OrderCount - 1)];
     options.analysis.dieOrder = dieOrder_;
     options.analysis.orderBudget = orderBudget_;

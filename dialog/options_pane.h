@@ -120,6 +120,7 @@ private:
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
     double orderBudget_ = DefaultOrderBudget;
+    FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
 };
 
 }  // namespace ombrelo

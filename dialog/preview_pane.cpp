@@ -2,6 +2,7 @@
 // The preview beside the conditions dialog: the same conditions, options and grid as OK's, made
 // at once for small sheets and on a worker thread for large ones, the newest change winning.
 #include "dialog/preview_pane.h"
+#include "engine/base/stop.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -78,15 +79,24 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     connect(Options, &OptionsPane::Changed, this, &PreviewPane::Changed);
 }
 
-PreviewPane::~PreviewPane() { worker_.waitForDone(); }
+PreviewPane::~PreviewPane() {
+    if (stop_) stop_->store(true, std::memory_order_relaxed);
+    worker_.waitForDone();
+}
 
 void PreviewPane::SetPicture(const Picture* picture) {
+    // A sheet of the picture before is of no use any more: stopped, not waited for to the end.
+    if (stop_) stop_->store(true, std::memory_order_relaxed);
     worker_.waitForDone();
     picture_ = picture;
     Changed();
 }
 
-void PreviewPane::Changed() { timer_->start(); }
+void PreviewPane::Changed() {
+    // A sheet being made for the values before is superseded now, not when the burst has settled.
+    if (busy_ && stop_) stop_->store(true, std::memory_order_relaxed);
+    timer_->start();
+}
 
 void PreviewPane::showEvent(QShowEvent*) { Update(); }
 
@@ -109,7 +119,9 @@ void PreviewPane::Update() {
     timer_->stop();
     if (isHidden()) return;
     if (busy_) {
+        // The sheet being made is out of date already: stopped where it is, the newest made next.
         pending_ = true;
+        if (stop_) stop_->store(true, std::memory_order_relaxed);
         return;
     }
     if (!picture_) {
@@ -161,23 +173,33 @@ void PreviewPane::Update() {
     busy_ = true;
     View->SetHint(texts::Tr(texts::Computing));
     const Picture* picture = picture_;
-    worker_.start([this, picture, conditions, options] {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    stop_ = stop;
+    worker_.start([this, picture, conditions, options, stop] {
         std::shared_ptr<const PreviewSheet> sheet;
         QString failure;
+        bool stopped = false;
         try {
+            const StopScope scope(stop.get());
             sheet = MakePreviewSheet(*picture, conditions, options);
+        } catch (const WorkStopped&) {
+            stopped = true;
         } catch (const std::bad_alloc&) {
             failure = QStringLiteral("Not enough memory for the preview.");
         } catch (const std::exception& error) {
             failure = Utf8(error.what());
         }
-        QMetaObject::invokeMethod(this, [this, sheet, failure] { Finished(sheet, failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, sheet, failure, stopped] { Finished(sheet, failure, stopped); }, Qt::QueuedConnection);
     });
 }
 
-void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure) {
+void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped) {
     busy_ = false;
-    if (pending_) {
+    stop_.reset();
+    if (stopped) ++stoppedRuns_;
+    // Stopped by a change whose burst has not settled yet: the timer makes the newest.
+    if (stopped && !pending_ && timer_->isActive()) return;
+    if (pending_ || stopped) {
         // The sheet is already out of date: make the newest instead.
         pending_ = false;
         Update();

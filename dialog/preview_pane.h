@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -40,6 +42,9 @@ public:
     static constexpr long long ImmediatePoints = 100'000;
     // Whether a sheet is being computed on the worker thread.
     bool Busy() const { return busy_; }
+    // The computations given up part way because newer values came: the work of one whose values
+    // have been superseded stops at once (its shortest order too) instead of running on.
+    int StoppedRuns() const { return stoppedRuns_; }
 
     SheetView* View = nullptr;
     QLabel* HoleLine = nullptr;
@@ -59,7 +64,7 @@ protected:
 private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
     void ShowHole(const QString& text);
-    void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure);
+    void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped);
 
     std::function<PreviewInput()> source_;
     const Picture* picture_ = nullptr;
@@ -67,6 +72,8 @@ private:
     QThreadPool worker_;
     bool busy_ = false;
     bool pending_ = false;  // a change came while the worker was busy: the newest wins
+    std::shared_ptr<std::atomic<bool>> stop_;  // raised to stop the computation running
+    int stoppedRuns_ = 0;
 };
 
 }  // namespace ombrelo

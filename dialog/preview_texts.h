@@ -104,6 +104,10 @@ inline constexpr const char* MachineTip = QT_TRANSLATE_NOOP(
     "Preview", "プレス機械のプロファイル（machines フォルダ）。クランプに当たる穴と届かない穴は抜かず、時間はその機械で見積もる");
 // The report pane's line of the press: its name and its zones.
 inline constexpr const char* MachineLine = QT_TRANSLATE_NOOP("Preview", "機械: %1　ゾーン %2");
+// The sound over the cavity of the settings file: its depth, NRC, αw, the class.
+inline constexpr const char* SoundLine = QT_TRANSLATE_NOOP("Preview", "吸音（空気層 %1 mm）\nNRC %2　αw %3　%4");
+inline constexpr const char* SoundClass = QT_TRANSLATE_NOOP("Preview", "クラス %1");
+inline constexpr const char* SoundUnclassified = QT_TRANSLATE_NOOP("Preview", "クラスなし");
 inline constexpr const char* ZoneAt = QT_TRANSLATE_NOOP("Preview", "%1 mm");
 inline constexpr const char* Language = QT_TRANSLATE_NOOP("Preview", "表示言語 / Language");
 inline constexpr const char* LanguageJapanese = QT_TRANSLATE_NOOP("Preview", "日本語");

@@ -3,14 +3,18 @@
 #include "dialog/report_pane.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "dialog/preview_texts.h"
+#include "preview/figure_pictures.h"
 #include "platform/codepage.h"
 
 namespace ombrelo {
@@ -26,6 +30,9 @@ QString Utf8(std::string_view cp932) {
 QString Size(double mm) { return QString::number(mm, 'g', 6); }
 
 QString Whole(double value) { return QLocale::c().toString(static_cast<qlonglong>(std::llround(value))); }
+
+// The sound's small curve: the line beside it says its figures.
+constexpr QSize SoundCurveSize(150, 40);
 
 QLabel* Value(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -92,6 +99,19 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     MachineValue->setWordWrap(true);
     MachineValue->hide();
     layout->addWidget(MachineValue);
+    // The sound's line and its curve side by side, in the room of two lines of text.
+    auto* sound = new QHBoxLayout;
+    sound->setSpacing(6);
+    SoundValue = Value(this, "SoundValue");
+    SoundValue->setWordWrap(true);
+    SoundValue->hide();
+    sound->addWidget(SoundValue, 1);
+    SoundCurve = new QLabel(this);
+    SoundCurve->setObjectName(QStringLiteral("SoundCurve"));
+    SoundCurve->setFixedSize(SoundCurveSize);
+    SoundCurve->hide();
+    sound->addWidget(SoundCurve, 0, Qt::AlignTop);
+    layout->addLayout(sound);
 
     Warnings = new QListWidget(this);
     Warnings->setObjectName(QStringLiteral("ReportWarnings"));
@@ -156,6 +176,15 @@ QString ReportPane::MachineText(const MachineReport& machine) {
     return texts::Tr(texts::MachineLine).arg(Utf8(machine.name), zones.join(QStringLiteral("、")));
 }
 
+QString ReportPane::SoundText(const SheetAcoustics& sound) {
+    const AbsorptionRating& rating = sound.rating;
+    const QString weighted =
+        QString::number(rating.alphaW / 100.0, 'f', 2) + (rating.shape.empty() ? QString() : QStringLiteral("(%1)").arg(QString::fromStdString(rating.shape)));
+    const QString rated = rating.rating ? texts::Tr(texts::SoundClass).arg(QChar::fromLatin1(*rating.rating)) : texts::Tr(texts::SoundUnclassified);
+    return texts::Tr(texts::SoundLine).arg(Size(std::round(sound.backing.depth * 1e6) / 1000.0), QString::number(rating.nrc / 100.0, 'f', 2),
+                                           weighted, rated);
+}
+
 void ReportPane::Show(const SheetReport* report) {
     Dies->setRowCount(0);
     Warnings->clear();
@@ -164,7 +193,16 @@ void ReportPane::Show(const SheetReport* report) {
     NeighbourCaption->setVisible(spread);
     NeighbourValue->setVisible(spread);
     MachineValue->setVisible(report && report->machine);
+    const bool sound = report && report->acoustics;
+    SoundValue->setVisible(sound);
+    SoundCurve->setVisible(sound);
+    SoundCurve->clear();
     if (!report) return;
+    if (sound) {
+        SoundValue->setText(SoundText(*report->acoustics));
+        // As wide as the pane, as its dies' table is.
+        SoundCurve->setPixmap(QPixmap::fromImage(AbsorptionPlot(*report->acoustics, SoundCurveSize)));
+    }
     if (report->machine) MachineValue->setText(MachineText(*report->machine));
     Dies->setRowCount(static_cast<int>(report->dies.size()));
     int row = 0;

@@ -31,6 +31,7 @@ public:
     static QString TimeText(double seconds);
     static QString WarningText(const SheetWarning& warning);
     static QString MachineText(const MachineReport& machine);
+    static QString SoundText(const SheetAcoustics& sound);
 
     QTableWidget* Dies = nullptr;  // columns: die, command, size, holes, share
     QLabel* HitsValue = nullptr;
@@ -42,6 +43,9 @@ public:
     // With the spread order: the hits punched right after a neighbouring hole.
     QLabel* NeighbourCaption = nullptr;
     QLabel* NeighbourValue = nullptr;
+    // With a cavity: NRC, αw and its class, and the absorption's curve; hidden without one.
+    QLabel* SoundValue = nullptr;
+    QLabel* SoundCurve = nullptr;
     QListWidget* Warnings = nullptr;
 };
 

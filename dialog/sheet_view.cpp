@@ -28,6 +28,18 @@ QString Utf8(std::string_view cp932) {
 
 }  // namespace
 
+namespace {
+
+// The sound of the sheet, with a cavity and a thickness; else nothing.
+PanelFigureRequest SoundRequest(const FigureOptions& figures) {
+    PanelFigureRequest request;
+    request.thickness = figures.thickness;
+    if (figures.Sound()) request.backing = figures.BackingOf();
+    return request;
+}
+
+}  // namespace
+
 SheetReport FacadeReport(const Facade& facade) {
     if (facade.panels.empty()) return {};
     SheetReport total = facade.panels.front().report;
@@ -79,6 +91,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->grid = PunchedFacade(facade);
         sheet->zones = WholeSheetZone(sheet->grid);
         sheet->report = FacadeReport(facade);
+        AddPanelFigures(sheet->report, sheet->grid, facade.conditions, SoundRequest(options.figures));
         // Each panel's margin is already in its hits; the façade has no margin of its own.
         sheet->scene = MakeSheetScene(sheet->grid, facade.conditions, 0.0);
         sheet->scene.zones = options.panels.keepOuts;
@@ -90,6 +103,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     sheet->grid = BuildSheetGrid(picture, conditions, options, sheet->zones);
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
     sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
+    AddPanelFigures(sheet->report, sheet->grid, conditions, SoundRequest(options.figures));
     sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
     sheet->scene.zones = options.panels.keepOuts;
     if (machine) sheet->scene.machine = MakeMachineScene(*machine, sheet->zones);

@@ -116,14 +116,18 @@ QImage OpenMapPicture(const OpenMap& map) {
 }
 
 QImage AbsorptionPlot(const SheetAcoustics& acoustics, QSize size) {
-    const int width = std::max(160, size.width()), height = std::max(100, size.height());
+    const int width = std::max(120, size.width()), height = std::max(40, size.height());
+    // Below 100 pixels the plot is the window's small curve: the grid, the bars and the curve
+    // without their labels.
+    const bool labelled = height >= 100;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const double glyph = std::clamp(height / 36.0, 6.0, 14.0);
-    const double left = 4.5 * glyph, right = width - glyph, top = 3.2 * glyph, bottom = height - 2.8 * glyph;
+    const double left = labelled ? 4.5 * glyph : 2.0, right = width - (labelled ? glyph : 2.0);
+    const double top = labelled ? 3.2 * glyph : 2.0, bottom = height - (labelled ? 2.8 * glyph : 2.0);
     const double low = std::log10(100.0 / 1.12), high = std::log10(5000.0 * 1.12);
     const auto X = [&](double f) { return left + (std::log10(f) - low) / (high - low) * (right - left); };
     const auto Y = [&](double a) { return bottom - std::clamp(a, 0.0, 1.05) / 1.05 * (bottom - top); };
@@ -133,7 +137,7 @@ QImage AbsorptionPlot(const SheetAcoustics& acoustics, QSize size) {
         const double a = i * 0.2;
         painter.drawLine(QPointF(left, Y(a)), QPointF(right, Y(a)));
         const std::string label = i == 0 ? "0" : i == 5 ? "1" : Decimals(a, 1);
-        Write(painter, label, QPointF(left - TextWidth(label, glyph) - 0.6 * glyph, Y(a) - glyph / 2), glyph, ink);
+        if (labelled) Write(painter, label, QPointF(left - TextWidth(label, glyph) - 0.6 * glyph, Y(a) - glyph / 2), glyph, ink);
         painter.setPen(QPen(grid, 1));
     }
     static constexpr std::array<std::pair<double, const char*>, 6> ticks = {
@@ -141,10 +145,12 @@ QImage AbsorptionPlot(const SheetAcoustics& acoustics, QSize size) {
     for (const auto& [f, label] : ticks) {
         painter.setPen(QPen(grid, 1));
         painter.drawLine(QPointF(X(f), top), QPointF(X(f), bottom));
-        Write(painter, label, QPointF(X(f) - TextWidth(label, glyph) / 2, bottom + 0.5 * glyph), glyph, ink);
+        if (labelled) Write(painter, label, QPointF(X(f) - TextWidth(label, glyph) / 2, bottom + 0.5 * glyph), glyph, ink);
     }
-    Write(painter, "Hz", QPointF(right - TextWidth("Hz", glyph), bottom + 1.7 * glyph), glyph, ink);
-    Write(painter, "a", QPointF(0.5 * glyph, top - 0.2 * glyph), glyph, ink);
+    if (labelled) {
+        Write(painter, "Hz", QPointF(right - TextWidth("Hz", glyph), bottom + 1.7 * glyph), glyph, ink);
+        Write(painter, "a", QPointF(0.5 * glyph, top - 0.2 * glyph), glyph, ink);
+    }
     painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
@@ -182,7 +188,7 @@ QImage AbsorptionPlot(const SheetAcoustics& acoustics, QSize size) {
     const std::string title = "NRC " + Decimals(rating.nrc / 100.0, 2) + "   aw " + Decimals(rating.alphaW / 100.0, 2) +
                               (rating.shape.empty() ? "" : "(" + rating.shape + ")") +
                               (rating.rating ? "   " + std::string(1, *rating.rating) : "");
-    Write(painter, title, QPointF(left, 1.0 * glyph), 1.2 * glyph, ink);
+    if (labelled) Write(painter, title, QPointF(left, 1.0 * glyph), 1.2 * glyph, ink);
     return image;
 }
 

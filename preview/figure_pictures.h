@@ -18,7 +18,8 @@ QImage OpenMapPicture(const OpenMap& map);
 
 // α at the third octaves as a curve on a logarithmic axis of frequency (100 to 5000 Hz), the
 // practical αp of each octave as a bar across it, the ISO 11654 reference curve as shifted for
-// αw dashed, NRC and αw above. `size` at least 160 x 100.
+// αw dashed, NRC and αw above; below 100 pixels high, without the labels (the window's small
+// curve). At least 120 x 40 pixels.
 QImage AbsorptionPlot(const SheetAcoustics& acoustics, QSize size = QSize(DefaultPlotWidth, DefaultPlotHeight));
 
 }  // namespace ombrelo

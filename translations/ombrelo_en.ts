@@ -636,6 +636,20 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
     <message>
+        <source>クラス %1</source>
+        <translation>class %1</translation>
+    </message>
+    <message>
+        <source>クラスなし</source>
+        <translation>not classified</translation>
+    </message>
+    <message>
+        <source>吸音（空気層 %1 mm）
+NRC %2&#x3000;αw %3&#x3000;%4</source>
+        <translation>Sound (%1 mm of air)
+NRC %2, αw %3, %4</translation>
+    </message>
+    <message>
         <source>切断</source>
         <translation>Cutting</translation>
     </message>

@@ -676,46 +676,6 @@
         <translation>SVG図面を作るメモリが足りません。</translation>
     </message>
     <message>
-        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
-  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
-  --dxf-holes levels|dies
-                      the holes of a .dxf drawing: circles sized by level (default), or each
-                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
-  -o FILE.gcode, -o FILE.ngc
-                      a cutting program: every hole cut along its die&apos;s outline, in the punch
-                      order; dies too small to cut are left out with a warning
-  --cut laser|plasma|router
-                      the cutting program&apos;s tool (default laser); without -o, --report states
-                      the time of the cut
-  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
-  --feed MM_PER_MIN   the cutting speed (3000)
-  --rapid MM_PER_MIN  the speed between holes (20000)
-  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
-  --lead-in MM        each cut starts this far inside its hole (0.5)
-  --cut-depth MM      router: how deep it drills and mills (2)
-  --safe-z MM         router: how high it moves between holes (5)
-</source>
-        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
-  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
-  --dxf-holes levels|dies
-                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
-                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
-  -o FILE.gcode, -o FILE.ngc
-                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
-                      小さすぎて切れないダイは警告して除きます
-  --cut laser|plasma|router
-                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
-                      示します
-  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
-  --feed MM_PER_MIN   切断速度 (3000)
-  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
-  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
-  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
-  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
-  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
-</translation>
-    </message>
-    <message>
         <source>%1: not one of laser, plasma, router: %2</source>
         <translation>%1: laser、plasma、router のどれでもありません: %2</translation>
     </message>
@@ -1248,6 +1208,60 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
     <message>
         <source>%1: not a job file: larger than %2 bytes</source>
         <translation>%1: ジョブファイルではありません: %2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 (MaxLineNumber).</source>
+        <translation>行番号が %1 回、最初の番号に戻ります: ポスト %2 の行番号は %3 まで (MaxLineNumber) です。</translation>
+    </message>
+    <message>
+        <source>Drawings of the dies and cutting programs (defaults: the [OPTION] section, else as below):
+  -o FILE.svg         an SVG drawing of the dies: each hole at its die&apos;s outline and size, in mm
+  --dxf-holes levels|dies
+                      the holes of a .dxf drawing: circles sized by level (default), or each
+                      die&apos;s own outline and size on a layer of its own (DXF R2000, mm)
+  -o FILE.gcode, -o FILE.ngc
+                      a cutting program: every hole cut along its die&apos;s outline, in the punch
+                      order; dies too small to cut are left out with a warning
+  --cut laser|plasma|router
+                      the cutting program&apos;s tool (default laser); without -o, --report states
+                      the time of the cut
+  --kerf MM           the width the cut takes away; the path lies half of it inside (0.2)
+  --feed MM_PER_MIN   the cutting speed (3000)
+  --rapid MM_PER_MIN  the speed between holes (20000)
+  --pierce S          the dwell before each hole is cut, laser and plasma (0.5)
+  --lead-in MM        each cut starts this far inside its hole (0.5)
+  --cut-depth MM      router: how deep it drills and mills (2)
+  --safe-z MM         router: how high it moves between holes (5)
+  --spindle RPM       router: the spindle speed, as S on the line that starts it (none)
+  --power PERCENT     laser and plasma: the power, as S on the line that turns it on (none)
+  --pierce-height MM, --cut-height MM
+                      plasma: the torch&apos;s height while it pierces and while it cuts, as Z
+                      moves around each hole (none)
+</source>
+        <translation>ダイの図面と切断プログラム (既定値: [OPTION] セクション、なければ以下のとおり):
+  -o FILE.svg         ダイの SVG 図面: 各穴をそのダイの形と寸法で描きます (mm)
+  --dxf-holes levels|dies
+                      .dxf 図面の穴: レベルに応じた大きさの円 (既定値)、またはダイごとの
+                      レイヤーにダイ自身の形と寸法 (DXF R2000、mm)
+  -o FILE.gcode, -o FILE.ngc
+                      切断プログラム: 各穴をそのダイの輪郭に沿って打ち抜きの順序で切ります。
+                      小さすぎて切れないダイは警告して除きます
+  --cut laser|plasma|router
+                      切断プログラムの工具 (既定値 laser)。-o がなければ --report が切断時間を
+                      示します
+  --kerf MM           切断幅。経路はその半分だけ内側を通ります (0.2)
+  --feed MM_PER_MIN   切断速度 (3000)
+  --rapid MM_PER_MIN  穴から穴への移動速度 (20000)
+  --pierce S          各穴を切る前のピアス時間 (レーザー、プラズマ) (0.5)
+  --lead-in MM        各切断はこの距離だけ穴の内側から始まります (0.5)
+  --cut-depth MM      ルーター: 穴あけと切削の深さ (2)
+  --safe-z MM         ルーター: 穴から穴へ移動する高さ (5)
+  --spindle RPM       ルーター: 主軸回転数。起動する行に S として書きます (既定値なし)
+  --power PERCENT     レーザー、プラズマ: 出力。オンにする行に S として書きます (既定値なし)
+  --pierce-height MM, --cut-height MM
+                      プラズマ: ピアス時と切断時のトーチの高さ。各穴の前後に Z の移動として
+                      書きます (既定値なし)
+</translation>
     </message>
     <message>
         <source>%1 tabs of %2 mm leave less than half the part&apos;s outline of %3 mm cut</source>

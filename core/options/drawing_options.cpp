@@ -6,7 +6,7 @@
 
 namespace ombrelo {
 
-const std::array<CutNumber, 7> CutNumbers = {{
+const std::array<CutNumber, 11> CutNumbers = {{
     {"Kerf", "--kerf", 0.0, 100.0, &CutSettings::kerf},
     {"Feed", "--feed", 1.0, 1000000.0, &CutSettings::feed},
     {"Rapid", "--rapid", 1.0, 1000000.0, &CutSettings::rapid},
@@ -14,6 +14,10 @@ const std::array<CutNumber, 7> CutNumbers = {{
     {"LeadIn", "--lead-in", 0.0, 100.0, &CutSettings::leadIn},
     {"CutDepth", "--cut-depth", 0.0, 1000.0, &CutSettings::depth},
     {"SafeZ", "--safe-z", 0.0, 1000.0, &CutSettings::safeZ},
+    {"Spindle", "--spindle", 0.0, 100000.0, &CutSettings::spindle},
+    {"Power", "--power", 0.0, 100.0, &CutSettings::power},
+    {"PierceHeight", "--pierce-height", 0.0, 100.0, &CutSettings::pierceHeight},
+    {"CutHeight", "--cut-height", 0.0, 100.0, &CutSettings::cutHeight},
 }};
 
 DrawingOptions ReadDrawingOptions(const ProfileFile& ini, std::vector<std::string>& warnings) {

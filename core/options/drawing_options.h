@@ -30,7 +30,7 @@ struct CutNumber {
 };
 
 // Kerf, Feed, Rapid, Pierce, LeadIn, CutDepth, SafeZ.
-extern const std::array<CutNumber, 7> CutNumbers;
+extern const std::array<CutNumber, 11> CutNumbers;
 
 // DxfHoles (levels, dies), Cut (laser, plasma, router) and the CutNumbers; an absent or empty key
 // is its default, a refused one too, with a warning.

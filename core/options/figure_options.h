@@ -17,6 +17,9 @@ struct FigureOptions {
     double cavity = 0.0;           // Cavity, mm of air behind the panel; 0: no sound figures
     double porousThickness = 0.0;  // PorousThickness, mm of a porous layer against the panel; 0: none
     double flowResistivity = 0.0;  // FlowResistivity of that layer, Pa·s/m²
+    // The sheet's thickness (mm; 0: not given) is the post's Thickness, read with the post's keys:
+    // the window sets it here from its field.
+    double thickness = 0.0;
 
     bool Sound() const { return cavity > 0.0; }
     // The backing in metres; the layer only with both of its values, and never deeper than the cavity.

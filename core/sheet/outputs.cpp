@@ -36,6 +36,21 @@ void WritePunchFile(const std::string& path, const std::string& start, const Hol
     file.Commit();
 }
 
+DrawingPlace WithDieTexts(DrawingPlace place, const PunchConditions& conditions, const FixingHoles& fixings) {
+    place.dieTexts.clear();
+    auto add = [&](const DieEntry& entry) {
+        const std::string text = DieLayerText(entry);
+        try {
+            place.dieTexts.push_back(DxfUnicodeText(Cp932ToUtf8(text)));
+        } catch (const std::exception&) {
+            place.dieTexts.push_back(text);  // bytes no code page 932 text is made of: as they stand
+        }
+    };
+    for (const DieEntry& entry : conditions.Dies) add(entry);
+    if (!fixings.empty()) add(fixings.die);
+    return place;
+}
+
 std::string PressName(const Machine& machine) {
     try {
         return Cp932ToUtf8(machine.name);
@@ -124,8 +139,16 @@ std::vector<std::string> StaleParts(const std::string& path, int parts) {
 
 }  // namespace
 
+std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts) {
+    if (facts.numberingRestarts == 0) return {};
+    return Message::Tr("The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 "
+                       "(MaxLineNumber).",
+                       {std::to_string(facts.numberingRestarts), post.name, std::to_string(post.settings.maxLineNumber)});
+}
+
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                                        const PostTemplate& post, const PostValues& values, const PostZones* zones) {
+                                        const PostTemplate& post, const PostValues& values, const PostZones* zones,
+                                        PostProgramFacts* facts) {
     // Counted first: the free space is checked for every part before the first byte, and each
     // part's file knows its size.
     CountedParts counted(path);
@@ -134,7 +157,8 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
     for (const auto& sink : counted.sinks) total += static_cast<long long>(sink->Bytes());
     CheckFreeSpace(path, total);
     FileParts parts(path, counted);
-    MakePostProgram(parts, grid, conditions, post, values, zones);
+    const PostProgramFacts made = MakePostProgram(parts, grid, conditions, post, values, zones);
+    if (facts) *facts = made;
     // Every part safely on disk before any of them replaces its target, and all of them or none;
     // the parts left from an earlier program of more parts go with them, so that none can be
     // loaded as part of this one.
@@ -261,9 +285,11 @@ OutputWriter DrawingFileWriter() {
 
 OutputWriter DiesDrawingFileWriter() {
     OutputWriter writer;
-    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) { return DiesDxfSizeBound(grid, conditions, {}); };
+    writer.sizeBound = [](const HoleGrid& grid, const PunchConditions& conditions) {
+        return DiesDxfSizeBound(grid, conditions, WithDieTexts({}, conditions, grid.fixings));
+    };
     writer.write = [](TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions) {
-        MakeDiesDxfText(sink, grid, conditions, {});
+        MakeDiesDxfText(sink, grid, conditions, WithDieTexts({}, conditions, grid.fixings));
     };
     writer.placedSizeBound = [](const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
         return DiesDxfSizeBound(grid, conditions, place);
@@ -396,7 +422,8 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
 }
 
 void WriteDiesDrawingFile(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
-                          const DrawingPlace& place) {
+                          const DrawingPlace& given) {
+    const DrawingPlace place = WithDieTexts(given, conditions, grid.fixings);
     ReplacingFile file(path, static_cast<long long>(DiesDxfSizeBound(grid, conditions, place)));
     MakeDiesDxfText(file, grid, conditions, place);
     file.Commit();

@@ -41,7 +41,9 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine);
 // paths written, in order.
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                                         const PostTemplate& post, const PostValues& values,
-                                        const PostZones* zones = nullptr);
+                                        const PostZones* zones = nullptr, PostProgramFacts* facts = nullptr);
+// The note a user gets of what the writer did: the line numbers started again. Empty: nothing.
+std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts);
 
 // The façade's panels through a post, each panel's program as WritePostFiles writes a sheet's (with
 // its press's repositions where `machine` is given) into PartFilePath(output, its id), and the
@@ -51,6 +53,10 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
 std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
                                              const std::vector<std::pair<std::string, std::string>>& ready = {});
+
+// The place with the dies' texts a drawing writes: each die's code page 932 text in ASCII and
+// \U+XXXX escapes.
+DrawingPlace WithDieTexts(DrawingPlace place, const PunchConditions& conditions, const FixingHoles& fixings);
 
 // A machine's name as the messages quote it: its code page 932 bytes in UTF-8.
 std::string PressName(const Machine& machine);

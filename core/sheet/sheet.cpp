@@ -215,6 +215,16 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     return BuildCounted(picture, conditions, options, ignored);
 }
 
+SheetOptions WithoutPress(SheetOptions options) {
+    if (options.machine.machine) {
+        Machine& machine = *options.machine.machine;
+        machine.clamps.clear();
+        machine.travelX = machine.travelY = machine.repositionMax = 1e12;
+        machine.repositions = 0;
+    }
+    return options;
+}
+
 std::string PostMaterialText(const std::string& given, const SheetOptions& options) {
     if (!given.empty() || !options.material.material) return given;
     const std::string& name = options.material.material->Name;

@@ -92,6 +92,11 @@ std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOpt
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
 
+// The options for a cutter's outputs (the G-code, the SVG, the dies' DXF): the chosen press, if
+// any, without its clamps and with a reach that takes the whole sheet, so that no hole is taken
+// out for them; the sheet's edges are checked as with the press.
+SheetOptions WithoutPress(SheetOptions options);
+
 // The material a post writes in {material}: the one given (code page 932), else the chosen
 // material profile's Name when it fits a program, else none.
 std::string PostMaterialText(const std::string& given, const SheetOptions& options);

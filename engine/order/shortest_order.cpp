@@ -3,6 +3,7 @@
 // Or-opt moves over lists of each hit's nearest neighbours, then by kicks kept where they end
 // shorter, with the work counted against the budget.
 #include "engine/order/shortest_order.h"
+#include "engine/base/stop.h"
 
 #include <algorithm>
 #include <array>
@@ -539,7 +540,14 @@ private:
             // too far.
             std::array<std::pair<double, std::uint32_t>, Neighbours> byCost;
             for (std::size_t k = 0; k < found; ++k) byCost[k] = {D(i, best[k].second), best[k].second};
-            std::sort(byCost.begin(), byCost.begin() + static_cast<std::ptrdiff_t>(found));
+            // Insertion of at most Neighbours entries, each after those not above it (the order
+            // std::sort gives so few).
+            for (std::size_t k = 1; k < found; ++k) {
+                const std::pair<double, std::uint32_t> entry = byCost[k];
+                std::size_t at = k;
+                for (; at > 0 && entry < byCost[at - 1]; --at) byCost[at] = byCost[at - 1];
+                byCost[at] = entry;
+            }
             for (std::size_t k = 0; k < found; ++k) {
                 neighbours_[i * Neighbours + k] = byCost[k].second;
                 nearCost_[i * Neighbours + k] = byCost[k].first;
@@ -891,6 +899,9 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
     const double units = plan.budget * ShortestWorkPerSecond;
     count.budget = units > 0.0 ? (units < 1e18 ? static_cast<std::uint64_t>(units) : std::uint64_t{1} << 60) : 0;
     if (order.size() < 3 || count.budget == 0) return count;
+    // Without a flag of the plan's own, the one of the work on this thread (a preview's): seen set,
+    // that work is given up as a whole, the path with it.
+    const std::atomic<bool>* stop = plan.stop ? plan.stop : ThreadStopFlag();
 
     // Positions on the layout's lattice, as the sheet report measures them.
     const bool honeycomb = grid.geometry.honeycomb;
@@ -953,7 +964,7 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
                 points.clear();
                 for (std::size_t i = from; i < to; ++i) points.push_back(pointOf(order[i]));
                 if (fixedEnd) points.push_back(pointOf(order[to]));
-                Improver improver(std::move(points), fixedEnd, cost, share, plan.stop);
+                Improver improver(std::move(points), fixedEnd, cost, share, stop);
                 const std::uint64_t spent = improver.Run(dieCount.moves);
                 dieCount.work += spent;
                 left -= std::min(left, spent);
@@ -977,6 +988,8 @@ ShortenCount ShortenPath(const HoleGrid& grid, const PunchPlan& plan, std::vecto
         count.moves += c.moves;
         count.stopped = count.stopped || c.stopped;
     }
+    // Stopped by the flag of the work on this thread: that work is given up, the path with it.
+    if (count.stopped && !plan.stop) ThrowIfStopRequested();
     return count;
 }
 

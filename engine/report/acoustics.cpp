@@ -99,19 +99,53 @@ double UniformPlateAbsorption(double frequency, double thickness, double radius,
 
 std::vector<double> PlateAbsorption(const std::vector<double>& frequencies, double thickness,
                                     const std::vector<PlateRegion>& regions, const Backing& backing, const Air& air) {
+    // Each kind of hole of each region as a term of the plate's admittance: its share of the
+    // plate's area times its own open share, over its hole's impedance. The perforated hole's is
+    // ρ(1 + t/2a)√(8ν)·√ω·(1 + j) + jωρ(t + 2δa): its two factors are worked out here once, so
+    // that a frequency costs a few products a term. A micro-perforation's hole does not depend on
+    // its region: worked out once for each size at each frequency.
+    struct Term {
+        double weight = 0.0;
+        double flow = 0.0;  // ρ(1 + t/2a)√(8ν); 0: a micro-perforation
+        double mass = 0.0;  // ρ(t + 2δa)
+        std::size_t micro = 0;
+    };
+    const double rho = air.density, nu = air.viscosity / air.density;
+    std::vector<Term> terms;
+    std::vector<double> microRadii;
+    for (const PlateRegion& region : regions) {
+        double open = 0.0;
+        for (const PlateRegion::Holes& holes : region.holes) open += holes.open;
+        if (!(open > 0.0) || !(region.share > 0.0)) continue;
+        open = std::min(open, 1.0);
+        const double root = std::sqrt(open);
+        const double delta = 0.85 * (1.0 - 1.47 * root + 0.47 * open * root);
+        for (const PlateRegion::Holes& holes : region.holes) {
+            if (!(holes.open > 0.0) || !(holes.radius > 0.0)) continue;
+            Term term;
+            term.weight = region.share * holes.open;
+            const double a = holes.radius;
+            if (2.0 * a * 1000.0 < MicroHoleDiameter) {
+                const auto known = std::find(microRadii.begin(), microRadii.end(), a);
+                term.micro = static_cast<std::size_t>(known - microRadii.begin());
+                if (known == microRadii.end()) microRadii.push_back(a);
+            } else {
+                term.flow = rho * (1.0 + thickness / (2.0 * a)) * std::sqrt(8.0 * nu);
+                term.mass = rho * (thickness + 2.0 * delta * a);
+            }
+            terms.push_back(term);
+        }
+    }
     std::vector<double> alpha;
     alpha.reserve(frequencies.size());
+    std::vector<Impedance> micro(microRadii.size());
     for (const double f : frequencies) {
+        const double w = Omega(f), root = std::sqrt(w);
+        for (std::size_t i = 0; i < microRadii.size(); ++i) micro[i] = MicroPerforatedHoleImpedance(f, thickness, microRadii[i], air);
         std::complex<double> admittance = 0.0;
-        for (const PlateRegion& region : regions) {
-            double open = 0.0;
-            for (const PlateRegion::Holes& holes : region.holes) open += holes.open;
-            if (!(open > 0.0) || !(region.share > 0.0)) continue;
-            open = std::min(open, 1.0);
-            for (const PlateRegion::Holes& holes : region.holes) {
-                if (holes.open > 0.0 && holes.radius > 0.0)
-                    admittance += region.share * holes.open / HoleImpedance(f, thickness, holes.radius, open, air);
-            }
+        for (const Term& term : terms) {
+            const Impedance z = term.flow > 0.0 ? Impedance(term.flow * root, term.flow * root + w * term.mass) : micro[term.micro];
+            admittance += term.weight / z;
         }
         // A plate with no hole is a wall: it reflects all.
         alpha.push_back(std::abs(admittance) > 0.0 ? Absorption(1.0 / admittance + BackingImpedance(f, backing, air), air) : 0.0);

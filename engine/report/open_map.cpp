@@ -3,6 +3,7 @@
 #include "engine/report/open_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -40,6 +41,7 @@ OpenMap MakeOpenMap(const HoleGrid& grid, const PunchConditions& conditions, dou
     map.kinds.assign(shapes.begin() + 1, shapes.end());
     if (!grid.fixings.empty()) map.kinds.push_back(grid.fixings.shape);
     const std::size_t kinds = map.kinds.size();
+    const std::size_t dieKinds = shapes.size() - 1;
     const std::size_t cells = static_cast<std::size_t>(map.columns) * static_cast<std::size_t>(map.rows);
     map.holes.assign(cells * kinds, 0);
     map.area.resize(cells);
@@ -49,22 +51,78 @@ OpenMap MakeOpenMap(const HoleGrid& grid, const PunchConditions& conditions, dou
             map.area[static_cast<std::size_t>(r) * static_cast<std::size_t>(map.columns) + static_cast<std::size_t>(c)] =
                 std::max(0.0, std::min(cell, width - c * cell)) * std::max(0.0, h);
     }
-    // Each row's columns fall into the same cells: looked up once for each kind of row.
-    std::vector<std::int32_t> evenCells(static_cast<std::size_t>(grid.columns)), oddCells(evenCells.size());
-    for (std::int32_t c = 0; c < grid.columns; ++c) {
-        evenCells[static_cast<std::size_t>(c)] = CellOf(grid.evenRowX[static_cast<std::size_t>(c)], cell, map.columns);
-        oddCells[static_cast<std::size_t>(c)] = CellOf(grid.oddRowX[static_cast<std::size_t>(c)], cell, map.columns);
+    // A row's columns fall into runs of one cell each, the same for every row of its kind (the
+    // honeycomb's shifted rows have runs of their own). Where the dies are few, each column keeps
+    // a byte counter per level over the rows of a band (those of one row of cells, 255 at most),
+    // added up run by run when the band ends: a loop over the row the compiler makes vector code
+    // of, and no sum across it for every row. With many dies, each run into a histogram.
+    struct Run {
+        std::size_t begin, end;
+        std::int32_t cell;
+    };
+    const auto runsOf = [&](const std::vector<double>& x) {
+        std::vector<Run> runs;
+        for (std::size_t c = 0; c < x.size(); ++c) {
+            const std::int32_t at = CellOf(x[c], cell, map.columns);
+            if (runs.empty() || runs.back().cell != at) runs.push_back({c, c, at});
+            runs.back().end = c + 1;
+        }
+        return runs;
+    };
+    const std::vector<Run> runs[2] = {runsOf(grid.evenRowX), runsOf(grid.oddRowX)};
+    const auto columns = static_cast<std::size_t>(grid.columns);
+    constexpr std::size_t FewLevels = 8;
+    const bool few = dieKinds <= FewLevels;
+    std::vector<std::uint8_t> counters[2];
+    int counted[2] = {0, 0};
+    std::size_t bandStart = 0;  // the first cell of the band's row of cells
+    const auto flush = [&](int kind) {
+        if (counted[kind] == 0) return;
+        std::uint8_t* counter = counters[kind].data();
+        for (std::size_t k = 0; k < dieKinds; ++k, counter += columns) {
+            for (const Run& run : runs[kind]) {
+                std::uint32_t sum = 0;
+                for (std::size_t c = run.begin; c < run.end; ++c) sum += counter[c];
+                map.holes[(bandStart + static_cast<std::size_t>(run.cell)) * kinds + k] += sum;
+            }
+        }
+        std::fill(counters[kind].begin(), counters[kind].end(), std::uint8_t{0});
+        counted[kind] = 0;
+    };
+    if (few) {
+        for (std::vector<std::uint8_t>& c : counters) c.assign(dieKinds * columns, 0);
     }
+    std::array<std::uint32_t, 256> histogram{};
     for (std::int32_t r = 0; r < grid.rows; ++r) {
-        const std::vector<std::int32_t>& columns = IsShiftedRow(grid.geometry, r) ? oddCells : evenCells;
+        const int kind = IsShiftedRow(grid.geometry, r) ? 1 : 0;
         const std::size_t rowStart = static_cast<std::size_t>(CellOf(grid.Y(r), cell, map.rows)) * static_cast<std::size_t>(map.columns);
-        const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
-        for (std::int32_t c = 0; c < grid.columns; ++c) {
-            const std::uint8_t level = levels[c];
-            if (level == 0) continue;
-            ++map.holes[(rowStart + static_cast<std::size_t>(columns[static_cast<std::size_t>(c)])) * kinds + level - 1];
+        const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * columns;
+        if (few) {
+            if (rowStart != bandStart) {
+                flush(0);
+                flush(1);
+                bandStart = rowStart;
+            }
+            std::uint8_t* counter = counters[kind].data();
+            for (std::size_t k = 1; k <= dieKinds; ++k, counter += columns) {
+                const auto level = static_cast<std::uint8_t>(k);
+                for (std::size_t c = 0; c < columns; ++c) counter[c] = static_cast<std::uint8_t>(counter[c] + (levels[c] == level));
+            }
+            if (++counted[kind] == 255) flush(kind);
+            continue;
+        }
+        for (const Run& run : runs[kind]) {
+            std::int64_t* holes = map.holes.data() + (rowStart + static_cast<std::size_t>(run.cell)) * kinds;
+            for (std::size_t c = run.begin; c < run.end; ++c) ++histogram[levels[c]];
+            for (std::size_t k = 1; k <= dieKinds; ++k) {
+                holes[k - 1] += histogram[k];
+                histogram[k] = 0;
+            }
+            histogram[0] = 0;
         }
     }
+    flush(0);
+    flush(1);
     for (std::size_t i = 0; i < grid.fixings.size(); ++i) {
         const std::size_t at = static_cast<std::size_t>(CellOf(grid.fixings.y[i], cell, map.rows)) * static_cast<std::size_t>(map.columns) +
                                static_cast<std::size_t>(CellOf(grid.fixings.x[i], cell, map.columns));

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/portable.h"
@@ -139,6 +140,33 @@ double LargestCoordinate(const HoleGrid& grid, const PunchConditions& conditions
     double size = std::max(grid.fixings.shape.sizeX, grid.fixings.shape.sizeY);
     for (const DieShape& shape : DiesOf(grid, conditions).shapes) size = std::max({size, shape.sizeX, shape.sizeY});
     return std::max(x + std::fabs(place.originX), y + std::fabs(place.originY)) + size + 1.0;
+}
+
+std::string DxfUnicodeText(std::string_view utf8) {
+    std::string text;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A lead byte and its continuation bytes; a broken sequence stands for U+FFFD.
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        std::uint32_t point = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
+        bool good = length > 1 && i + length <= utf8.size();
+        for (std::size_t k = 1; good && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            good = (next & 0xC0u) == 0x80u;
+            point = point << 6 | (next & 0x3Fu);
+        }
+        if (!good) point = 0xFFFD;
+        i += good ? length : 1;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "\\U+%04X", static_cast<unsigned>(point));
+        text += hex;
+    }
+    return text;
 }
 
 std::string DieLayerText(std::string_view entry) {

@@ -31,8 +31,17 @@ struct FlatPattern;  // engine/layout/part.h
 struct DrawingPlace {
     double originX = 0.0, originY = 0.0;  // mm added to every coordinate
     std::vector<SheetRectangle> clamps;
+    // The dies' texts as a drawing writes them where it keeps them (the dies' DXF: its layers'
+    // descriptions), in the dies' list order and then the fixing die's: ASCII, a character
+    // beyond it as \U+XXXX (DxfUnicodeText), made by the caller that knows the code page. Empty:
+    // each die's text as it stands, in code page 932.
+    std::vector<std::string> dieTexts = {};
     std::shared_ptr<const FlatPattern> part = nullptr;  // none: a plain sheet
 };
+
+// UTF-8 text as DXF writes characters beyond ASCII in a file of any code page: \U+ and the code
+// point in four hex digits (more beyond them), ASCII as it stands.
+std::string DxfUnicodeText(std::string_view utf8);
 
 // Lengths with up to four decimals, at least one, no trailing zeros beyond it, "." as the decimal
 // point whatever the locale: 12.0, 0.125, -3.5. Values beyond 1e12 are written in full.

@@ -115,7 +115,10 @@ std::string Clipped(const std::string& text) {
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+        // A double-byte character, or an escape of one (\U+XXXX), stays whole.
+        const std::size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2
+                                  : text.compare(i, 3, "\\U+") == 0                        ? 7
+                                                                                          : 1;
         if (i + width > 255) break;
         i += width;
         end = i;
@@ -350,8 +353,13 @@ private:
 };
 
 // The layers; with fixing holes, theirs after the dies' in the next colour.
-std::vector<LayerRow> LayersOf(const PunchConditions& conditions, const FixingHoles& fixings, const DrawingPlace& place,
+// A die without a hole on the sheet gets no layer.
+std::vector<LayerRow> LayersOf(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place,
                                std::vector<std::string>& dieNames, std::string& fixingName) {
+    const FixingHoles& fixings = grid.fixings;
+    const auto text = [&](std::size_t i, const DieEntry& entry) {
+        return i < place.dieTexts.size() ? place.dieTexts[i] : DieLayerText(entry);
+    };
     std::vector<std::string_view> reserved = {"0", SheetLayer, "DEFPOINTS"};
     if (!place.clamps.empty()) reserved.push_back(ClampsLayer);
     if (place.part) reserved.insert(reserved.end(), {OutlineLayer, BendLayer, NotchLayer, MarkLayer});
@@ -366,11 +374,12 @@ std::vector<LayerRow> LayersOf(const PunchConditions& conditions, const FixingHo
         layers.push_back({std::string(MarkLayer), "", 2});
     }
     for (std::size_t i = 0; i < dieNames.size(); ++i) {
-        layers.push_back({dieNames[i], DieLayerText(conditions.Dies[i]), DieLayerColour(i)});
+        if (i < grid.counts.size() && grid.counts[i] <= 0) continue;
+        layers.push_back({dieNames[i], text(i, conditions.Dies[i]), DieLayerColour(i)});
     }
     if (!fixings.empty()) {
         fixingName = FixingLayerName(fixings.die, dieNames, reserved);
-        layers.push_back({fixingName, DieLayerText(fixings.die), DieLayerColour(dieNames.size())});
+        layers.push_back({fixingName, text(dieNames.size(), fixings.die), DieLayerColour(dieNames.size())});
     }
     return layers;
 }
@@ -435,7 +444,7 @@ struct Layout {
 
 Layout LayOut(const HoleGrid& grid, const PunchConditions& conditions, const DrawingPlace& place) {
     Layout layout;
-    layout.layers = LayersOf(conditions, grid.fixings, place, layout.dieNames, layout.fixingName);
+    layout.layers = LayersOf(grid, conditions, place, layout.dieNames, layout.fixingName);
     layout.firstEntity = FirstLayer + static_cast<std::uint32_t>(layout.layers.size());
     layout.handleSeed =
         layout.firstEntity + 1 + static_cast<std::uint32_t>(place.clamps.size() + HoleCount(grid) + PartEntityCount(place));

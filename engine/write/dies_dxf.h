@@ -34,11 +34,13 @@ inline constexpr std::string_view MarkLayer = "MARK";
 // obround's ends as bulges), dies of unknown size as POINT; each die on its own layer
 // (DieLayerNames) in a colour of its own, the sheet's outline on SHEET, the place's clamps on
 // CLAMPS. A die's holes come together, in grid order. The fixing holes come after the
-// perforation, on a layer of their own (FixingLayerName) in the colour after the dies'. Texts are code page 932 ($DWGCODEPAGE
-// ANSI_932): a layer keeps its die's text as its description. With a part, after the holes: its
-// outline and cut-outs as closed LWPOLYLINE (arcs as bulges) on OUTLINE, each bend line a LINE on
-// BEND in the line type DASHED, the notches' corner pieces and reliefs on NOTCH and the mark a
-// TEXT on MARK.
+// perforation, on a layer of their own (FixingLayerName) in the colour after the dies'. A die
+// without a hole has no layer. Texts are code page 932 ($DWGCODEPAGE ANSI_932): a layer keeps its
+// die's text as its description, as the place's dieTexts give it (ASCII with \U+XXXX escapes, so
+// that a reader that takes the file for UTF-8 reads it too), else as it stands. With a part, after
+// the holes: its outline and cut-outs as closed LWPOLYLINE (arcs as bulges) on OUTLINE, each bend
+// line a LINE on BEND in the line type DASHED, the notches' corner pieces and reliefs on NOTCH and
+// the mark a TEXT on MARK.
 void MakeDiesDxfText(TextSink& sink, const HoleGrid& grid, const PunchConditions& conditions,
                      const DrawingPlace& place = {});
 void MakeDiesDxfText(std::string& text, const HoleGrid& grid, const PunchConditions& conditions,

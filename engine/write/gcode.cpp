@@ -95,6 +95,20 @@ std::string ShapeWords(const DieShape& shape) {
     return "size unknown";
 }
 
+}  // namespace
+
+std::string CutOnLine(const CutSettings& settings) {
+    const double s = settings.tool == CutTool::Router ? settings.spindle : settings.power;
+    if (!(s > 0.0)) return settings.cutOn;
+    return settings.cutOn + " S" + Decimal(s);
+}
+
+bool PlasmaHeights(const CutSettings& settings) {
+    return settings.tool == CutTool::Plasma && (settings.pierceHeight > 0.0 || settings.cutHeight > 0.0);
+}
+
+namespace {
+
 DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const CutSettings& s) {
     DieCut cut;
     cut.refused = refused;
@@ -105,14 +119,14 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     const bool router = s.tool == CutTool::Router;
     cut.drilled = router && shape.kind == DieShapeKind::Round;
     if (cut.drilled) {
-        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\n" + s.cutOn + "\nF" + Decimal(s.feed) + "\n";
+        cut.comment = "(" + name + ": " + ShapeWords(shape) + ", drill " + Decimal(shape.sizeX) + " mm)\nM0\n" + CutOnLine(s) + "\nF" + Decimal(s.feed) + "\n";
         cut.lines = {{"X", true, 0, 0, "\n"}};
         cut.cutLength = s.safeZ + s.depth;
         cut.extraRapid = s.safeZ + s.depth;
         return cut;
     }
     cut.comment = "(" + name + ": " + ShapeWords(shape) + (router ? ", mill, cutter " : ", kerf ") + Decimal(s.kerf) + " mm)\n";
-    if (router) cut.comment += "M0\n" + s.cutOn + "\n";
+    if (router) cut.comment += "M0\n" + CutOnLine(s) + "\n";
     cut.comment += "F" + Decimal(s.feed) + "\n";
     const Outline o = OutlineOf(shape, s.kerf);
     cut.startX = o.px - s.leadIn, cut.startY = o.py;
@@ -121,8 +135,11 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     if (router) {
         cut.lines.push_back({"G1 Z" + Decimal(-s.depth) + "\n"});
     } else {
-        cut.lines.push_back({s.cutOn + "\n"});
+        cut.lines.push_back({CutOnLine(s) + "\n"});
         if (s.pierce > 0) cut.lines.push_back({"G4 P" + Decimal(s.pierce) + "\n"});
+        // The torch pierces at its pierce height (where the program and every hole before left
+        // it) and goes down to its cut height to cut.
+        if (PlasmaHeights(s)) cut.lines.push_back({"G1 Z" + Decimal(s.cutHeight) + "\n"});
     }
     if (s.leadIn > 0) cut.lines.push_back({"G1 X", true, o.px, o.py, "\n", false});  // along X: Y stays
     for (const Segment& g : o.segments) {
@@ -132,6 +149,11 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     cut.lines.push_back({router ? "G0 Z" + Decimal(s.safeZ) + "\n" : s.cutOff + "\n"});
     cut.cutLength = s.leadIn + o.length + (router ? s.safeZ + s.depth : 0.0);
     cut.extraRapid = router ? s.safeZ + s.depth : 0.0;
+    if (PlasmaHeights(s)) {
+        cut.lines.push_back({"G0 Z" + Decimal(s.pierceHeight) + "\n"});
+        cut.cutLength += std::abs(s.pierceHeight - s.cutHeight);
+        cut.extraRapid += std::abs(s.pierceHeight - s.cutHeight);
+    }
     return cut;
 }
 
@@ -176,6 +198,7 @@ Program ProgramOf(const HoleGrid& grid, const PunchConditions& conditions, const
     }
     for (const std::string& line : settings.startLines) program.head += line + "\n";
     if (settings.tool == CutTool::Router) program.head += "G0 Z" + Decimal(settings.safeZ) + "\n";
+    if (PlasmaHeights(settings)) program.head += "G0 Z" + Decimal(settings.pierceHeight) + "\n";
     for (const std::string& line : settings.endLines) program.tail += line + "\n";
     return program;
 }
@@ -423,6 +446,8 @@ CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, cons
         const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
         for (std::size_t i = 0; i < at.x.size(); ++i) hole(at.x[i], at.y[i]);
     }
+    // The torch goes up to its pierce height from the program's origin once, at the start.
+    if (PlasmaHeights(settings) && time.pierces > 0) time.rapidMm += settings.pierceHeight;
     if (place.part) {
         const PartCutProgram cut = MakePartCut(*place.part, settings, place.originX, place.originY, atX, atY);
         time.lengthMm += cut.length;

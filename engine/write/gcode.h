@@ -30,6 +30,14 @@ struct CutSettings {
     double leadIn = 0.5;    // mm: each cut starts this far inside the hole and moves out to the outline
     double depth = 2.0;     // router: mm below the surface that it drills and mills to
     double safeZ = 5.0;     // router: mm above the surface that it moves at
+    // The S word of the cut-on line: the router's spindle speed in rpm, the laser's or plasma's
+    // power in percent; 0: none (the control's own setting).
+    double spindle = 0.0;
+    double power = 0.0;
+    // Plasma: the torch's height over the sheet while it pierces and while it cuts, written as
+    // Z moves around each hole; both 0: no Z word (the laser's program).
+    double pierceHeight = 0.0;
+    double cutHeight = 0.0;
     PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
     DieOrder dieOrder = DieOrder::List;   // and the dies each other
     // The program's first and last lines, and what turns the cut on and off: the beam or the
@@ -74,6 +82,12 @@ void MakeGcodeText(std::string& text, const HoleGrid& grid, const PunchCondition
                    const CutSettings& settings, const DrawingPlace& place = {});
 std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditions, const CutSettings& settings,
                            const DrawingPlace& place = {});
+
+// The line that turns the cut on, with the S word of the tool's spindle speed or power where one
+// is given (on the last of several lines).
+std::string CutOnLine(const CutSettings& settings);
+// Whether the plasma torch is moved to its pierce and cut heights.
+bool PlasmaHeights(const CutSettings& settings);
 
 // What the program takes: every move of it measured as written.
 struct CutTime {

@@ -5,6 +5,7 @@
 #include "engine/write/post_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/base/byte_masks.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
@@ -430,6 +432,62 @@ private:
         }
     }
 
+    // --- The hits after the first of a row, in the rows order ----------------------------------
+
+    // Where a [hit] of one line of X, Y and literals alone follows a hit of the same die in its
+    // row, with modal words, no patterns and no MaxLines: only the X word changes (the Y word is
+    // the one before, and left out), so the line is its texts and the X word, with no question
+    // asked per hit. BeginPart makes the line's two texts.
+    bool QuickRowHits() const { return quickLine_ && !patterns_ && settings_.modal && settings_.maxLines == 0; }
+
+    void CompileQuickLine() {
+        quickLine_ = false;
+        if (hit_.size() != 1) return;
+        int xs = 0;
+        for (const LineOp& op : hit_.front().ops) {
+            if (op.kind == LineOp::X) ++xs;
+            else if (op.kind != LineOp::Literal && op.kind != LineOp::Y) return;
+        }
+        if (xs != 1) return;
+        quickBefore_.clear();
+        quickAfter_.clear();
+        bool afterX = false;
+        for (const LineOp& op : hit_.front().ops) {
+            if (op.kind == LineOp::X) {
+                quickBefore_ += op.text;
+                afterX = true;
+            } else if (op.kind == LineOp::Literal) {
+                (afterX ? quickAfter_ : quickBefore_) += op.text;
+            }
+        }
+        quickAfter_ += '\n';
+        quickNumbered_ = hit_.front().numbered;
+        quickShort_ = quickBefore_.size() <= 16 && quickAfter_.size() <= 16;
+        std::memset(quickBefore16_, 0, 16);
+        std::memset(quickAfter16_, 0, 16);
+        if (quickShort_) {
+            std::memcpy(quickBefore16_, quickBefore_.data(), quickBefore_.size());
+            std::memcpy(quickAfter16_, quickAfter_.data(), quickAfter_.size());
+        }
+        quickLine_ = true;
+    }
+
+    void WriteQuickHit(const PostWords& xWords, std::size_t c) {
+        char* out = blocks_->Out();
+        if (quickNumbered_) out = WriteLineNumber(out);
+        // Texts of up to 16 bytes go as one fixed move each, the line room taking what lies past them.
+        if (quickShort_) {
+            std::memcpy(out, quickBefore16_, 16);
+            out = xWords.CopyTo(out + quickBefore_.size(), c);
+            std::memcpy(out, quickAfter16_, 16);
+        } else {
+            std::memcpy(out, quickBefore_.data(), quickBefore_.size());
+            out = xWords.CopyTo(out + quickBefore_.size(), c);
+            std::memcpy(out, quickAfter_.data(), quickAfter_.size());
+        }
+        blocks_->Written(out + quickAfter_.size());
+    }
+
     // --- Files -------------------------------------------------------------------------------
 
     void BeginPart(int part) {
@@ -448,6 +506,7 @@ private:
         firstHit_ = Compile(PostSection::FirstHit);
         hit_ = Compile(PostSection::Hit);
         pattern_ = Compile(PostSection::Pattern);
+        CompileQuickLine();
     }
 
     // Makes room in this file for a unit of `lines` lines and the lines that end a file; splits
@@ -735,12 +794,34 @@ private:
             if (grid.counts[k - 1] <= 0) continue;
             const auto level = static_cast<std::int32_t>(k);
             if (values_.order == PunchOrder::Rows) {
-                const std::uint8_t* levels = grid.levels.data();
-                const std::int32_t columns = grid.columns;
-                std::size_t index = 0;
+                // Each row's hits of the die as a bit mask: a noisy picture's levels make a test
+                // per point a branch no processor predicts.
+                const auto columns = static_cast<std::size_t>(grid.columns);
+                std::vector<std::uint64_t> mask(MaskWords(columns));
+                const bool quick = QuickRowHits();
                 for (std::int32_t r = 0; r < grid.rows; ++r) {
-                    for (std::int32_t c = 0; c < columns; ++c, ++index) {
-                        if (levels[index] == k) OnHit(level, r, c);
+                    EqualMasks(grid.levels.data() + static_cast<std::size_t>(r) * columns, columns, &k, 1, mask.data(), mask.size());
+                    bool first = true;
+                    std::int32_t last = -1;
+                    std::uint64_t quickHits = 0;
+                    const PostWords& xWords = IsShiftedRow(grid_.geometry, r) ? oddX_ : evenX_;
+                    for (std::size_t w = 0; w < mask.size(); ++w) {
+                        for (std::uint64_t m = mask[w]; m != 0; m &= m - 1) {
+                            const auto c = static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(std::countr_zero(m)));
+                            if (first || !quick) {
+                                OnHit(level, r, c);
+                                first = false;
+                                continue;
+                            }
+                            WriteQuickHit(xWords, static_cast<std::size_t>(c));
+                            last = c;
+                            ++quickHits;
+                        }
+                    }
+                    if (quickHits > 0) {
+                        linesInPart_ += quickHits;
+                        unitsInPart_ += quickHits;
+                        lastX_ = grid_.X(r, last);
                     }
                 }
                 continue;
@@ -765,6 +846,10 @@ private:
     std::string header_;
     std::array<std::uint64_t, PostSectionCount> sectionLines_{};
     std::vector<CompiledLine> firstHit_, hit_, pattern_;
+    bool quickLine_ = false, quickNumbered_ = false;
+    std::string quickBefore_, quickAfter_;  // the [hit] line's texts before and after its X word
+    bool quickShort_ = false;                // both within 16 bytes, kept as well in:
+    char quickBefore16_[16] = {}, quickAfter16_[16] = {};
     std::uint64_t hits_ = 0, dies_ = 0;
     bool patterns_ = false;
 

@@ -31,6 +31,14 @@ std::string Escaped(std::string_view text) {
     return escaped;
 }
 
+// y' = 2 * originY + height - y: the bottom edge (originY) at the viewBox's bottom.
+std::string FlipTransform(const PunchConditions& conditions, const DrawingPlace& place) {
+    return "matrix(1 0 0 -1 0 " + Decimal(2 * place.originY + conditions.Height) + ")";
+}
+std::string Flip(const PunchConditions& conditions, const DrawingPlace& place) {
+    return " transform=\"" + FlipTransform(conditions, place) + "\"";
+}
+
 std::string Head(const PunchConditions& conditions, const DrawingPlace& place) {
     const std::string width = Decimal(conditions.Width), height = Decimal(conditions.Height);
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -38,26 +46,26 @@ std::string Head(const PunchConditions& conditions, const DrawingPlace& place) {
                        "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"" +
                        width + "mm\" height=\"" + height + "mm\" viewBox=\"" + Decimal(place.originX) + " " +
                        Decimal(place.originY) + " " + width + " " + height + "\">\n";
-    // y' = 2 * originY + height - y: the bottom edge (originY) at the viewBox's bottom.
-    head += "<g transform=\"matrix(1 0 0 -1 0 " + Decimal(2 * place.originY + conditions.Height) + ")\">\n";
+    // Every layer a group at the top, as Inkscape lists layers, each with the flip of its own.
+    const std::string flip = Flip(conditions, place);
     const auto rectangle = [](const SheetRectangle& r) {
         return "<rect x=\"" + Decimal(r.left) + "\" y=\"" + Decimal(r.bottom) + "\" width=\"" + Decimal(r.right - r.left) +
                "\" height=\"" + Decimal(r.top - r.bottom) + "\"/>\n";
     };
     const double x = place.originX, y = place.originY;
     head += "<g id=\"SHEET\" inkscape:groupmode=\"layer\" inkscape:label=\"SHEET\" fill=\"none\" stroke=\"#000000\" "
-            "stroke-width=\"0.2\">\n" +
+            "stroke-width=\"0.2\"" + flip + ">\n" +
             rectangle({x, y, x + conditions.Width, y + conditions.Height}) + "</g>\n";
     if (!place.clamps.empty()) {
         head += "<g id=\"CLAMPS\" inkscape:groupmode=\"layer\" inkscape:label=\"CLAMPS\" fill=\"none\" stroke=\"#808080\" "
-                "stroke-width=\"0.2\">\n";
+                "stroke-width=\"0.2\"" + flip + ">\n";
         for (const SheetRectangle& c : place.clamps) head += rectangle({x + c.left, y + c.bottom, x + c.right, y + c.top});
         head += "</g>\n";
     }
     return head;
 }
 
-constexpr std::string_view Tail = "</g>\n</svg>\n";
+constexpr std::string_view Tail = "</svg>\n";
 
 // A closed contour as a path's data, its bulges as arcs.
 std::string PathData(const Contour& contour, double x, double y) {
@@ -107,18 +115,18 @@ std::string PartGroups(const DrawingPlace& place) {
 struct DieElements {
     std::string open, start, middle, end;
 
-    DieElements(const DieShape& shape, const std::string& id, const std::string& label) {
+    DieElements(const DieShape& shape, const std::string& id, const std::string& label, const std::string& flip) {
         open = "<g id=\"" + id + "\" inkscape:groupmode=\"layer\" inkscape:label=\"" + Escaped(label) + "\" fill=\"#000000\"";
         switch (shape.kind) {
             case DieShapeKind::Round:
             case DieShapeKind::Unknown:
-                open += ">\n";
+                open += " transform=\"" + flip + "\">\n";
                 start = "<circle cx=\"";
                 middle = "\" cy=\"";
                 end = "\" r=\"" + (shape.Known() ? Decimal(shape.sizeX / 2) : std::string("0")) + "\"/>\n";
                 break;
             default: {
-                open += " transform=\"translate(" + Decimal(-shape.sizeX / 2) + " " + Decimal(-shape.sizeY / 2) + ")\">\n";
+                open += " transform=\"" + flip + " translate(" + Decimal(-shape.sizeX / 2) + " " + Decimal(-shape.sizeY / 2) + ")\">\n";
                 start = "<rect x=\"";
                 middle = "\" y=\"";
                 end = "\" width=\"" + Decimal(shape.sizeX) + "\" height=\"" + Decimal(shape.sizeY) + "\"";
@@ -201,7 +209,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
             grid, PunchPlan(PunchOrder::Rows),
             [&](std::int32_t level) {
                 const auto k = static_cast<std::size_t>(level) - 1;
-                die.emplace(shapes[k + 1], groups.ids[k], groups.labels[k]);
+                die.emplace(shapes[k + 1], groups.ids[k], groups.labels[k], FlipTransform(conditions, place));
                 room = die->Room(centres->Room());
                 blocks.Append(die->open);
             },
@@ -215,7 +223,7 @@ void MakeSvgText(TextSink& sink, const HoleGrid& grid, const PunchConditions& co
             [&](std::int32_t) { blocks.Append("</g>\n"); });
         // The fixing holes after the perforation, in their own group.
         if (!grid.fixings.empty()) {
-            const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel);
+            const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel, FlipTransform(conditions, place));
             const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
             std::string text = fixing.open;
             for (std::size_t i = 0; i < at.x.size(); ++i)
@@ -243,7 +251,7 @@ std::size_t SvgSizeBound(const HoleGrid& grid, const PunchConditions& conditions
     std::size_t bound = Head(conditions, place).size() + Tail.size() + PartGroups(place).size();
     const Groups groups = GroupsOf(conditions, grid.fixings, labels);
     if (!grid.fixings.empty()) {
-        const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel);
+        const DieElements fixing(grid.fixings.shape, groups.fixingId, groups.fixingLabel, FlipTransform(conditions, place));
         const std::size_t number = DecimalLength(LargestCoordinate(grid, conditions, place));
         bound += fixing.open.size() + 5 + grid.fixings.size() * fixing.Room(2 * number);
     }
@@ -252,7 +260,7 @@ std::size_t SvgSizeBound(const HoleGrid& grid, const PunchConditions& conditions
     const HoleCentres centres(grid, conditions.Height, place);
     for (std::size_t k = 0; k < conditions.Dies.size() && k < grid.counts.size(); ++k) {
         if (grid.counts[k] <= 0) continue;
-        const DieElements die(shapes[k + 1], groups.ids[k], groups.labels[k]);
+        const DieElements die(shapes[k + 1], groups.ids[k], groups.labels[k], FlipTransform(conditions, place));
         bound += die.open.size() + 5 + static_cast<std::size_t>(grid.counts[k]) * die.Room(centres.Longest());
     }
     return bound;

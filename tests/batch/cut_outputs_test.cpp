@@ -20,6 +20,7 @@
 #include "platform/qt/picture_file.h"
 #include "support/dxf_reader.h"
 #include "support/files.h"
+#include "support/gcode_reader.h"
 
 namespace ombrelo {
 namespace {
@@ -177,6 +178,55 @@ TEST_F(CutOutputsTest, ThePressesClampsAreDrawn) {
     // Without a press there is none.
     ASSERT_EQ(Run(Sheet({"-o", drawing, "--dxf-holes", "dies"})).code, 0);
     EXPECT_EQ(test::ReadDxf(ReadBytes(drawing)).Layer("CLAMPS"), nullptr);
+
+    // The clamps are drawn, not taken out: the cutter's outputs have every hole the sheet has
+    // without a press, the punch data fewer (those the clamps would strike).
+    auto holes = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = Sheet({"-o", dir.File(name)});
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(Run(args).code, 0) << name;
+        const std::string text = ReadBytes(dir.File(name));
+        if (name.ends_with(".svg")) {
+            std::size_t n = 0;
+            for (std::size_t at = text.find("<circle"); at != std::string::npos; at = text.find("<circle", at + 1)) ++n;
+            return n;
+        }
+        if (name.ends_with(".gcode")) return test::ReadGcode(text).holes.size();
+        if (name.ends_with(".dxf")) {
+            std::size_t n = 0;
+            for (const test::DxfEntity& e : test::ReadDxf(text).entities) n += e.layer != "SHEET" && e.layer != "CLAMPS";
+            return n;
+        }
+        // The punch data's hit lines: those with a position.
+        std::size_t n = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) n += !line.empty() && (line[0] == 'X' || line[0] == 'Y');
+        return n;
+    };
+    const std::vector<std::string> press = {"--machine", dir.File("press.ini")};
+    for (const std::string name : {"a.svg", "a.gcode", "a.dxf"}) {
+        const std::vector<std::string> dies = name.ends_with(".dxf") ? std::vector<std::string>{"--dxf-holes", "dies"} : std::vector<std::string>{};
+        std::vector<std::string> withPress = dies;
+        withPress.insert(withPress.end(), press.begin(), press.end());
+        EXPECT_EQ(holes(name, withPress), holes(name, dies)) << name;
+    }
+    EXPECT_LT(holes("a.nct", press), holes("a.nct", {}));
+}
+
+// A die's Japanese text in the dies' DXF: ASCII escapes, in the one file and in a façade's.
+TEST_F(CutOutputsTest, TheDiesTextsOfTheDrawingAreAscii) {
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"--panels", "2x1"}}) {
+        std::vector<std::string> args = {picture, "--width", "400", "--pitch", "20", "--die", "\xE4\xB8\xB8" "5=T50",
+                                         "--die", "SQ8=T51", "--die", "OB6x12=T52", "-o", dir.File("wave.dxf"), "--dxf-holes", "dies"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string text = ReadBytes(dir.File(extra.empty() ? "wave.dxf" : "wave-R1C1.dxf"));
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        const test::DxfLayer* layer = test::ReadDxf(text).Layer("T50__5");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->description, "T50_\\U+4E385");
+    }
 }
 
 TEST_F(CutOutputsTest, WrongValuesExitWithTwoAndWriteNothing) {

@@ -179,6 +179,35 @@ TEST_F(BatchFiguresTest, WrongFigureArgumentsExitWithTwo) {
         EXPECT_THAT(help.out, HasSubstr(std::string("  ") + option)) << option;
 }
 
+TEST_F(BatchFiguresTest, TheWeightWorkedByHand) {
+    // A black 200 x 150 mm sheet of D5 at pitch 10 is π·2.5²/100 = 19.635 % open; 2 mm of steel
+    // at 7850 kg/m³ weighs 15.7 kg/m² whole, 15.7 × 0.80365 = 12.617 kg/m² punched, and
+    // 12.617 × 0.03 m² = 0.37852 kg. Two such panels: 0.75704 kg.
+    WriteBytes(picture, HalfBlackBmp(4, 3, 4));
+    std::filesystem::create_directory(dir.Path() / "bin/materials");
+    WriteBytes(dir.File("bin/materials/steel.ini"), "[MATERIAL]\nName=Steel\nDensity=7850\n");
+    const std::vector<std::string> args = {picture, "--width", "200", "--pitch", "10", "--die", "D5=T1", "--material-profile", "steel",
+                                           "--report", "json"};
+    // No thickness, no weight.
+    EXPECT_FALSE(nlohmann::json::parse(Run(args).out).contains("weight"));
+    std::vector<std::string> thick = args;
+    thick.insert(thick.end(), {"--thickness", "2"});
+    const Result r = Run(thick);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json weight = nlohmann::json::parse(r.out).at("weight");
+    EXPECT_NEAR(weight.at("kg").get<double>(), 0.37852, 1e-5);
+    EXPECT_NEAR(weight.at("kg_per_m2").get<double>(), 12.6173, 1e-4);
+    thick.insert(thick.end(), {"--panels", "2x1"});
+    const nlohmann::json facade = nlohmann::json::parse(Run(thick).out);
+    EXPECT_NEAR(facade.at("panels").at(0).at("report").at("weight").at("kg").get<double>(), 0.37852, 1e-5);
+    EXPECT_NEAR(facade.at("weight").at("kg").get<double>(), 0.75704, 1e-5);
+    EXPECT_NEAR(facade.at("weight").at("kg_per_m2").get<double>(), 12.6173, 1e-4);
+    const Result text = Run({picture, "--width", "200", "--pitch", "10", "--die", "D5=T1", "--material-profile", "steel",
+                             "--thickness", "2", "--panels", "2x1", "--report"});
+    EXPECT_THAT(text.out, HasSubstr("\nWeight: 0.38 kg (12.62 kg/m²)\n"));
+    EXPECT_THAT(text.out, HasSubstr("\n\nFacade: 2 panels, 0.76 kg (12.62 kg/m²)\n"));
+}
+
 TEST_F(BatchFiguresTest, AFacadesPanelsEachWithTheirFigures) {
     WriteBytes(picture, HalfBlackBmp(4, 3, 2));
     const std::string png = dir.File("map.png");

@@ -183,7 +183,7 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_GT(group, svg.find("<g id=\"T20\""));
     EXPECT_EQ(svg.substr(group).find("<g", 2), std::string::npos);
     EXPECT_NE(svg.find("<circle cx=\"12.0\" cy=\"12.0\" r=\"3.0\"/>\n<circle cx=\"188.0\" cy=\"12.0\" r=\"3.0\"/>\n"
-                       "<circle cx=\"188.0\" cy=\"121.0\" r=\"3.0\"/>\n<circle cx=\"12.0\" cy=\"121.0\" r=\"3.0\"/>\n</g>\n</g>\n</svg>\n",
+                       "<circle cx=\"188.0\" cy=\"121.0\" r=\"3.0\"/>\n<circle cx=\"12.0\" cy=\"121.0\" r=\"3.0\"/>\n</g>\n</svg>\n",
                        group),
               std::string::npos);
 
@@ -222,29 +222,41 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_EQ(std::to_string(test::ReadGcode(refused).holes.size()), punch.substr(count, punch.find(' ', count) - count));
 }
 
-// With a press, a fixing hole on a clamp is left out of every output and named on stderr; the
-// others are punched as without one.
-TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutAndNamed) {
+// With a press, a fixing hole on a clamp is left out of the press's outputs (the punch data, the
+// classic DXF) and named on stderr; the others are punched as without one. A cutter's outputs
+// (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole, nothing named.
+TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed) {
     std::filesystem::create_directory(dir.Path() / "bin/machines");
     WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=20\n");
     const std::vector<std::string> args = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D6=T20",
                                            "--fixing-inset", "12", "--machine", "press"};
     const std::string named = "ombrelo-batch: fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone "
                               "that reaches it\n";
-    for (const char* name : {"out.nct", "out.dxf", "out.svg", "out.gcode"}) {
+    struct Case {
+        const char* name;
+        bool dies;         // --dxf-holes dies
+        bool forThePress;  // the clamps' hole left out and named
+    } cases[] = {{"out.nct", false, true}, {"levels.dxf", false, true}, {"out.dxf", true, false}, {"out.svg", false, false},
+                 {"out.gcode", false, false}};
+    for (const Case& c : cases) {
         std::vector<std::string> more = args;
-        more.insert(more.end(), {"-o", dir.File(name)});
-        if (std::string_view(name) == "out.dxf") more.insert(more.end(), {"--dxf-holes", "dies"});
+        more.insert(more.end(), {"-o", dir.File(c.name)});
+        if (c.dies) more.insert(more.end(), {"--dxf-holes", "dies"});
         std::string err;
-        ASSERT_EQ(Run(more, &err), 0) << name << ": " << err;
-        EXPECT_EQ(err, "ombrelo-batch: 59 holes left out: under the press's clamps\n" + named) << name;
+        ASSERT_EQ(Run(more, &err), 0) << c.name << ": " << err;
+        EXPECT_EQ(err, c.forThePress ? "ombrelo-batch: 59 holes left out: under the press's clamps\n" + named : "") << c.name;
     }
     EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
     std::size_t fixing = 0;
     for (const test::DxfEntity& e : test::ReadDxf(ReadBytes(dir.File("out.dxf"))).entities) fixing += e.layer == "FIX_T20_D6";
-    EXPECT_EQ(fixing, 3u);
-    EXPECT_EQ(ReadBytes(dir.File("out.svg")).find("cx=\"12.0\" cy=\"12.0\""), std::string::npos);
+    EXPECT_EQ(fixing, 4u);
+    EXPECT_NE(ReadBytes(dir.File("out.svg")).find("cx=\"12.0\" cy=\"12.0\""), std::string::npos);
+    const test::GcodeProgram program = test::ReadGcode(ReadBytes(dir.File("out.gcode")));
+    // The fixing hole on the clamp is cut: pierced within its 6 mm about (12, 12).
+    EXPECT_EQ(std::count_if(program.holes.begin(), program.holes.end(),
+                            [](const test::GcodeHole& hole) { return std::hypot(hole.startX - 12.0, hole.startY - 12.0) < 3.0; }),
+              1);
 }
 
 TEST_F(BatchPanelsTest, OnePanelIsTheClassicOutput) {

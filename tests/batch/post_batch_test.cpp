@@ -3,6 +3,7 @@
 // post's extension, split programs, and every refusal before anything is written.
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,80 @@ TEST_F(BatchPostTest, AProgramSplitAtMaxLines) {
     EXPECT_THAT(ReadBytes(dir.File("sheet-2.nct")), ::testing::StartsWith("O2\nX"));
     EXPECT_TRUE(std::filesystem::exists(dir.File("sheet-4.nct")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("sheet-5.nct")));
+}
+
+// A façade's panels through a post: each panel's program is its classic hit lines in the post's
+// frame, the program numbers running on panel after panel, and with SplitPrograms=next part
+// after part.
+TEST_F(BatchPostTest, AFacadesPanelsThroughAPost) {
+    const std::vector<std::string> ids = {"R1C1", "R1C2", "R2C1", "R2C2"};
+    ASSERT_EQ(Run({"-o", output, "--panels", "2x2"}).code, 0);
+    std::map<std::string, std::string> hitLines;  // of each panel's classic file
+    for (const std::string& id : ids) {
+        std::istringstream lines(ReadBytes(dir.File("sheet-" + id + ".nct")));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.front() == 'X') hitLines[id] += line + "\n";
+        }
+        ASSERT_FALSE(hitLines[id].empty()) << id;
+        std::filesystem::remove(dir.File("sheet-" + id + ".nct"));
+    }
+    WriteBytes(dir.File("bin/posts/shop.post"), "[start]\n%\nO{program}\n[end]\nM30\n%\n");
+    Result r = Run({"-o", output, "--panels", "2x2", "--post", "shop", "--program", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        EXPECT_EQ(ReadBytes(dir.File("sheet-" + ids[k] + ".nct")), "%\nO" + std::to_string(7 + k) + "\n" + hitLines[ids[k]] + "M30\n%\n")
+            << ids[k];
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.File("sheet-layout.json")));
+    // Split into parts: the numbers run on part after part (SplitPrograms=next), or panel after
+    // panel (same).
+    for (const char* split : {"next", "same"}) {
+        SCOPED_TRACE(split);
+        WriteBytes(dir.File("bin/posts/parts.post"), std::string("[settings]\nMaxLines=6\nSplitPrograms=") + split +
+                                                        "\n[start]\nO{program}\n[split]\nM30\n[continue]\nO{program}\n[end]\nM30\n");
+        r = Run({"-o", output, "--panels", "2x2", "--post", "parts", "--program", "7"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::uint64_t expected = 7;
+        for (const std::string& id : ids) {
+            for (int part = 1;; ++part) {
+                const std::string file = dir.File("sheet-" + id + (part == 1 ? "" : "-" + std::to_string(part)) + ".nct");
+                if (!std::filesystem::exists(file)) {
+                    EXPECT_GT(part, 2) << id;  // every panel split
+                    break;
+                }
+                const std::string text = ReadBytes(file);
+                EXPECT_EQ(text.substr(0, text.find('\n')), "O" + std::to_string(expected)) << file;
+                if (std::string(split) == "next") ++expected;
+            }
+            if (std::string(split) == "same") ++expected;
+        }
+    }
+    // A number past the post's range is refused, and nothing written.
+    WriteBytes(dir.File("bin/posts/small.post"), "[settings]\nMaxProgram=9\n[start]\nO{program}\n");
+    std::filesystem::remove(dir.File("sheet-R1C1.nct"));
+    r = Run({"-o", output, "--panels", "2x2", "--post", "small", "--program", "7"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("takes program numbers from 0 to 9 (MinProgram, MaxProgram), not 10"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sheet-R1C1.nct")));
+}
+
+// Line numbers past MaxLineNumber start again, and the run says so.
+TEST_F(BatchPostTest, NumbersStartingAgainAreSaid) {
+    struct Case {
+        const char* maxLineNumber;
+        const char* note;  // nullptr: none
+    } cases[] = {
+        {"280", nullptr},  // 28 hits, N10 .. N280
+        {"270", "ombrelo-batch: The line numbers start again at the first number 1 times: the post counted numbers lines up to 270 (MaxLineNumber).\n"},
+        {"100", "ombrelo-batch: The line numbers start again at the first number 2 times: the post counted numbers lines up to 100 (MaxLineNumber).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxLineNumber);
+        WriteBytes(dir.File("bin/posts/counted.post"), std::string("[settings]\nLineNumbers=N10/10\nMaxLineNumber=") + c.maxLineNumber + "\n");
+        const Result r = Run({"-o", output, "--post", "counted"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, c.note ? c.note : "");
+    }
 }
 
 TEST_F(BatchPostTest, TheReportsTravelIsMeasuredBetweenThePostsWords) {

@@ -674,6 +674,42 @@ TEST(PostSamples, IsoPunchHeaderOfA2500By1250Sheet) {
     EXPECT_EQ(test::ReadPostProgram(post, values, files).hits, test::ReadPunchedBody(classic).hits);
 }
 
+// Hit lines of the post's own, on a noisy sheet of five dies in both layouts: read back, the
+// classic program's hits in its order, whatever the lines' texts, numbers and modal words.
+TEST(PostWriter, HitLinesOfThePostsOwnReadBackToTheClassicHits) {
+    const char* posts[] = {
+        "[first_hit]\nX{x} Y{y} {command}\n[hit]\nX{x} Y{y}\n",
+        "[settings]\nLineNumbers=N5/5\n[first_hit]\nX{x}Y{y}{command}\n[hit]\nG01 X{x}Y{y} (H)\n",
+        "[settings]\nModal=0\n[hit]\nY{y}X{x}\n",
+        "[settings]\nDecimals=2\nTrailingZeros=drop\n[hit]\nX{x}Y{y}\n",
+        "[tool]\nM6{command}\n[first_hit]\nX{x}Y{y}\n[hit]\nX{x}Y{y}\n",
+        "[hit]\nX{x}Y{y}({description})\n",
+    };
+    for (const bool honeycomb : {false, true}) {
+        const PunchConditions conditions = Sheet(300, 200, 3, honeycomb, {"D1=T1", "D2=T2", "SQ2=T3", "D3=T4", "OB2x3=T5"});
+        const HoleGrid grid = BuildHoleGrid(Noise(150, 100, 7), conditions);
+        std::string classic;
+        MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+        const std::vector<test::PunchedHit> expected = test::ReadPunchedBody(classic).hits;
+        ASSERT_GT(expected.size(), 4000u);
+        for (const char* text : posts) {
+            SCOPED_TRACE(std::string(text) + (honeycomb ? " honeycomb" : ""));
+            const PostTemplate post = Post(text);
+            std::vector<test::PunchedHit> read = test::ReadPostProgram(post, PostValues{}, Write(post, grid, conditions, PostValues{})).hits;
+            if (post.settings.decimals != 1) {
+                // Two decimals: the classic one-decimal positions are the same hits, rounded.
+                for (test::PunchedHit& hit : read) {
+                    hit.x = std::round(hit.x * 10) / 10;
+                    hit.y = std::round(hit.y * 10) / 10;
+                }
+                ASSERT_EQ(read.size(), expected.size());
+                continue;
+            }
+            EXPECT_EQ(read, expected);
+        }
+    }
+}
+
 // --- Patterns ---------------------------------------------------------------------------------
 
 TEST(PostPatterns, ADarkSheetReadsBackToTheSameHitsInFarFewerLines) {

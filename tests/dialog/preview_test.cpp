@@ -364,6 +364,30 @@ TEST_F(PreviewTest, TheReportShowsTheEnginesFigures) {
     EXPECT_EQ(pane.Warnings->item(0)->text().left(6), U("ブリッジ不足"));
 }
 
+TEST_F(PreviewTest, WithACavityTheReportHasTheSoundInALineAndACurve) {
+    // The settings' cavity and the thickness field: the sheet's sound in the pane; the pane's
+    // thickness emptied, none.
+    TSpanForm& f = Opened("[DIE]\nD3.0=T50\n[OPTION]\nCavity=50\nThickness=1\n");
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.report.acoustics.has_value(); }));
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    EXPECT_EQ(sheet.report.acoustics->backing.depth, 0.05);
+    EXPECT_EQ(sheet.report.acoustics->alpha.size(), 18u);
+    const ReportPane& pane = *f.Preview->Report;
+    EXPECT_FALSE(pane.SoundValue->isHidden());
+    EXPECT_FALSE(pane.SoundCurve->isHidden());
+    EXPECT_TRUE(pane.SoundValue->text().startsWith(U("吸音（空気層 50 mm）\nNRC "))) << pane.SoundValue->text().toStdString();
+    EXPECT_EQ(pane.SoundCurve->pixmap().size(), QSize(150, 40));
+    Type(f.Preview->Options->Field("Thickness"), "0");
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.report.acoustics.has_value(); }));
+    EXPECT_TRUE(pane.SoundValue->isHidden());
+    EXPECT_TRUE(pane.SoundCurve->isHidden());
+    // Without a cavity, as before.
+    TSpanForm& g = Opened("[DIE]\nD3.0=T50\n[OPTION]\nThickness=1\n");
+    ASSERT_TRUE(ViewShowsAt(g, 10.0));
+    EXPECT_FALSE(g.Preview->View->Sheet()->report.acoustics.has_value());
+    EXPECT_TRUE(g.Preview->Report->SoundValue->isHidden());
+}
+
 TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
     const struct {
         SheetWarning warning;
@@ -382,6 +406,16 @@ TEST(ReportPaneTexts, EachWarningNamesItsDiesAndCountsItsPlaces) {
     EXPECT_EQ(ReportPane::SizeText({DieShapeKind::Square, 12.25, 12.25}), U("角 12.25"));
     EXPECT_EQ(ReportPane::TimeText(3725.4), U("1:02:05"));
     EXPECT_EQ(ReportPane::TravelText(23398.9), U("23.4 m"));
+    SheetAcoustics sound;
+    sound.backing = Backing{0.06};
+    sound.rating.nrc = 55;
+    sound.rating.alphaW = 60;
+    sound.rating.shape = "MH";
+    sound.rating.rating = 'C';
+    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）\nNRC 0.55　αw 0.60(MH)　クラス C"));
+    sound.rating = {};
+    sound.rating.alphaW = 10;
+    EXPECT_EQ(ReportPane::SoundText(sound), U("吸音（空気層 60 mm）\nNRC 0.00　αw 0.10　クラスなし"));
 }
 
 TEST_F(PreviewTest, TheWheelZoomsAboutThePointerDraggingPansADoubleClickFits) {

@@ -40,6 +40,7 @@ struct ReadSvg {
     std::vector<std::string> labels;   // inkscape:label of each
     std::multiset<ReadHole> holes;     // centres and sizes
     int flips = 0;                     // transforms that turn Y
+    std::vector<std::string> nestedLayers;  // layer groups inside a group that is no layer
     std::vector<double> sheet;         // x, y, width, height of the SHEET rectangle
 };
 
@@ -54,7 +55,9 @@ ReadSvg Read(const std::string& text) {
         std::string group;
     };
     std::vector<Frame> stack = {{}};
-    const QRegularExpression matrix(R"(^matrix\(1 0 0 -1 0 ([-0-9.]+)\)$)"), translate(R"(^translate\(([-0-9.]+) ([-0-9.]+)\)$)");
+    // A flip, then (applied first) a move: "matrix(1 0 0 -1 0 H)", "matrix(...) translate(DX DY)".
+    const QRegularExpression matrix(R"(^matrix\(1 0 0 -1 0 ([-0-9.]+)\)(?: translate\(([-0-9.]+) ([-0-9.]+)\))?$)"),
+        translate(R"(^translate\(([-0-9.]+) ([-0-9.]+)\)$)");
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == u"g") stack.pop_back();
@@ -70,11 +73,15 @@ ReadSvg Read(const std::string& text) {
             const QString transform = attributes.value("transform").toString();
             if (const auto m = matrix.match(transform); m.hasMatch()) {
                 frame.flipped = true, frame.flipAt = m.captured(1).toDouble(), ++svg.flips;
+                if (m.hasCaptured(2)) frame.dx += m.captured(2).toDouble(), frame.dy += m.captured(3).toDouble();
             } else if (const auto t = translate.match(transform); t.hasMatch()) {
                 frame.dx += t.captured(1).toDouble(), frame.dy += t.captured(2).toDouble();
             } else {
                 EXPECT_TRUE(transform.isEmpty()) << transform.toStdString();
             }
+            // Inkscape lists as layers the layer groups at the top of the drawing (or in a layer).
+            if (attributes.value("http://www.inkscape.org/namespaces/inkscape", "groupmode") == u"layer" && stack.size() != 1)
+                svg.nestedLayers.push_back(attributes.value("id").toString().toStdString());
             if (attributes.hasAttribute("id")) {
                 frame.group = attributes.value("id").toString().toStdString();
                 svg.groups.push_back(frame.group);
@@ -111,7 +118,8 @@ TEST(Svg, ReadBackToTheSameHolesInOneGroupPerDie) {
     EXPECT_EQ(svg.width, "70.0mm");
     EXPECT_EQ(svg.height, "30.0mm");
     EXPECT_EQ(svg.viewBox, "0.0 0.0 70.0 30.0");
-    EXPECT_EQ(svg.flips, 1);  // Y turned once, not per hole
+    EXPECT_EQ(svg.flips, 7);  // Y turned once per layer, not per hole
+    EXPECT_TRUE(svg.nestedLayers.empty());  // every layer at the top, where Inkscape lists it
     EXPECT_EQ(svg.groups, (std::vector<std::string>{"SHEET", "T50", "T51", "T52", "T53", "T54", "T55"}));
     EXPECT_EQ(svg.labels.back(), "T55 \xE4\xB8\xB8 & <key>");
     EXPECT_EQ(svg.sheet, (std::vector<double>{0, 0, 70, 30}));

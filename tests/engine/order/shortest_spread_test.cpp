@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -16,6 +17,7 @@
 #include "engine/order/punch_order.h"
 #include "engine/report/sheet_report.h"
 #include "engine/order/shortest_order.h"
+#include "engine/base/stop.h"
 #include "engine/press/zoning.h"
 #include "tests/engine/engine_fixtures.h"
 #include "support/punch_reader.h"
@@ -173,6 +175,33 @@ TEST(ShortestOrder, NoBudgetLeavesTheNearestPath) {
     const ShortenCount count = ShortenPath(grid, plan, order);
     EXPECT_GT(count.moves, 0u);
     EXPECT_LT(count.work, count.budget);
+}
+
+TEST(ShortestOrder, ARaisedStopFlagStopsItAndALoweredOneChangesNothing) {
+    for (const Sheet& sheet : {Sheets[0], Sheets[2], Sheets[3]}) {
+        SCOPED_TRACE(sheet.what);
+        const HoleGrid grid = GridOf(sheet);
+        PunchPlan plan(PunchOrder::Shortest);
+        // The path without any flag: what a lowered one must leave as it is.
+        std::vector<std::uint32_t> free = NearestOrder(grid);
+        ShortenPath(grid, plan, free);
+        std::atomic<bool> flag{false};
+        {
+            const StopScope scope(&flag);
+            std::vector<std::uint32_t> order = NearestOrder(grid);
+            ShortenPath(grid, plan, order);
+            EXPECT_EQ(order, free);
+            flag = true;
+            order = NearestOrder(grid);
+            EXPECT_THROW(ShortenPath(grid, plan, order), WorkStopped);
+            // The listed orders go through it: the report's and the program's too.
+            EXPECT_THROW(ListedOrder(grid, plan), WorkStopped);
+        }
+        // Outside the scope the flag is nobody's.
+        EXPECT_FALSE(StopRequested());
+        std::vector<std::uint32_t> order = NearestOrder(grid);
+        EXPECT_NO_THROW(ShortenPath(grid, plan, order));
+    }
 }
 
 TEST(ShortestOrder, WithAPressNeverSlowerThanByLengthByTheCycleTime) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -81,6 +84,40 @@ TEST(OpenMap, SizesAndUnknownDies) {
         double area = 0;
         for (double a : map.area) area += a;
         EXPECT_NEAR(area, c.width * c.height, 1e-9);
+    }
+}
+
+TEST(OpenMap, CountsEveryHoleInTheCellOfItsCentre) {
+    // Against the plain way: every point looked at once, its cell found by division. Seeded
+    // sheets of up to nine dies (the counters per level) and sheets of twelve (the histogram),
+    // both layouts; a fine pitch puts more than 255 rows into one row of cells.
+    std::mt19937 random(36);
+    std::vector<std::pair<test::SeededSheet, double>> sheets;
+    for (int i = 0; i < 40; ++i) sheets.emplace_back(test::MakeSeededSheet(random), std::vector<double>{7, 100, 33.3}[i % 3]);
+    std::vector<DieEntry> twelve;
+    for (int k = 1; k <= 12; ++k) twelve.push_back("D" + std::to_string(k) + "=T" + std::to_string(k));
+    sheets.push_back({{test::UniformRaster(12, 10, 90), test::Conditions(120, 100, 0.3, false, {"D0.2=T1", "D0.25=T2"})}, 100});
+    sheets.push_back({{test::UniformRaster(12, 10, 90), test::Conditions(120, 100, 0.3, true, twelve)}, 100});
+    for (int i = 0; i < 6; ++i) {
+        test::SeededSheet sheet = test::MakeSeededSheet(random);
+        sheet.conditions.Dies = twelve;
+        sheets.emplace_back(std::move(sheet), 50);
+    }
+    for (const auto& [sheet, cell] : sheets) {
+        const HoleGrid grid = BuildHoleGrid(sheet.picture, sheet.conditions);
+        const OpenMap map = MakeOpenMap(grid, sheet.conditions, cell);
+        const std::size_t kinds = map.kinds.size();
+        std::vector<std::int64_t> plain(map.holes.size(), 0);
+        for (std::int32_t r = 0; r < grid.rows; ++r)
+            for (std::int32_t c = 0; c < grid.columns; ++c) {
+                const HolePoint p = grid.Point(r, c);
+                if (p.Level == 0) continue;
+                const auto column = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(p.X / cell)), 0, map.columns - 1);
+                const auto row = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(p.Y / cell)), 0, map.rows - 1);
+                ++plain[static_cast<std::size_t>(row * map.columns + column) * kinds + static_cast<std::size_t>(p.Level - 1)];
+            }
+        EXPECT_EQ(map.holes, plain) << sheet.conditions.Width << " x " << sheet.conditions.Height << " at " << sheet.conditions.Pitch
+                                    << ", " << sheet.conditions.Dies.size() << " dies, cells of " << cell;
     }
 }
 

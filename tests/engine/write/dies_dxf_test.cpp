@@ -273,5 +273,89 @@ sys.exit(1 if auditor.has_errors or auditor.has_fixes else 0)
     EXPECT_NE(said.find("layer T50_\xE4\xB8\xB8" "5"), std::string::npos) << said;
 }
 
+// Text beyond ASCII as DXF's \U+ escapes, worked out by hand from the code points.
+TEST(DiesDxf, UnicodeEscapesOfTheTexts) {
+    struct Case {
+        std::string utf8, written;
+    } cases[] = {
+        {"T50_D5", "T50_D5"},
+        {"T50_\xE4\xB8\xB8" "5", "T50_\\U+4E385"},            // 丸 U+4E38, then "5"
+        {"\xEF\xBD\xB1", "\\U+FF71"},                          // half-width katakana a
+        {"\xC2\xB1" "0.1", "\\U+00B10.1"},                      // ±
+        {"\xE2\x91\xA0\xE2\x91\xA1", "\\U+2460\\U+2461"},       // ① ②
+        {"\xF0\x9F\x98\x80", "\\U+1F600"},                     // beyond the 16 bits: all its digits
+        {"a\xE4\xB8", "a\\U+FFFD\\U+FFFD"},                     // a sequence cut short
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DxfUnicodeText(c.utf8), c.written) << c.utf8;
+}
+
+// With the dies' texts escaped, the file is ASCII alone ($DWGCODEPAGE as it was), so that a
+// reader that takes it for UTF-8 reads it; a description too long for the group keeps its escapes
+// whole; a die without a hole has no layer.
+TEST(DiesDxf, EscapedTextsAndNoLayerForADieWithoutHoles) {
+    PunchConditions conditions = EveryShapeConditions();
+    HoleGrid grid = EveryShapeGrid();
+    ASSERT_GT(grid.counts[1], 0);
+    std::replace(grid.levels.begin(), grid.levels.end(), std::uint8_t{2}, std::uint8_t{0});
+    grid.counts[1] = 0;
+    DrawingPlace place;
+    for (const DieEntry& die : conditions.Dies) place.dieTexts.push_back(DieLayerText(die));
+    place.dieTexts[0] = "T50_\\U+4E385";
+    std::string longText = "T51_";
+    while (longText.size() < 250) longText += "\\U+4E38";
+    place.dieTexts[2] = longText;
+    std::string text;
+    MakeDiesDxfText(text, grid, conditions, place);
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    const DxfDrawing drawing = test::ReadDxf(text);
+    EXPECT_EQ(drawing.header.at("$DWGCODEPAGE"), (std::vector<std::string>{"ANSI_932"}));
+    const std::vector<std::string> names = DieLayerNames(conditions, {"0", "SHEET", "DEFPOINTS"});
+    ASSERT_NE(drawing.Layer(names[0]), nullptr);
+    EXPECT_EQ(drawing.Layer(names[0])->description, "T50_\\U+4E385");
+    EXPECT_EQ(drawing.Layer(names[1]), nullptr);  // the die without a hole
+    ASSERT_NE(drawing.Layer(names[2]), nullptr);
+    const std::string& clipped = drawing.Layer(names[2])->description;
+    EXPECT_LE(clipped.size(), 255u);
+    EXPECT_EQ((clipped.size() - 4) % 7, 0u);  // whole escapes only
+    EXPECT_EQ(clipped, longText.substr(0, clipped.size()));
+    for (const DxfEntity& e : drawing.entities) EXPECT_NE(e.layer, names[1]);
+}
+
+// ezdxf reads the escapes back to the die's own text.
+TEST(DiesDxf, EzdxfReadsTheEscapesBackToTheText) {
+    const char* python = OMBRELO_PYTHON3;
+    if (std::system((std::string(python) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "Python's ezdxf is not installed (" << python << "): the check is skipped";
+    const auto folder = std::filesystem::temp_directory_path() / ("ombrelo-ezdxf-text-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    PunchConditions conditions = EveryShapeConditions();
+    DrawingPlace place;
+    for (const DieEntry& die : conditions.Dies) place.dieTexts.push_back(DieLayerText(die));
+    place.dieTexts[0] = DxfUnicodeText("T50_\xE4\xB8\xB8" "5\xEF\xBD\xB1");  // 丸5ｱ
+    std::string text;
+    MakeDiesDxfText(text, EveryShapeGrid(), conditions, place);
+    std::ofstream(folder / "dies.dxf", std::ios::binary) << text;
+    std::ofstream(folder / "read.py") << R"(
+import sys, ezdxf
+from ezdxf import recover
+open(sys.argv[1], 'rb').read().decode('utf-8')  # a reader that takes the file for UTF-8
+doc, auditor = recover.readfile(sys.argv[1])
+print("codepage", doc.header.get("$DWGCODEPAGE"))
+for layer in doc.layers:
+    if layer.dxf.name.startswith("T50"): print("layer", layer.description)
+sys.exit(1 if auditor.has_errors else 0)
+)";
+    const std::string output = (folder / "out.txt").string();
+    const int status = std::system((std::string(python) + " " + (folder / "read.py").string() + " " +
+                                    (folder / "dies.dxf").string() + " >" + output + " 2>&1").c_str());
+    std::ifstream in(output);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("codepage ANSI_932"), std::string::npos) << said;
+    EXPECT_NE(said.find("layer T50_\xE4\xB8\xB8" "5\xEF\xBD\xB1\n"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace ombrelo

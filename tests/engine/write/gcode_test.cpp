@@ -148,6 +148,11 @@ TEST(Gcode, TheEstimateIsTheProgramsOwnTime) {
         settings.order = AllPunchOrders[round / 3 % 5];
         settings.dieOrder = round % 2 ? DieOrder::Turret : DieOrder::List;
         settings.leadIn = round % 4 == 0 ? 0.0 : 0.7;
+        // Every other round with the tool's S word, and the plasma torch's heights.
+        if (round % 2 == 1) {
+            settings.spindle = 18000, settings.power = 85;
+            settings.pierceHeight = 3.8, settings.cutHeight = round % 4 == 1 ? 1.5 : 0.0;
+        }
         SCOPED_TRACE(round);
         const std::string text = Program(grid, sheet.conditions, settings);
         EXPECT_LE(text.size(), GcodeSizeBound(grid, sheet.conditions, settings));
@@ -267,6 +272,54 @@ TEST(CutOutputs, FixingHolesOfEveryShapeStayWithinTheBounds) {
                         1250.5 + 35.0 + (program.holes.back().drilled ? 0.0 : ParseDieShape(DieDescription(fixing)).sizeX / 2 - 0.1 - 0.5), 1e-9);
         }
     }
+}
+
+// The tool's S word on the line that turns the cut on (the last of several), and the plasma
+// torch at its pierce height to pierce, at its cut height to cut, back up after the hole.
+TEST(Gcode, TheSWordAndThePlasmaTorchsHeights) {
+    const PunchConditions conditions = test::Conditions(10, 10, 10, false, {"D5.0=T50"});
+    const HoleGrid grid = test::HandGrid({{1}}, 10, conditions.Dies);
+    const std::string laserHole = "G0 X6.9 Y5.0\n%1G4 P0.5\nG1 X7.4\nG3 X7.4 Y5.0 I-2.4 J0.0\nM5\n";
+    auto with = [](std::string text, const std::string& on) { return text.replace(text.find("%1"), 2, on); };
+    struct Case {
+        const char* name;
+        CutTool tool;
+        double spindle, power, pierceHeight, cutHeight;
+        std::string cutOn;
+        std::string program;
+    } cases[] = {
+        {"laser: no S", CutTool::Laser, 0, 0, 0, 0, "M3",
+         "G21 G90\n(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n" + with(laserHole, "M3\n") + "M30\n"},
+        {"laser: its power", CutTool::Laser, 12000, 80, 3, 1, "M3",
+         "G21 G90\n(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n" + with(laserHole, "M3 S80.0\n") + "M30\n"},
+        {"laser: on the last line of a post's", CutTool::Laser, 0, 62.5, 0, 0, "M7\nM3",
+         "G21 G90\n(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n" + with(laserHole, "M7\nM3 S62.5\n") + "M30\n"},
+        {"plasma without heights is the laser's program", CutTool::Plasma, 0, 0, 0, 0, "M3",
+         "G21 G90\n(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n" + with(laserHole, "M3\n") + "M30\n"},
+        {"plasma: its heights and power", CutTool::Plasma, 0, 70, 3.8, 1.5, "M3",
+         "G21 G90\nG0 Z3.8\n(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n"
+         "G0 X6.9 Y5.0\nM3 S70.0\nG4 P0.5\nG1 Z1.5\nG1 X7.4\nG3 X7.4 Y5.0 I-2.4 J0.0\nM5\nG0 Z3.8\nM30\n"},
+        {"router: its spindle at each die", CutTool::Router, 18000, 80, 3, 1, "M3",
+         "G21 G90\nG0 Z5.0\n(T50_D5.0: round 5.0 mm, drill 5.0 mm)\nM0\nM3 S18000.0\nF3000.0\nG81 X5.0 Y5.0 Z-2.0 R5.0\nG80\nM5\nM30\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutSettings settings;
+        settings.tool = c.tool;
+        settings.spindle = c.spindle, settings.power = c.power;
+        settings.pierceHeight = c.pierceHeight, settings.cutHeight = c.cutHeight;
+        settings.cutOn = c.cutOn;
+        EXPECT_EQ(Program(grid, conditions, settings), c.program);
+    }
+    // The torch's moves in the time: up 3.8 from the origin once; per hole down 2.3 at the feed
+    // and up 2.3 at the rapid speed.
+    CutSettings plasma;
+    plasma.tool = CutTool::Plasma;
+    const CutTime plain = MeasureCut(grid, conditions, plasma);
+    plasma.pierceHeight = 3.8, plasma.cutHeight = 1.5;
+    const CutTime raised = MeasureCut(grid, conditions, plasma);
+    EXPECT_NEAR(raised.lengthMm - plain.lengthMm, 2.3, 1e-9);
+    EXPECT_NEAR(raised.rapidMm - plain.rapidMm, 3.8 + 2.3, 1e-9);
 }
 
 TEST(Gcode, APostsLinesFrameTheProgram) {
