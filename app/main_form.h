@@ -56,6 +56,10 @@ public:
     QMenu* RecentMenu = nullptr;          // the last jobs and pictures opened
     QAction* N4 = nullptr;
     QAction* FileExitItem = nullptr;
+    QMenu* ToolsMenu = nullptr;           // the editors of the files beside the settings
+    QAction* EditMachineItem = nullptr;
+    QAction* EditPostItem = nullptr;
+    QAction* EditFragmentsItem = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
@@ -78,6 +82,8 @@ public slots:
     void OpenJobItemClick();
     void SaveJobItemClick();
     void SaveJobAsItemClick();
+    // The machine, post and fragment editors, on the local files.
+    void EditProfile(int kind);
 
 public:
     // Dropped local files, as full names (the platform's drop event hands them over).
