@@ -248,6 +248,17 @@ TSpanForm::TSpanForm(QWidget* parent)
     // the form, following every field.
     Button_Detail = MakeButton(this, "Button_Detail", texts::Tr(texts::DetailClosed), {201, 360, 72, 26});
     Preview = new PreviewPane([this] { return PreviewInput{Values(), AspectRatio}; }, this);
+    // The tuner's best into the fields, as if typed: the pitch, the layout, the dies in their new
+    // order, and the tone by hole area for the mapping by area.
+    connect(Preview, &PreviewPane::TunedBest, this, [this](double pitch, bool honeycomb, std::vector<DieEntry> dies, bool byArea) {
+        Edit_Pitch->setText(QString::number(pitch, 'g', 6));
+        hachinosu->setChecked(honeycomb);
+        ToolList->clear();
+        for (const DieEntry& die : dies) ToolList->addItem(Q(Cp932ToUtf8(die)));
+        SetCountLabel();
+        Preview->Options->ToneByArea->setChecked(byArea);
+        Preview->Changed();
+    });
     Preview->setGeometry(ClientWidth, 0, PreviewWidth, ClientHeight);
     Preview->hide();
     QWidget* previous = Button_Detail;
