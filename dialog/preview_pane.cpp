@@ -121,7 +121,7 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
         const double distance = DistanceBox->value();
         DayAndNightBox->setEnabled(distance > 0.0);
         TuneButton->setEnabled(distance > 0.0 && picture_);
-        View->SetDistance(distance, distance > 0.0 && DayAndNightBox->isChecked());
+        View->SetDistance(distance, distance > 0.0 && DayAndNightBox->isChecked(), picture_);
         Changed();
     };
     connect(DistanceBox, &QDoubleSpinBox::valueChanged, this, distanceChanged);
@@ -139,6 +139,7 @@ void PreviewPane::SetPicture(const Picture* picture) {
     if (stop_) stop_->store(true, std::memory_order_relaxed);
     worker_.waitForDone();
     picture_ = picture;
+    View->SetDistance(DistanceBox->value(), DistanceBox->value() > 0.0 && DayAndNightBox->isChecked(), picture);
     Changed();
 }
 

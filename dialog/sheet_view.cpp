@@ -142,11 +142,22 @@ void SheetView::SetLighting(Lighting lighting) {
     Changed();
 }
 
-void SheetView::SetDistance(double distance, bool dayAndNight) {
-    if (distance_ == distance && dayAndNight_ == dayAndNight) return;
+void SheetView::SetDistance(double distance, bool dayAndNight, const Picture* picture) {
+    if (distance_ == distance && dayAndNight_ == dayAndNight && picture_ == picture) return;
     distance_ = distance;
     dayAndNight_ = dayAndNight;
+    picture_ = picture;
     Changed();
+}
+
+int SheetView::Panels() const { return (dayAndNight_ ? 2 : 1) + (picture_ ? 1 : 0); }
+
+SheetPlacement SheetView::PanelPlacement(int i) const {
+    if (!sheet_ || Panels() == 1) return placement_;
+    const int each = width() / Panels();
+    SheetPlacement placement = FitSheet(sheet_->conditions.Width, sheet_->conditions.Height, QSize(each, height()), Border);
+    placement.origin += QPointF(i * each, 0);
+    return placement;
 }
 
 void SheetView::SetHint(const QString& hint) {
@@ -204,14 +215,13 @@ void SheetView::paintEvent(QPaintEvent*) {
 }
 
 void SheetView::DrawDistantView() {
-    // Side by side, each half fitted; alone, where the view's zoom and pan put it.
+    // Alone, where the view's zoom and pan put it; beside others, each fitted to its share.
     const std::vector<Lighting> lightings =
         dayAndNight_ ? std::vector<Lighting>{Lighting::Front, Lighting::Backlit} : std::vector<Lighting>{lighting_};
     image_.fill(ColoursFor(lightings.front()).background);
     QPainter painter(&image_);
-    const int each = width() / static_cast<int>(lightings.size());
-    SheetPlacement placement = placement_;
-    if (dayAndNight_) placement = FitSheet(sheet_->conditions.Width, sheet_->conditions.Height, QSize(each, height()), Border);
+    const SheetPlacement placement = PanelPlacement(0);
+    const int each = width() / Panels();
     // The part of the sheet in view, in whole pixels.
     const QRectF onScreen(placement.origin, QSizeF(sheet_->conditions.Width * placement.scale, sheet_->conditions.Height * placement.scale));
     const QRect visible = onScreen.toAlignedRect().intersected(QRect(0, 0, each, height()));
@@ -222,10 +232,15 @@ void SheetView::DrawDistantView() {
     window.top = (visible.top() - placement.origin.y()) / placement.scale;
     window.width = visible.width();
     window.height = visible.height();
-    const Field seen = FilterLuminance(SheetOpenFraction(sheet_->grid, ViewShapes(sheet_->conditions), window),
-                                       DegreeOnSheet(distance_) * placement.scale);
+    const double perDegree = DegreeOnSheet(distance_) * placement.scale;
+    const Field seen = FilterLuminance(SheetOpenFraction(sheet_->grid, ViewShapes(sheet_->conditions), window), perDegree);
     for (std::size_t i = 0; i < lightings.size(); ++i)
         painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(i) * each, 0), FieldImage(seen, lightings[i]));
+    if (picture_) {
+        const Field asked = FilterLuminance(
+            PictureDarkness(*picture_, MakeToneTable(sheet_->options.adjustments), sheet_->grid.geometry.scale, window), perDegree);
+        painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(lightings.size()) * each, 0), FieldImage(asked, lightings.front()));
+    }
 }
 
 void SheetView::resizeEvent(QResizeEvent*) { Changed(); }

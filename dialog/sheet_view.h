@@ -55,8 +55,12 @@ public:
     const PreviewSheet* Sheet() const { return sheet_.get(); }
     void SetLighting(Lighting lighting);
     // The sheet as seen from `distance` metres (0: to scale, as it is), front-lit and backlit
-    // side by side when `dayAndNight`.
-    void SetDistance(double distance, bool dayAndNight);
+    // side by side when `dayAndNight`, then `picture` (when there is one) seen the same way, each
+    // fitted to its share of the view.
+    void SetDistance(double distance, bool dayAndNight, const Picture* picture = nullptr);
+    // Where the sheet lies in the view's i-th panel from a distance.
+    SheetPlacement PanelPlacement(int i) const;
+    int Panels() const;
     // A line over the view: what it is waiting for, or why it shows no sheet. Empty: none.
     void SetHint(const QString& hint);
     QString Hint() const { return hint_; }
@@ -89,6 +93,7 @@ private:
     Lighting lighting_ = Lighting::Front;
     double distance_ = 0.0;
     bool dayAndNight_ = false;
+    const Picture* picture_ = nullptr;
     QString hint_;
     QImage image_;
     bool stale_ = true;

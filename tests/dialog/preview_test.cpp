@@ -564,8 +564,9 @@ TEST_F(PreviewTest, FromADistanceTheViewBlursAndTheLikenessIsTold) {
     EXPECT_TRUE(pane.ViewLine->isHidden());
     EXPECT_FALSE(pane.DayAndNightBox->isEnabled());
     EXPECT_EQ(pane.DistanceBox->text(), U("実寸"));
+    // The middle of the sheet in the view's first panel.
     const auto middle = [&] {
-        const SheetPlacement& placement = pane.View->Placement();
+        const SheetPlacement placement = pane.View->PanelPlacement(0);
         const PreviewSheet& sheet = *pane.View->Sheet();
         const QPointF centre = placement.origin + QPointF(sheet.conditions.Width, sheet.conditions.Height) * (placement.scale / 2.0);
         return QRect(centre.toPoint() - QPoint(30, 30), QSize(61, 61));
@@ -580,6 +581,22 @@ TEST_F(PreviewTest, FromADistanceTheViewBlursAndTheLikenessIsTold) {
                                          .arg(QString::number(expected.score, 'f', 1), QString::number(expected.detailLostBeyond, 'f', 1)));
     const double far = GraySpread(pane.View->grab().toImage(), middle());
     EXPECT_LT(far, near / 3.0) << near << " " << far;
+    // Beside the sheet, the picture seen the same way: across the gradient both change the same
+    // way round (the sheet's darkest die opens half its cell, so it cannot be as dark).
+    ASSERT_EQ(pane.View->Panels(), 2);
+    const QImage both = pane.View->grab().toImage();
+    int change[2];
+    for (int panel = 0; panel < 2; ++panel) {
+        const SheetPlacement placement = pane.View->PanelPlacement(panel);
+        const auto gray = [&](double across) {
+            const QPointF at = placement.origin + QPointF(sheet.conditions.Width * across, sheet.conditions.Height / 2.0) * placement.scale;
+            return qGray(both.pixel(at.toPoint()));
+        };
+        change[panel] = gray(0.85) - gray(0.15);
+    }
+    EXPECT_GT(std::abs(change[0]), 20);
+    EXPECT_GT(std::abs(change[1]), 20);
+    EXPECT_EQ(change[0] > 0, change[1] > 0);
     // Back to scale: the holes one by one again, no likeness.
     pane.DistanceBox->setValue(0.0);
     ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.view.has_value(); }));
@@ -596,8 +613,13 @@ TEST_F(PreviewTest, DayAndNightSideBySide) {
     ASSERT_TRUE(pane.DayAndNightBox->isEnabled());
     pane.DayAndNightBox->setChecked(true);
     const QImage image = pane.View->grab().toImage();
-    const int half = image.width() / 2;
-    const int day = qGray(image.pixel(half / 2, image.height() / 2)), night = qGray(image.pixel(half + half / 2, image.height() / 2));
+    ASSERT_EQ(pane.View->Panels(), 3);  // by day, by night, the picture
+    const auto centre = [&](int panel) {
+        const SheetPlacement placement = pane.View->PanelPlacement(panel);
+        const PreviewSheet& sheet = *pane.View->Sheet();
+        return qGray(image.pixel((placement.origin + QPointF(sheet.conditions.Width, sheet.conditions.Height) * (placement.scale / 2.0)).toPoint()));
+    };
+    const int day = centre(0), night = centre(1);
     const int metalDay = qGray(ColoursFor(Lighting::Front).metal), metalNight = qGray(ColoursFor(Lighting::Backlit).metal);
     EXPECT_LT(day, metalDay);
     EXPECT_GT(day, metalDay - 60);
