@@ -1116,6 +1116,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
     sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
                                         : ReadChosenMaterial(ini, settingWarnings);
+    sheet.thickness = postOptions.thickness;
     sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
     sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
     const std::optional<double> thickness =
@@ -1313,6 +1314,16 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (kind != OutputKind::ReportOnly || arguments.preview.file) {
         if (const auto refusal = forCutter ? LeftOutRefusal(leftOut, WithoutPress(sheet)) : SheetRefusal(leftOut, sheet, zones, conditions.Width))
             throw Error(*refusal);
+        if (sheet.strict) {
+            // The warnings the strict check refuses, found before anything is written.
+            SheetReport check = MakeSheetReport(grid, conditions, WithMaterialRules(analysis, sheet), {}, machine, zones);
+            AddMaterialFigures(check, grid, conditions, sheet);
+            std::vector<std::string> refused;
+            if (const auto refusal = StrictWarningsRefusal(check, sheet, refused)) {
+                for (const std::string& warning : refused) err << Line(Cp932ToUtf8(warning));
+                throw Error(*refusal);
+            }
+        }
     }
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
@@ -1372,9 +1383,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     if (arguments.report) {
         // The travel is measured between the words the program writes: a post's at its decimals.
-        AnalysisOptions measured = analysis;
+        AnalysisOptions measured = WithMaterialRules(analysis, sheet);
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
+        AddMaterialFigures(report, grid, conditions, sheet);
         if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);

@@ -160,6 +160,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
             << (die.holes == 1 ? Message::Tr("%1 hole", {holes}) : Message::Tr("%1 holes", {holes}));
         if (die.holes > 0) out << ", " << Message::Tr("%1 % of the hits", {Fixed(die.share * 100.0, 1)});
         if (report.machine && die.holes > 0) out << ", " << Message::Tr("%1 s", {Fixed(die.seconds, 1)});
+        if (die.forceKn) out << ", " << Message::Tr("%1 kN", {Fixed(*die.forceKn, 1)});
         out << "\n";
     }
     const std::string hits = std::to_string(report.hits);
@@ -268,6 +269,7 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
         }
         entry["holes"] = die.holes;
         if (report.machine) entry["seconds"] = JsonNumber(die.seconds);
+        if (die.forceKn) entry["force_kn"] = JsonNumber(*die.forceKn);
         json["dies"].push_back(std::move(entry));
     }
     json["hits"] = report.hits;

@@ -719,6 +719,24 @@ int main(int argc, char** argv) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(FullGrid(), c, AnalysisOptions{}));
     });
+    // The same with the checks a material and a press add: the material's limits (1.5 mm webs and
+    // holes, 3 mm from the edges in 1.5 mm steel), each die's force, every window's open area, and
+    // the holes crossing the edges counted as a press leaves them out.
+    Bench("report/5/million/checked", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        SheetOptions options;
+        options.material.material = MaterialProfile{"Steel", 7850.0, 350.0, 1.0, 1.0, 2.0, 60.0};
+        options.thickness = 1.5;
+        const HoleGrid& grid = FullGrid();
+        for (auto _ : s) {
+            std::int64_t crossing = 0;
+            ForEachHitNearEdge(grid, c.Width, c.Height, DiesOf(grid, c).shapes, 0.0, [&](std::uint8_t, std::size_t) { ++crossing; });
+            SheetReport report = MakeSheetReport(grid, c, WithMaterialRules(AnalysisOptions{}, options));
+            AddMaterialFigures(report, grid, c, options);
+            report.leftOut = LeftOut{0, 0, 0, crossing, 0, 0, 0};
+            benchmark::DoNotOptimize(report);
+        }
+    });
     // The sound of the same sheet over a cavity with a porous layer: its map of holes, its plate
     // and its ratings; then the report with it, the weight and the open-fraction map.
     Bench("sound/5/million", [](benchmark::State& s) {
@@ -837,6 +855,8 @@ int main(int argc, char** argv) {
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"zoning and cycle time, 1000000 hits, 2 zones: vs the classic report", "machine/5/million", "report/5/million", true, 1.5},
+        {"sheet report with a material's and a press's checks, 1000000 hits: vs the classic report", "report/5/million/checked",
+         "report/5/million", true, 1.2},
         {"sound over a cavity, 1000000 hits: vs the sheet report", "sound/5/million", "report/5/million", true, 1.1},
         {"report with the open-fraction map, weight and sound, 1000000 hits: vs the report alone", "figures/5/million", "report/5/million", true, 1.3},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},

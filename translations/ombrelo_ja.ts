@@ -1704,5 +1704,25 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
         <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
     </message>
+    <message>
+        <source>%1 kN</source>
+        <translation>%1 kN</translation>
+    </message>
+    <message>
+        <source>%1 needs %2 kN, more than the press&apos;s %3 kN (Tonnage): its holes are left out</source>
+        <translation>%1 には %2 kN が必要で、プレスの %3 kN (Tonnage) を超えるため、その穴は抜きません</translation>
+    </message>
+    <message>
+        <source>%1 windows of 100 x 100 mm are more open than the material&apos;s %2 % (MaxOpenArea), the most %3 % at X%4 Y%5: the sheet may not hold together</source>
+        <translation>100 x 100 mm の範囲 %1 か所の開口率が材料の %2 % (MaxOpenArea) を超えています。最大 %3 % (X%4 Y%5)。シートがもたないおそれがあります</translation>
+    </message>
+    <message>
+        <source>%1 warnings, which the strict check refuses: nothing is written</source>
+        <translation>警告が %1 件あるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 comes nearer than %2 to a sheet edge at %3 places</source>
+        <translation>%1 がシートの端に %2 より近い所が %3 か所あります</translation>
+    </message>
 </context>
 </TS>

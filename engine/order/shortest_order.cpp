@@ -540,7 +540,14 @@ private:
             // too far.
             std::array<std::pair<double, std::uint32_t>, Neighbours> byCost;
             for (std::size_t k = 0; k < found; ++k) byCost[k] = {D(i, best[k].second), best[k].second};
-            std::sort(byCost.begin(), byCost.begin() + static_cast<std::ptrdiff_t>(found));
+            // Insertion of at most Neighbours entries, each after those not above it (the order
+            // std::sort gives so few).
+            for (std::size_t k = 1; k < found; ++k) {
+                const std::pair<double, std::uint32_t> entry = byCost[k];
+                std::size_t at = k;
+                for (; at > 0 && entry < byCost[at - 1]; --at) byCost[at] = byCost[at - 1];
+                byCost[at] = entry;
+            }
             for (std::size_t k = 0; k < found; ++k) {
                 neighbours_[i * Neighbours + k] = byCost[k].second;
                 nearCost_[i * Neighbours + k] = byCost[k].first;
