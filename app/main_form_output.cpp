@@ -119,6 +119,13 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
+        // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
+        try {
+            ResolvePart(*conditions, options);
+        } catch (const PartRefusal& refusal) {
+            CurrentPrompts().MessageBox(parent, QString::fromUtf8(refusal.what()), QStringLiteral("Ombrelo"), MessageIcon::Stop);
+            return std::nullopt;
+        }
         ZonePlan zones;
         LeftOut leftOut;
         HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones, &leftOut);
@@ -252,6 +259,7 @@ void TMainForm::Button_OutputClick() {
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
     options.machine = machine;
+    if (sheet->options.pattern) options.note = PartPunchNote(*sheet->options.pattern);
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (panels) {
@@ -311,7 +319,23 @@ void TMainForm::Button_dxfClick() {
     cutting.order = sheet->options.analysis.order;
     cutting.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
-    const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    place.part = sheet->options.pattern;
+    DrawingPlace cutPlace;
+    cutPlace.part = sheet->options.pattern;
+    if (sheet->options.part) cutting.tabs = sheet->options.part->tabs, cutting.tabWidth = sheet->options.part->tabWidth;
+    // A cutter's outputs (the dies' DXF, the SVG, the G-code) keep the holes the press's clamps
+    // would strike: the clamps are drawn, not taken out (WithoutPress).
+    std::optional<ConfirmedSheet> unclamped;
+    if (chosen->type != LevelsDxf && press.machine) {
+        unclamped = *sheet;
+        unclamped->options = WithoutPress(sheet->options);
+        if (!unclamped->options.panels.Panels()) {
+            BusyCursor busy;
+            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones);
+        }
+    }
+    const ConfirmedSheet& drawn = unclamped ? *unclamped : *sheet;
     if (sheet->options.panels.Panels()) {
         if (chosen->type == CutGcode) {
             // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
@@ -324,7 +348,7 @@ void TMainForm::Button_dxfClick() {
                               : chosen->type == Svg     ? SvgFileWriter()
                               : chosen->type == CutGcode ? GcodeFileWriter(cutting)
                                                         : DrawingFileWriter();
-        const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), *sheet, PanelRun{path, std::move(writer)});
+        const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), drawn, PanelRun{path, std::move(writer)});
         if (!done) return;
         if (chosen->type == CutGcode) {
             QStringList refused;
@@ -349,8 +373,8 @@ void TMainForm::Button_dxfClick() {
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
     if (!WriteOutput(this, [&] {
             switch (chosen->type) {
-                case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
-                case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
+                case DiesDxf: WriteDiesDrawingFile(path, drawn.grid, sheet->conditions, place); break;
+                case Svg: WriteSvgFile(path, drawn.grid, sheet->conditions, place); break;
                 case CutGcode:
                     // The chosen post's [cut] lines open and close the program.
                     if (const std::optional<ChosenPostOutput> post = CurrentPost()) {
@@ -360,10 +384,10 @@ void TMainForm::Button_dxfClick() {
                         values.material = PostMaterialText(post->options.material, sheet->options);
                         values.program = post->options.program;
                         values.date = TodayIso();
-                        cutting = WithPostCut(cutting, post->post, sheet->grid, sheet->conditions, values,
+                        cutting = WithPostCut(cutting, post->post, drawn.grid, sheet->conditions, values,
                                             Utf8Of(PathFromUtf8(path).filename()));
                     }
-                    WriteGcodeFile(path, sheet->grid, sheet->conditions, cutting);
+                    WriteGcodeFile(path, drawn.grid, sheet->conditions, cutting, cutPlace);
                     break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
@@ -373,7 +397,7 @@ void TMainForm::Button_dxfClick() {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
         for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
-        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, cutting))
+        for (const std::string& message : CutRefusalMessages(drawn.grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QSize>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/keep_out.h"
 #include "engine/layout/panels.h"
+#include "engine/layout/part.h"
 
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
@@ -50,6 +52,9 @@ struct SheetScene {
     PanelLayout layout;                // of the panels, when there are any
     std::vector<PanelPlace> panels;
     std::optional<MachineScene> machine;  // drawn over the sheet when a press is chosen
+    // A part's flat pattern (the sheet its blank): what lies outside its outline shows as the
+    // background, what it keeps unperforated is shaded, its bend lines dashed and its reliefs drawn.
+    std::shared_ptr<const FlatPattern> part = nullptr;
 };
 
 // The outline of each level: a known die shape at its real size; for any other die the DXF

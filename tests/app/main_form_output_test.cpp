@@ -460,6 +460,25 @@ TEST_F(OutputTest, ASheetThePressCannotReachIsRefusedUnlessTheRestIsAskedFor) {
     }
 }
 
+// A cutter's outputs keep what the press's clamps would strike: the SVG (type 2) has the fixing
+// hole on the clamp, as the batch command's has.
+TEST_F(OutputTest, TheSvgKeepsTheHolesOnThePressesClamps) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=45\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nFixing=D6=T20\nFixingInset=12\n");
+    prompts.script.saveAnswers.push_back(Path("out.svg"));
+    prompts.script.saveTypes.push_back(2);
+    AnswerDialog(c);
+    main->Button_dxfClick();
+    QStringList messages;
+    for (const auto& call : prompts.script.Messages()) messages << call.text;
+    ASSERT_TRUE(QFile::exists(Path("out.svg"))) << messages.join(" | ").toStdString();
+    const std::string svg = ReadBytes(Path("out.svg").toStdString());
+    EXPECT_EQ(svg, Batch(c, "batch.svg"));
+    EXPECT_NE(svg.find("cx=\"12.0\" cy=\"12.0\" r=\"3.0\""), std::string::npos);
+}
+
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {
     const std::string target = Path("out.dxf").toStdString();
     WriteBytes(target, std::string(2'000'000, 'x'));
