@@ -41,6 +41,7 @@
 #include "platform/posix_file.h"
 #include "platform/qt/busy_cursor.h"
 #include "platform/qt/error_report.h"
+#include "dialog/profile_editors.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"
@@ -201,6 +202,14 @@ void TMainForm::CreateMenus() {
         }
     });
 
+    ToolsMenu = menuBar()->addMenu(tr("ツール(&T)"));
+    EditMachineItem = ToolsMenu->addAction(tr("機械の編集(&M)..."));
+    EditMachineItem->setStatusTip(tr("machines フォルダのプレス機のプロファイルを作り、直します"));
+    EditPostItem = ToolsMenu->addAction(tr("ポストの編集(&P)..."));
+    EditPostItem->setStatusTip(tr("posts フォルダのポストを作り、直します"));
+    EditFragmentsItem = ToolsMenu->addAction(tr("段取りファイルの編集(&F)..."));
+    EditFragmentsItem->setStatusTip(tr("start.nct と stop.nct を直します"));
+
     Help1 = menuBar()->addMenu(tr("ヘルプ(&H)"));
     Contents1 = Help1->addAction(tr("目次(&C)"));
     SearchforHelpOn1 = Help1->addAction(tr("トピックの検索(&S)..."));
@@ -211,6 +220,9 @@ void TMainForm::CreateMenus() {
     connect(SaveJobItem, &QAction::triggered, this, &TMainForm::SaveJobItemClick);
     connect(SaveJobAsItem, &QAction::triggered, this, &TMainForm::SaveJobAsItemClick);
     connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+    connect(EditMachineItem, &QAction::triggered, this, [this] { EditProfile(static_cast<int>(TProfileEditor::Kind::Machine)); });
+    connect(EditPostItem, &QAction::triggered, this, [this] { EditProfile(static_cast<int>(TProfileEditor::Kind::Post)); });
+    connect(EditFragmentsItem, &QAction::triggered, this, [this] { EditProfile(static_cast<int>(TProfileEditor::Kind::Fragments)); });
     connect(Contents1, &QAction::triggered, this, &TMainForm::Contents1Click);
     connect(SearchforHelpOn1, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
     connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
@@ -327,6 +339,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FileExit() { close(); }
+
+void TMainForm::EditProfile(int kind) {
+    TProfileEditor editor(static_cast<TProfileEditor::Kind>(kind), userSettingsPath_, userStart_.toStdString(),
+                          userStop_.toStdString(), this);
+    editor.exec();
+}
 
 void TMainForm::Contents1Click() { ShowHelpContext(this, HelpContentsContext); }
 

@@ -60,6 +60,10 @@ public:
     // 表示: the picture at 1:1 (as always) or fitted to the view ([OPTION] FitView).
     QMenu* ViewMenu = nullptr;
     QAction* FitViewItem = nullptr;
+    QMenu* ToolsMenu = nullptr;           // the editors of the files beside the settings
+    QAction* EditMachineItem = nullptr;
+    QAction* EditPostItem = nullptr;
+    QAction* EditFragmentsItem = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
@@ -82,6 +86,8 @@ public slots:
     void OpenJobItemClick();
     void SaveJobItemClick();
     void SaveJobAsItemClick();
+    // The machine, post and fragment editors, on the local files.
+    void EditProfile(int kind);
 
 public:
     // Dropped local files, as full names (the platform's drop event hands them over).

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -816,10 +817,40 @@ void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, con
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is
 // the local one.
+// The hash of the job's picture, checked while the work goes on and before anything is written.
+class PictureCheck {
+public:
+    PictureCheck() = default;
+    PictureCheck(std::string path, std::string expected, std::string refusal)
+        : expected_(std::move(expected)), refusal_(std::move(refusal)),
+          hash_(std::async(std::launch::async, [path = std::move(path)] { return FileSha256(path); })) {}
+    // Throws Error when the picture's bytes are not the job's. Once is enough.
+    void Confirm() {
+        if (!hash_.valid()) return;
+        std::string hash;
+        try {
+            hash = hash_.get();
+        } catch (const Error&) {
+        }
+        if (hash != expected_) throw Error(refusal_);
+    }
+
+private:
+    std::string expected_, refusal_;
+    std::future<std::string> hash_;
+};
+
 Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string& localSettingsPath,
-            const std::string& localFragments, const std::string& folder, std::ostream& err) {
+            const std::string& localFragments, const std::string& folder, std::ostream& err, PictureCheck& check) {
     Job job = ReadJobFile(jobPath);
     for (const std::string& warning : job.warnings) err << Line(warning);
+    const std::string refusal = Message::Tr("%1: the job's picture is not found or has changed: %2 (SHA-256 %3)",
+                                            {jobPath, job.picture.absolute.empty() ? job.picture.path : job.picture.absolute,
+                                             job.picture.sha256});
+    // Where it was and of its size: its hash is checked beside the work, before any output.
+    const std::optional<std::string> likely =
+        job.picture.embedded || job.picture.sha256.empty() ? std::nullopt : LikelyJobPicture(job, jobPath);
+    if (likely) check = PictureCheck(*likely, job.picture.sha256, refusal);
     for (const std::string& place : DifferingLocalFiles(job, localSettingsPath, localFragments))
         err << Line(Message::Tr("the job's copy of %1 is used: the local file differs", {place}));
     LayOutJob(job, folder);
@@ -828,11 +859,12 @@ Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string&
         const std::string picture = Utf8Of(PathFromUtf8(folder) / ("picture" + extension));
         WriteFileReplacing(picture, *job.picture.embedded);
         arguments.picture = picture;
+    } else if (likely) {
+        arguments.picture = *likely;
     } else if (const std::optional<std::string> found = FindJobPicture(job, jobPath)) {
         arguments.picture = *found;
     } else {
-        throw Error(Message::Tr("%1: the job's picture is not found or has changed: %2 (SHA-256 %3)",
-                                {jobPath, job.picture.absolute.empty() ? job.picture.path : job.picture.absolute, job.picture.sha256}));
+        throw Error(refusal);
     }
     const JobConditions& c = job.conditions;
     if (!arguments.width && !arguments.height) {
@@ -1014,10 +1046,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // read the local one.
     std::optional<Job> job;
     std::optional<ScratchFolder> jobFolder;
+    PictureCheck pictureCheck;
     if (LowerCaseExtension(*arguments.picture) == JobExtension) {
         jobFolder.emplace();
         arguments.jobPath = arguments.picture;
-        job = OpenJob(*arguments.picture, arguments, localSettingsPath, Utf8Of(fragmentFolder), jobFolder->Path(), err);
+        job = OpenJob(*arguments.picture, arguments, localSettingsPath, Utf8Of(fragmentFolder), jobFolder->Path(), err,
+                      pictureCheck);
         settingsPath = Utf8Of(PathFromUtf8(jobFolder->Path()) / std::string(JobSettingsName));
         if (!arguments.fragments && (job->File("start.nct") || job->File("stop.nct"))) fragmentFolder = PathFromUtf8(jobFolder->Path());
     }
@@ -1159,6 +1193,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     // The job is saved once the run's values have all been checked, before the outputs are made.
     if (arguments.saveJob) {
+        pictureCheck.Confirm();
         JobConditions saved{fields.width, fields.height, fields.centerX, fields.centerY, fields.pitch, arguments.honeycomb, dies};
         SaveJob(*arguments.saveJob, arguments, job, saved, settingsPath, Utf8Of(fragmentFolder), panels, picture,
                 arguments.picture ? *arguments.picture : std::string());
@@ -1229,6 +1264,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        pictureCheck.Confirm();
         // A cutter's outputs are the panels with every hole: no press grips them.
         const std::optional<Facade> unclamped =
             forCutter ? std::optional<Facade>(BuildFacade(picture, conditions, WithoutPress(sheet), jobs)) : std::nullopt;
@@ -1309,6 +1345,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     ZonePlan zones;
     LeftOut leftOut;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, forCutter ? nullptr : &leftOut);
+    pictureCheck.Confirm();
     // A cutter's outputs have every hole, the press's dead zones drawn at most (WithoutPress).
     ZonePlan wholeSheet;
     const std::optional<HoleGrid> unclamped =

@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include <QPainter>
 
 #include "platform/qt/picture_file.h"
+#include "batch/batch.h"
 #include "core/sheet/facade_layout.h"
 #include "core/sheet/outputs.h"
 #include "core/sheet/sheet.h"
@@ -622,6 +624,55 @@ void PartGrid(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
 }
 
+// A folder with a picture, settings and fragments, and the job its command line saved: the same
+// punch data made from the job and from the command line.
+struct JobBench {
+    std::filesystem::path dir;
+    std::vector<std::string> line;  // the command line's arguments, without -o
+    std::string job, settings;
+
+    JobBench() {
+        dir = std::filesystem::temp_directory_path() / ("ombrelo-bench-job-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "bin");
+        settings = (dir / "settings.ini").string();
+        // The order a shop takes for a large sheet, at a quarter of its default budget.
+        std::ofstream(settings) << "[OPTION]\nOrder=shortest\nOrderBudget=0.5\nBrightness=10\n[DATA]\nDelimiter=/\n";
+        std::ofstream(dir / "start.nct") << "%\nO0100\n";
+        std::ofstream(dir / "stop.nct") << "M30\n%\n";
+        const Raster& noise = NoisyPicture();
+        const QImage image(reinterpret_cast<const uchar*>(noise.Pixels()), noise.Width(), noise.Height(),
+                           static_cast<qsizetype>(noise.Width()) * 4, QImage::Format_RGBX8888);
+        const std::string picture = (dir / "noise.bmp").string();
+        if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(picture), "BMP"))
+            throw std::runtime_error("bench: the job's picture could not be written");
+        line = {picture, "--settings", settings, "--fragments", dir.string(), "--width", "2000", "--pitch", "2",
+                "--die", "D1.5=T1", "--die", "D2.5=T2", "--die", "SQ2=T3"};
+        job = (dir / "noise.ombrelo").string();
+        std::vector<std::string> save = line;
+        save.insert(save.end(), {"--save-job", job});
+        if (Run(save) != 0) throw std::runtime_error("bench: the job could not be saved");
+    }
+    ~JobBench() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    int Run(const std::vector<std::string>& args) const {
+        std::ostringstream out, err;
+        return RunBatch((dir / "bin/ombrelo-batch").string(), args, out, err);
+    }
+    std::string Output(const std::string& name) const { return (dir / name).string(); }
+};
+
+JobBench& TheJobBench() {
+    static JobBench bench;
+    return bench;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A ratio's side names a benchmark, its wall time; "cpu/NAME" the CPU time of its own thread.
 std::string CpuFree(const std::string& side) { return side.rfind("cpu/", 0) == 0 ? side.substr(4) : side; }
 
@@ -656,6 +707,21 @@ int main(int argc, char** argv) {
     // straightforward way and the classic grid build cover), and the punch data of 255 dies (the
     // straightforward writer's pass per die makes that ratio measure the yardstick; its bytes are
     // still checked above).
+    // A job opened and its punch data made, against the command line that saved it.
+    {
+        const JobBench& b = TheJobBench();
+        std::vector<std::string> line = b.line;
+        line.insert(line.end(), {"-o", b.Output("line.nct")});
+        const std::vector<std::string> job = {b.job, "--settings", b.settings, "-o", b.Output("job.nct")};
+        if (b.Run(line) != 0 || b.Run(job) != 0) throw std::runtime_error("bench: the job's runs failed");
+        CheckSame(ReadWholeFile(b.Output("job.nct")), ReadWholeFile(b.Output("line.nct")), "punch data from a job");
+        Bench("job/commandline", [line, &b](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(b.Run(line));
+        });
+        Bench("job/open", [job, &b](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(b.Run(job));
+        });
+    }
     Bench("grid/square/ours", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c));
@@ -881,6 +947,7 @@ int main(int argc, char** argv) {
         {"the same written to files, each flushed to the disk: all cores vs one", "panels/24/files/jobs-cores", "panels/24/files/jobs-1", true, 1.0},
         {"keep-outs and fixing clearances, 1000000 points: vs classic grid build", "keepout/clearances", "grid/square/ours", true, 1.5},
         {"a cassette's face of 1000000 points, kept clear of its bends: vs classic grid build", "part/cassette", "grid/square/ours", true, 1.3},
+        {"a job opened and its punch data made (1000000 points, shortest order): vs the command line that saved it", "job/open", "job/commandline", true, 1.1},
     };
     // Each ratio from pairs of runs, the two sides one right after the other, in turn which
     // first (ABBA): a neighbour's load falls on both sides of a pair alike. Its value is the

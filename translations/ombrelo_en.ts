@@ -1191,6 +1191,34 @@ Chosen: SHA-256 %3</translation>
         <translation>A job of a newer version is not written over: save it under another name</translation>
     </message>
     <message>
+        <source>ツール(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>機械の編集(&amp;M)...</source>
+        <translation>Edit &amp;machines...</translation>
+    </message>
+    <message>
+        <source>machines フォルダのプレス機のプロファイルを作り、直します</source>
+        <translation>Makes and mends the press profiles of the machines folder</translation>
+    </message>
+    <message>
+        <source>ポストの編集(&amp;P)...</source>
+        <translation>Edit &amp;posts...</translation>
+    </message>
+    <message>
+        <source>posts フォルダのポストを作り、直します</source>
+        <translation>Makes and mends the posts of the posts folder</translation>
+    </message>
+    <message>
+        <source>段取りファイルの編集(&amp;F)...</source>
+        <translation>Edit the set-up &amp;files...</translation>
+    </message>
+    <message>
+        <source>start.nct と stop.nct を直します</source>
+        <translation>Mends start.nct and stop.nct</translation>
+    </message>
+    <message>
         <source>表示(&amp;V)</source>
         <translation>&amp;View</translation>
     </message>
@@ -1205,6 +1233,77 @@ Chosen: SHA-256 %3</translation>
     <message>
         <source>ファイルを作成しています…</source>
         <translation>Making the file…</translation>
+    </message>
+</context>
+<context>
+    <name>ombrelo::TProfileEditor</name>
+    <message>
+        <source>機械の編集</source>
+        <translation>Machines</translation>
+    </message>
+    <message>
+        <source>ポストの編集</source>
+        <translation>Posts</translation>
+    </message>
+    <message>
+        <source>段取りファイルの編集</source>
+        <translation>Set-up files</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>届く範囲（青の破線）、クランプ（黒）とデッドゾーン（赤）</source>
+        <translation>The reach (blue, dashed), the clamps (black) and their dead zones (red)</translation>
+    </message>
+    <message>
+        <source>40 x 30 mm、ピッチ 10、ダイ 2 本の見本の板のプログラム</source>
+        <translation>The program of a sample sheet: 40 x 30 mm, pitch 10, two dies</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>（新規）</source>
+        <translation>(new)</translation>
+    </message>
+    <message>
+        <source>シフト JIS（コードページ 932）で書けない文字があります。</source>
+        <translation>The text holds characters that Shift JIS (code page 932) cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1 行（シフト JIS、改行 %2）</source>
+        <translation>%1 lines (Shift JIS, line ends %2)</translation>
+    </message>
+    <message>
+        <source>読めます。見本の板のプログラムを右に示します。</source>
+        <translation>It reads. The program of a sample sheet is on the right.</translation>
+    </message>
+    <message>
+        <source>読めます: %1（届く範囲 %2 x %3 mm、クランプ %4 個）</source>
+        <translation>It reads: %1 (reach %2 x %3 mm, %4 clamps)</translation>
+    </message>
+    <message>
+        <source>名前を入れてください（/ を含まず、. で始まらない名前）。</source>
+        <translation>Give a name (without /, not starting with .).</translation>
+    </message>
+    <message>
+        <source>保存しました: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>キーの説明(&amp;K)</source>
+        <translation>&amp;Keys</translation>
     </message>
 </context>
 <context>
@@ -1268,6 +1367,22 @@ Chosen: SHA-256 %3</translation>
     <message>
         <source>%1 が数値として読めません: %2</source>
         <translation>%1 does not read as a number: %2</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)...</source>
+        <translation>&amp;Edit...</translation>
+    </message>
+    <message>
+        <source>上へ(&amp;U)</source>
+        <translation>Move &amp;up</translation>
+    </message>
+    <message>
+        <source>下へ(&amp;D)</source>
+        <translation>Move &amp;down</translation>
+    </message>
+    <message>
+        <source>複製(&amp;C)</source>
+        <translation>&amp;Copy</translation>
     </message>
 </context>
 </TS>

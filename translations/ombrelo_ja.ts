@@ -1746,5 +1746,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>%1 comes nearer than %2 to a sheet edge at %3 places</source>
         <translation>%1 がシートの端に %2 より近い所が %3 か所あります</translation>
     </message>
+    <message>
+        <source>%1: cannot be written</source>
+        <translation>%1: 書き込めません</translation>
+    </message>
 </context>
 </TS>

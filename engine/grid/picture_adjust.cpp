@@ -820,8 +820,9 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions,
                        const PictureAdjustments& adjustments) {
     if (adjustments.Classic()) return BuildHoleGrid(picture, conditions);
+    SheetDies dies = ReadSheetDies(conditions.Dies);  // before the levels, as the classic build has them
     HoleGrid grid = BuildAdjustedGrid(picture, conditions, adjustments);
-    grid.dies = ReadSheetDies(conditions.Dies);
+    grid.dies = std::move(dies);
     return grid;
 }
 
