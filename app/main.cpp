@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     }
     try {
         TApplication application(argc, argv);
+        UseJapaneseUiFont();
         // Qt has taken its own options out now; whatever else starts with "-" is refused.
         const WindowCommand command = ReadWindowCommand(QCoreApplication::arguments());
         if (command.kind == WindowCommand::Kind::Refused) {

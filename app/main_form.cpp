@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -34,11 +35,13 @@
 #include "app/job_state.h"
 #include "core/settings/install_paths.h"
 #include "core/settings/settings.h"
+#include "core/settings/options.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "platform/posix_file.h"
 #include "platform/qt/busy_cursor.h"
 #include "platform/qt/error_report.h"
+#include "dialog/profile_editors.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/window_font.h"
@@ -185,6 +188,28 @@ void TMainForm::CreateMenus() {
     FileExitItem = FileMenu->addAction(tr("終了(&X)"));
     FileExitItem->setStatusTip(tr("このアプリケーションを終了します"));
 
+    ViewMenu = menuBar()->addMenu(tr("表示(&V)"));
+    FitViewItem = ViewMenu->addAction(tr("画面に合わせる(&F)"));
+    FitViewItem->setStatusTip(tr("大きな画像を表示領域に合わせて縮小します"));
+    FitViewItem->setCheckable(true);
+    connect(FitViewItem, &QAction::toggled, this, [this](bool fit) {
+        FormResize();
+        if (!IniFile) return;
+        try {
+            IniFile->WriteString("OPTION", "FitView", fit ? "1" : "0");
+        } catch (const Error&) {
+            // Not kept for the next start; the view follows the toggle all the same.
+        }
+    });
+
+    ToolsMenu = menuBar()->addMenu(tr("ツール(&T)"));
+    EditMachineItem = ToolsMenu->addAction(tr("機械の編集(&M)..."));
+    EditMachineItem->setStatusTip(tr("machines フォルダのプレス機のプロファイルを作り、直します"));
+    EditPostItem = ToolsMenu->addAction(tr("ポストの編集(&P)..."));
+    EditPostItem->setStatusTip(tr("posts フォルダのポストを作り、直します"));
+    EditFragmentsItem = ToolsMenu->addAction(tr("段取りファイルの編集(&F)..."));
+    EditFragmentsItem->setStatusTip(tr("start.nct と stop.nct を直します"));
+
     Help1 = menuBar()->addMenu(tr("ヘルプ(&H)"));
     Contents1 = Help1->addAction(tr("目次(&C)"));
     SearchforHelpOn1 = Help1->addAction(tr("トピックの検索(&S)..."));
@@ -195,6 +220,9 @@ void TMainForm::CreateMenus() {
     connect(SaveJobItem, &QAction::triggered, this, &TMainForm::SaveJobItemClick);
     connect(SaveJobAsItem, &QAction::triggered, this, &TMainForm::SaveJobAsItemClick);
     connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+    connect(EditMachineItem, &QAction::triggered, this, [this] { EditProfile(static_cast<int>(TProfileEditor::Kind::Machine)); });
+    connect(EditPostItem, &QAction::triggered, this, [this] { EditProfile(static_cast<int>(TProfileEditor::Kind::Post)); });
+    connect(EditFragmentsItem, &QAction::triggered, this, [this] { EditProfile(static_cast<int>(TProfileEditor::Kind::Fragments)); });
     connect(Contents1, &QAction::triggered, this, &TMainForm::Contents1Click);
     connect(SearchforHelpOn1, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
     connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
@@ -274,6 +302,9 @@ void TMainForm::FormCreate() {
     userStart_ = StartFileName;
     userStop_ = StopFileName;
     LoadRecentFiles();
+    std::vector<std::string> ignored;
+    const QSignalBlocker quiet(FitViewItem);  // as stored: nothing to write back
+    FitViewItem->setChecked(ReadOptionFlag(*IniFile, "FitView", false, ignored));
 }
 
 void TMainForm::FormClose() {
@@ -308,6 +339,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FileExit() { close(); }
+
+void TMainForm::EditProfile(int kind) {
+    TProfileEditor editor(static_cast<TProfileEditor::Kind>(kind), userSettingsPath_, userStart_.toStdString(),
+                          userStop_.toStdString(), this);
+    editor.exec();
+}
 
 void TMainForm::Contents1Click() { ShowHelpContext(this, HelpContentsContext); }
 
@@ -370,6 +407,18 @@ void TMainForm::FormResize() {
     ScrollBox->setGeometry(0, SpeedBarHeight, client_->width(), std::max(0, client_->height() - BandsBesidePicture));
     // The scroll ranges follow the bitmap's size; refreshing them now lets the positions below
     // be set against the new ranges rather than the old ones.
+    if (FitViewItem && FitViewItem->isChecked() && !viewPixmap_.isNull()) {
+        // Fitted: the whole picture in the view, never enlarged, its shape kept.
+        const QSize room = ScrollBox->maximumViewportSize().expandedTo(QSize(1, 1));
+        QSize fitted = viewPixmap_.size();
+        if (fitted.width() > room.width() || fitted.height() > room.height()) fitted.scale(room, Qt::KeepAspectRatio);
+        Original_View->setMinimumSize(0, 0);
+        Original_View->setPixmap(fitted == viewPixmap_.size() ? viewPixmap_
+                                                               : viewPixmap_.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ScrollBox->setWidgetResizable(true);
+        return;
+    }
+    if (Original_View->pixmap().cacheKey() != viewPixmap_.cacheKey()) Original_View->setPixmap(viewPixmap_);
     Original_View->setMinimumSize(viewPicture_.Width(), viewPicture_.Height());
     ScrollBox->setWidgetResizable(true);
     const int dx = viewPicture_.Width() - ScrollBox->width();
@@ -401,6 +450,7 @@ void TMainForm::LoadIntoView(const QString& fileName) {
             throw Error(fileName.toStdString() + ": " + Message::Tr("the picture is too large to be shown"));
     }
     viewPicture_ = std::move(raster);
+    viewPixmap_ = pixmap;
     Original_View->setPixmap(pixmap);
 }
 

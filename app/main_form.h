@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,13 @@ public:
     QMenu* RecentMenu = nullptr;          // the last jobs and pictures opened
     QAction* N4 = nullptr;
     QAction* FileExitItem = nullptr;
+    // 表示: the picture at 1:1 (as always) or fitted to the view ([OPTION] FitView).
+    QMenu* ViewMenu = nullptr;
+    QAction* FitViewItem = nullptr;
+    QMenu* ToolsMenu = nullptr;           // the editors of the files beside the settings
+    QAction* EditMachineItem = nullptr;
+    QAction* EditPostItem = nullptr;
+    QAction* EditFragmentsItem = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
@@ -78,6 +86,8 @@ public slots:
     void OpenJobItemClick();
     void SaveJobItemClick();
     void SaveJobAsItemClick();
+    // The machine, post and fragment editors, on the local files.
+    void EditProfile(int kind);
 
 public:
     // Dropped local files, as full names (the platform's drop event hands them over).
@@ -144,6 +154,7 @@ private:
 
     QWidget* client_ = nullptr;
     Raster viewPicture_;
+    QPixmap viewPixmap_;  // the picture at 1:1; the view shows it so, or scaled to fit
     bool hintsHooked_ = false;
     bool closed_ = false;
     std::unique_ptr<JobState> job_;

@@ -2,6 +2,8 @@
 // The two output commands of the main window: punch data framed by the fragments, and DXF.
 #include <QApplication>
 #include <QLocale>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "app/main_form.h"
 #include "app/panel_output.h"
 #include "core/settings/fragments.h"
+#include "core/settings/options.h"
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "core/settings/settings.h"
@@ -31,6 +34,8 @@ namespace ombrelo {
 
 namespace {
 
+constexpr std::string_view OutputFolderKey = "OutputFolder";
+
 ConditionsDialog& TheConditionsDialog() {
     if (!SpanForm) throw Error(Message::Tr("The conditions dialog has not been created"));
     return *SpanForm;
@@ -42,11 +47,34 @@ std::string LocaleDecimalSeparator() {
     return FitsCp932(separator) ? Utf8ToCp932(separator) : std::string(".");
 }
 
+// The name the save dialog proposes: the picture's with the output's extension, in the picture's
+// folder or, once the preview has been used, in the folder of the last output ([OPTION]
+// OutputFolder) when it still exists.
+std::string ProposedTarget(const std::string& extension) {
+    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), extension);
+    if (!SpanForm || !SpanForm->PreviewUsed() || !IniFile) return proposed;
+    const std::string folder = IniFile->ReadString(OptionSection, OutputFolderKey, "");
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(PathFromUtf8(folder), error)) return proposed;
+    return Utf8Of(PathFromUtf8(folder) / PathFromUtf8(FileNameOf(proposed)));
+}
+
+// Kept once the preview has been used: where the next save dialog opens.
+void NoteOutputFolder(const std::string& path) {
+    if (!SpanForm || !SpanForm->PreviewUsed() || !IniFile) return;
+    try {
+        IniFile->WriteString(OptionSection, OutputFolderKey, Utf8Of(PathFromUtf8(path).parent_path()));
+    } catch (const Error&) {
+        // A settings file that cannot be written leaves the dialog where it opened before.
+    }
+}
+
 std::optional<std::string> AskTarget(QWidget* parent, const std::string& extension) {
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), "." + extension);
+    const std::string proposed = ProposedTarget("." + extension);
     const std::optional<QString> chosen =
         CurrentPrompts().SaveFile(parent, QString::fromStdString(extension), QString::fromStdString(proposed));
     if (!chosen) return std::nullopt;
+    NoteOutputFolder(chosen->toStdString());
     return chosen->toStdString();
 }
 
@@ -91,6 +119,13 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
+        // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
+        try {
+            ResolvePart(*conditions, options);
+        } catch (const PartRefusal& refusal) {
+            CurrentPrompts().MessageBox(parent, QString::fromUtf8(refusal.what()), QStringLiteral("Ombrelo"), MessageIcon::Stop);
+            return std::nullopt;
+        }
         ZonePlan zones;
         LeftOut leftOut;
         HoleGrid grid = options.panels.Panels() ? HoleGrid{} : BuildSheetGrid(picture, *conditions, options, zones, &leftOut);
@@ -108,12 +143,13 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
 
 // Writes the output; true when done. A failure is told with the file's name and reason, and the
 // old file stays as it was; a file system without room for it goes to the general error report.
+// The work runs off the window's thread, which keeps drawing; once it takes longer than a moment
+// a progress dialog shows, whose cancel stops it (false, nothing said, the old file as it was).
 template <typename Write>
 bool WriteOutput(QWidget* parent, Write&& write) {
     try {
-        BusyCursor busy;
-        write();
-        return true;
+        const std::function<void()> work = [&write] { write(); };
+        return RunOffWindow(parent, TMainForm::tr("ファイルを作成しています…"), work);
     } catch (const NotEnoughSpace&) {
         throw;
     } catch (const Error& error) {
@@ -223,6 +259,7 @@ void TMainForm::Button_OutputClick() {
     options.dieOrder = sheet->options.analysis.dieOrder;
     options.orderBudget = sheet->options.analysis.orderBudget;
     options.machine = machine;
+    if (sheet->options.pattern) options.note = PartPunchNote(*sheet->options.pattern);
     // The stop fragment is read once the body is made: an edit made meanwhile counts for this output.
     const std::string stop = StopFileName.toStdString();
     if (panels) {
@@ -264,13 +301,14 @@ void TMainForm::Button_dxfClick() {
                                          {QStringLiteral("SVG"), QStringLiteral("svg")},
                                          {GcodeTypeName(sheet->options.drawing.cut.tool), QStringLiteral("gcode")}};
     const DrawingOptions& drawing = sheet->options.drawing;
-    const std::string proposed = ProposedFileName(ImageFileName.toStdString(), ".dxf");
+    const std::string proposed = ProposedTarget(".dxf");
     if (!sheet->options.panels.Panels() &&
         !TellLeftOut(this, sheet->leftOut, sheet->options, sheet->zones, sheet->conditions.Width))
         return;
     const std::optional<ChosenFile> chosen = CurrentPrompts().SaveFileOfType(
         this, types, drawing.dxfHoles == DxfHoles::Dies ? DiesDxf : LevelsDxf, QString::fromStdString(proposed));
     if (!chosen) return;
+    NoteOutputFolder(chosen->path.toStdString());
     const OutputFormat format = chosen->type == DiesDxf ? OutputFormat::DiesDxf
                                 : chosen->type == Svg   ? OutputFormat::Svg
                                 : chosen->type == CutGcode ? OutputFormat::Gcode
@@ -281,7 +319,23 @@ void TMainForm::Button_dxfClick() {
     cutting.order = sheet->options.analysis.order;
     cutting.dieOrder = sheet->options.analysis.dieOrder;
     const MachineChoice& press = sheet->options.machine;
-    const DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    DrawingPlace place = SheetDrawingPlace(press.machine ? &*press.machine : nullptr, sheet->zones);
+    place.part = sheet->options.pattern;
+    DrawingPlace cutPlace;
+    cutPlace.part = sheet->options.pattern;
+    if (sheet->options.part) cutting.tabs = sheet->options.part->tabs, cutting.tabWidth = sheet->options.part->tabWidth;
+    // A cutter's outputs (the dies' DXF, the SVG, the G-code) keep the holes the press's clamps
+    // would strike: the clamps are drawn, not taken out (WithoutPress).
+    std::optional<ConfirmedSheet> unclamped;
+    if (chosen->type != LevelsDxf && press.machine) {
+        unclamped = *sheet;
+        unclamped->options = WithoutPress(sheet->options);
+        if (!unclamped->options.panels.Panels()) {
+            BusyCursor busy;
+            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones);
+        }
+    }
+    const ConfirmedSheet& drawn = unclamped ? *unclamped : *sheet;
     if (sheet->options.panels.Panels()) {
         if (chosen->type == CutGcode) {
             // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
@@ -294,7 +348,7 @@ void TMainForm::Button_dxfClick() {
                               : chosen->type == Svg     ? SvgFileWriter()
                               : chosen->type == CutGcode ? GcodeFileWriter(cutting)
                                                         : DrawingFileWriter();
-        const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), *sheet, PanelRun{path, std::move(writer)});
+        const std::optional<PanelRunDone> done = WritePanels(this, ViewPicture(), drawn, PanelRun{path, std::move(writer)});
         if (!done) return;
         if (chosen->type == CutGcode) {
             QStringList refused;
@@ -319,8 +373,8 @@ void TMainForm::Button_dxfClick() {
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
     if (!WriteOutput(this, [&] {
             switch (chosen->type) {
-                case DiesDxf: WriteDiesDrawingFile(path, sheet->grid, sheet->conditions, place); break;
-                case Svg: WriteSvgFile(path, sheet->grid, sheet->conditions, place); break;
+                case DiesDxf: WriteDiesDrawingFile(path, drawn.grid, sheet->conditions, place); break;
+                case Svg: WriteSvgFile(path, drawn.grid, sheet->conditions, place); break;
                 case CutGcode:
                     // The chosen post's [cut] lines open and close the program.
                     if (const std::optional<ChosenPostOutput> post = CurrentPost()) {
@@ -330,10 +384,10 @@ void TMainForm::Button_dxfClick() {
                         values.material = PostMaterialText(post->options.material, sheet->options);
                         values.program = post->options.program;
                         values.date = TodayIso();
-                        cutting = WithPostCut(cutting, post->post, sheet->grid, sheet->conditions, values,
+                        cutting = WithPostCut(cutting, post->post, drawn.grid, sheet->conditions, values,
                                             Utf8Of(PathFromUtf8(path).filename()));
                     }
-                    WriteGcodeFile(path, sheet->grid, sheet->conditions, cutting);
+                    WriteGcodeFile(path, drawn.grid, sheet->conditions, cutting, cutPlace);
                     break;
                 default: WriteDrawingFile(path, sheet->grid, sheet->conditions); break;
             }
@@ -343,7 +397,7 @@ void TMainForm::Button_dxfClick() {
         // The dies it could not cut, named before the file is reported made.
         QStringList refused;
         for (const std::string& warning : postWarnings) refused << QString::fromStdString(warning);
-        for (const std::string& message : CutRefusalMessages(sheet->grid, sheet->conditions, cutting))
+        for (const std::string& message : CutRefusalMessages(drawn.grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/base/parallel.h"
+#include "engine/base/stop.h"
 #include "platform/qt/busy_cursor.h"
 
 namespace ombrelo {
@@ -112,6 +113,12 @@ void PanelRunDialog::ShowBuilding() {
     setRange(0, 0);
 }
 
+void PanelRunDialog::ShowWorking(const QString& label) {
+    if (cancelAsked_) return;
+    setLabelText(label);
+    setRange(0, 0);
+}
+
 void PanelRunDialog::ShowWriting(std::size_t written, std::size_t total) {
     if (cancelAsked_) return;
     setLabelText(tr("パネルのファイルを書き込んでいます（%1/%2）").arg(written).arg(total));
@@ -132,6 +139,59 @@ void PanelRunDialog::AskCancel() {
     setLabelText(tr("キャンセルしています…"));
     if (cancelButton_) cancelButton_->setEnabled(false);
     emit CancelRequested();
+}
+
+bool RunOffWindow(QWidget* parent, const QString& label, const std::function<void()>& write) {
+    RunState state;
+    PanelRunDialog dialog(parent);
+    dialog.ShowWorking(label);
+    QObject::connect(&dialog, &PanelRunDialog::CancelRequested, &dialog, [&state] { state.cancel = true; });
+    std::optional<BusyCursor> busy;
+    busy.emplace();
+    {
+        const Worker worker(state, [&state, &write] {
+            try {
+                const StopScope scope(&state.cancel);
+                write();
+            } catch (...) {
+                state.failure = std::current_exception();
+            }
+            state.finished = true;
+        });
+        QEventLoop loop;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bool showing = false;
+        QTimer poll;
+        poll.setInterval(PollMs);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (state.finished || (!showing && elapsed.elapsed() >= DialogDelayMs)) loop.quit();
+        });
+        poll.start();
+        // Until the dialog shows, the window takes no input: a click now would start a second run.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!state.finished) {
+            busy.reset();
+            showing = true;
+            dialog.show();
+            dialog.activateWindow();
+            loop.exec();
+        }
+        poll.stop();
+    }
+    busy.reset();
+    dialog.hide();
+    if (state.failure) {
+        try {
+            std::rethrow_exception(state.failure);
+        } catch (const WorkStopped&) {
+            return false;
+        } catch (const Cancelled&) {
+            return false;
+        }
+    }
+    // Made whole although the cancel came too late to stop it: the file is there.
+    return true;
 }
 
 std::optional<PanelRunDone> RunPanelOutput(QWidget* parent, const Picture& picture, const LayoutPicture& named,

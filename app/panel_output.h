@@ -47,6 +47,12 @@ std::optional<PanelRunDone> RunPanelOutput(QWidget* parent, const Picture& pictu
                                            const PunchConditions& conditions, const SheetOptions& options,
                                            const PanelRun& run);
 
+// One sheet's output made the same way: `write` on a worker thread, the progress dialog with
+// `label` once it takes longer than a moment, its cancel raising the worker's stop flag (the
+// shortest order stops at its next look, and the file is left as it was). False when it was
+// cancelled; a failure is thrown again here, on the GUI thread.
+bool RunOffWindow(QWidget* parent, const QString& label, const std::function<void()>& write);
+
 // Called on the worker once the façade is built, before any file is made; tests hold the run there
 // to cancel it at a known point. Empty: nothing is called.
 void SetPanelRunPause(std::function<void()> pause);
@@ -60,6 +66,8 @@ public:
     explicit PanelRunDialog(QWidget* parent);
     // While the façade is laid out: no count yet.
     void ShowBuilding();
+    // One file being made, with no count.
+    void ShowWorking(const QString& label);
     // `written` of `total` files made.
     void ShowWriting(std::size_t written, std::size_t total);
     bool CancelAsked() const { return cancelAsked_; }

@@ -5,7 +5,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QMetaObject>
 #include <filesystem>
 #include <string>
@@ -128,6 +131,25 @@ void OpenAtStartUp(TMainForm& form, const QString& picture) {
             form.OpenChosenPicture(picture);
         },
         Qt::QueuedConnection);
+}
+
+QString JapaneseUiFontFamily(const QStringList& installed) {
+    for (const char* family : {"Yu Gothic UI", "Meiryo UI", "MS UI Gothic"}) {
+        for (const QString& name : installed) {
+            if (name.compare(QLatin1String(family), Qt::CaseInsensitive) == 0) return name;
+        }
+    }
+    return {};
+}
+
+void UseJapaneseUiFont() {
+#if defined(_WIN32)
+    const QString family = JapaneseUiFontFamily(QFontDatabase::families());
+    if (family.isEmpty()) return;
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    QApplication::setFont(font);
+#endif
 }
 
 }  // namespace ombrelo

@@ -14,6 +14,13 @@ namespace ombrelo {
 
 class TMainForm;
 
+// Windows' UI fonts that have Japanese, in the order the window takes them: the first of them
+// installed (by the family names the font database gives, in any letter case); empty for none.
+QString JapaneseUiFontFamily(const QStringList& installed);
+// On Windows, the application's font becomes that family at the size it had, so that the
+// window's Japanese texts show in a font that has them; elsewhere the system's choice stands.
+void UseJapaneseUiFont();
+
 // The application's help file in `language` (Ombrelo.hlp, Ombrelo.en.hlp): the bare name, found
 // beside the executable, in a build or portable folder; PREFIX/share/ombrelo/NAME in full when
 // installed.

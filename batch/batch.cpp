@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -48,6 +49,8 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/grid/picture_adjust.h"
 #include "engine/write/punch_data.h"
+#include "engine/report/tuner.h"
+#include "engine/report/view_distance.h"
 #include "platform/codepage.h"
 #include "platform/posix_file.h"
 #include "platform/profile.h"
@@ -111,7 +114,8 @@ std::string Usage() {
         "                      copied when missing\n"
         "  --lang en|ja        the language of the messages and of this help; default: Japanese when\n"
         "                      the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with\n"
-        "                      \"ja\", else English\n"
+        "                      \"ja\" or, with none set, Windows' display language is Japanese; else\n"
+        "                      English\n"
         "  -h, --help          show this help\n"
         "  --version           show the version\n"
         "\n"
@@ -204,6 +208,27 @@ std::string PanelUsage() {
         "  --jobs N            panels built and written on N threads; default one per core\n");
 }
 
+// The options of the view from a distance and the halftones beyond the classic diffusion.
+std::string ViewUsage() {
+    return Message::Tr(
+        "The view from a distance and other halftones:\n"
+        "  --diffusion=METHOD  ostromoukhov: error diffusion with weights that follow the tone; bluenoise:\n"
+        "                      each hole by a blue-noise threshold ([OPTION] Diffusion takes the names too)\n"
+        "  --view-distance M   the sheet as the eye sees it from M metres (0.1 to 1000): with --preview the\n"
+        "                      picture shows it beside the picture seen the same way; the report gives the\n"
+        "                      likeness (0 to 100) and the distances beyond which the pitch and the\n"
+        "                      picture's detail fuse\n"
+        "  --day-and-night     with --view-distance and --preview: the sheet front-lit and backlit side by side\n"
+        "  --tune M            try pitches, layouts and mappings of the dies to gray levels for the best\n"
+        "                      likeness from M metres, print them as a table, and go on with the best\n"
+        "                      (written with -o); each keeps to --min-web, --min-hole and --max-hits\n"
+        "  --tune-pitch A:B[:N] the pitches tried: N (default 5) from A to B mm; default half the pitch to\n"
+        "                      one and a half times it\n"
+        "  --tune-layouts L    square, honeycomb or both (default both)\n"
+        "  --max-open-area P   no candidate opens more than P % of the sheet (default 100)\n"
+        "  --max-seconds S     no candidate's hits take longer than S seconds by the estimate\n");
+}
+
 // The options of what the panel does, after the panels'.
 std::string FigureUsage() {
     return Message::Tr(
@@ -235,6 +260,9 @@ std::string PartUsage() {
         "  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none\n"
         "  --bend-clear MM     a hole's edge from a bend's face-side tangent line; default 1.5 t + R\n"
         "  --tabs N            bridges left in the outline's cut (0); --tab-width MM their length (2)\n"
+        "  --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the\n"
+        "                      largest), the closed loops inside it cut out, its bend lines on BEND\n"
+        "  --bend-layer NAME   the drawing's layer of bend lines (BEND)\n"
         "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
         "                      program cuts the outline last; the punch data perforates only\n");
 }
@@ -252,7 +280,9 @@ std::string JobUsage() {
         "  --embed-picture     the job holds the picture's bytes too\n");
 }
 
-std::string FullUsage() { return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage(); }
+std::string FullUsage() {
+    return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage() + "\n" + ViewUsage();
+}
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -263,6 +293,7 @@ enum class OutputKind { PunchData, Drawing, Svg, Gcode, ReportOnly };
 struct AdjustmentArguments {
     bool invert = false;
     bool diffusion = false;
+    std::optional<std::string> method;  // --diffusion=METHOD
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
 };
 
@@ -290,6 +321,14 @@ struct PreviewArguments {
     std::optional<std::string> size;
     bool backlit = false;
     int width = DefaultPreviewWidth, height = DefaultPreviewHeight;  // once checked
+    std::optional<std::string> viewDistance;
+    bool dayAndNight = false;
+    double distance = 0.0;  // once checked
+};
+
+// The tuner as given on the command line.
+struct TuneArguments {
+    std::optional<std::string> distance, pitch, layouts, maxOpenArea, maxSeconds;
 };
 
 struct Arguments {
@@ -316,6 +355,7 @@ struct Arguments {
     std::optional<std::string> material;  // a material profile's name, or its path
     bool strict = false, allowPartial = false;
     PreviewArguments preview;
+    TuneArguments tune;
     PostArguments post;
     PanelArguments panels;  // panels, fixing holes, keep-out zones, --jobs
     FigureArguments figures;
@@ -367,12 +407,22 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--contrast", into(a.adjustments.contrast));
     line.Value("--gamma", into(a.adjustments.gamma));
     line.Value("--sampling", into(a.adjustments.sampling));
-    line.Flag("--diffusion", set(a.adjustments.diffusion));
+    line.OptionalValue("--diffusion", {"ostromoukhov", "bluenoise"}, [&a](const std::optional<std::string>& method) {
+        a.adjustments.diffusion = true;
+        a.adjustments.method = method;
+    });
     line.Value("--tone", into(a.adjustments.tone));
     // The preview picture.
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
     line.Flag("--backlit", set(a.preview.backlit));
+    line.Value("--view-distance", into(a.preview.viewDistance));
+    line.Flag("--day-and-night", set(a.preview.dayAndNight));
+    line.Value("--tune", into(a.tune.distance));
+    line.Value("--tune-pitch", into(a.tune.pitch));
+    line.Value("--tune-layouts", into(a.tune.layouts));
+    line.Value("--max-open-area", into(a.tune.maxOpenArea));
+    line.Value("--max-seconds", into(a.tune.maxSeconds));
     // The post and its header.
     line.Value("--post", into(a.post.post));
     line.Value("--thickness", into(a.post.thickness));
@@ -500,7 +550,7 @@ bool DeliverArguments(CommandLine& line, const Arguments& arguments) {
     if (!line.Deliver()) return false;
     if (!arguments.picture) throw UsageError(Message::Tr("no picture given"));
     if (!arguments.output && !arguments.report && !arguments.preview.file && !arguments.saveJob && !arguments.figures.openMap &&
-        !arguments.figures.acousticPlot)
+        !arguments.figures.acousticPlot && !arguments.tune.distance)
         throw UsageError(Message::Tr("no output file given (-o FILE)"));
     if (arguments.compareOrders && !arguments.report) throw UsageError(Message::Tr("--compare-orders needs --report"));
     return true;
@@ -586,7 +636,12 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
                                   const std::vector<DieEntry>& dies, std::vector<std::string>& warnings) {
     PictureAdjustments adjustments = ReadAdjustmentOptions(ini, warnings);
     if (given.invert) adjustments.invert = true;
-    if (given.diffusion) adjustments.diffusion = true;
+    if (given.diffusion) {
+        adjustments.diffusion = true;
+        adjustments.method = !given.method                   ? DiffusionMethod::Classic
+                             : *given.method == "bluenoise" ? DiffusionMethod::BlueNoise
+                                                            : DiffusionMethod::Ostromoukhov;
+    }
     if (given.brightness) adjustments.brightness = NumberOption("--brightness", *given.brightness, MinBrightness, MaxBrightness);
     if (given.contrast) adjustments.contrast = NumberOption("--contrast", *given.contrast, MinContrast, MaxContrast);
     if (given.gamma) adjustments.gamma = NumberOption("--gamma", *given.gamma, MinGamma, MaxGamma);
@@ -606,6 +661,65 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
         }
     }
     return adjustments;
+}
+
+// The tuner's rules from its arguments, once the pitch is known.
+TuneRules TuneRulesFrom(const TuneArguments& given, double pitch) {
+    TuneRules rules;
+    rules.pitchFrom = pitch * 0.5;
+    rules.pitchTo = pitch * 1.5;
+    if (given.pitch) {
+        const UsageError refused(Message::Tr("--tune-pitch needs FROM:TO or FROM:TO:N, 0 < FROM <= TO, N from 1 to 100: %1", {*given.pitch}));
+        std::vector<std::string> parts;
+        std::string_view rest = *given.pitch;
+        for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+            parts.emplace_back(rest.substr(0, colon));
+        parts.emplace_back(rest);
+        if (parts.size() < 2 || parts.size() > 3) throw refused;
+        const std::optional<double> from = CleanNumber(parts[0]), to = CleanNumber(parts[1]);
+        if (!from || !to || !(*from > 0.0) || !(*to >= *from) || *to > 10000.0) throw refused;
+        rules.pitchFrom = *from;
+        rules.pitchTo = *to;
+        if (parts.size() == 3) {
+            const std::optional<double> n = CleanNumber(parts[2]);
+            if (!n || *n < 1 || *n > 100 || *n != std::floor(*n)) throw refused;
+            rules.pitches = static_cast<int>(*n);
+        }
+    }
+    if (given.layouts) {
+        if (*given.layouts != "square" && *given.layouts != "honeycomb" && *given.layouts != "both")
+            throw UsageError(Message::Tr("--tune-layouts needs square, honeycomb or both: %1", {*given.layouts}));
+        rules.square = *given.layouts != "honeycomb";
+        rules.honeycomb = *given.layouts != "square";
+    }
+    if (given.maxOpenArea) rules.maxOpenPercent = NumberOption("--max-open-area", *given.maxOpenArea, 0.0, 100.0);
+    if (given.maxSeconds) rules.maxSeconds = NumberOption("--max-seconds", *given.maxSeconds, 0.1, 1e9);
+    return rules;
+}
+
+// The candidates as a table, the best named last.
+void WriteTuneTable(std::ostream& out, const TuneResult& result, double distance) {
+    char metres[32];
+    std::snprintf(metres, sizeof metres, "%g", distance);
+    out << Message::Tr("Tuning for the view from %1 m: %2 candidates within the rules, %3 refused",
+                       {metres, std::to_string(result.candidates.size()), std::to_string(result.refused)})
+        << "\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "  %8s  %-9s  %-4s  %6s  %10s  %10s\n", "pitch", "layout", "dies", "score", "hits", "seconds");
+    out << line;
+    for (const TuneCandidate& c : result.candidates) {
+        std::snprintf(line, sizeof line, "  %8.3f  %-9s  %-4s  %6.2f  %10lld  %10.1f\n", c.pitch, c.honeycomb ? "honeycomb" : "square",
+                      DieMappingName(c.mapping), c.score, static_cast<long long>(c.hits), c.seconds);
+        out << line;
+    }
+    if (!result.best) return;
+    const TuneCandidate& best = result.candidates[*result.best];
+    char pitch[32], score[32];
+    std::snprintf(pitch, sizeof pitch, "%.3f", best.pitch);
+    std::snprintf(score, sizeof score, "%.2f", best.score);
+    out << Message::Tr("Best: pitch %1 mm, %2, dies by %3, likeness %4",
+                       {pitch, best.honeycomb ? "honeycomb" : "square", DieMappingName(best.mapping), score})
+        << "\n";
 }
 
 // The settings' cavity and layer with the arguments' in their place, and the pictures' files
@@ -703,10 +817,40 @@ void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, con
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is
 // the local one.
+// The hash of the job's picture, checked while the work goes on and before anything is written.
+class PictureCheck {
+public:
+    PictureCheck() = default;
+    PictureCheck(std::string path, std::string expected, std::string refusal)
+        : expected_(std::move(expected)), refusal_(std::move(refusal)),
+          hash_(std::async(std::launch::async, [path = std::move(path)] { return FileSha256(path); })) {}
+    // Throws Error when the picture's bytes are not the job's. Once is enough.
+    void Confirm() {
+        if (!hash_.valid()) return;
+        std::string hash;
+        try {
+            hash = hash_.get();
+        } catch (const Error&) {
+        }
+        if (hash != expected_) throw Error(refusal_);
+    }
+
+private:
+    std::string expected_, refusal_;
+    std::future<std::string> hash_;
+};
+
 Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string& localSettingsPath,
-            const std::string& localFragments, const std::string& folder, std::ostream& err) {
+            const std::string& localFragments, const std::string& folder, std::ostream& err, PictureCheck& check) {
     Job job = ReadJobFile(jobPath);
     for (const std::string& warning : job.warnings) err << Line(warning);
+    const std::string refusal = Message::Tr("%1: the job's picture is not found or has changed: %2 (SHA-256 %3)",
+                                            {jobPath, job.picture.absolute.empty() ? job.picture.path : job.picture.absolute,
+                                             job.picture.sha256});
+    // Where it was and of its size: its hash is checked beside the work, before any output.
+    const std::optional<std::string> likely =
+        job.picture.embedded || job.picture.sha256.empty() ? std::nullopt : LikelyJobPicture(job, jobPath);
+    if (likely) check = PictureCheck(*likely, job.picture.sha256, refusal);
     for (const std::string& place : DifferingLocalFiles(job, localSettingsPath, localFragments))
         err << Line(Message::Tr("the job's copy of %1 is used: the local file differs", {place}));
     LayOutJob(job, folder);
@@ -715,11 +859,12 @@ Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string&
         const std::string picture = Utf8Of(PathFromUtf8(folder) / ("picture" + extension));
         WriteFileReplacing(picture, *job.picture.embedded);
         arguments.picture = picture;
+    } else if (likely) {
+        arguments.picture = *likely;
     } else if (const std::optional<std::string> found = FindJobPicture(job, jobPath)) {
         arguments.picture = *found;
     } else {
-        throw Error(Message::Tr("%1: the job's picture is not found or has changed: %2 (SHA-256 %3)",
-                                {jobPath, job.picture.absolute.empty() ? job.picture.path : job.picture.absolute, job.picture.sha256}));
+        throw Error(refusal);
     }
     const JobConditions& c = job.conditions;
     if (!arguments.width && !arguments.height) {
@@ -784,7 +929,7 @@ void SaveJob(const std::string& target, const Arguments& arguments, const std::o
     option(DieOrderKey, arguments.dieOrder);
     for (const auto& [number, text] : arguments.numbers) copy.WriteString(OptionSection, number->key, text);
     if (arguments.adjustments.invert) copy.WriteString(OptionSection, "Invert", "1");
-    if (arguments.adjustments.diffusion) copy.WriteString(OptionSection, "Diffusion", "1");
+    if (arguments.adjustments.diffusion) copy.WriteString(OptionSection, "Diffusion", arguments.adjustments.method.value_or("1"));
     option("Brightness", arguments.adjustments.brightness);
     option("Contrast", arguments.adjustments.contrast);
     option("Gamma", arguments.adjustments.gamma);
@@ -868,6 +1013,22 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // Any other extension is punch data only where it is the chosen post's.
     const OutputKind kind = known.value_or(OutputKind::PunchData);
     CheckPreview(arguments.preview, arguments.output);
+    if (arguments.preview.viewDistance) {
+        if (!arguments.preview.file && !arguments.report) throw UsageError(Message::Tr("--view-distance needs --preview FILE.png or --report"));
+        arguments.preview.distance = NumberOption("--view-distance", *arguments.preview.viewDistance, 0.1, 1000.0);
+    }
+    if (arguments.preview.dayAndNight && !(arguments.preview.viewDistance && arguments.preview.file))
+        throw UsageError(Message::Tr("--day-and-night needs --view-distance and --preview FILE.png"));
+    double tuneDistance = 0.0;
+    if (arguments.tune.distance && arguments.saveJob)
+        throw UsageError(Message::Tr("--save-job does not keep what --tune chose: leave out one of them"));
+    if (arguments.tune.distance) {
+        tuneDistance = NumberOption("--tune", *arguments.tune.distance, 0.1, 1000.0);
+        if (arguments.report == ReportFormat::Json)
+            throw UsageError(Message::Tr("--tune prints its table as text: leave out --report json or --tune"));
+    } else if (arguments.tune.pitch || arguments.tune.layouts || arguments.tune.maxOpenArea || arguments.tune.maxSeconds) {
+        throw UsageError(Message::Tr("--tune-pitch, --tune-layouts, --max-open-area and --max-seconds need --tune"));
+    }
     const std::string output = arguments.output.value_or("");
     const std::filesystem::path folder = ExecutableFolder(executablePath);
     // Installed, the settings and fragments live in the user's settings folder, not in PREFIX/bin.
@@ -885,10 +1046,12 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // read the local one.
     std::optional<Job> job;
     std::optional<ScratchFolder> jobFolder;
+    PictureCheck pictureCheck;
     if (LowerCaseExtension(*arguments.picture) == JobExtension) {
         jobFolder.emplace();
         arguments.jobPath = arguments.picture;
-        job = OpenJob(*arguments.picture, arguments, localSettingsPath, Utf8Of(fragmentFolder), jobFolder->Path(), err);
+        job = OpenJob(*arguments.picture, arguments, localSettingsPath, Utf8Of(fragmentFolder), jobFolder->Path(), err,
+                      pictureCheck);
         settingsPath = Utf8Of(PathFromUtf8(jobFolder->Path()) / std::string(JobSettingsName));
         if (!arguments.fragments && (job->File("start.nct") || job->File("stop.nct"))) fragmentFolder = PathFromUtf8(jobFolder->Path());
     }
@@ -916,7 +1079,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         dies = LoadDieList(ini);
         if (dies.empty()) dies.emplace_back(DefaultDieEntry);
     }
-    const PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
+    PictureAdjustments adjustments = AdjustmentsFor(arguments.adjustments, ini, dies, settingWarnings);
     const PanelOptions panels = PanelOptionsFrom(ReadPanelOptions(ini, settingWarnings), arguments.panels, settingWarnings);
     const FigureOptions figures = FiguresFrom(ini, arguments, postOptions.thickness, settingWarnings);
     PanelFigureRequest figureRequest = FigureRequestOf(figures, arguments, postOptions.thickness);
@@ -990,6 +1153,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
     sheet.material = arguments.material ? MaterialFromArgument(*arguments.material, settingsPath, settingWarnings)
                                         : ReadChosenMaterial(ini, settingWarnings);
+    sheet.thickness = postOptions.thickness;
     sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
     sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
     const std::optional<double> thickness =
@@ -1001,7 +1165,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (!sheet.part->drawing.empty()) throw UsageError(Message::Tr("a part from a drawing is not made yet: %1", {sheet.part->drawing}));
+        if (!sheet.part->drawing.empty() && panels.Panels())
+            throw UsageError(Message::Tr("the panels of a facade are not made of a drawn part: leave out the panels or the drawing"));
+        if (!sheet.part->drawing.empty() && !panels.fixing.empty())
+            throw UsageError(Message::Tr("fixing holes are not laid on a drawn part: leave out --fixing"));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
         try {
@@ -1026,6 +1193,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     }
     // The job is saved once the run's values have all been checked, before the outputs are made.
     if (arguments.saveJob) {
+        pictureCheck.Confirm();
         JobConditions saved{fields.width, fields.height, fields.centerX, fields.centerY, fields.pitch, arguments.honeycomb, dies};
         SaveJob(*arguments.saveJob, arguments, job, saved, settingsPath, Utf8Of(fragmentFolder), panels, picture,
                 arguments.picture ? *arguments.picture : std::string());
@@ -1057,11 +1225,46 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     DrawingPlace partPlace;
     partPlace.part = sheet.pattern;
     if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
+    if (panels.Panels() && arguments.preview.viewDistance)
+        throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
+    if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
+    if (arguments.tune.distance) {
+        TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
+        if (const auto k = FirstDieWithoutSize(conditions.Dies))
+            throw UsageError(Message::Tr("--tune needs the size of every die: die %1 (%2) names no known shape and size",
+                                         {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(conditions.Dies[*k]))}));
+        // A material's rules, in multiples of the sheet's thickness, as strict as the analysis's.
+        AnalysisOptions tuneAnalysis = analysis;
+        if (sheet.material.material) {
+            const MaterialProfile& material = *sheet.material.material;
+            const double t = postOptions.thickness;
+            if (!(t > 0.0) && (material.MinHoleRatio > 0.0 || material.MinWebRatio > 0.0))
+                throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
+            tuneAnalysis.minHole = std::max(tuneAnalysis.minHole, material.MinHoleRatio * t);
+            tuneAnalysis.minWeb = std::max(tuneAnalysis.minWeb, material.MinWebRatio * t);
+            rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, material.MaxOpenArea);
+        }
+        // Each candidate's grid as the outputs would make it.
+        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+            SheetOptions options = sheet;
+            options.adjustments = a;
+            ZonePlan ignored;
+            return BuildSheetGrid(picture, c, options, ignored);
+        };
+        const TuneResult tuned = Tune(picture, conditions, sheet.adjustments, tuneAnalysis, tuneDistance, rules, build);
+        WriteTuneTable(out, tuned, tuneDistance);
+        if (!tuned.best) throw Error(Message::Tr("No candidate keeps to the rules: nothing is written."));
+        const TuneCandidate& best = tuned.candidates[*tuned.best];
+        conditions = CandidateConditions(conditions, best);
+        sheet.adjustments = CandidateAdjustments(sheet.adjustments, best);
+        adjustments = sheet.adjustments;
+    }
     if (panels.Panels()) {
         // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
         if (post && kind != OutputKind::PunchData)
             throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
         Facade facade = BuildFacade(picture, conditions, sheet, jobs);
+        pictureCheck.Confirm();
         // A cutter's outputs are the panels with every hole: no press grips them.
         const std::optional<Facade> unclamped =
             forCutter ? std::optional<Facade>(BuildFacade(picture, conditions, WithoutPress(sheet), jobs)) : std::nullopt;
@@ -1142,6 +1345,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     ZonePlan zones;
     LeftOut leftOut;
     const HoleGrid grid = BuildSheetGrid(picture, conditions, sheet, zones, forCutter ? nullptr : &leftOut);
+    pictureCheck.Confirm();
     // A cutter's outputs have every hole, the press's dead zones drawn at most (WithoutPress).
     ZonePlan wholeSheet;
     const std::optional<HoleGrid> unclamped =
@@ -1153,6 +1357,16 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (kind != OutputKind::ReportOnly || arguments.preview.file) {
         if (const auto refusal = forCutter ? LeftOutRefusal(leftOut, WithoutPress(sheet)) : SheetRefusal(leftOut, sheet, zones, conditions.Width))
             throw Error(*refusal);
+        if (sheet.strict) {
+            // The warnings the strict check refuses, found before anything is written.
+            SheetReport check = MakeSheetReport(grid, conditions, WithMaterialRules(analysis, sheet), {}, machine, zones);
+            AddMaterialFigures(check, grid, conditions, sheet);
+            std::vector<std::string> refused;
+            if (const auto refusal = StrictWarningsRefusal(check, sheet, refused)) {
+                for (const std::string& warning : refused) err << Line(Cp932ToUtf8(warning));
+                throw Error(*refusal);
+            }
+        }
     }
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
@@ -1200,21 +1414,29 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             err << Line(Cp932ToUtf8(message));
         }
     }
-    if (arguments.preview.file) {
+    if (arguments.preview.file && arguments.preview.viewDistance) {
+        std::vector<Lighting> lightings{arguments.preview.backlit ? Lighting::Backlit : Lighting::Front};
+        if (arguments.preview.dayAndNight) lightings = {Lighting::Front, Lighting::Backlit};
+        WriteViewPicture(*arguments.preview.file, grid, conditions, picture, adjustments, arguments.preview.distance,
+                         arguments.preview.width, arguments.preview.height, lightings);
+    } else if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit, machine, zones,
-                            PreviewExtras{panels.keepOuts, {}, {}});
+                            PreviewExtras{panels.keepOuts, {}, {}, sheet.pattern});
     }
     if (arguments.report) {
         // The travel is measured between the words the program writes: a post's at its decimals.
-        AnalysisOptions measured = analysis;
+        AnalysisOptions measured = WithMaterialRules(analysis, sheet);
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
+        AddMaterialFigures(report, grid, conditions, sheet);
         if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);
         WriteFigurePictures(arguments.figures, report);
-        WriteReport(out, report, adjustments, *arguments.report);
+        std::optional<ViewFigures> view;
+        if (arguments.preview.viewDistance) view = ViewOfSheet(grid, conditions, picture, adjustments, arguments.preview.distance);
+        WriteReport(out, report, adjustments, *arguments.report, view ? &*view : nullptr);
     } else {
         WriteFigurePictures(arguments.figures, grid, conditions, figureRequest);
     }

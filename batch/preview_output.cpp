@@ -10,6 +10,7 @@
 #include "platform/safe_file.h"
 #include "preview/figure_pictures.h"
 #include "preview/sheet_renderer.h"
+#include "preview/view_renderer.h"
 
 namespace ombrelo {
 
@@ -38,6 +39,7 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
     scene.zones = extras.zones;
     scene.layout = extras.layout;
     scene.panels = extras.panels;
+    scene.part = extras.part;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
     WritePng(path, SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front), "preview picture");
 }
@@ -46,6 +48,12 @@ void WriteOpenMapPicture(const std::string& path, const OpenMap& map) { WritePng
 
 void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics) {
     WritePng(path, AbsorptionPlot(acoustics), "absorption plot");
+}
+
+void WriteViewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const Picture& picture,
+                      const PictureAdjustments& adjustments, double distance, int fitWidth, int fitHeight,
+                      const std::vector<Lighting>& lightings) {
+    WritePng(path, ViewPicture(grid, conditions, picture, adjustments, distance, QSize(fitWidth, fitHeight), lightings), "preview picture");
 }
 
 }  // namespace ombrelo

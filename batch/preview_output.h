@@ -2,6 +2,7 @@
 // The batch command's preview picture: the punched sheet drawn by the window's renderer, as PNG.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/keep_out.h"
 #include "engine/layout/panels.h"
+#include "engine/layout/part.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/grid/picture.h"
+#include "engine/grid/picture_adjust.h"
+#include "preview/sheet_renderer.h"
 #include "engine/report/open_map.h"
 
 namespace ombrelo {
@@ -26,6 +31,7 @@ struct PreviewExtras {
     std::vector<KeepOutZone> zones;
     PanelLayout layout;
     std::vector<PanelPlace> panels;
+    std::shared_ptr<const FlatPattern> part = nullptr;  // a part's flat pattern, drawn over its blank
 };
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit);
@@ -37,5 +43,11 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
 // The open-fraction map as a heat map, and the absorption plot, as PNG pictures written whole.
 void WriteOpenMapPicture(const std::string& path, const OpenMap& map);
 void WriteAcousticPlot(const std::string& path, const SheetAcoustics& acoustics);
+
+// The view from `distance` metres (preview/view_renderer.h): the sheet under each lighting and
+// the picture seen the same way, side by side within fitWidth x fitHeight.
+void WriteViewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, const Picture& picture,
+                      const PictureAdjustments& adjustments, double distance, int fitWidth, int fitHeight,
+                      const std::vector<Lighting>& lightings);
 
 }  // namespace ombrelo

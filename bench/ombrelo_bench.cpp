@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include <QPainter>
 
 #include "platform/qt/picture_file.h"
+#include "batch/batch.h"
 #include "core/sheet/facade_layout.h"
 #include "core/sheet/outputs.h"
 #include "core/sheet/sheet.h"
@@ -36,6 +38,7 @@
 #include "engine/layout/keep_out.h"
 #include "engine/base/parallel.h"
 #include "preview/sheet_renderer.h"
+#include "preview/view_renderer.h"
 #include "tests/support/straightforward.h"
 #include "engine/write/dies_dxf.h"
 #include "engine/write/dxf.h"
@@ -47,6 +50,7 @@
 #include "engine/write/post_writer.h"
 #include "engine/write/punch_data.h"
 #include "engine/report/sheet_report.h"
+#include "engine/report/tuner.h"
 #include "engine/order/cycle_time.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
@@ -268,6 +272,34 @@ void PreviewOurs(benchmark::State& state, double zoom) {
     for (auto _ : state) {
         DrawSheet(image, sheet.scene, placement, Lighting::Front);
         benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The sheet seen from a distance at the preview's size: its open fraction at the pixels of the
+// sheet fitted into 1600 x 1200, the luminance filter, the colours.
+void ViewOurs(benchmark::State& state, double distance) {
+    const PreviewSheet& sheet = ThePreviewSheet();
+    const QSize size = SheetPictureSize(sheet.conditions.Width, sheet.conditions.Height, PreviewArea);
+    const double scale = size.width() / sheet.conditions.Width;
+    for (auto _ : state) {
+        const QImage image = FieldImage(SeenSheet(sheet.grid, sheet.conditions, distance, scale, size), Lighting::Front);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// Tuning at 10 m: five pitches from 1 mm (a million points) to 2 mm, both layouts, both mappings.
+void TuneTwenty(benchmark::State& state) {
+    PunchConditions c = Conditions(5, false);
+    c.Dies = {"D0.2=T1", "D0.4=T2", "D0.5=T3", "D0.6=T4", "D0.8=T5"};
+    AnalysisOptions analysis;
+    analysis.minWeb = 0.2;
+    analysis.minHole = 0.2;
+    analysis.maxHits = 0;
+    const TuneRules rules{1.0, 2.0, 5, true, true, 100.0, 0.0};
+    for (auto _ : state) {
+        const TuneResult result = Tune(NoisyPicture(), c, PictureAdjustments{}, analysis, 10.0, rules);
+        if (result.candidates.size() != 20) throw std::runtime_error("the tuner's bench wants 20 candidates");
+        benchmark::DoNotOptimize(result.best);
     }
 }
 
@@ -592,6 +624,55 @@ void PartGrid(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BuildSheetGrid(NoisyPicture(), c, options));
 }
 
+// A folder with a picture, settings and fragments, and the job its command line saved: the same
+// punch data made from the job and from the command line.
+struct JobBench {
+    std::filesystem::path dir;
+    std::vector<std::string> line;  // the command line's arguments, without -o
+    std::string job, settings;
+
+    JobBench() {
+        dir = std::filesystem::temp_directory_path() / ("ombrelo-bench-job-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "bin");
+        settings = (dir / "settings.ini").string();
+        // The order a shop takes for a large sheet, at a quarter of its default budget.
+        std::ofstream(settings) << "[OPTION]\nOrder=shortest\nOrderBudget=0.5\nBrightness=10\n[DATA]\nDelimiter=/\n";
+        std::ofstream(dir / "start.nct") << "%\nO0100\n";
+        std::ofstream(dir / "stop.nct") << "M30\n%\n";
+        const Raster& noise = NoisyPicture();
+        const QImage image(reinterpret_cast<const uchar*>(noise.Pixels()), noise.Width(), noise.Height(),
+                           static_cast<qsizetype>(noise.Width()) * 4, QImage::Format_RGBX8888);
+        const std::string picture = (dir / "noise.bmp").string();
+        if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(picture), "BMP"))
+            throw std::runtime_error("bench: the job's picture could not be written");
+        line = {picture, "--settings", settings, "--fragments", dir.string(), "--width", "2000", "--pitch", "2",
+                "--die", "D1.5=T1", "--die", "D2.5=T2", "--die", "SQ2=T3"};
+        job = (dir / "noise.ombrelo").string();
+        std::vector<std::string> save = line;
+        save.insert(save.end(), {"--save-job", job});
+        if (Run(save) != 0) throw std::runtime_error("bench: the job could not be saved");
+    }
+    ~JobBench() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    int Run(const std::vector<std::string>& args) const {
+        std::ostringstream out, err;
+        return RunBatch((dir / "bin/ombrelo-batch").string(), args, out, err);
+    }
+    std::string Output(const std::string& name) const { return (dir / name).string(); }
+};
+
+JobBench& TheJobBench() {
+    static JobBench bench;
+    return bench;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A ratio's side names a benchmark, its wall time; "cpu/NAME" the CPU time of its own thread.
 std::string CpuFree(const std::string& side) { return side.rfind("cpu/", 0) == 0 ? side.substr(4) : side; }
 
@@ -626,6 +707,21 @@ int main(int argc, char** argv) {
     // straightforward way and the classic grid build cover), and the punch data of 255 dies (the
     // straightforward writer's pass per die makes that ratio measure the yardstick; its bytes are
     // still checked above).
+    // A job opened and its punch data made, against the command line that saved it.
+    {
+        const JobBench& b = TheJobBench();
+        std::vector<std::string> line = b.line;
+        line.insert(line.end(), {"-o", b.Output("line.nct")});
+        const std::vector<std::string> job = {b.job, "--settings", b.settings, "-o", b.Output("job.nct")};
+        if (b.Run(line) != 0 || b.Run(job) != 0) throw std::runtime_error("bench: the job's runs failed");
+        CheckSame(ReadWholeFile(b.Output("job.nct")), ReadWholeFile(b.Output("line.nct")), "punch data from a job");
+        Bench("job/commandline", [line, &b](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(b.Run(line));
+        });
+        Bench("job/open", [job, &b](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(b.Run(job));
+        });
+    }
     Bench("grid/square/ours", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(BuildHoleGrid(NoisyPicture(), c));
@@ -688,6 +784,24 @@ int main(int argc, char** argv) {
     Bench("report/5/million", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         for (auto _ : s) benchmark::DoNotOptimize(MakeSheetReport(FullGrid(), c, AnalysisOptions{}));
+    });
+    // The same with the checks a material and a press add: the material's limits (1.5 mm webs and
+    // holes, 3 mm from the edges in 1.5 mm steel), each die's force, every window's open area, and
+    // the holes crossing the edges counted as a press leaves them out.
+    Bench("report/5/million/checked", [](benchmark::State& s) {
+        const PunchConditions c = Conditions(5, false);
+        SheetOptions options;
+        options.material.material = MaterialProfile{"Steel", 7850.0, 350.0, 1.0, 1.0, 2.0, 60.0};
+        options.thickness = 1.5;
+        const HoleGrid& grid = FullGrid();
+        for (auto _ : s) {
+            std::int64_t crossing = 0;
+            ForEachHitNearEdge(grid, c.Width, c.Height, DiesOf(grid, c).shapes, 0.0, [&](std::uint8_t, std::size_t) { ++crossing; });
+            SheetReport report = MakeSheetReport(grid, c, WithMaterialRules(AnalysisOptions{}, options));
+            AddMaterialFigures(report, grid, c, options);
+            report.leftOut = LeftOut{0, 0, 0, crossing, 0, 0, 0};
+            benchmark::DoNotOptimize(report);
+        }
     });
     // The sound of the same sheet over a cavity with a porous layer: its map of holes, its plate
     // and its ratings; then the report with it, the weight and the open-fraction map.
@@ -762,6 +876,9 @@ int main(int argc, char** argv) {
     Bench("preview/quarter/ours", [](benchmark::State& s) { PreviewOurs(s, 4.0); });
     Bench("preview/fit/drawEllipse", PreviewEllipses);
     Bench("preview/update/100000", PreviewUpdate);
+    Bench("view/2m/ours", [](benchmark::State& s) { ViewOurs(s, 2.0); });
+    Bench("view/30m/ours", [](benchmark::State& s) { ViewOurs(s, 30.0); });
+    Bench("tune/20/10m", TuneTwenty);
     Bench("panels/24/jobs-1", [](benchmark::State& s) { PanelRun(s, 1); });
     Bench("panels/24/jobs-cores", [](benchmark::State& s) { PanelRun(s, DefaultJobs()); });
     Bench("panels/24/serial-parts", PanelSerialParts);
@@ -783,6 +900,9 @@ int main(int argc, char** argv) {
             MeasurePunchPath(NoisyHoneycombGrid(), Conditions(5, true).Height, order, AnalysisOptions{}).travel;
     }
 
+    // A budget in seconds, against which a benchmark run on its own is set.
+    quantities["budget/10s"] = 10.0;
+
     const double panelGoal = 1.0 / (0.6 * std::min(24u, DefaultJobs()));
     // 24 panels of about the same work on n threads take ceil(24 / n) panels' time at best: the
     // serial fraction s meets the goal while s + (1 - s) * ceil(24 / n) / 24 is within it.
@@ -801,6 +921,8 @@ int main(int argc, char** argv) {
         {"JPEG 6000x4000: our reading vs bare libjpeg decode", "jpeg/6000x4000/ours", "jpeg/6000x4000/bare", true, 1.15},
         {"sheet report, 5 dies: vs building the grid", "report/5", "grid/square/ours", true, 1.5},
         {"zoning and cycle time, 1000000 hits, 2 zones: vs the classic report", "machine/5/million", "report/5/million", true, 1.5},
+        {"sheet report with a material's and a press's checks, 1000000 hits: vs the classic report", "report/5/million/checked",
+         "report/5/million", true, 1.2},
         {"sound over a cavity, 1000000 hits: vs the sheet report", "sound/5/million", "report/5/million", true, 1.1},
         {"report with the open-fraction map, weight and sound, 1000000 hits: vs the report alone", "figures/5/million", "report/5/million", true, 1.3},
         {"punch body from the grid, 5 dies: serpentine vs rows", "body/serpentine", "body/rows", true, 1.3},
@@ -817,11 +939,15 @@ int main(int argc, char** argv) {
         {"dark sheet through a post with patterns: vs the classic body", "post/dark/patterns", "post/dark/classic", true, 1.0},
         {"preview, 1000000 holes in 1600x1200: faster than drawEllipse", "preview/fit/ours", "preview/fit/drawEllipse", false, 10},
         {"preview, a quarter of the width in view: vs the whole sheet", "preview/quarter/ours", "preview/fit/ours", true, 0.25},
+        {"view from 2 m, 1000000 holes in 1600x1200: vs the preview", "view/2m/ours", "preview/fit/ours", true, 3},
+        {"view from 30 m, 1000000 holes in 1600x1200: vs the preview", "view/30m/ours", "preview/fit/ours", true, 3},
+        {"tuning 20 candidates, 1000000 points at the finest, at 10 m: vs 10 s", "tune/20/10m", "budget/10s", true, 1},
         {"24 panels 1250x2500 at pitch 5, built and their punch data made: all cores vs one", "panels/24/jobs-cores", "panels/24/jobs-1", true, panelGoal},
         {"the same: the parts no number of cores shortens vs all on one thread", "cpu/panels/24/serial-parts", "cpu/panels/24/jobs-1", true, serialGoal},
         {"the same written to files, each flushed to the disk: all cores vs one", "panels/24/files/jobs-cores", "panels/24/files/jobs-1", true, 1.0},
         {"keep-outs and fixing clearances, 1000000 points: vs classic grid build", "keepout/clearances", "grid/square/ours", true, 1.5},
         {"a cassette's face of 1000000 points, kept clear of its bends: vs classic grid build", "part/cassette", "grid/square/ours", true, 1.3},
+        {"a job opened and its punch data made (1000000 points, shortest order): vs the command line that saved it", "job/open", "job/commandline", true, 1.1},
     };
     // Each ratio from pairs of runs, the two sides one right after the other, in turn which
     // first (ABBA): a neighbour's load falls on both sides of a pair alike. Its value is the
@@ -875,10 +1001,12 @@ int main(int argc, char** argv) {
         std::vector<double> values;
         double idle = std::nan("");
         if (pairRuns[i].empty()) {
-            // Quantities measured once: no pairs, no spread.
-            if (quantities.count(r.measured) && quantities.count(r.against)) {
-                const double m = quantities[r.measured], a = quantities[r.against];
-                values.push_back(r.atMost ? m / a : a / m);
+            // Quantities measured once: no pairs, no spread. A benchmark against a quantity (a
+            // budget of seconds) takes its fastest run on its own.
+            std::optional<double> m = quantities.count(r.measured) ? std::optional<double>(quantities[r.measured]) : seconds(r.measured, false);
+            if (m && quantities.count(r.against)) {
+                const double a = quantities[r.against];
+                values.push_back(r.atMost ? *m / a : a / *m);
             }
         } else {
             for (const auto& [m, a] : pairRuns[i]) {

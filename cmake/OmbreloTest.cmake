@@ -45,6 +45,11 @@ set(OMBRELO_POSIX_ONLY_TESTS
 # measured with the fonts of Linux.
 set(OMBRELO_WINDOWS_GTEST_FILTER_app_main_form_test "-MainFormTest.TheCaptionShowsThePictureNameAsItStands")
 set(OMBRELO_WINDOWS_GTEST_FILTER_dialog_test "-DialogCreation.ControlsStandWhereTheFormPutsThem")
+# LinuxCNC's rs274 is a Linux program. The snprintf/strtod forms of the number conversions are
+# checked where they are used: the Windows build has std::to_chars, and mingw-w64's strtod reads
+# some 16-digit decimals near 1e264 one step off, so the shortest digits it reads back differ.
+set(OMBRELO_WINDOWS_GTEST_FILTER_batch_part_outputs_test "-PartOutputsTest.TheCutReadBackByRs274CutsTheOutlineLastWithItsTabs")
+set(OMBRELO_WINDOWS_GTEST_FILTER_engine_portable_test "-PortableToChars.TheShortestFormsAreTheStandardLibrarys")
 
 function(ombrelo_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStatusTipEvent>
 #include <QStyledItemDelegate>
 #include <QWindow>
@@ -187,6 +189,21 @@ TSpanForm::TSpanForm(QWidget* parent)
     ToolList->setUniformItemSizes(true);
     ToolList->setItemDelegate(new FixedRowDelegate(ToolList));
     ToolList->setStatusTip(tr("使用するパンチのリスト"));
+    // A row is edited by a double-click, moved by dragging it or Ctrl+Up and Ctrl+Down, and has
+    // these and a copy in its context menu.
+    ToolList->setDragDropMode(QAbstractItemView::InternalMove);
+    ToolList->setDefaultDropAction(Qt::MoveAction);
+    ToolList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ToolList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        ToolList->setCurrentItem(item);
+        DieEditClick();
+    });
+    connect(ToolList, &QWidget::customContextMenuRequested, this, &TSpanForm::DieMenu);
+    for (const auto& [key, rows] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Down, 1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), ToolList);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, rows = rows] { DieMove(rows); });
+    }
 
     DieAdd = MakeButton(this, "DieAdd", QStringLiteral("Die Add"), {176, 8, 97, 17});
     DieIns = MakeButton(this, "DieIns", QStringLiteral("Die Insert"), {176, 32, 97, 17});
@@ -231,6 +248,17 @@ TSpanForm::TSpanForm(QWidget* parent)
     // the form, following every field.
     Button_Detail = MakeButton(this, "Button_Detail", texts::Tr(texts::DetailClosed), {201, 360, 72, 26});
     Preview = new PreviewPane([this] { return PreviewInput{Values(), AspectRatio}; }, this);
+    // The tuner's best into the fields, as if typed: the pitch, the layout, the dies in their new
+    // order, and the tone by hole area for the mapping by area.
+    connect(Preview, &PreviewPane::TunedBest, this, [this](double pitch, bool honeycomb, std::vector<DieEntry> dies, bool byArea) {
+        Edit_Pitch->setText(QString::number(pitch, 'g', 6));
+        hachinosu->setChecked(honeycomb);
+        ToolList->clear();
+        for (const DieEntry& die : dies) ToolList->addItem(Q(Cp932ToUtf8(die)));
+        SetCountLabel();
+        Preview->Options->ToneByArea->setChecked(byArea);
+        Preview->Changed();
+    });
     Preview->setGeometry(ClientWidth, 0, PreviewWidth, ClientHeight);
     Preview->hide();
     QWidget* previous = Button_Detail;
@@ -486,10 +514,13 @@ std::optional<QString> TSpanForm::AskText(const QString& caption, const QString&
     }
 }
 
-std::optional<QString> TSpanForm::AskDieEntry(const QString& caption) {
-    const std::optional<QString> description = AskText(caption, tr("ダイ説明文"), {}, true);
+std::optional<QString> TSpanForm::AskDieEntry(const QString& caption, const QString& entry, int editedRow) {
+    const qsizetype equals = entry.indexOf(QLatin1Char('='));
+    const QString oldDescription = equals < 0 ? entry : entry.left(equals);
+    const QString oldCommand = equals < 0 ? QString() : entry.mid(equals + 1);
+    const std::optional<QString> description = AskText(caption, tr("ダイ説明文"), oldDescription, true);
     if (!description) return std::nullopt;
-    const std::optional<QString> command = AskText(caption, tr("選択指令"), {}, false);
+    const std::optional<QString> command = AskText(caption, tr("選択指令"), oldCommand, false);
     if (!command) return std::nullopt;
 
     const std::string commandText = command->toStdString();
@@ -497,7 +528,10 @@ std::optional<QString> TSpanForm::AskDieEntry(const QString& caption) {
     // Compared in UTF-8: a byte tail equal to a whole UTF-8 text starts on a character, so this is
     // the comparison of characters.
     std::vector<DieEntry> entries;
-    for (const QString& entry : DieEntries()) entries.push_back(entry.toStdString());
+    const QStringList listed = DieEntries();
+    for (int row = 0; row < listed.size(); ++row) {
+        if (row != editedRow) entries.push_back(listed[row].toStdString());
+    }
     if (SameCommandListed(entries, commandText)) {
         CurrentPrompts().MessageBox(this, WindowText(SameCommandText), Q(MessageTitle));
     }
@@ -532,6 +566,45 @@ void TSpanForm::DieDelClick() {
     // Nothing stays selected, so a second click cannot remove a row the user did not pick.
     ToolList->clearSelection();
     SetCountLabel();
+}
+
+void TSpanForm::DieEditClick() {
+    QListWidgetItem* item = ToolList->currentItem();
+    if (!item || !item->isSelected()) return;
+    const int row = ToolList->row(item);
+    const std::optional<QString> entry = AskDieEntry(QStringLiteral("Die Edit"), item->text(), row);
+    if (entry) item->setText(*entry);
+}
+
+void TSpanForm::DieMove(int rows) {
+    QListWidgetItem* item = ToolList->currentItem();
+    if (!item || !item->isSelected()) return;
+    const int from = ToolList->row(item);
+    const int to = from + rows;
+    if (to < 0 || to >= ToolList->count()) return;
+    ToolList->insertItem(to, ToolList->takeItem(from));
+    ToolList->setCurrentRow(to);
+}
+
+void TSpanForm::DieCopyClick() {
+    QListWidgetItem* item = ToolList->currentItem();
+    if (!item || !item->isSelected()) return;
+    const int row = ToolList->row(item) + 1;
+    ToolList->insertItem(row, item->text());
+    ToolList->setCurrentRow(row);
+    SetCountLabel();
+}
+
+void TSpanForm::DieMenu(const QPoint& at) {
+    QListWidgetItem* item = ToolList->itemAt(at);
+    if (!item) return;
+    ToolList->setCurrentItem(item);
+    QMenu menu(this);
+    connect(menu.addAction(tr("編集(&E)...")), &QAction::triggered, this, &TSpanForm::DieEditClick);
+    connect(menu.addAction(tr("上へ(&U)")), &QAction::triggered, this, [this] { DieMove(-1); });
+    connect(menu.addAction(tr("下へ(&D)")), &QAction::triggered, this, [this] { DieMove(1); });
+    connect(menu.addAction(tr("複製(&C)")), &QAction::triggered, this, &TSpanForm::DieCopyClick);
+    menu.exec(ToolList->viewport()->mapToGlobal(at));
 }
 
 void TSpanForm::SetCountLabel() {

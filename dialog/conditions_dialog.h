@@ -86,6 +86,11 @@ public slots:
     void DieAddClick();
     void DieInsClick();
     void DieDelClick();
+    // The chosen row asked for again (also its double-click), moved up or down one row (also
+    // Ctrl+Up and Ctrl+Down, or dragged), or copied below itself; from the list's context menu.
+    void DieEditClick();
+    void DieMove(int rows);
+    void DieCopyClick();
     void Button_DetailClick();
 
 protected:
@@ -106,7 +111,11 @@ private:
     // The other size field follows the one that changed, unless a coupling is already running.
     void Couple(ChangedField changed);
     // Asks for a new entry's description and selection command; nullopt when either is cancelled.
-    std::optional<QString> AskDieEntry(const QString& caption);
+    // An entry being edited starts from its own description and command, and is not counted
+    // among the list's commands.
+    std::optional<QString> AskDieEntry(const QString& caption, const QString& entry = {}, int editedRow = -1);
+    // The list's context menu at `at`.
+    void DieMenu(const QPoint& at);
     // Asks until the answer fits code page 932; nullopt when cancelled or left empty.
     std::optional<QString> AskText(const QString& caption, const QString& prompt, QString start,
                                    bool refuseEquals);

@@ -147,6 +147,34 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         }
     }
 
+    // The part's numbers, in [PART].
+    const PartSpec partDefaults;
+    numbers_.push_back({"Flange", texts::Flange, texts::UnitMm, texts::FlangeTip, 0.01, MaxPartSide, DefaultFlange, false,
+                        [](SheetOptions& o, double v) {
+                            if (o.part) o.part->spec.flanges = FormFlanges(o.part->spec.form, v);
+                        },
+                        nullptr, nullptr, PartSection});
+    numbers_.push_back({"BendRadius", texts::BendRadius, texts::UnitMm, texts::BendRadiusTip, 0.0, MaxBendRadius,
+                        partDefaults.radius, false, [](SheetOptions& o, double v) {
+                            if (o.part) o.part->spec.radius = v;
+                        },
+                        nullptr, nullptr, PartSection});
+    numbers_.push_back({"BendAngle", texts::BendAngle, texts::UnitDegrees, texts::BendAngleTip, MinBendAngle, MaxBendAngle,
+                        partDefaults.angle, false, [](SheetOptions& o, double v) {
+                            if (o.part) o.part->spec.angle = v;
+                        },
+                        nullptr, nullptr, PartSection});
+    numbers_.push_back({"KFactor", texts::KFactor, "", texts::KFactorTip, MinKFactor, MaxKFactor, partDefaults.kFactor, false,
+                        [](SheetOptions& o, double v) {
+                            if (o.part) o.part->spec.kFactor = v;
+                        },
+                        nullptr, nullptr, PartSection});
+    numbers_.push_back({"ReliefSize", texts::ReliefSize, texts::UnitMm, texts::ReliefSizeTip, 0.01, MaxPartSide, 5.0, false,
+                        [](SheetOptions& o, double v) {
+                            if (o.part) o.part->spec.reliefSize = v;
+                        },
+                        nullptr, nullptr, PartSection});
+
     // Four tabs, each with its fields in two columns, so that none is squeezed at the dialog's
     // least height and the report above keeps its room.
     auto* layout = new QVBoxLayout(this);
@@ -165,6 +193,9 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Tabs->addTab(picture, texts::Tr(texts::PictureGroup));
     Tabs->addTab(output, texts::Tr(texts::OutputGroup));
     Tabs->addTab(panels, texts::Tr(texts::PanelsGroup));
+    auto* part = new QWidget(Tabs);
+    part->setObjectName(QStringLiteral("PartGroup"));
+    Tabs->addTab(part, texts::Tr(texts::PartGroup));
     // The help's topic of each tab.
     SetHelpContext(punching, 91);
     SetHelpContext(picture, 92);
@@ -198,7 +229,7 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         return made;
     };
     const Page punchingPage = makePage(punching), picturePage = makePage(picture), outputPage = makePage(output),
-               panelsPage = makePage(panels);
+               panelsPage = makePage(panels), partPage = makePage(part);
     const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
 
     auto tip = [](const NumberField& field) {
@@ -387,6 +418,26 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         connect(KeepOutDelete, &QPushButton::clicked, this, &OptionsPane::KeepOutDeleteClick);
         connect(KeepOuts, &QListWidget::itemDoubleClicked, this, &OptionsPane::KeepOutEditClick);
     }
+    // The part: its form and folds on the left, its corners on the right.
+    PartForm = new QComboBox(part);
+    PartForm->setObjectName(QStringLiteral("PartForm"));
+    PartForm->addItems({texts::Tr(texts::PartNone), texts::Tr(texts::PartFlat), texts::Tr(texts::PartTopFold),
+                        texts::Tr(texts::PartSideReturns), texts::Tr(texts::PartCassette)});
+    addRow(partPage.left, part, texts::Tr(texts::PartForm), PartForm, texts::Tr(texts::PartFormTip), 3);
+    connect(PartForm, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    for (std::string_view key : {"Flange", "BendRadius", "BendAngle", "KFactor"}) addNumber(partPage.left, part, key);
+    Relief = new QComboBox(part);
+    Relief->setObjectName(QStringLiteral("Relief"));
+    Relief->addItems({texts::Tr(texts::ReliefNone), texts::Tr(texts::ReliefRect), texts::Tr(texts::ReliefRound)});
+    addRow(partPage.right, part, texts::Tr(texts::ReliefShapeText), Relief, texts::Tr(texts::ReliefShapeTip), 3);
+    connect(Relief, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    addNumber(partPage.right, part, "ReliefSize");
+    {
+        auto* note = new QLabel(texts::Tr(texts::PartFixingNote), part);
+        note->setWordWrap(true);
+        partPage.right->addWidget(note, partPage.right->rowCount(), 0, 1, 4);
+    }
+    SetHelpContext(part, 95);
     for (QGridLayout* grid : grids) {
         if (grid != panelsPage.right) grid->setRowStretch(grid->rowCount(), 1);
     }
@@ -579,8 +630,27 @@ void OptionsPane::Load(const ProfileFile& ini) {
     AllowPartial->setChecked(stored.allowPartial);
     for (NumberField& field : numbers_) {
         const QSignalBlocker block(field.edit);
-        const QString text = Trimmed(QString::fromStdString(ini.ReadString(OptionSection, field.key, "")));
+        const QString text = Trimmed(QString::fromStdString(ini.ReadString(field.section, field.key, "")));
         field.edit->setText(text.isEmpty() ? Q(Plain(field.defaultValue)) : text);
+    }
+    {
+        // The part's form and corners as the reader has them; its flange depth the largest given.
+        const QSignalBlocker blockForm(PartForm), blockRelief(Relief);
+        std::vector<std::string> ignored;
+        const std::optional<PartOptions> stored = ReadPartOptions(ini, ignored);
+        PartForm->setCurrentIndex(stored ? static_cast<int>(stored->spec.form) + 1 : 0);
+        Relief->setCurrentIndex(stored ? static_cast<int>(stored->spec.relief) : 0);
+        if (stored && stored->spec.relief != ReliefShape::None) {
+            const QSignalBlocker block(Field("ReliefSize"));
+            Field("ReliefSize")->setText(Q(Plain(stored->spec.reliefSize)));
+        }
+        if (stored) {
+            const double depth = *std::max_element(stored->spec.flanges.begin(), stored->spec.flanges.end());
+            if (depth > 0) {
+                const QSignalBlocker block(Field("Flange"));
+                Field("Flange")->setText(Q(Plain(depth)));
+            }
+        }
     }
     for (int i = 0; i < OrderCount; ++i) {
         if (Orders[i] == stored.analysis.order) Order->setCurrentIndex(i);
@@ -588,6 +658,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
     Invert->setChecked(stored.adjustments.invert);
     Sampling->setCurrentIndex(stored.adjustments.sampling == ombrelo::Sampling::Area ? 1 : 0);
     Diffusion->setChecked(stored.adjustments.diffusion);
+    diffusionMethod_ = stored.adjustments.method;
     ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
     std::vector<std::string> ignored;
     Language->setCurrentIndex(ReadLanguageOption(ini, ignored) == ombrelo::Language::English ? 1 : 0);
@@ -645,6 +716,7 @@ SheetOptions OptionsPane::Options() const {
     options.allowPartial = AllowPartial->isChecked();
     options.adjustments.sampling = Sampling->currentIndex() == 1 ? ombrelo::Sampling::Area : ombrelo::Sampling::Point;
     options.adjustments.diffusion = Diffusion->isChecked();
+    options.adjustments.method = diffusionMethod_;
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
     options.drawing.cut.tool = CutTools[static_cast<std::size_t>(std::clamp(Cut->currentIndex(), 0, static_cast<int>(CutTools.size()) - 1))];
     const auto sides = PanelSides().value_or(std::pair<std::int32_t, std::int32_t>{1, 1});
@@ -653,6 +725,18 @@ SheetOptions OptionsPane::Options() const {
     options.panels.fixing = FixingBytes().value_or("");
     for (const std::string& line : KeepOutLines()) {
         if (auto zone = ReadKeepOutLine(line).zone) options.panels.keepOuts.push_back(std::move(*zone));
+    }
+    if (PartForm->currentIndex() > 0) {
+        PartOptions part;
+        part.spec.form = static_cast<ombrelo::PartForm>(PartForm->currentIndex() - 1);
+        part.spec.relief = static_cast<ReliefShape>(std::clamp(Relief->currentIndex(), 0, 2));
+        const double thickness = Read(*Find(ThicknessKey)).value_or(0.0);
+        part.spec.thickness = thickness > 0.0 ? thickness : 1.0;
+        options.part = part;
+        for (const NumberField& field : numbers_) {
+            if (field.section == PartSection) field.set(options, Read(field).value_or(field.defaultValue));
+        }
+        if (options.part->spec.relief == ReliefShape::None) options.part->spec.reliefSize = 0.0;
     }
     if (const std::optional<MachineListing> chosen = ChosenMachine()) {
         options.machine.name = chosen->name;
@@ -697,7 +781,11 @@ void OptionsPane::Store(ProfileFile& ini) const {
     number("Contrast");
     number("Gamma");
     ini.WriteString(OptionSection, "Sampling", SamplingName(options.adjustments.sampling));
-    ini.WriteString(OptionSection, "Diffusion", options.adjustments.diffusion ? "1" : "0");
+    // A method named in the file stays named: the box turns diffusion on and off, not its method.
+    ini.WriteString(OptionSection, "Diffusion",
+                    !options.adjustments.diffusion                              ? "0"
+                    : options.adjustments.method == DiffusionMethod::Classic ? "1"
+                                                                              : DiffusionMethodName(options.adjustments.method));
     ini.WriteString(OptionSection, "Tone", ToneRuleName(options.adjustments.tone));
     WriteLanguageOption(ini, Language->currentIndex() == 1 ? ombrelo::Language::English : ombrelo::Language::Japanese);
     // The file's name, in code page 932 as the settings file is. No machine is no key, as it was
@@ -738,6 +826,21 @@ void OptionsPane::Store(ProfileFile& ini) const {
         const NumberField& field = *Find(key);
         const std::optional<double> value = Read(field);
         if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
+    }
+    // The part's keys once a form is chosen; a form chosen before and now none is emptied.
+    if (options.part) {
+        const PartSpec& spec = options.part->spec;
+        ini.WriteString(PartSection, "Form", PartFormName(spec.form));
+        for (std::string_view key : {"Flange", "BendRadius", "BendAngle", "KFactor"}) {
+            const NumberField& field = *Find(key);
+            const QString text = Trimmed(field.edit->text());
+            if (Read(field)) ini.WriteString(PartSection, key, text.isEmpty() ? Plain(field.defaultValue) : text.toStdString());
+        }
+        ini.WriteString(PartSection, "Relief",
+                        spec.relief == ReliefShape::None ? std::string("none")
+                                                         : std::string(ReliefShapeName(spec.relief)) + ":" + Plain(spec.reliefSize));
+    } else if (!ini.ReadString(PartSection, "Form", "").empty()) {
+        ini.WriteString(PartSection, "Form", "");
     }
     // The post's keys once there is something to keep: a post, a value of the header, or keys
     // already in the file that a cleared field is to overwrite.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/options.h"
 #include "core/sheet/sheet.h"
 #include "platform/profile.h"
 
@@ -43,6 +44,8 @@ public:
     // changed: a file without them stays as it was.
     void Store(ProfileFile& ini) const;
 
+    // With a form chosen, the part is in Options() and Store() writes [PART]; with none, [PART]
+    // is left as the file has it (a Form there is emptied).
     // Why a keep-out line cannot be taken, in the window's language; nullopt when it reads.
     static std::optional<QString> ZoneRefusal(const QString& line);
 
@@ -57,6 +60,7 @@ public:
         std::function<void(SheetOptions&, double)> set;
         QLineEdit* edit = nullptr;
         QLabel* mark = nullptr;  // shown while the value is refused
+        std::string_view section = OptionSection;  // a part's numbers are in [PART]
     };
     // The field of a key, for those who type into it.
     QLineEdit* Field(std::string_view key) const;
@@ -82,6 +86,8 @@ public:
     QPushButton* KeepOutAdd = nullptr;
     QPushButton* KeepOutEdit = nullptr;
     QPushButton* KeepOutDelete = nullptr;
+    QComboBox* PartForm = nullptr;  // [PART] Form: "none", then the forms
+    QComboBox* Relief = nullptr;    // [PART] Relief's shape: none, square, round
 
 public slots:
     // Ask for a zone's line until it reads or the prompt is cancelled; a refused line is told why.
@@ -120,6 +126,7 @@ private:
     std::vector<MachineListing> machines_;
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
+    DiffusionMethod diffusionMethod_ = DiffusionMethod::Classic;  // as the settings name it: the box has no choice of method
     double orderBudget_ = DefaultOrderBudget;
     FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
 };

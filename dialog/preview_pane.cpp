@@ -5,6 +5,12 @@
 #include "engine/base/stop.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +23,8 @@
 #include "dialog/preview_texts.h"
 #include "dialog/report_pane.h"
 #include "engine/base/error.h"
+#include "engine/grid/picture_adjust.h"
+#include "engine/report/tuner.h"
 #include "platform/qt/help_viewer.h"
 
 namespace ombrelo {
@@ -59,6 +67,37 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     BacklitBox->setObjectName(QStringLiteral("Backlit"));
     BacklitBox->setToolTip(texts::Tr(texts::BacklitTip));
     left->addWidget(BacklitBox);
+    // The view from a distance: its own row, so that the view keeps the room it had.
+    auto* viewRow = new QHBoxLayout;
+    auto* distanceLabel = new QLabel(texts::Tr(texts::ViewDistance), this);
+    viewRow->addWidget(distanceLabel);
+    DistanceBox = new QDoubleSpinBox(this);
+    DistanceBox->setObjectName(QStringLiteral("ViewDistance"));
+    DistanceBox->setRange(0.0, 1000.0);
+    DistanceBox->setDecimals(1);
+    DistanceBox->setSingleStep(1.0);
+    DistanceBox->setSuffix(QStringLiteral(" m"));
+    DistanceBox->setSpecialValueText(texts::Tr(texts::ViewDistanceOff));
+    DistanceBox->setToolTip(texts::Tr(texts::ViewDistanceTip));
+    distanceLabel->setBuddy(DistanceBox);
+    viewRow->addWidget(DistanceBox);
+    DayAndNightBox = new QCheckBox(texts::Tr(texts::DayAndNight), this);
+    DayAndNightBox->setObjectName(QStringLiteral("DayAndNight"));
+    DayAndNightBox->setToolTip(texts::Tr(texts::DayAndNightTip));
+    DayAndNightBox->setEnabled(false);
+    viewRow->addWidget(DayAndNightBox);
+    TuneButton = new QPushButton(texts::Tr(texts::Tune), this);
+    TuneButton->setObjectName(QStringLiteral("Tune"));
+    TuneButton->setToolTip(texts::Tr(texts::TuneTip));
+    TuneButton->setEnabled(false);
+    TuneButton->setAutoDefault(false);
+    viewRow->addWidget(TuneButton);
+    viewRow->addStretch(1);
+    left->addLayout(viewRow);
+    ViewLine = new QLabel(this);
+    ViewLine->setObjectName(QStringLiteral("ViewLine"));
+    ViewLine->hide();
+    left->addWidget(ViewLine);
     // The view takes whatever room the dialog is given; the report and the options keep their width.
     layout->addLayout(left, 1);
 
@@ -77,6 +116,17 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     connect(BacklitBox, &QCheckBox::toggled, this,
             [this](bool on) { View->SetLighting(on ? Lighting::Backlit : Lighting::Front); });
     connect(Options, &OptionsPane::Changed, this, &PreviewPane::Changed);
+    // The view is drawn again at once; the likeness comes with the next sheet.
+    const auto distanceChanged = [this] {
+        const double distance = DistanceBox->value();
+        DayAndNightBox->setEnabled(distance > 0.0);
+        TuneButton->setEnabled(distance > 0.0 && picture_);
+        View->SetDistance(distance, distance > 0.0 && DayAndNightBox->isChecked(), picture_);
+        Changed();
+    };
+    connect(DistanceBox, &QDoubleSpinBox::valueChanged, this, distanceChanged);
+    connect(DayAndNightBox, &QCheckBox::toggled, this, distanceChanged);
+    connect(TuneButton, &QPushButton::clicked, this, &PreviewPane::RunTuner);
 }
 
 PreviewPane::~PreviewPane() {
@@ -89,6 +139,7 @@ void PreviewPane::SetPicture(const Picture* picture) {
     if (stop_) stop_->store(true, std::memory_order_relaxed);
     worker_.waitForDone();
     picture_ = picture;
+    View->SetDistance(DistanceBox->value(), DistanceBox->value() > 0.0 && DayAndNightBox->isChecked(), picture);
     Changed();
 }
 
@@ -102,6 +153,13 @@ void PreviewPane::showEvent(QShowEvent*) { Update(); }
 
 void PreviewPane::Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint) {
     Report->Show(sheet ? &sheet->report : nullptr);
+    ViewLine->setVisible(sheet && sheet->view);
+    if (sheet && sheet->view) {
+        const ViewFigures& view = *sheet->view;
+        ViewLine->setText(texts::Tr(texts::ViewScore)
+                              .arg(QString::number(view.distance, 'g', 4), QString::number(view.score, 'f', 1),
+                                   QString::number(view.fusesBeyond, 'f', 1), QString::number(view.detailLostBeyond, 'f', 1)));
+    }
     View->SetSheet(std::move(sheet));
     View->SetHint(hint);
     ShowHole({});
@@ -163,7 +221,7 @@ void PreviewPane::Update() {
     }
     if (points <= ImmediatePoints) {
         try {
-            Show(MakePreviewSheet(*picture_, conditions, options), {});
+            Show(MakePreviewSheet(*picture_, conditions, options, DistanceBox->value()), {});
         } catch (const Error& error) {
             Show(nullptr, texts::Tr(texts::CannotShow) + QStringLiteral(": ") + Utf8(error.what()));
         }
@@ -173,15 +231,16 @@ void PreviewPane::Update() {
     busy_ = true;
     View->SetHint(texts::Tr(texts::Computing));
     const Picture* picture = picture_;
+    const double distance = DistanceBox->value();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stop_ = stop;
-    worker_.start([this, picture, conditions, options, stop] {
+    worker_.start([this, picture, conditions, options, stop, distance] {
         std::shared_ptr<const PreviewSheet> sheet;
         QString failure;
         bool stopped = false;
         try {
             const StopScope scope(stop.get());
-            sheet = MakePreviewSheet(*picture, conditions, options);
+            sheet = MakePreviewSheet(*picture, conditions, options, distance);
         } catch (const WorkStopped&) {
             stopped = true;
         } catch (const std::bad_alloc&) {
@@ -191,6 +250,86 @@ void PreviewPane::Update() {
         }
         QMetaObject::invokeMethod(this, [this, sheet, failure, stopped] { Finished(sheet, failure, stopped); }, Qt::QueuedConnection);
     });
+}
+
+// The candidates in a table beside the dialog; "最良を使う" puts the best into its fields.
+void PreviewPane::RunTuner() {
+    const double distance = DistanceBox->value();
+    if (!picture_ || !(distance > 0.0) || busy_) return;
+    const PreviewInput input = source_();
+    PunchConditions conditions;
+    GetPunchConditions(input.values, conditions);
+    const SheetOptions options = Options->Options();
+    TuneResult result;
+    QString failure;
+    try {
+        if (FirstDieWithoutSize(conditions.Dies)) throw Error("Tuning needs the size of every die.");
+        TuneRules rules;
+        rules.pitchFrom = conditions.Pitch * 0.5;
+        rules.pitchTo = conditions.Pitch * 1.5;
+        const Picture& picture = *picture_;
+        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+            SheetOptions o = options;
+            o.adjustments = a;
+            ZonePlan ignored;
+            return BuildSheetGrid(picture, c, o, ignored);
+        };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = Tune(picture, conditions, options.adjustments, options.analysis, distance, rules, build);
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        failure = Utf8(error.what());
+    }
+    delete TuneTable;
+    TuneTable = new QDialog(this);
+    TuneTable->setObjectName(QStringLiteral("TuneTable"));
+    TuneTable->setWindowTitle(texts::Tr(texts::TuneTitle));
+    TuneTable->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(TuneTable);
+    auto* summary = new QLabel(failure.isEmpty() ? texts::Tr(texts::TuneSummary)
+                                                       .arg(QString::number(distance, 'g', 4))
+                                                       .arg(result.candidates.size())
+                                                       .arg(result.refused)
+                                                 : failure,
+                               TuneTable);
+    summary->setObjectName(QStringLiteral("TuneSummary"));
+    layout->addWidget(summary);
+    auto* table = new QTableWidget(static_cast<int>(result.candidates.size()), 6, TuneTable);
+    table->setObjectName(QStringLiteral("TuneCandidates"));
+    table->setHorizontalHeaderLabels(texts::Tr(texts::TuneColumns).split(QLatin1Char(',')));
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const TuneCandidate& c = result.candidates[static_cast<std::size_t>(row)];
+        const QString cells[] = {QString::number(c.pitch, 'f', 3), QString::fromUtf8(c.honeycomb ? "honeycomb" : "square"),
+                                 QString::fromUtf8(DieMappingName(c.mapping)), QString::number(c.score, 'f', 2),
+                                 QString::number(c.hits), QString::number(c.seconds, 'f', 1)};
+        for (int column = 0; column < 6; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (result.best && static_cast<std::size_t>(row) == *result.best) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            table->setItem(row, column, item);
+        }
+    }
+    table->resizeColumnsToContents();
+    layout->addWidget(table, 1);
+    auto* apply = new QPushButton(texts::Tr(result.best ? texts::TuneApply : texts::TuneNone), TuneTable);
+    apply->setObjectName(QStringLiteral("TuneApply"));
+    apply->setEnabled(result.best.has_value());
+    layout->addWidget(apply);
+    if (result.best) {
+        const TuneCandidate best = result.candidates[*result.best];
+        connect(apply, &QPushButton::clicked, this, [this, best] {
+            emit TunedBest(best.pitch, best.honeycomb, best.dies, best.mapping == DieMapping::ByArea);
+            TuneTable->close();
+        });
+    }
+    TuneTable->resize(520, 360);
+    TuneTable->show();
 }
 
 void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped) {

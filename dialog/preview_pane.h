@@ -9,12 +9,16 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialog/sheet_view.h"
 #include "engine/grid/conditions.h"
 #include "engine/grid/picture.h"
 
 class QCheckBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QDialog;
 class QLabel;
 class QTimer;
 
@@ -49,8 +53,18 @@ public:
     SheetView* View = nullptr;
     QLabel* HoleLine = nullptr;
     QCheckBox* BacklitBox = nullptr;
+    QDoubleSpinBox* DistanceBox = nullptr;  // metres; 0: the sheet to scale
+    QCheckBox* DayAndNightBox = nullptr;
+    QLabel* ViewLine = nullptr;             // the likeness from the distance; hidden at 0
+    QPushButton* TuneButton = nullptr;      // the tuner from the distance; enabled above 0
+    QDialog* TuneTable = nullptr;           // the last tuner's candidates, while it is open
     ReportPane* Report = nullptr;
     OptionsPane* Options = nullptr;
+
+signals:
+    // The best candidate of the tuner, to be put into the dialog's fields: its pitch, layout, dies
+    // top to bottom (code page 932) and whether the tone goes by hole area.
+    void TunedBest(double pitch, bool honeycomb, std::vector<DieEntry> dies, bool byArea);
 
 public slots:
     // A field changed: the sheet is made again shortly, once for a burst of changes.
@@ -65,6 +79,7 @@ private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
     void ShowHole(const QString& text);
     void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped);
+    void RunTuner();
 
     std::function<PreviewInput()> source_;
     const Picture* picture_ = nullptr;

@@ -20,6 +20,19 @@ inline constexpr const char* DetailOpen = QT_TRANSLATE_NOOP("Preview", "<< 詳�
 // The sheet view.
 inline constexpr const char* Backlit = QT_TRANSLATE_NOOP("Preview", "透過光で見る");
 inline constexpr const char* BacklitTip = QT_TRANSLATE_NOOP("Preview", "板を光にかざしたときの見え方（穴が明るく）");
+inline constexpr const char* ViewDistance = QT_TRANSLATE_NOOP("Preview", "離れて見る");
+inline constexpr const char* ViewDistanceTip = QT_TRANSLATE_NOOP("Preview", "この距離から目に見えるように描き、似ている度を出す（0 で実寸）");
+inline constexpr const char* ViewDistanceOff = QT_TRANSLATE_NOOP("Preview", "実寸");
+inline constexpr const char* DayAndNight = QT_TRANSLATE_NOOP("Preview", "昼と夜");
+inline constexpr const char* DayAndNightTip = QT_TRANSLATE_NOOP("Preview", "表からの光と透過光を並べて見る");
+inline constexpr const char* Tune = QT_TRANSLATE_NOOP("Preview", "最適化");
+inline constexpr const char* TuneTip = QT_TRANSLATE_NOOP("Preview", "この距離で最も似るピッチ、配列、ダイの割り当てを探す");
+inline constexpr const char* TuneTitle = QT_TRANSLATE_NOOP("Preview", "最適化の候補");
+inline constexpr const char* TuneSummary = QT_TRANSLATE_NOOP("Preview", "%1 m から: 規則内の候補 %2、外した候補 %3");
+inline constexpr const char* TuneNone = QT_TRANSLATE_NOOP("Preview", "規則を守る候補がありません");
+inline constexpr const char* TuneApply = QT_TRANSLATE_NOOP("Preview", "最良を使う");
+inline constexpr const char* TuneColumns = QT_TRANSLATE_NOOP("Preview", "ピッチ,配列,割り当て,似ている度,打数,秒");
+inline constexpr const char* ViewScore = QT_TRANSLATE_NOOP("Preview", "%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う");
 inline constexpr const char* ViewTip = QT_TRANSLATE_NOOP("Preview", "ホイールで拡大縮小、ドラッグで移動、ダブルクリックで全体");
 inline constexpr const char* Computing = QT_TRANSLATE_NOOP("Preview", "計算中…");
 inline constexpr const char* NoPicture = QT_TRANSLATE_NOOP("Preview", "画像がありません");
@@ -193,6 +206,33 @@ inline constexpr const char* ZonePolygonPairs = QT_TRANSLATE_NOOP("Preview", "po
 inline constexpr const char* ZoneNotNumber = QT_TRANSLATE_NOOP("Preview", "「%1」は数ではありません（小数点は .）");
 inline constexpr const char* ZoneTooLarge = QT_TRANSLATE_NOOP("Preview", "「%1」が大きすぎます");
 inline constexpr const char* ZoneNotPositive = QT_TRANSLATE_NOOP("Preview", "幅・高さ・半径は 0 より大きく（「%1」）");
+// The part: its form, folds, bends and corners.
+inline constexpr const char* PartGroup = QT_TRANSLATE_NOOP("Preview", "部品");
+inline constexpr const char* PartForm = QT_TRANSLATE_NOOP("Preview", "形");
+inline constexpr const char* PartFormTip = QT_TRANSLATE_NOOP(
+    "Preview", "シートを部品の展開形にする：平板、上折り、両側折り、カセット（四辺折り）。幅と縦は仕上がりの面");
+inline constexpr const char* PartNone = QT_TRANSLATE_NOOP("Preview", "なし");
+inline constexpr const char* PartFlat = QT_TRANSLATE_NOOP("Preview", "平板");
+inline constexpr const char* PartTopFold = QT_TRANSLATE_NOOP("Preview", "上折り");
+inline constexpr const char* PartSideReturns = QT_TRANSLATE_NOOP("Preview", "両側折り");
+inline constexpr const char* PartCassette = QT_TRANSLATE_NOOP("Preview", "カセット");
+inline constexpr const char* Flange = QT_TRANSLATE_NOOP("Preview", "フランジ");
+inline constexpr const char* FlangeTip = QT_TRANSLATE_NOOP("Preview", "折る辺のフランジの深さ（外寸）");
+inline constexpr const char* BendRadius = QT_TRANSLATE_NOOP("Preview", "曲げ半径");
+inline constexpr const char* BendRadiusTip = QT_TRANSLATE_NOOP("Preview", "曲げの内側の半径 R");
+inline constexpr const char* BendAngle = QT_TRANSLATE_NOOP("Preview", "曲げ角度");
+inline constexpr const char* BendAngleTip = QT_TRANSLATE_NOOP("Preview", "フランジを曲げる角度");
+inline constexpr const char* UnitDegrees = QT_TRANSLATE_NOOP("Preview", "度");
+inline constexpr const char* KFactor = QT_TRANSLATE_NOOP("Preview", "K係数");
+inline constexpr const char* KFactorTip = QT_TRANSLATE_NOOP("Preview", "中立線の位置（板厚に対する割合）。板厚は出力の板厚、空欄で 1 mm");
+inline constexpr const char* ReliefShapeText = QT_TRANSLATE_NOOP("Preview", "角の逃げ");
+inline constexpr const char* ReliefShapeTip = QT_TRANSLATE_NOOP("Preview", "二つの曲げが出会う角の逃げ穴");
+inline constexpr const char* ReliefNone = QT_TRANSLATE_NOOP("Preview", "なし");
+inline constexpr const char* ReliefRect = QT_TRANSLATE_NOOP("Preview", "角穴");
+inline constexpr const char* ReliefRound = QT_TRANSLATE_NOOP("Preview", "丸穴");
+inline constexpr const char* ReliefSize = QT_TRANSLATE_NOOP("Preview", "逃げの寸法");
+inline constexpr const char* ReliefSizeTip = QT_TRANSLATE_NOOP("Preview", "角穴の一辺、丸穴の直径");
+inline constexpr const char* PartFixingNote = QT_TRANSLATE_NOOP("Preview", "取付穴はパネルの取付穴をフランジに並べます");
 // OK with a refused option, in the dialog's input error box.
 inline constexpr const char* WrongOption = QT_TRANSLATE_NOOP("Preview", "%1の値が間違っています");
 

@@ -165,7 +165,8 @@ QString ReportPane::WarningText(const SheetWarning& warning) {
         case WarningKind::Setting: return texts::Tr(texts::WarnSetting).arg(Utf8(warning.message));
         // Our own message, already in the window's language, names the count and the zone.
         case WarningKind::Clamp:
-        case WarningKind::Reach: return Utf8(warning.message);
+        case WarningKind::Reach:
+        case WarningKind::Rule: return Utf8(warning.message);
     }
     return texts::Tr(text).arg(dies.join(QStringLiteral("・")), Whole(static_cast<double>(warning.places)));
 }

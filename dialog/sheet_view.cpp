@@ -2,6 +2,8 @@
 // The sheet view: a cached picture of the sheet, drawn again when the sheet or the view changes.
 #include "dialog/sheet_view.h"
 
+#include "preview/view_renderer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -83,6 +85,11 @@ SheetReport FacadeReport(const Facade& facade) {
 
 std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
                                                      const SheetOptions& options) {
+    return MakePreviewSheet(picture, conditions, options, 0.0);
+}
+
+std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
+                                                     const SheetOptions& options, double distance) {
     auto sheet = std::make_shared<PreviewSheet>();
     sheet->options = options;
     if (options.panels.Panels()) {
@@ -99,13 +106,18 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->scene.panels = PanelPlaces(facade.layout);
         return sheet;
     }
-    sheet->conditions = conditions;
-    sheet->grid = BuildSheetGrid(picture, conditions, options, sheet->zones);
+    // A part is previewed as its flat pattern: the sheet is its blank.
+    PunchConditions flat = conditions;
+    ResolvePart(flat, sheet->options);
+    sheet->conditions = flat;
+    sheet->grid = BuildSheetGrid(picture, flat, sheet->options, sheet->zones);
+    if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, flat, picture, options.adjustments, distance);
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
-    sheet->report = MakeSheetReport(sheet->grid, conditions, options.analysis, {}, machine, sheet->zones);
-    AddPanelFigures(sheet->report, sheet->grid, conditions, SoundRequest(options.figures));
-    sheet->scene = MakeSheetScene(sheet->grid, conditions, options.analysis.margin);
+    sheet->report = MakeSheetReport(sheet->grid, flat, options.analysis, {}, machine, sheet->zones);
+    AddPanelFigures(sheet->report, sheet->grid, flat, SoundRequest(options.figures));
+    sheet->scene = MakeSheetScene(sheet->grid, flat, sheet->options.pattern ? 0.0 : options.analysis.margin);
     sheet->scene.zones = options.panels.keepOuts;
+    sheet->scene.part = sheet->options.pattern;
     if (machine) sheet->scene.machine = MakeMachineScene(*machine, sheet->zones);
     return sheet;
 }
@@ -128,6 +140,24 @@ void SheetView::SetSheet(std::shared_ptr<const PreviewSheet> sheet) {
 void SheetView::SetLighting(Lighting lighting) {
     lighting_ = lighting;
     Changed();
+}
+
+void SheetView::SetDistance(double distance, bool dayAndNight, const Picture* picture) {
+    if (distance_ == distance && dayAndNight_ == dayAndNight && picture_ == picture) return;
+    distance_ = distance;
+    dayAndNight_ = dayAndNight;
+    picture_ = picture;
+    Changed();
+}
+
+int SheetView::Panels() const { return (dayAndNight_ ? 2 : 1) + (picture_ ? 1 : 0); }
+
+SheetPlacement SheetView::PanelPlacement(int i) const {
+    if (!sheet_ || Panels() == 1) return placement_;
+    const int each = width() / Panels();
+    SheetPlacement placement = FitSheet(sheet_->conditions.Width, sheet_->conditions.Height, QSize(each, height()), Border);
+    placement.origin += QPointF(i * each, 0);
+    return placement;
 }
 
 void SheetView::SetHint(const QString& hint) {
@@ -162,7 +192,9 @@ QString SheetView::HoleText(QPointF point) const {
 void SheetView::paintEvent(QPaintEvent*) {
     if (stale_ || image_.size() != size()) {
         image_ = QImage(size(), QImage::Format_RGB32);
-        if (sheet_) {
+        if (sheet_ && distance_ > 0.0) {
+            DrawDistantView();
+        } else if (sheet_) {
             DrawSheet(image_, sheet_->scene, placement_, lighting_);
         } else {
             image_.fill(ColoursFor(lighting_).background);
@@ -179,6 +211,35 @@ void SheetView::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::black);
         painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                          metrics.elidedText(hint_, Qt::ElideRight, band.width() - 12));
+    }
+}
+
+void SheetView::DrawDistantView() {
+    // Alone, where the view's zoom and pan put it; beside others, each fitted to its share.
+    const std::vector<Lighting> lightings =
+        dayAndNight_ ? std::vector<Lighting>{Lighting::Front, Lighting::Backlit} : std::vector<Lighting>{lighting_};
+    image_.fill(ColoursFor(lightings.front()).background);
+    QPainter painter(&image_);
+    const SheetPlacement placement = PanelPlacement(0);
+    const int each = width() / Panels();
+    // The part of the sheet in view, in whole pixels.
+    const QRectF onScreen(placement.origin, QSizeF(sheet_->conditions.Width * placement.scale, sheet_->conditions.Height * placement.scale));
+    const QRect visible = onScreen.toAlignedRect().intersected(QRect(0, 0, each, height()));
+    if (visible.isEmpty()) return;
+    SampleWindow window;
+    window.spacing = 1.0 / placement.scale;
+    window.left = (visible.left() - placement.origin.x()) / placement.scale;
+    window.top = (visible.top() - placement.origin.y()) / placement.scale;
+    window.width = visible.width();
+    window.height = visible.height();
+    const double perDegree = DegreeOnSheet(distance_) * placement.scale;
+    const Field seen = FilterLuminance(SheetOpenFraction(sheet_->grid, ViewShapes(sheet_->conditions), window), perDegree);
+    for (std::size_t i = 0; i < lightings.size(); ++i)
+        painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(i) * each, 0), FieldImage(seen, lightings[i]));
+    if (picture_) {
+        const Field asked = FilterLuminance(
+            PictureDarkness(*picture_, MakeToneTable(sheet_->options.adjustments), sheet_->grid.geometry.scale, window), perDegree);
+        painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(lightings.size()) * each, 0), FieldImage(asked, lightings.front()));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/grid/conditions.h"
 #include "engine/grid/hole_grid.h"
 #include "engine/report/sheet_report.h"
+#include "engine/report/view_distance.h"
 #include "preview/sheet_renderer.h"
 
 namespace ombrelo {
@@ -28,12 +29,16 @@ struct PreviewSheet {
     ZonePlan zones;  // of the press chosen; one zone without one
     SheetReport report;
     SheetScene scene;  // points into grid
+    std::optional<ViewFigures> view;  // of one sheet seen from the distance asked for
 };
 
 // Builds the grid and the report exactly as the outputs do (the façade as BuildFacade does, on
 // every core); throws Error as BuildSheetGrid does.
 std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
                                                      const SheetOptions& options);
+// The same with the view from `distance` metres (above 0) scored; a façade is not scored.
+std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
+                                                     const SheetOptions& options, double distance);
 
 // The façade's report: the panels' hits, paths and times added up, the open area and the density
 // over the panels' area, the warnings of one kind and dies counted together.
@@ -49,6 +54,13 @@ public:
     void SetSheet(std::shared_ptr<const PreviewSheet> sheet);
     const PreviewSheet* Sheet() const { return sheet_.get(); }
     void SetLighting(Lighting lighting);
+    // The sheet as seen from `distance` metres (0: to scale, as it is), front-lit and backlit
+    // side by side when `dayAndNight`, then `picture` (when there is one) seen the same way, each
+    // fitted to its share of the view.
+    void SetDistance(double distance, bool dayAndNight, const Picture* picture = nullptr);
+    // Where the sheet lies in the view's i-th panel from a distance.
+    SheetPlacement PanelPlacement(int i) const;
+    int Panels() const;
     // A line over the view: what it is waiting for, or why it shows no sheet. Empty: none.
     void SetHint(const QString& hint);
     QString Hint() const { return hint_; }
@@ -73,11 +85,15 @@ protected:
 
 private:
     void Changed();  // the picture must be drawn again
+    void DrawDistantView();
 
     std::shared_ptr<const PreviewSheet> sheet_;
     SheetPlacement placement_;
     bool fitted_ = true;  // follows the view's size until the user zooms or pans
     Lighting lighting_ = Lighting::Front;
+    double distance_ = 0.0;
+    bool dayAndNight_ = false;
+    const Picture* picture_ = nullptr;
     QString hint_;
     QImage image_;
     bool stale_ = true;

@@ -38,6 +38,8 @@ std::string AccountHomeFolder() {
 
 std::string ApplicationDataFolder() { return {}; }
 
+std::optional<std::uint16_t> UserInterfaceLanguage() { return std::nullopt; }
+
 bool LocalTime(std::time_t time, std::tm& local) { return ::localtime_r(&time, &local) != nullptr; }
 
 void PrepareStandardStreams() {}

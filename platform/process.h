@@ -3,6 +3,7 @@
 // line and environment in UTF-8, the user's folders, and the standard streams.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ std::string AccountHomeFolder();
 // The user's roaming application data folder on Windows (%APPDATA%), with "/" between its
 // folders; empty elsewhere and when the system names none.
 std::string ApplicationDataFolder();
+
+// The language of the user's interface on Windows (GetUserDefaultUILanguage: a language
+// identifier, its low ten bits the primary language); nullopt elsewhere.
+std::optional<std::uint16_t> UserInterfaceLanguage();
 
 // The local calendar time of `time`, in `local`; false when the system cannot tell.
 bool LocalTime(std::time_t time, std::tm& local);

@@ -77,6 +77,8 @@ std::string ApplicationDataFolder() {
     return WithForwardSlashes(EnvironmentVariable("APPDATA").value_or(""));
 }
 
+std::optional<std::uint16_t> UserInterfaceLanguage() { return static_cast<std::uint16_t>(::GetUserDefaultUILanguage()); }
+
 bool LocalTime(std::time_t time, std::tm& local) { return ::localtime_s(&local, &time) == 0; }
 
 void PrepareStandardStreams() {

@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numbers>
 #include <string>
 
 namespace ombrelo {
@@ -158,6 +160,71 @@ void DrawOverlay(QImage& image, const SheetScene& scene, const SheetPlacement& p
 }
 
 void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting);
+
+// A contour of the flat pattern as a path of the image, its bulges as arcs.
+QPainterPath ContourPath(const Contour& contour, const std::function<QPointF(double, double)>& at, double scale) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const PathVertex& a = contour[i];
+        const PathVertex& b = contour[(i + 1) % contour.size()];
+        if (i == 0) path.moveTo(at(a.x, a.y));
+        if (a.bulge == 0.0) {
+            path.lineTo(at(b.x, b.y));
+            continue;
+        }
+        const double theta = 4.0 * std::atan(a.bulge);  // signed, counter-clockwise above 0
+        const double chord = std::hypot(b.x - a.x, b.y - a.y);
+        const double along = (1.0 - a.bulge * a.bulge) / (4.0 * a.bulge);
+        const double cx = (a.x + b.x) / 2.0 - along * (b.y - a.y), cy = (a.y + b.y) / 2.0 + along * (b.x - a.x);
+        const double r = chord / (2.0 * std::sin(std::fabs(theta) / 2.0));
+        // Qt's angles are as the eye sees them, Y up, as the flat pattern's.
+        const double start = std::atan2(a.y - cy, a.x - cx) * 180.0 / std::numbers::pi;
+        const QPointF centre = at(cx, cy);
+        path.arcTo(QRectF(centre.x() - r * scale, centre.y() - r * scale, 2 * r * scale, 2 * r * scale), start,
+                   theta * 180.0 / std::numbers::pi);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// The part over the punched sheet: the scrap round its outline as background, its unperforated
+// band shaded, its outline, reliefs and dashed bend lines.
+void DrawPart(QImage& image, const SheetScene& scene, const SheetPlacement& placement, const SheetColours& colours) {
+    if (!scene.part) return;
+    const FlatPattern& p = *scene.part;
+    const double scale = placement.scale;
+    const double x0 = placement.origin.x(), y0 = placement.origin.y();
+    const std::function<QPointF(double, double)> at = [&](double x, double y) {
+        return QPointF(x0 + x * scale, y0 + (scene.height - y) * scale);
+    };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline = ContourPath(p.outline, at, scale);
+    for (const Contour& cutOut : p.cutOuts) outline.addPath(ContourPath(cutOut, at, scale));
+    QPainterPath blank;
+    blank.addRect(QRectF(at(0.0, p.height), at(p.width, 0.0)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(colours.background));
+    painter.drawPath(blank.subtracted(outline));
+    QPainterPath zone;
+    zone.addRect(QRectF(at(p.zone.left, p.zone.top), at(p.zone.right, p.zone.bottom)));
+    const QColor band = QColor::fromRgb(colours.margin);
+    painter.setBrush(QColor(band.red(), band.green(), band.blue(), 60));
+    painter.drawPath(outline.subtracted(zone));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgb(colours.hole), 1.5));
+    painter.drawPath(outline);
+    QPen dashed(band, 1.5, Qt::DashLine);
+    painter.setPen(dashed);
+    for (const BendLine& bend : p.bends) painter.drawLine(at(bend.x0, bend.y0), at(bend.x1, bend.y1));
+    painter.setPen(QPen(band, 1.0));
+    for (const ReliefArea& relief : p.reliefs) {
+        const double half = relief.size / 2.0 * scale;
+        const QPointF c = at(relief.x, relief.y);
+        if (relief.shape == ReliefShape::Round) painter.drawEllipse(c, half, half);
+        else painter.drawRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half));
+    }
+}
 }  // namespace
 void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& placement, Lighting lighting) {
     if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
@@ -192,6 +259,7 @@ void DrawSheet(QImage& image, const SheetScene& scene, const SheetPlacement& pla
         painter.drawRect(QRectF(x0 + m, y0 + m, (scene.width - 2.0 * scene.margin) * scale, (scene.height - 2.0 * scene.margin) * scale));
     }
     DrawOverlay(image, scene, placement, colours);
+    DrawPart(image, scene, placement, colours);
     if (scene.machine) DrawMachine(image, scene, placement, lighting);
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QSize>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,11 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/keep_out.h"
 #include "engine/layout/panels.h"
+<<<<<<< HEAD
 #include "engine/report/sheet_pixels.h"
+=======
+#include "engine/layout/part.h"
+>>>>>>> main
 
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
@@ -51,6 +56,9 @@ struct SheetScene {
     PanelLayout layout;                // of the panels, when there are any
     std::vector<PanelPlace> panels;
     std::optional<MachineScene> machine;  // drawn over the sheet when a press is chosen
+    // A part's flat pattern (the sheet its blank): what lies outside its outline shows as the
+    // background, what it keeps unperforated is shaded, its bend lines dashed and its reliefs drawn.
+    std::shared_ptr<const FlatPattern> part = nullptr;
 };
 
 SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin);

@@ -687,6 +687,98 @@ Range %2 to %3 %4 (whole numbers)</translation>
         <translation>a width, height or radius must be more than 0 (&quot;%1&quot;)</translation>
     </message>
     <message>
+        <source>部品</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>形</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>シートを部品の展開形にする：平板、上折り、両側折り、カセット（四辺折り）。幅と縦は仕上がりの面</source>
+        <translation>Make the sheet a part&apos;s flat pattern: flat, top fold, side returns, cassette (four folds). Width and height are the finished face</translation>
+    </message>
+    <message>
+        <source>平板</source>
+        <translation>Flat</translation>
+    </message>
+    <message>
+        <source>上折り</source>
+        <translation>Top fold</translation>
+    </message>
+    <message>
+        <source>両側折り</source>
+        <translation>Side returns</translation>
+    </message>
+    <message>
+        <source>カセット</source>
+        <translation>Cassette</translation>
+    </message>
+    <message>
+        <source>フランジ</source>
+        <translation>Flange</translation>
+    </message>
+    <message>
+        <source>折る辺のフランジの深さ（外寸）</source>
+        <translation>Depth of each folded side&apos;s flange (outside)</translation>
+    </message>
+    <message>
+        <source>曲げ半径</source>
+        <translation>Bend radius</translation>
+    </message>
+    <message>
+        <source>曲げの内側の半径 R</source>
+        <translation>Inside radius R of the bend</translation>
+    </message>
+    <message>
+        <source>曲げ角度</source>
+        <translation>Bend angle</translation>
+    </message>
+    <message>
+        <source>フランジを曲げる角度</source>
+        <translation>The angle the flange is bent through</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source>K係数</source>
+        <translation>K-factor</translation>
+    </message>
+    <message>
+        <source>中立線の位置（板厚に対する割合）。板厚は出力の板厚、空欄で 1 mm</source>
+        <translation>Where the neutral line lies, as a share of the thickness. The thickness is the output&apos;s, 1 mm when empty</translation>
+    </message>
+    <message>
+        <source>角の逃げ</source>
+        <translation>Corner relief</translation>
+    </message>
+    <message>
+        <source>二つの曲げが出会う角の逃げ穴</source>
+        <translation>The relief where two bends meet at a corner</translation>
+    </message>
+    <message>
+        <source>角穴</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>丸穴</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>逃げの寸法</source>
+        <translation>Relief size</translation>
+    </message>
+    <message>
+        <source>角穴の一辺、丸穴の直径</source>
+        <translation>The square&apos;s side, the circle&apos;s diameter</translation>
+    </message>
+    <message>
+        <source>取付穴はパネルの取付穴をフランジに並べます</source>
+        <translation>Mounting holes: the panels&apos; fixing holes, laid along the flanges</translation>
+    </message>
+    <message>
         <source>クラス %1</source>
         <translation>class %1</translation>
     </message>
@@ -755,6 +847,58 @@ NRC %2, αw %3, %4</translation>
     <message>
         <source>プレス機械が届かない穴があっても、届く穴だけのプログラムを書く（抜かない穴の数は知らせる）</source>
         <translation>When the press cannot reach every hole, write a program of those it reaches (the holes left out are counted)</translation>
+    </message>
+    <message>
+        <source>離れて見る</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>この距離から目に見えるように描き、似ている度を出す（0 で実寸）</source>
+        <translation>Draws the sheet as the eye sees it from this distance and tells the likeness (0: to scale)</translation>
+    </message>
+    <message>
+        <source>実寸</source>
+        <translation>to scale</translation>
+    </message>
+    <message>
+        <source>昼と夜</source>
+        <translation>Day and night</translation>
+    </message>
+    <message>
+        <source>表からの光と透過光を並べて見る</source>
+        <translation>Front-lit and backlit side by side</translation>
+    </message>
+    <message>
+        <source>最適化</source>
+        <translation>Tune</translation>
+    </message>
+    <message>
+        <source>この距離で最も似るピッチ、配列、ダイの割り当てを探す</source>
+        <translation>Looks for the pitch, layout and mapping of the dies most alike from this distance</translation>
+    </message>
+    <message>
+        <source>最適化の候補</source>
+        <translation>Tuning candidates</translation>
+    </message>
+    <message>
+        <source>%1 m から: 規則内の候補 %2、外した候補 %3</source>
+        <translation>From %1 m: %2 candidates within the rules, %3 refused</translation>
+    </message>
+    <message>
+        <source>規則を守る候補がありません</source>
+        <translation>No candidate keeps to the rules</translation>
+    </message>
+    <message>
+        <source>最良を使う</source>
+        <translation>Use the best</translation>
+    </message>
+    <message>
+        <source>ピッチ,配列,割り当て,似ている度,打数,秒</source>
+        <translation>Pitch,Layout,Mapping,Likeness,Hits,Seconds</translation>
+    </message>
+    <message>
+        <source>%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う</source>
+        <translation>From %1 m: likeness %2; the pitch fuses beyond %3 m, the detail beyond %4 m</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1190,121 @@ Chosen: SHA-256 %3</translation>
         <source>新しいバージョンのジョブは上書きしません。名前を付けて保存してください</source>
         <translation>A job of a newer version is not written over: save it under another name</translation>
     </message>
+    <message>
+        <source>ツール(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>機械の編集(&amp;M)...</source>
+        <translation>Edit &amp;machines...</translation>
+    </message>
+    <message>
+        <source>machines フォルダのプレス機のプロファイルを作り、直します</source>
+        <translation>Makes and mends the press profiles of the machines folder</translation>
+    </message>
+    <message>
+        <source>ポストの編集(&amp;P)...</source>
+        <translation>Edit &amp;posts...</translation>
+    </message>
+    <message>
+        <source>posts フォルダのポストを作り、直します</source>
+        <translation>Makes and mends the posts of the posts folder</translation>
+    </message>
+    <message>
+        <source>段取りファイルの編集(&amp;F)...</source>
+        <translation>Edit the set-up &amp;files...</translation>
+    </message>
+    <message>
+        <source>start.nct と stop.nct を直します</source>
+        <translation>Mends start.nct and stop.nct</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>画面に合わせる(&amp;F)</source>
+        <translation>&amp;Fit to the view</translation>
+    </message>
+    <message>
+        <source>大きな画像を表示領域に合わせて縮小します</source>
+        <translation>Shrinks a large picture to fit the view</translation>
+    </message>
+    <message>
+        <source>ファイルを作成しています…</source>
+        <translation>Making the file…</translation>
+    </message>
+</context>
+<context>
+    <name>ombrelo::TProfileEditor</name>
+    <message>
+        <source>機械の編集</source>
+        <translation>Machines</translation>
+    </message>
+    <message>
+        <source>ポストの編集</source>
+        <translation>Posts</translation>
+    </message>
+    <message>
+        <source>段取りファイルの編集</source>
+        <translation>Set-up files</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>届く範囲（青の破線）、クランプ（黒）とデッドゾーン（赤）</source>
+        <translation>The reach (blue, dashed), the clamps (black) and their dead zones (red)</translation>
+    </message>
+    <message>
+        <source>40 x 30 mm、ピッチ 10、ダイ 2 本の見本の板のプログラム</source>
+        <translation>The program of a sample sheet: 40 x 30 mm, pitch 10, two dies</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>（新規）</source>
+        <translation>(new)</translation>
+    </message>
+    <message>
+        <source>シフト JIS（コードページ 932）で書けない文字があります。</source>
+        <translation>The text holds characters that Shift JIS (code page 932) cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1 行（シフト JIS、改行 %2）</source>
+        <translation>%1 lines (Shift JIS, line ends %2)</translation>
+    </message>
+    <message>
+        <source>読めます。見本の板のプログラムを右に示します。</source>
+        <translation>It reads. The program of a sample sheet is on the right.</translation>
+    </message>
+    <message>
+        <source>読めます: %1（届く範囲 %2 x %3 mm、クランプ %4 個）</source>
+        <translation>It reads: %1 (reach %2 x %3 mm, %4 clamps)</translation>
+    </message>
+    <message>
+        <source>名前を入れてください（/ を含まず、. で始まらない名前）。</source>
+        <translation>Give a name (without /, not starting with .).</translation>
+    </message>
+    <message>
+        <source>保存しました: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>キーの説明(&amp;K)</source>
+        <translation>&amp;Keys</translation>
+    </message>
 </context>
 <context>
     <name>ombrelo::TSpanForm</name>
@@ -1108,6 +1367,22 @@ Chosen: SHA-256 %3</translation>
     <message>
         <source>%1 が数値として読めません: %2</source>
         <translation>%1 does not read as a number: %2</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)...</source>
+        <translation>&amp;Edit...</translation>
+    </message>
+    <message>
+        <source>上へ(&amp;U)</source>
+        <translation>Move &amp;up</translation>
+    </message>
+    <message>
+        <source>下へ(&amp;D)</source>
+        <translation>Move &amp;down</translation>
+    </message>
+    <message>
+        <source>複製(&amp;C)</source>
+        <translation>&amp;Copy</translation>
     </message>
 </context>
 </TS>

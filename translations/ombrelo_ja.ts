@@ -942,38 +942,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>[OPTION] %1=%2: materials フォルダのプロファイルの名前ではありません</translation>
     </message>
     <message>
-        <source>Parts (defaults: the [PART] section of the settings file):
-  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
-                      pattern, the picture fitted to its face and perforated only where it may be
-  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
-  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
-  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
-  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
-  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
-  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
-  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
-                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
-                      program cuts the outline last; the punch data perforates only
-</source>
-        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
-  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
-                      面に合わせ、穴はあけてよい所だけにあけます
-  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
-  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
-  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
-  --k-factor K        中立線の位置、0 から 0.5 (0.33)
-  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
-  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
-  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
-                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
-                      外形を最後に切り、パンチデータは穴あけだけです
-</translation>
-    </message>
-    <message>
-        <source>a part from a drawing is not made yet: %1</source>
-        <translation>図面からの部品はまだ作れません: %1</translation>
-    </message>
-    <message>
         <source>the part&apos;s options need --part FORM or --part-dxf FILE</source>
         <translation>部品のオプションには --part FORM か --part-dxf FILE が必要です</translation>
     </message>
@@ -1365,6 +1333,62 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>[OPTION] PorousThickness、FlowResistivity: 多孔質層には両方と、それ以上の深さの Cavity が必要です。層は入れません</translation>
     </message>
     <message>
+        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
+        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
+    </message>
+    <message>
+        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
+        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
+    </message>
+    <message>
+        <source>$INSUNITS %1 is no unit of length</source>
+        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 ignored</source>
+        <translation>%1: %2 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline to take as a keep-out zone</source>
+        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
+    </message>
+    <message>
+        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
+        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
+        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
+    </message>
+    <message>
+        <source>1 hole left out: %1</source>
+        <translation>1 個の穴を抜きません: %1</translation>
+    </message>
+    <message>
+        <source>%1 holes left out: %2</source>
+        <translation>%1 個の穴を抜きません: %2</translation>
+    </message>
+    <message>
+        <source>out of the press&apos;s reach</source>
+        <translation>プレスの届く範囲の外</translation>
+    </message>
+    <message>
+        <source>under the press&apos;s clamps</source>
+        <translation>プレスのクランプの下</translation>
+    </message>
+    <message>
+        <source>crossing the sheet&apos;s edge</source>
+        <translation>シートの端にかかる</translation>
+    </message>
+    <message>
+        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
+        <translation>材料の規則またはプレスの能力に反する</translation>
+    </message>
+    <message>
+        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
+        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
+    </message>
+    <message>
         <source>Usage: ombrelo-batch [OPTIONS] PICTURE
 Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
 
@@ -1387,7 +1411,8 @@ Turns a BMP or JPEG picture into punch data (.nct) or a DXF drawing (.dxf).
                       copied when missing
   --lang en|ja        the language of the messages and of this help; default: Japanese when
                       the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) starts with
-                      &quot;ja&quot;, else English
+                      &quot;ja&quot; or, with none set, Windows&apos; display language is Japanese; else
+                      English
   -h, --help          show this help
   --version           show the version
 
@@ -1477,8 +1502,8 @@ BMP または JPEG の画像からパンチデータ (.nct) または DXF 図面
   --fragments DIR     start.nct と stop.nct のフォルダ。既定値: 実行ファイルのフォルダ、
                       インストール時はその設定フォルダ (ないときはサンプルがコピーされます)
   --lang en|ja        メッセージとこのヘルプの言語。既定値: ロケール (LC_ALL、LC_MESSAGES、
-                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まれば日本語、
-                      それ以外は英語
+                      LANG のうち最初に設定されているもの) が &quot;ja&quot; で始まるか、どれも
+                      設定されていなければ Windows の表示言語が日本語のとき日本語、それ以外は英語
   -h, --help          このヘルプを表示します
   --version           バージョンを表示します
 
@@ -1549,64 +1574,181 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
 </translation>
     </message>
     <message>
-        <source>Left out: %1 out of reach, %2 under the clamps, %3 by keep-out zones, %4 on the edges, %5 by fixing holes, %6 by the rules, %7 in the margin</source>
-        <translation>抜かなかった穴: 届かない %1、クランプ %2、禁止領域 %3、端 %4、固定穴 %5、規則 %6、余白 %7</translation>
-    </message>
-    <message>
-        <source>%1: the drawing gives no units ($INSUNITS); read as mm</source>
-        <translation>%1: 図面に単位 ($INSUNITS) がありません。mm として読みます</translation>
-    </message>
-    <message>
-        <source>$INSUNITS %1 is no unit of length</source>
-        <translation>$INSUNITS %1 は長さの単位ではありません</translation>
-    </message>
-    <message>
-        <source>%1: %2 ignored</source>
-        <translation>%1: %2 を無視しました</translation>
-    </message>
-    <message>
-        <source>%1: no closed outline to take as a keep-out zone</source>
-        <translation>%1: 禁止領域にできる閉じた輪郭がありません</translation>
-    </message>
-    <message>
-        <source>%1 holes would be left out, which the strict check refuses: nothing is written</source>
-        <translation>%1 個の穴が抜けるため、厳密チェックにより何も書きません</translation>
-    </message>
-    <message>
-        <source>%1 holes lie beyond the reach of the press %2: nothing is written unless a partial program is allowed (--allow-partial, [OPTION] AllowPartial=1)</source>
-        <translation>%1 個の穴がプレス %2 の届く範囲の外にあります。部分的なプログラムを許可しない限り何も書きません (--allow-partial、[OPTION] AllowPartial=1)</translation>
-    </message>
-    <message>
-        <source>1 hole left out: %1</source>
-        <translation>1 個の穴を抜きません: %1</translation>
-    </message>
-    <message>
-        <source>%1 holes left out: %2</source>
-        <translation>%1 個の穴を抜きません: %2</translation>
-    </message>
-    <message>
-        <source>out of the press&apos;s reach</source>
-        <translation>プレスの届く範囲の外</translation>
-    </message>
-    <message>
-        <source>under the press&apos;s clamps</source>
-        <translation>プレスのクランプの下</translation>
-    </message>
-    <message>
-        <source>crossing the sheet&apos;s edge</source>
-        <translation>シートの端にかかる</translation>
-    </message>
-    <message>
-        <source>against the material&apos;s rules or the press&apos;s tonnage</source>
-        <translation>材料の規則またはプレスの能力に反する</translation>
-    </message>
-    <message>
-        <source>Choose a post that can reposition, such as iso-punch, or a larger press.</source>
-        <translation>持ち替えのできるポスト（iso-punch など）か、より大きなプレスを選んでください。</translation>
-    </message>
-    <message>
         <source>zone %1: %2 of the clamps of the press %3 grip the sheet, fewer than the %4 it needs (MinClamps): nothing is written</source>
         <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
+    </message>
+    <message>
+        <source>the panels of a facade are not made of a drawn part: leave out the panels or the drawing</source>
+        <translation>図面の部品では外壁のパネルを作れません: パネルか図面を外してください</translation>
+    </message>
+    <message>
+        <source>fixing holes are not laid on a drawn part: leave out --fixing</source>
+        <translation>図面の部品には固定穴を並べません: --fixing を外してください</translation>
+    </message>
+    <message>
+        <source>a LINE without its ends</source>
+        <translation>端点のない LINE</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline: the part needs a closed polyline or circle, on the layer OUTLINE or CUT or the largest one</source>
+        <translation>%1: 閉じた外形がありません: 部品には閉じたポリラインか円 (OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
+    </message>
+    <message>
+        <source>%1: the bend line at line %2 of the drawing does not lie inside the part&apos;s outline</source>
+        <translation>%1: 図面の %2 行目の曲げ線が部品の外形の内側にありません</translation>
+    </message>
+    <message>
+        <source>Parts (defaults: the [PART] section of the settings file):
+  --part FORM         flat, top-fold, side-returns or cassette: the sheet is the part&apos;s flat
+                      pattern, the picture fitted to its face and perforated only where it may be
+  --face WxH          the finished face in mm; default: the sheet&apos;s width and height
+  --flange MM         the depth of every folded side (25); --flanges TOP,RIGHT,BOTTOM,LEFT each
+  --thickness MM      t (1); --bend-radius MM: R inside the bend (1); --bend-angle DEG (90);
+  --k-factor K        the neutral line&apos;s place, 0 to 0.5 (0.33)
+  --relief SHAPE:MM   rect:SIZE or round:SIZE at the corners where two folds meet; none
+  --bend-clear MM     a hole&apos;s edge from a bend&apos;s face-side tangent line; default 1.5 t + R
+  --tabs N            bridges left in the outline&apos;s cut (0); --tab-width MM their length (2)
+  --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the
+                      largest), the closed loops inside it cut out, its bend lines on BEND
+  --bend-layer NAME   the drawing&apos;s layer of bend lines (BEND)
+                      The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
+                      program cuts the outline last; the punch data perforates only
+</source>
+        <translation>部品 (既定値: 設定ファイルの [PART] セクション):
+  --part FORM         flat、top-fold、side-returns、cassette: シートは部品の展開形になり、画像は
+                      面に合わせ、穴はあけてよい所だけにあけます
+  --face WxH          仕上がりの面 (mm)。既定値: シートの幅と高さ
+  --flange MM         曲げる各辺の深さ (25)。--flanges 上,右,下,左 で辺ごとに
+  --thickness MM      板厚 t (1)。--bend-radius MM: 曲げの内側の半径 R (1)。--bend-angle 度 (90)
+  --k-factor K        中立線の位置、0 から 0.5 (0.33)
+  --relief SHAPE:MM   二つの曲げが出会う角の逃げ穴 rect:寸法 か round:寸法。none
+  --bend-clear MM     穴の縁から曲げの面側の接線まで。既定値 1.5 t + R
+  --tabs N            外形の切断に残すつなぎ (0)。--tab-width MM でその長さ (2)
+  --part-dxf FILE     図面のとおりの部品: 閉じた外形 (OUTLINE か CUT 画層、なければ最大のもの)、
+                      その内側の閉じた形は切り抜き、BEND 画層の曲げ線
+  --bend-layer NAME   図面の曲げ線の画層 (BEND)
+                      ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
+                      外形を最後に切り、パンチデータは穴あけだけです
+</translation>
+    </message>
+    <message>
+        <source>The view from a distance and other halftones:
+  --diffusion=METHOD  ostromoukhov: error diffusion with weights that follow the tone; bluenoise:
+                      each hole by a blue-noise threshold ([OPTION] Diffusion takes the names too)
+  --view-distance M   the sheet as the eye sees it from M metres (0.1 to 1000): with --preview the
+                      picture shows it beside the picture seen the same way; the report gives the
+                      likeness (0 to 100) and the distances beyond which the pitch and the
+                      picture&apos;s detail fuse
+  --day-and-night     with --view-distance and --preview: the sheet front-lit and backlit side by side
+  --tune M            try pitches, layouts and mappings of the dies to gray levels for the best
+                      likeness from M metres, print them as a table, and go on with the best
+                      (written with -o); each keeps to --min-web, --min-hole and --max-hits
+  --tune-pitch A:B[:N] the pitches tried: N (default 5) from A to B mm; default half the pitch to
+                      one and a half times it
+  --tune-layouts L    square, honeycomb or both (default both)
+  --max-open-area P   no candidate opens more than P % of the sheet (default 100)
+  --max-seconds S     no candidate&apos;s hits take longer than S seconds by the estimate
+</source>
+        <translation>離れて見た見え方とほかの網点化:
+  --diffusion=METHOD  ostromoukhov: 濃さに応じて重みの変わる誤差拡散。bluenoise: ブルーノイズの
+                      しきい値で穴ごとに選びます ([OPTION] Diffusion もこの名前を受け付けます)
+  --view-distance M   M メートル (0.1 から 1000) 離れて目に見えるシート。--preview では同じように
+                      見た画像と並べて描きます。レポートには似ている度 (0 から 100) と、ピッチと
+                      画像の細部が溶け合う距離が加わります
+  --day-and-night     --view-distance と --preview で: 表からの光と裏からの光のシートを並べます
+  --tune M            M メートルから見て最も似るピッチ、配列、ダイの濃さへの割り当てを試し、表に
+                      出力して最良のもので続けます (-o で書きます)。どれも --min-web、--min-hole、
+                      --max-hits を守ります
+  --tune-pitch A:B[:N] 試すピッチ: A から B mm まで N 通り (既定値 5)。既定値はピッチの半分から
+                      1.5 倍まで
+  --tune-layouts L    square、honeycomb、both (既定値 both)
+  --max-open-area P   シートの P % より多く開ける候補は外します (既定値 100)
+  --max-seconds S     見積もりで打ち抜きに S 秒より長くかかる候補は外します
+</translation>
+    </message>
+    <message>
+        <source>--tune-pitch needs FROM:TO or FROM:TO:N, 0 &lt; FROM &lt;= TO, N from 1 to 100: %1</source>
+        <translation>--tune-pitch には FROM:TO か FROM:TO:N (0 &lt; FROM &lt;= TO、N は 1 から 100) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>--tune-layouts needs square, honeycomb or both: %1</source>
+        <translation>--tune-layouts には square、honeycomb、both のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>Tuning for the view from %1 m: %2 candidates within the rules, %3 refused</source>
+        <translation>%1 m からの見え方の調整: 規則内の候補 %2、外した候補 %3</translation>
+    </message>
+    <message>
+        <source>Best: pitch %1 mm, %2, dies by %3, likeness %4</source>
+        <translation>最良: ピッチ %1 mm、%2、ダイの割り当て %3、似ている度 %4</translation>
+    </message>
+    <message>
+        <source>--view-distance needs --preview FILE.png or --report</source>
+        <translation>--view-distance には --preview FILE.png か --report が必要です</translation>
+    </message>
+    <message>
+        <source>--day-and-night needs --view-distance and --preview FILE.png</source>
+        <translation>--day-and-night には --view-distance と --preview FILE.png が必要です</translation>
+    </message>
+    <message>
+        <source>--save-job does not keep what --tune chose: leave out one of them</source>
+        <translation>--save-job は --tune の選んだものを残しません。どちらかを外してください</translation>
+    </message>
+    <message>
+        <source>--tune prints its table as text: leave out --report json or --tune</source>
+        <translation>--tune は表をテキストで出力します。--report json か --tune を外してください</translation>
+    </message>
+    <message>
+        <source>--tune-pitch, --tune-layouts, --max-open-area and --max-seconds need --tune</source>
+        <translation>--tune-pitch、--tune-layouts、--max-open-area、--max-seconds には --tune が必要です</translation>
+    </message>
+    <message>
+        <source>--view-distance looks at one sheet: leave out the panels</source>
+        <translation>--view-distance はシート一枚を見ます。パネルの指定を外してください</translation>
+    </message>
+    <message>
+        <source>--tune looks at one sheet: leave out the panels</source>
+        <translation>--tune はシート一枚を見ます。パネルの指定を外してください</translation>
+    </message>
+    <message>
+        <source>--tune needs the size of every die: die %1 (%2) names no known shape and size</source>
+        <translation>--tune にはすべてのダイの寸法が必要です: ダイ %1 (%2) は形と寸法がわかりません</translation>
+    </message>
+    <message>
+        <source>--tune keeps to the material&apos;s rules, which need the sheet&apos;s thickness (--thickness MM)</source>
+        <translation>--tune は材料の規則を守ります。それには板厚 (--thickness MM) が必要です</translation>
+    </message>
+    <message>
+        <source>No candidate keeps to the rules: nothing is written.</source>
+        <translation>規則を守る候補がありません。何も書きません。</translation>
+    </message>
+    <message>
+        <source>View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture&apos;s detail beyond %4 m</source>
+        <translation>%1 m からの見え方: 似ている度 %2 / 100。ピッチは %3 m より遠くで、画像の細部は %4 m より遠くで溶け合います</translation>
+    </message>
+    <message>
+        <source>%1 kN</source>
+        <translation>%1 kN</translation>
+    </message>
+    <message>
+        <source>%1 needs %2 kN, more than the press&apos;s %3 kN (Tonnage): its holes are left out</source>
+        <translation>%1 には %2 kN が必要で、プレスの %3 kN (Tonnage) を超えるため、その穴は抜きません</translation>
+    </message>
+    <message>
+        <source>%1 windows of 100 x 100 mm are more open than the material&apos;s %2 % (MaxOpenArea), the most %3 % at X%4 Y%5: the sheet may not hold together</source>
+        <translation>100 x 100 mm の範囲 %1 か所の開口率が材料の %2 % (MaxOpenArea) を超えています。最大 %3 % (X%4 Y%5)。シートがもたないおそれがあります</translation>
+    </message>
+    <message>
+        <source>%1 warnings, which the strict check refuses: nothing is written</source>
+        <translation>警告が %1 件あるため、厳密チェックにより何も書きません</translation>
+    </message>
+    <message>
+        <source>%1 comes nearer than %2 to a sheet edge at %3 places</source>
+        <translation>%1 がシートの端に %2 より近い所が %3 か所あります</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written</source>
+        <translation>%1: 書き込めません</translation>
     </message>
     <message>
         <source>the BMP file is coded in a way this program does not read in the browser</source>

@@ -32,7 +32,11 @@ PictureAdjustments ReadAdjustmentOptions(const ProfileFile& ini, std::vector<std
     a.sampling = ReadOptionChoice(ini, "Sampling", SamplingName(a.sampling), {"point", "area"}, warnings) == "area"
                      ? Sampling::Area
                      : Sampling::Point;
-    a.diffusion = ReadOptionFlag(ini, "Diffusion", a.diffusion, warnings);
+    // 0 and 1 as they always were; a method's name turns diffusion on with that method.
+    const std::string diffusion = ReadOptionChoice(ini, "Diffusion", "0", {"0", "1", "ostromoukhov", "bluenoise"}, warnings);
+    a.diffusion = diffusion != "0";
+    if (diffusion == "ostromoukhov") a.method = DiffusionMethod::Ostromoukhov;
+    if (diffusion == "bluenoise") a.method = DiffusionMethod::BlueNoise;
     a.tone = ReadOptionChoice(ini, "Tone", ToneRuleName(a.tone), {"bands", "area"}, warnings) == "area" ? ToneRule::Area
                                                                                                     : ToneRule::Bands;
     return a;
@@ -45,7 +49,7 @@ std::vector<std::string> AdjustmentLines(const PictureAdjustments& a) {
         "contrast: " + Number(a.contrast),
         "gamma: " + Number(a.gamma),
         std::string("sampling: ") + SamplingName(a.sampling),
-        std::string("diffusion: ") + OnOff(a.diffusion),
+        std::string("diffusion: ") + (a.diffusion && a.method != DiffusionMethod::Classic ? DiffusionMethodName(a.method) : OnOff(a.diffusion)),
         std::string("tone: ") + ToneRuleName(a.tone),
     };
 }
@@ -58,6 +62,7 @@ Json AdjustmentsAsJson(const PictureAdjustments& a) {
     json["gamma"] = JsonNumber(a.gamma);
     json["sampling"] = SamplingName(a.sampling);
     json["diffusion"] = a.diffusion;
+    if (a.diffusion && a.method != DiffusionMethod::Classic) json["diffusion_method"] = DiffusionMethodName(a.method);
     json["tone"] = ToneRuleName(a.tone);
     return json;
 }

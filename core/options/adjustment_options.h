@@ -13,17 +13,20 @@
 namespace ombrelo {
 
 // The keys Invert (0, 1), Brightness (-100 to 100), Contrast (-100 to 100), Gamma (0.1 to 10),
-// Sampling (point, area), Diffusion (0, 1) and Tone (bands, area) of [OPTION]. An absent or empty
+// Sampling (point, area), Diffusion (0, 1, ostromoukhov, bluenoise: 1 the classic weights, a name
+// another method) and Tone (bands, area) of [OPTION]. An absent or empty
 // key is its default; a refused value is its default too, with a warning.
 PictureAdjustments ReadAdjustmentOptions(const ProfileFile& ini, std::vector<std::string>& warnings);
 
 // The adjustments in force, one line each, in the order of the keys:
 //   invert: off | brightness: 0 | contrast: 0 | gamma: 1 | sampling: point | diffusion: off | tone: bands
+// (diffusion: on for the classic weights, the method's name for another)
 std::vector<std::string> AdjustmentLines(const PictureAdjustments& adjustments);
 
 // The same as one JSON object, members in the same order:
 //   {"invert": false, "brightness": 0, "contrast": 0, "gamma": 1, "sampling": "point",
-//    "diffusion": false, "tone": "bands"}
+//    "diffusion": false, "tone": "bands"}; "diffusion_method" after "diffusion" for a method
+// other than the classic one
 Json AdjustmentsAsJson(const PictureAdjustments& adjustments);
 // That object on one line.
 std::string AdjustmentJson(const PictureAdjustments& adjustments);

@@ -6,6 +6,7 @@
 
 #include "core/settings/install_paths.h"
 #include "core/settings/options.h"
+#include "platform/process.h"
 
 namespace ombrelo {
 
@@ -38,13 +39,17 @@ void WriteLanguageOption(ProfileFile& ini, Language language) {
     ini.WriteString(OptionSection, LanguageKey, LanguageCode(language));
 }
 
-LocaleEnvironment ProcessLocale() { return {Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG")}; }
+LocaleEnvironment ProcessLocale() {
+    return {Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"), UserInterfaceLanguage()};
+}
 
 Language LocaleLanguage(const LocaleEnvironment& locale) {
     for (const std::optional<std::string>* variable : {&locale.lcAll, &locale.lcMessages, &locale.lang}) {
         if (*variable && !(*variable)->empty())
             return (*variable)->rfind("ja", 0) == 0 ? Language::Japanese : Language::English;
     }
+    constexpr std::uint16_t Japanese = 0x11;  // LANG_JAPANESE
+    if (locale.uiLanguage && (*locale.uiLanguage & 0x3FFu) == Japanese) return Language::Japanese;
     return Language::English;
 }
 

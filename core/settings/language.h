@@ -3,6 +3,7 @@
 // file's [OPTION] Language at start-up; the batch command from --lang or the locale.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,12 +31,16 @@ void WriteLanguageOption(ProfileFile& ini, Language language);
 
 // The locale variables that name the language of messages, in the order they count. Each is
 // nullopt when unset; an empty one counts as unset.
+// On Windows, which sets none of them, the user's interface language stands behind them.
 struct LocaleEnvironment {
     std::optional<std::string> lcAll, lcMessages, lang;
+    std::optional<std::uint16_t> uiLanguage = std::nullopt;  // a Windows language identifier
 };
 LocaleEnvironment ProcessLocale();
 // The first of LC_ALL, LC_MESSAGES and LANG that is set: Japanese when it starts with "ja"
-// (ja_JP.UTF-8, ja), English for anything else and when none is set.
+// (ja_JP.UTF-8, ja), English for anything else. With none set, the interface language: Japanese
+// when its primary language is Japanese (0x11, as ja-JP's 0x0411 has it); English for any other
+// and when there is none.
 Language LocaleLanguage(const LocaleEnvironment& locale);
 
 // The help file of a language: Ombrelo.hlp (Japanese) or Ombrelo.en.hlp, by name.

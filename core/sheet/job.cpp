@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "core/profiles/machine_profile.h"
@@ -151,6 +152,15 @@ std::string Joined(const std::string& folder, std::string_view place) {
 
 bool IsFragmentPlace(std::string_view place) { return place == "start.nct" || place == "stop.nct"; }
 
+// A file of the folder a job is laid out in: a scratch copy, so written plainly, without the safe
+// writer's flush to the disk (the folder goes with the run).
+void WriteScratchFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw Error(Message::Tr("%1: cannot be written", {path}));
+}
+
 // Profile files of a few pages; a fragment of set-up code the same.
 constexpr std::size_t MaxCopiedFileBytes = std::size_t{16} << 20;
 
@@ -292,6 +302,7 @@ std::string JobText(const Job& job) {
     picture["given"] = job.picture.given;
     picture["width"] = job.picture.width;
     picture["height"] = job.picture.height;
+    picture["bytes"] = job.picture.bytes;
     picture["sha256"] = job.picture.sha256;
     if (job.picture.embedded) picture["embedded"] = Base64(*job.picture.embedded);
     else picture.erase("embedded");
@@ -354,6 +365,7 @@ Job ParseJob(std::string_view text, const std::string& fileName) {
     job.picture.given = TextOf(picture, "given", fileName, "picture.given");
     job.picture.width = WholeOf(picture, "width", fileName, "picture.width");
     job.picture.height = WholeOf(picture, "height", fileName, "picture.height");
+    job.picture.bytes = WholeOf(picture, "bytes", fileName, "picture.bytes");
     job.picture.sha256 = TextOf(picture, "sha256", fileName, "picture.sha256");
     if (!job.picture.sha256.empty() && !IsHex64(job.picture.sha256)) Refuse(fileName, "picture.sha256", "64 hex digits");
     if (picture.contains("embedded") && !picture["embedded"].is_null()) {
@@ -522,13 +534,13 @@ std::string LayOutJob(const Job& job, const std::string& folder) {
     text += "[DIE]\n";
     for (const DieEntry& die : job.conditions.dies) text += die + "\n";
     const std::string settingsPath = Joined(folder, JobSettingsName);
-    WriteFileReplacing(settingsPath, text);
+    WriteScratchFile(settingsPath, text);
     for (const JobFile& file : job.files) {
         if (!IsJobFilePlace(file.place)) continue;
         const std::filesystem::path target = PathFromUtf8(Joined(folder, file.place));
         std::filesystem::create_directories(target.parent_path(), error);
         if (error) throw Error(Utf8Of(target.parent_path()) + ": " + error.message());
-        WriteFileReplacing(Utf8Of(target), file.bytes);
+        WriteScratchFile(Utf8Of(target), file.bytes);
     }
     return settingsPath;
 }
@@ -560,9 +572,28 @@ JobPicture DescribePicture(const std::string& picturePath, const std::string& jo
     if (opened.error != 0) throw Error(picturePath + ": " + SystemReason(opened.error));
     if (opened.kind != FileKind::Regular) throw Error(picturePath + ": " + NotRegularFileReason());
     std::string bytes = ReadWhole(opened.file.Get(), picturePath, opened.size);
+    picture.bytes = static_cast<std::int64_t>(bytes.size());
     picture.sha256 = Sha256Hex(bytes);
     if (embed) picture.embedded = std::move(bytes);
     return picture;
+}
+
+std::optional<std::string> LikelyJobPicture(const Job& job, const std::string& jobPath) {
+    if (job.picture.bytes <= 0) return std::nullopt;
+    const std::filesystem::path jobFolder = PathFromUtf8(FolderOf(jobPath));
+    std::vector<std::filesystem::path> candidates;
+    if (!job.picture.path.empty()) {
+        const std::filesystem::path relative = PathFromUtf8(job.picture.path);
+        candidates.push_back(relative.is_absolute() ? relative : jobFolder / relative);
+    }
+    if (!job.picture.absolute.empty()) candidates.push_back(PathFromUtf8(job.picture.absolute));
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(candidate, error)) continue;
+        const auto size = std::filesystem::file_size(candidate, error);
+        if (!error && static_cast<std::int64_t>(size) == job.picture.bytes) return Utf8Of(candidate);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> FindJobPicture(const Job& job, const std::string& jobPath) {

@@ -31,6 +31,7 @@ struct JobPicture {
     std::string absolute;  // as it was when saved (UTF-8)
     std::string given;     // as the run that saved it named it: what a façade's layout quotes
     std::int64_t width = 0, height = 0;
+    std::int64_t bytes = 0;  // the file's size; 0: not known
     std::string sha256;    // of the file's bytes, 64 lower-case hex digits
     std::optional<std::string> embedded;  // the file's bytes, when the job carries them
 };
@@ -110,6 +111,11 @@ std::vector<std::string> DifferingLocalFiles(const Job& job, const std::string& 
 // its hash, and its bytes when `embed`.
 JobPicture DescribePicture(const std::string& picturePath, const std::string& jobPath, std::int64_t width,
                            std::int64_t height, bool embed);
+
+// The picture the job names, by its path relative to the job or else its absolute one, when that
+// file has the job's size: the one FindJobPicture finds first unless its bytes have changed, so
+// that its hash can be checked while the work goes on. nullopt when neither has that size.
+std::optional<std::string> LikelyJobPicture(const Job& job, const std::string& jobPath);
 
 // Where the job's picture is now: the path relative to the job, then the absolute one, then a file
 // of the job's folder with the same hash; each only when its hash is the job's. nullopt when none.

@@ -143,7 +143,7 @@ void AddFiguresJson(Json& json, const SheetReport& report) {
 
 // Shape, order, warning and adjustment names stay as the options and the JSON spell them, in
 // either language; the words around them are translated.
-void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
+void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view = nullptr) {
     out << Message::Tr("Sheet: %1 x %2 mm, pitch %3 mm, %4, %5",
                        {Size(report.width), Size(report.height), Size(report.pitch),
                         report.honeycomb ? Message::Tr("honeycomb layout") : Message::Tr("square layout"),
@@ -161,6 +161,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
             << (die.holes == 1 ? Message::Tr("%1 hole", {holes}) : Message::Tr("%1 holes", {holes}));
         if (die.holes > 0) out << ", " << Message::Tr("%1 % of the hits", {Fixed(die.share * 100.0, 1)});
         if (report.machine && die.holes > 0) out << ", " << Message::Tr("%1 s", {Fixed(die.seconds, 1)});
+        if (die.forceKn) out << ", " << Message::Tr("%1 kN", {Fixed(*die.forceKn, 1)});
         out << "\n";
     }
     const std::string hits = std::to_string(report.hits);
@@ -173,6 +174,11 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         << "\n";
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     WriteFiguresText(out, report);
+    if (view) {
+        out << Message::Tr("View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture's detail beyond %4 m",
+                           {Size(view->distance), Fixed(view->score, 2), Fixed(view->fusesBeyond, 2), Fixed(view->detailLostBeyond, 2)})
+            << "\n";
+    }
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
     if (report.machine) {
         const MachineReport& machine = *report.machine;
@@ -239,7 +245,10 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
     }
 }
 
-Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments) {
+// Two decimals: a score or a distance told finer would only tell the rounding.
+double RoundedToHundredths(double value) { return std::round(value * 100.0) / 100.0; }
+
+Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view = nullptr) {
     Json json;
     json["sheet"] = {{"width", JsonNumber(report.width)},
                      {"height", JsonNumber(report.height)},
@@ -262,6 +271,7 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
         }
         entry["holes"] = die.holes;
         if (report.machine) entry["seconds"] = JsonNumber(die.seconds);
+        if (die.forceKn) entry["force_kn"] = JsonNumber(*die.forceKn);
         json["dies"].push_back(std::move(entry));
     }
     json["hits"] = report.hits;
@@ -269,6 +279,12 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
     json["open_area_partial"] = report.openAreaPartial;
     json["holes_per_m2"] = JsonNumber(report.holesPerSquareMetre);
     AddFiguresJson(json, report);
+    if (view) {
+        json["view"] = {{"distance_m", JsonNumber(view->distance)},
+                        {"fuses_beyond_m", JsonNumber(RoundedToHundredths(view->fusesBeyond))},
+                        {"detail_lost_beyond_m", JsonNumber(RoundedToHundredths(view->detailLostBeyond))},
+                        {"score", JsonNumber(RoundedToHundredths(view->score))}};
+    }
     json["order"] = PunchOrderName(report.order);
     json["travel_mm"] = JsonNumber(report.path.travel);
     json["estimated_seconds"] = JsonNumber(report.path.seconds);
@@ -319,8 +335,8 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
     return json;
 }
 
-void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments) {
-    WriteJsonDocument(out, ReportJson(report, adjustments));
+void WriteJson(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view) {
+    WriteJsonDocument(out, ReportJson(report, adjustments, view));
 }
 
 // The shortest text that reads back as the value.
@@ -329,11 +345,11 @@ std::string Exact(double value) { return JsonLine(JsonNumber(value)); }
 }  // namespace
 
 void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments,
-                 ReportFormat format) {
+                 ReportFormat format, const ViewFigures* view) {
     if (format == ReportFormat::Json) {
-        WriteJson(out, report, adjustments);
+        WriteJson(out, report, adjustments, view);
     } else {
-        WriteText(out, report, adjustments);
+        WriteText(out, report, adjustments, view);
     }
 }
 

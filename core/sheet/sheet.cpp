@@ -3,6 +3,8 @@
 #include "core/sheet/sheet.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <numbers>
 #include <optional>
 
 #include "core/options/adjustment_options.h"
@@ -16,6 +18,8 @@
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
+#include "core/profiles/part_dxf.h"
+#include "engine/report/open_map.h"
 #include "engine/layout/part.h"
 #include "engine/write/cut_geometry.h"
 #include "engine/press/fixing_press.h"
@@ -35,6 +39,8 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     options.material = ReadChosenMaterial(ini, options.warnings);
     options.strict = ReadOptionFlag(ini, StrictKey, false, options.warnings);
     options.allowPartial = ReadOptionFlag(ini, AllowPartialKey, false, options.warnings);
+    std::vector<std::string> told;  // the post's options tell of a thickness that does not read
+    options.thickness = ReadOptionNumber(ini, ThicknessKey, 0.0, 0.0, MaxThickness, told);
     options.part = ReadPartOptions(ini, options.warnings);
     return options;
 }
@@ -66,10 +72,31 @@ void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions&
     grid.fixings = std::move(fixings);
 }
 
+// A figure of a message with `decimals` digits after the point.
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 std::int64_t Hits(const HoleGrid& grid) {
     std::int64_t hits = 0;
     for (const std::int32_t count : grid.counts) hits += count;
     return hits;
+}
+
+// Takes away every hole of a die the press's Tonnage cannot punch.
+void ClearBeyondTonnage(HoleGrid& grid, const PunchConditions& conditions, const SheetOptions& options) {
+    if (!options.machine.machine || !(options.machine.machine->tonnage > 0.0)) return;
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
+    for (std::size_t k = 1; k < shapes.size() && k <= grid.counts.size(); ++k) {
+        const std::optional<double> force = PunchForceKn(shapes[k], options);
+        if (!force || !(*force > options.machine.machine->tonnage) || grid.counts[k - 1] == 0) continue;
+        for (std::uint8_t& level : grid.levels) {
+            if (level == k) level = 0;
+        }
+        grid.counts[k - 1] = 0;
+    }
 }
 
 // Takes away every hole whose outline crosses the sheet's edge.
@@ -85,6 +112,11 @@ void ClearEdges(HoleGrid& grid, const PunchConditions& conditions) {
 // keep-outs (in the flat's coordinates, for a part alone) and reliefs cleared, the fixing holes
 // laid on the flanges.
 void KeepToPart(HoleGrid& grid, const FlatPattern& p, const SheetOptions& options, bool keepOuts = false) {
+    if (p.drawn) {
+        KeepToDrawing(grid, p, options.analysis.margin);
+        if (keepOuts && !options.panels.keepOuts.empty()) ClearAreas(grid, KeepOutAreas(p.height, options.panels));
+        return;
+    }
     KeepInside(grid, grid.dies.shapes, p.zone.left, p.height - p.zone.top, p.zone.right, p.height - p.zone.bottom);
     std::vector<ClearArea> areas;
     if (keepOuts) areas = KeepOutAreas(p.height, options.panels);
@@ -131,7 +163,7 @@ std::string PartMark(std::size_t index) {
 }
 
 std::string PartPunchNote(const FlatPattern& pattern) {
-    std::string form = PartFormName(pattern.form);
+    std::string form = pattern.drawn ? "drawn" : PartFormName(pattern.form);
     for (char& c : form) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return pattern.mark + " " + form + " FLAT " + Decimal(pattern.width) + "X" + Decimal(pattern.height) +
            " PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS";
@@ -141,6 +173,16 @@ void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
     options.pattern.reset();
     if (!options.part) return;
     PartSpec spec = options.part->spec;
+    if (!options.part->drawing.empty()) {
+        // A drawn part is its drawing: the sheet its bounding box.
+        const DrawnPart drawn = ReadPartDxf(options.part->drawing, options.part->bendLayer);
+        auto pattern = std::make_shared<FlatPattern>(
+            DrawnFlatPattern(drawn.outline, drawn.cutOuts, drawn.bends, spec.BendClear(), "P-001"));
+        conditions.Width = pattern->width;
+        conditions.Height = pattern->height;
+        options.pattern = std::move(pattern);
+        return;
+    }
     if (!(spec.faceWidth > 0.0) || !(spec.faceHeight > 0.0)) {
         spec.faceWidth = conditions.Width;
         spec.faceHeight = conditions.Height;
@@ -177,6 +219,8 @@ HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions,
         ClearEdges(grid, conditions);
         taken(leftOut.edge);
     }
+    ClearBeyondTonnage(grid, conditions, options);
+    taken(leftOut.rule);
     return grid;
 }
 
@@ -189,6 +233,99 @@ void CountZones(const ZonePlan& zones, LeftOut& leftOut) {
 }
 
 }  // namespace
+
+AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOptions& options) {
+    AnalysisOptions ruled = analysis;
+    if (!options.material.material || !(options.thickness > 0.0)) return ruled;
+    const MaterialProfile& m = *options.material.material;
+    ruled.minHole = std::max(ruled.minHole, m.MinHoleRatio * options.thickness);
+    ruled.minWeb = std::max(ruled.minWeb, m.MinWebRatio * options.thickness);
+    ruled.minEdge = std::max(ruled.minEdge, m.MinEdgeRatio * options.thickness);
+    return ruled;
+}
+
+std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options) {
+    if (!options.material.material || !(options.material.material->ShearStrength > 0.0) || !(options.thickness > 0.0))
+        return std::nullopt;
+    double perimeter = 0.0;
+    const double a = std::min(shape.sizeX, shape.sizeY), b = std::max(shape.sizeX, shape.sizeY);
+    switch (shape.kind) {
+        case DieShapeKind::Round: perimeter = std::numbers::pi * shape.sizeX; break;
+        case DieShapeKind::Square: perimeter = 4.0 * shape.sizeX; break;
+        case DieShapeKind::Rectangle: perimeter = 2.0 * (shape.sizeX + shape.sizeY); break;
+        case DieShapeKind::Obround: perimeter = std::numbers::pi * a + 2.0 * (b - a); break;
+        case DieShapeKind::Unknown: return std::nullopt;
+    }
+    return perimeter * options.thickness * options.material.material->ShearStrength * 1.2 / 1000.0;
+}
+
+void AddMaterialFigures(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const SheetOptions& options) {
+    if (!options.material.material) return;
+    const MaterialProfile& material = *options.material.material;
+    const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
+    for (std::size_t k = 0; k < report.dies.size() && k + 1 < shapes.size(); ++k) {
+        DieUse& die = report.dies[k];
+        die.forceKn = PunchForceKn(shapes[k + 1], options);
+        if (!die.forceKn || !options.machine.machine || !(options.machine.machine->tonnage > 0.0)) continue;
+        const double tonnage = options.machine.machine->tonnage;
+        if (!(*die.forceKn > tonnage)) continue;
+        report.warnings.push_back({WarningKind::Rule,
+                                   Message::TrCodePage("%1 needs %2 kN, more than the press's %3 kN (Tonnage): its holes are left out",
+                                                       {die.description, Fixed(*die.forceKn, 1), Fixed(tonnage, 1)}),
+                                   {die.description}, 0});
+    }
+    if (!(material.MaxOpenArea < 100.0) || grid.size() == 0) return;
+    // Windows of two by two cells of 50 mm, at every cell: 100 x 100 mm where the sheet is as large.
+    constexpr double Cell = 50.0;
+    const OpenMap map = MakeOpenMap(grid, conditions, Cell);
+    const std::int32_t rows = std::max(1, map.rows - 1), columns = std::max(1, map.columns - 1);
+    std::int64_t over = 0;
+    double worst = 0.0, worstX = 0.0, worstY = 0.0;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+            double holes = 0.0, area = 0.0;
+            for (std::int32_t dr = 0; dr < 2 && r + dr < map.rows; ++dr) {
+                for (std::int32_t dc = 0; dc < 2 && c + dc < map.columns; ++dc) {
+                    const std::size_t i = static_cast<std::size_t>(r + dr) * static_cast<std::size_t>(map.columns) + static_cast<std::size_t>(c + dc);
+                    holes += map.open[i] * map.area[i];
+                    area += map.area[i];
+                }
+            }
+            const double percent = area > 0.0 ? holes / area * 100.0 : 0.0;
+            if (!(percent > material.MaxOpenArea + 1e-9)) continue;
+            ++over;
+            if (percent > worst) {
+                worst = percent;
+                worstX = c * Cell;
+                worstY = std::max(0.0, conditions.Height - (r * Cell + 2.0 * Cell));
+            }
+        }
+    }
+    if (over == 0) return;
+    report.warnings.push_back(
+        {WarningKind::Rule,
+         Message::TrCodePage("%1 windows of 100 x 100 mm are more open than the material's %2 % (MaxOpenArea), the most %3 % at X%4 Y%5: "
+                             "the sheet may not hold together",
+                             {std::to_string(over), Fixed(material.MaxOpenArea, 1), Fixed(worst, 1), Fixed(worstX, 0), Fixed(worstY, 0)}),
+         {}, over});
+}
+
+std::optional<std::string> StrictWarningsRefusal(const SheetReport& report, const SheetOptions& options,
+                                                 std::vector<std::string>& refused) {
+    if (!options.strict) return std::nullopt;
+    for (const SheetWarning& warning : report.warnings) {
+        switch (warning.kind) {
+            case WarningKind::Rule:
+            case WarningKind::Web:
+            case WarningKind::Overlap:
+            case WarningKind::SmallHole:
+            case WarningKind::Edge: refused.push_back(warning.message); break;
+            default: break;
+        }
+    }
+    if (refused.empty()) return std::nullopt;
+    return Message::Tr("%1 warnings, which the strict check refuses: nothing is written", {std::to_string(refused.size())});
+}
 
 bool EdgesChecked(const SheetOptions& options) {
     return options.machine.machine || options.material.material || options.strict;
@@ -238,6 +375,7 @@ SheetOptions WithoutPress(SheetOptions options) {
     if (options.machine.machine) {
         Machine& machine = *options.machine.machine;
         machine.clamps.clear();
+        machine.minClamps = 0;
         machine.travelX = machine.travelY = machine.repositionMax = 1e12;
         machine.repositions = 0;
     }
@@ -329,7 +467,8 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         }
         panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
         CountZones(panel.zones, panel.leftOut);
-        panel.report = MakeSheetReport(panel.grid, conditions, options.analysis, {}, machine, panel.zones);
+        panel.report = MakeSheetReport(panel.grid, conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
+        AddMaterialFigures(panel.report, panel.grid, conditions, options);
         if (LeftOutReported(options)) panel.report.leftOut = panel.leftOut;
     });
     // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.

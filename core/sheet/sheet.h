@@ -34,6 +34,7 @@ struct SheetOptions {
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
     bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
+    double thickness = 0.0;          // mm, [OPTION] Thickness: the material's rules and the punch force go by it; 0: not given
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
@@ -77,6 +78,22 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 // that cannot be checked. `leftOut`, when given, gets every hole taken away, by cause.
 HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
                         ZonePlan& zones, LeftOut* leftOut = nullptr);
+
+// The analysis with the material's rules, with a material profile and a thickness: MinHoleRatio,
+// MinWebRatio and MinEdgeRatio times the thickness take the place of MinHole, MinWeb and the edge
+// where larger.
+AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOptions& options);
+// The force that punches one hole of the shape, kN: its outline's length x the thickness x the
+// material's ShearStrength x 1.2; nullopt without a size, a shear strength or a thickness.
+std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options);
+// What the material and the press add to a report: each die's punch force, a warning (kind rule)
+// for each die above the press's Tonnage (left out of the grid) and for the 100 x 100 mm windows
+// (at steps of 50 mm) more open than the material's MaxOpenArea.
+void AddMaterialFigures(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const SheetOptions& options);
+// With the strict check, why the report's warnings of kind rule, web, overlap, small-hole or edge
+// refuse the output (UTF-8), each of them in `refused` (code page 932); nullopt when none does.
+std::optional<std::string> StrictWarningsRefusal(const SheetReport& report, const SheetOptions& options,
+                                                 std::vector<std::string>& refused);
 
 // Whether holes crossing the sheet's edge are left out: with a press, a material profile or the
 // strict check. The classic grid keeps them.

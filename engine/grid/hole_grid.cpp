@@ -71,10 +71,13 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions) {
     const GridGeometry geometry = ComputeGridGeometry(picture, conditions);
     const LevelTable levelOf(geometry);
+    // The dies first: their few small blocks then lie below the levels' large one, which a later
+    // build of the same size takes again as it was freed.
+    SheetDies dies = ReadSheetDies(conditions.Dies);
     HoleGrid grid = FillHoleGrid(geometry, picture, [&](const GridLayout& layout, std::int32_t r, std::uint8_t* levels) {
         SampleRow(geometry, layout, picture, levelOf, r, levels);
     });
-    grid.dies = ReadSheetDies(conditions.Dies);
+    grid.dies = std::move(dies);
     return grid;
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -60,6 +62,25 @@ public:
         }
         plain_.resize(static_cast<std::size_t>(FullDark) + 1);
         for (std::int32_t d = 0; d <= FullDark; ++d) plain_[static_cast<std::size_t>(d)] = PlainLevel(d);
+        // By darkness; of levels that stand for the same darkness the first, as Nearest takes it.
+        for (std::size_t k = 0; k < values_.size(); ++k) sorted_.push_back({values_[k], static_cast<std::uint8_t>(k)});
+        std::stable_sort(sorted_.begin(), sorted_.end(), [](const Ranked& a, const Ranked& b) { return a.value < b.value; });
+        sorted_.erase(std::unique(sorted_.begin(), sorted_.end(), [](const Ranked& a, const Ranked& b) { return a.value == b.value; }),
+                      sorted_.end());
+    }
+
+    // The two levels whose darkness lies nearest below and above `darkness` (the same one twice
+    // beyond the lightest or the darkest).
+    struct Ranked {
+        std::int32_t value;
+        std::uint8_t level;
+    };
+    std::pair<Ranked, Ranked> Bracket(std::int32_t darkness) const {
+        const auto above = std::upper_bound(sorted_.begin(), sorted_.end(), darkness,
+                                            [](std::int32_t d, const Ranked& r) { return d < r.value; });
+        if (above == sorted_.begin()) return {sorted_.front(), sorted_.front()};
+        if (above == sorted_.end()) return {sorted_.back(), sorted_.back()};
+        return {*(above - 1), *above};
     }
 
     // Without diffusion: the band's level (the classic integer division), or the level whose open
@@ -106,6 +127,7 @@ private:
     bool bandRule_ = true;
     std::vector<std::int32_t> values_;  // by level, 0 first
     std::vector<std::uint8_t> plain_;   // by darkness 0 .. FullDark
+    std::vector<Ranked> sorted_;        // the levels by the darkness they stand for, each darkness once
 };
 
 // Gray level by (red + green + blue), through the tone table, as darkness.
@@ -435,7 +457,242 @@ private:
     std::vector<std::ptrdiff_t> carried_, next_;  // errors carried to this row and to the next, biased
 };
 
+
+// Ostromoukhov's weights (right, down-left, down) by the tone 0 .. 127, as published with the
+// method; the tones 128 .. 255 take those of 255 - tone.
+constexpr std::uint16_t VariableWeights[128][3] = {
+    {13, 0, 5}, {13, 0, 5}, {21, 0, 10}, {7, 0, 4}, {8, 0, 5}, {47, 3, 28},
+    {23, 3, 13}, {15, 3, 8}, {22, 6, 11}, {43, 15, 20}, {7, 3, 3}, {501, 224, 211},
+    {249, 116, 103}, {165, 80, 67}, {123, 62, 49}, {489, 256, 191}, {81, 44, 31}, {483, 272, 181},
+    {60, 35, 22}, {53, 32, 19}, {237, 148, 83}, {471, 304, 161}, {3, 2, 1}, {481, 314, 185},
+    {354, 226, 155}, {1389, 866, 685}, {227, 138, 125}, {267, 158, 163}, {327, 188, 220}, {61, 34, 45},
+    {627, 338, 505}, {1227, 638, 1075}, {20, 10, 19}, {1937, 1000, 1767}, {977, 520, 855}, {657, 360, 551},
+    {71, 40, 57}, {2005, 1160, 1539}, {337, 200, 247}, {2039, 1240, 1425}, {257, 160, 171}, {691, 440, 437},
+    {1045, 680, 627}, {301, 200, 171}, {177, 120, 95}, {2141, 1480, 1083}, {1079, 760, 513}, {725, 520, 323},
+    {137, 100, 57}, {2209, 1640, 855}, {53, 40, 19}, {2243, 1720, 741}, {565, 440, 171}, {759, 600, 209},
+    {1147, 920, 285}, {2311, 1880, 513}, {97, 80, 19}, {335, 280, 57}, {1181, 1000, 171}, {793, 680, 95},
+    {599, 520, 57}, {2413, 2120, 171}, {405, 360, 19}, {2447, 2200, 57}, {11, 10, 0}, {158, 151, 3},
+    {178, 179, 7}, {1030, 1091, 63}, {248, 277, 21}, {318, 375, 35}, {458, 571, 63}, {878, 1159, 147},
+    {5, 7, 1}, {172, 181, 37}, {97, 76, 22}, {72, 41, 17}, {119, 47, 29}, {4, 1, 1},
+    {4, 1, 1}, {4, 1, 1}, {4, 1, 1}, {4, 1, 1}, {4, 1, 1}, {4, 1, 1},
+    {4, 1, 1}, {4, 1, 1}, {65, 18, 17}, {95, 29, 26}, {185, 62, 53}, {30, 11, 9},
+    {35, 14, 11}, {85, 37, 28}, {55, 26, 19}, {80, 41, 29}, {155, 86, 59}, {5, 3, 2},
+    {5, 3, 2}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2},
+    {5, 3, 2}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2},
+    {305, 176, 119}, {155, 86, 59}, {105, 56, 39}, {80, 41, 29}, {65, 32, 23}, {55, 26, 19},
+    {335, 152, 113}, {85, 37, 28}, {115, 48, 37}, {35, 14, 11}, {355, 136, 109}, {30, 11, 9},
+    {365, 128, 107}, {185, 62, 53}, {25, 8, 7}, {95, 29, 26}, {385, 112, 103}, {65, 18, 17},
+    {395, 104, 101}, {4, 1, 1},
+};
+
+// The weights of a point whose darkness lies `darkness` between levels of darkness `low` and
+// `high`: by its share of that step, 0 .. 255.
+const std::uint16_t* WeightsFor(std::int32_t darkness, std::int32_t low, std::int32_t high) {
+    std::int32_t tone = 0;
+    if (high > low) tone = static_cast<std::int32_t>((static_cast<std::int64_t>(std::clamp(darkness, low, high) - low) * 255 + (high - low) / 2) / (high - low));
+    return VariableWeights[tone < 128 ? tone : 255 - tone];
+}
+
+// Error diffusion with Ostromoukhov's variable weights across the die levels, rows in
+// serpentine order. What a point wants (its darkness plus the error carried to it) gets the
+// nearest level; the difference, clamped to half a step as the classic diffusion clamps it,
+// goes on by the weights of the point's own tone. Square layout: to the next point of the row,
+// the point below behind it and the point below. Honeycomb layout: to the six points of
+// HexNeighbours. Error that would leave the grid or reach a point off the picture is dropped.
+// Whole numbers throughout: the same on every run.
+class VariableDiffusion {
+public:
+    VariableDiffusion(const GridGeometry& geometry, const LevelChoice& choice)
+        : geometry_(geometry), choice_(choice), half_(choice.HalfStep()) {
+        for (std::vector<std::int32_t>& row : rows_) row.assign(static_cast<std::size_t>(geometry.columns) + 2 * Margin, 0);
+    }
+
+    template <typename DarknessAt>
+    void Row(std::int32_t r, std::int32_t onPicture, const DarknessAt& darknessAt, std::uint8_t* levels) {
+        std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+        std::fill(rows_[2].begin(), rows_[2].end(), 0);
+        std::int32_t* carried = rows_[0].data() + Margin;
+        std::int32_t* below = rows_[1].data() + Margin;
+        std::int32_t* twoBelow = rows_[2].data() + Margin;
+        const std::int32_t columns = geometry_.columns;
+        const std::int32_t step = r % 2 != 0 ? -1 : 1;
+        // Column offsets in the next row of the points 1 and 3 half pitches behind and ahead.
+        const std::int32_t skew = (IsShiftedRow(geometry_, r) ? 1 : 0) - (IsShiftedRow(geometry_, r + 1) ? 1 : 0);
+        const auto under = [&](std::int32_t halfPitches) { return (skew + halfPitches * step) / 2; };
+        const std::int32_t behind1 = under(-1), ahead1 = under(1), behind3 = under(-3), ahead3 = under(3);
+        for (std::int32_t i = 0; i < columns; ++i) {
+            const std::int32_t c = step > 0 ? i : columns - 1 - i;
+            if (c >= onPicture) {
+                levels[c] = 0;
+                continue;
+            }
+            const std::int32_t darkness = darknessAt(c);
+            const std::int32_t want = darkness + carried[c];
+            const std::uint8_t level = choice_.Nearest(want);
+            levels[c] = level;
+            const std::int32_t e = std::clamp(want - choice_.Value(level), -half_, half_);
+            const auto [low, high] = choice_.Bracket(std::clamp(darkness, 0, FullDark));
+            const std::uint16_t* w = WeightsFor(darkness, low.value, high.value);
+            const std::int32_t sum = w[0] + w[1] + w[2];
+            if (!geometry_.honeycomb) {
+                const std::int32_t ahead = e * w[0] / sum, behind = e * w[1] / sum;
+                carried[c + step] += ahead;
+                below[c - step] += behind;
+                below[c] += e - ahead - behind;
+                continue;
+            }
+            const std::array<std::int32_t, 6> shares = HexShares(e, {w[0], w[1], w[2]});
+            carried[c + step] += shares[0];
+            below[c + behind1] += shares[1];
+            below[c + ahead1] += shares[2];
+            twoBelow[c] += shares[3];
+            below[c + behind3] += shares[4];
+            below[c + ahead3] += shares[5];
+        }
+    }
+
+private:
+    static constexpr std::int32_t Margin = 2;  // columns either side that catch what leaves the grid
+    const GridGeometry& geometry_;
+    const LevelChoice& choice_;
+    std::int32_t half_;
+    std::array<std::vector<std::int32_t>, 3> rows_;  // errors carried to this row, the next, the one after
+};
+
+// The die choice by a blue-noise threshold: a point whose darkness lies between two levels takes
+// the darker where its share of the step exceeds (rank + 1/2) / side² of its place in the mask.
+class BlueNoiseChoice {
+public:
+    BlueNoiseChoice(const GridGeometry& geometry, const LevelChoice& choice)
+        : geometry_(geometry), choice_(choice), mask_(BlueNoiseMask(geometry.honeycomb)) {}
+
+    template <typename DarknessAt>
+    void Row(std::int32_t r, std::int32_t onPicture, const DarknessAt& darknessAt, std::uint8_t* levels) const {
+        const std::uint16_t* ranks = mask_.data() + static_cast<std::size_t>(r % BlueNoiseSide) * BlueNoiseSide;
+        constexpr std::int64_t count = static_cast<std::int64_t>(BlueNoiseSide) * BlueNoiseSide;
+        for (std::int32_t c = 0; c < geometry_.columns; ++c) {
+            if (c >= onPicture) {
+                levels[c] = 0;
+                continue;
+            }
+            const std::int32_t darkness = darknessAt(c);
+            const auto [low, high] = choice_.Bracket(darkness);
+            if (high.value == low.value) {
+                levels[c] = low.level;
+                continue;
+            }
+            const std::int64_t rank = ranks[c % BlueNoiseSide];
+            levels[c] = 2 * static_cast<std::int64_t>(darkness - low.value) * count > (2 * rank + 1) * (high.value - low.value) ? high.level
+                                                                                                                              : low.level;
+        }
+    }
+
+private:
+    const GridGeometry& geometry_;
+    const LevelChoice& choice_;
+    const std::vector<std::uint16_t>& mask_;
+};
+
+
+std::vector<std::uint16_t> MakeBlueNoiseMask(bool honeycomb) {
+    constexpr int n = BlueNoiseSide;
+    constexpr int count = n * n;
+    constexpr double sigma = 1.5;
+    const double rowPitch = honeycomb ? 0.866 : 1.0;
+    const auto shift = [&](int row) { return honeycomb && row % 2 != 0 ? 0.5 : 0.0; };
+    // The energy a point adds to one dr rows down and dc columns on (on the torus), by the parity
+    // of its own row.
+    std::vector<double> kernel(2 * static_cast<std::size_t>(count));
+    for (int parity = 0; parity < 2; ++parity)
+        for (int dr = 0; dr < n; ++dr)
+            for (int dc = 0; dc < n; ++dc) {
+                double dx = dc + shift(parity + dr) - shift(parity);
+                dx -= n * std::floor(dx / n + 0.5);
+                const double dy = (dr > n / 2 ? dr - n : dr) * rowPitch;
+                kernel[static_cast<std::size_t>(parity * count + dr * n + dc)] = std::exp(-(dx * dx + dy * dy) / (2.0 * sigma * sigma));
+            }
+    std::vector<char> on(count, 0);
+    std::vector<double> energy(count, 0.0);
+    const auto toggle = [&](int at, double sign) {
+        on[static_cast<std::size_t>(at)] = sign > 0 ? 1 : 0;
+        const int r0 = at / n, c0 = at % n;
+        const double* k = kernel.data() + (honeycomb ? (r0 % 2) * count : 0);
+        for (int r = 0; r < n; ++r) {
+            const int dr = (r - r0 + n) % n;
+            for (int c = 0; c < n; ++c) energy[static_cast<std::size_t>(r * n + c)] += sign * k[dr * n + (c - c0 + n) % n];
+        }
+    };
+    // The tightest cluster (the point on with the most energy) or the largest void (the point off
+    // with the least); ties to the first.
+    const auto extreme = [&](bool cluster) {
+        int best = -1;
+        for (int i = 0; i < count; ++i) {
+            if ((on[static_cast<std::size_t>(i)] != 0) != cluster) continue;
+            if (best < 0 || (cluster ? energy[static_cast<std::size_t>(i)] > energy[static_cast<std::size_t>(best)]
+                                     : energy[static_cast<std::size_t>(i)] < energy[static_cast<std::size_t>(best)]))
+                best = i;
+        }
+        return best;
+    };
+    std::mt19937 random(20240607u);
+    int placed = 0;
+    while (placed < count / 10) {
+        const int at = static_cast<int>(random() % static_cast<unsigned>(count));
+        if (on[static_cast<std::size_t>(at)]) continue;
+        toggle(at, 1.0);
+        ++placed;
+    }
+    // The first tenth spread out: the tightest cluster moved to the largest void until it would
+    // come back where it was.
+    for (int moves = 0; moves < count; ++moves) {
+        const int tight = extreme(true);
+        toggle(tight, -1.0);
+        const int loose = extreme(false);
+        toggle(loose, 1.0);
+        if (loose == tight) break;
+    }
+    std::vector<std::uint16_t> rank(count, 0);
+    const std::vector<char> start = on;
+    const std::vector<double> startEnergy = energy;
+    for (int left = placed; left > 0; --left) {
+        const int tight = extreme(true);
+        toggle(tight, -1.0);
+        rank[static_cast<std::size_t>(tight)] = static_cast<std::uint16_t>(left - 1);
+    }
+    on = start;
+    energy = startEnergy;
+    for (int filled = placed; filled < count; ++filled) {
+        const int loose = extreme(false);
+        toggle(loose, 1.0);
+        rank[static_cast<std::size_t>(loose)] = static_cast<std::uint16_t>(filled);
+    }
+    return rank;
+}
+
 }  // namespace
+
+const char* DiffusionMethodName(DiffusionMethod method) {
+    switch (method) {
+        case DiffusionMethod::Ostromoukhov: return "ostromoukhov";
+        case DiffusionMethod::BlueNoise: return "bluenoise";
+        case DiffusionMethod::Classic: break;
+    }
+    return "classic";
+}
+
+std::array<std::int32_t, 6> HexShares(std::int32_t error, const std::array<std::int32_t, 3>& weights) {
+    const std::int32_t sum = weights[0] + weights[1] + weights[2];
+    const std::int32_t near = error * 48 / 64, far = error - near;
+    const std::int32_t ahead = near * weights[0] / sum, behind = near * weights[1] / sum;
+    const std::int32_t down = far / 2, farBehind = far / 4;
+    return {ahead, behind, near - ahead - behind, down, farBehind, far - down - farBehind};
+}
+
+const std::vector<std::uint16_t>& BlueNoiseMask(bool honeycomb) {
+    static const std::vector<std::uint16_t> square = MakeBlueNoiseMask(false);
+    static const std::vector<std::uint16_t> hexagonal = MakeBlueNoiseMask(true);
+    return honeycomb ? hexagonal : square;
+}
 
 const char* SamplingName(Sampling sampling) { return sampling == Sampling::Area ? "area" : "point"; }
 const char* ToneRuleName(ToneRule tone) { return tone == ToneRule::Area ? "area" : "bands"; }
@@ -511,9 +768,16 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
     std::optional<PointSampler> points;
     std::optional<AreaSampler> areas;
     std::optional<Diffusion> diffusion;
+    std::optional<VariableDiffusion> variable;
+    std::optional<BlueNoiseChoice> blueNoise;
     const auto choose = [&](std::int32_t r, const auto& darknessAt, std::uint8_t* levels, std::int32_t on) {
         if (diffusion) {
             diffusion->Row(r, on, darknessAt, levels);
+            return;
+        }
+        if (variable || blueNoise) {
+            if (variable) variable->Row(r, on, darknessAt, levels);
+            else blueNoise->Row(r, on, darknessAt, levels);
             return;
         }
         for (std::int32_t c = 0; c < on; ++c) levels[c] = choice.Plain(std::clamp(darknessAt(c), 0, FullDark));
@@ -530,7 +794,13 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
             darkness.resize(static_cast<std::size_t>(geometry.columns));
             if (adjustments.sampling == Sampling::Area) areas.emplace(geometry, layout, picture, tone);
             else points.emplace(geometry, picture, tone);
-            if (adjustments.diffusion) diffusion.emplace(geometry, choice);
+            if (adjustments.diffusion) {
+                switch (adjustments.method) {
+                    case DiffusionMethod::Classic: diffusion.emplace(geometry, choice); break;
+                    case DiffusionMethod::Ostromoukhov: variable.emplace(geometry, choice); break;
+                    case DiffusionMethod::BlueNoise: blueNoise.emplace(geometry, choice); break;
+                }
+            }
         }
         const std::int32_t on = layout.PixelRow(r) < 0 ? 0 : onPicture[IsShiftedRow(geometry, r)];
         if (areas) {
@@ -550,8 +820,9 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
 HoleGrid BuildHoleGrid(const Picture& picture, const PunchConditions& conditions,
                        const PictureAdjustments& adjustments) {
     if (adjustments.Classic()) return BuildHoleGrid(picture, conditions);
+    SheetDies dies = ReadSheetDies(conditions.Dies);  // before the levels, as the classic build has them
     HoleGrid grid = BuildAdjustedGrid(picture, conditions, adjustments);
-    grid.dies = ReadSheetDies(conditions.Dies);
+    grid.dies = std::move(dies);
     return grid;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/base/message.h"
@@ -243,6 +244,127 @@ double ContourArea(const Contour& contour) {
         area += a.bulge > 0 ? segment : -segment;
     }
     return area;
+}
+
+PartRect ContourBounds(const Contour& contour) {
+    PartRect r{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const PathVertex& v : Flattened(contour, 0.001)) {
+        r.left = std::min(r.left, v.x), r.bottom = std::min(r.bottom, v.y);
+        r.right = std::max(r.right, v.x), r.top = std::max(r.top, v.y);
+    }
+    return r;
+}
+
+std::vector<PathVertex> Flattened(const Contour& contour, double tolerance) {
+    std::vector<PathVertex> points;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const PathVertex& a = contour[i];
+        const PathVertex& b = contour[(i + 1) % contour.size()];
+        points.push_back({a.x, a.y, 0.0});
+        if (a.bulge == 0.0) continue;
+        const double theta = 4.0 * std::atan(a.bulge);  // signed
+        const double chord = std::hypot(b.x - a.x, b.y - a.y);
+        if (chord == 0.0) continue;
+        const double r = chord / (2.0 * std::sin(std::fabs(theta) / 2.0));
+        const double along = (1.0 - a.bulge * a.bulge) / (4.0 * a.bulge);
+        const double cx = (a.x + b.x) / 2.0 - along * (b.y - a.y), cy = (a.y + b.y) / 2.0 + along * (b.x - a.x);
+        const double step = tolerance < r ? 2.0 * std::acos(1.0 - tolerance / r) : std::numbers::pi / 2.0;
+        const int steps = static_cast<int>(std::min(4096.0, std::ceil(std::fabs(theta) / step)));
+        const double a0 = std::atan2(a.y - cy, a.x - cx);
+        for (int k = 1; k < steps; ++k) {
+            const double angle = a0 + theta * k / steps;
+            points.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle), 0.0});
+        }
+    }
+    return points;
+}
+
+FlatPattern DrawnFlatPattern(const Contour& outline, const std::vector<Contour>& cutOuts, const std::vector<BendLine>& bends,
+                             double bendClear, std::string mark) {
+    FlatPattern p;
+    p.drawn = true;
+    p.mark = std::move(mark);
+    p.outline = outline;
+    p.cutOuts = cutOuts;
+    p.bends = bends;
+    p.bendClear = bendClear;
+    const PartRect bounds = ContourBounds(outline);
+    p.width = bounds.right;
+    p.height = bounds.top;
+    p.face = p.outside = p.zone = {0.0, 0.0, p.width, p.height};
+    p.markHeight = std::min(5.0, std::max(0.5, std::min(p.width, p.height) / 20.0));
+    p.markX = p.width / 2.0;
+    p.markY = p.height / 2.0;
+    return p;
+}
+
+void KeepToDrawing(HoleGrid& grid, const FlatPattern& p, double margin) {
+    if (grid.size() == 0) return;
+    constexpr double tolerance = 0.005;  // mm the arcs' chords stray from them, to the safe side of the test below
+    struct Edge {
+        double ax, ay, bx, by;
+        int polygon;  // 0 the outline, k the k-th cut-out
+    };
+    std::vector<Edge> edges;
+    auto add = [&](const Contour& contour, int polygon) {
+        const std::vector<PathVertex> points = Flattened(contour, tolerance);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PathVertex& a = points[i];
+            const PathVertex& b = points[(i + 1) % points.size()];
+            edges.push_back({a.x, a.y, b.x, b.y, polygon});
+        }
+    };
+    add(p.outline, 0);
+    for (std::size_t k = 0; k < p.cutOuts.size(); ++k) add(p.cutOuts[k], static_cast<int>(k) + 1);
+    const int polygons = static_cast<int>(p.cutOuts.size()) + 1;
+    // Each level's reach: the circle round its outline.
+    std::vector<double> reach(grid.dies.shapes.size(), 0.0);
+    double most = 0.0;
+    for (std::size_t k = 1; k < grid.dies.shapes.size(); ++k) {
+        const DieShape& shape = grid.dies.shapes[k];
+        if (shape.Known()) reach[k] = std::hypot(shape.sizeX, shape.sizeY) / 2.0;
+        if (k - 1 < grid.counts.size() && grid.counts[k - 1] > 0) most = std::max(most, reach[k]);
+    }
+    const double band = most + std::max(margin, p.bendClear) + tolerance + 1.0;
+    auto distance = [](double x, double y, double ax, double ay, double bx, double by) {
+        const double dx = bx - ax, dy = by - ay, d2 = dx * dx + dy * dy;
+        const double t = d2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / d2, 0.0, 1.0) : 0.0;
+        return std::hypot(x - ax - t * dx, y - ay - t * dy);
+    };
+    std::vector<const Edge*> near;
+    std::vector<char> inside(static_cast<std::size_t>(polygons));
+    std::vector<double> nearest(static_cast<std::size_t>(polygons));
+    for (std::int32_t r = 0; r < grid.rows; ++r) {
+        const double y = p.height - grid.Y(r);
+        near.clear();
+        for (const Edge& e : edges) {
+            if (std::min(e.ay, e.by) - band <= y && y <= std::max(e.ay, e.by) + band) near.push_back(&e);
+        }
+        std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns);
+        for (std::int32_t c = 0; c < grid.columns; ++c) {
+            const std::uint8_t level = levels[c];
+            if (level == 0) continue;
+            const double x = grid.X(r, c), need = reach[level] + margin - EdgeTolerance;
+            std::fill(inside.begin(), inside.end(), 0);
+            std::fill(nearest.begin(), nearest.end(), std::numeric_limits<double>::infinity());
+            for (const Edge* e : near) {
+                if ((e->ay > y) != (e->by > y) && x < (e->bx - e->ax) * (y - e->ay) / (e->by - e->ay) + e->ax)
+                    inside[static_cast<std::size_t>(e->polygon)] ^= 1;
+                nearest[static_cast<std::size_t>(e->polygon)] =
+                    std::min(nearest[static_cast<std::size_t>(e->polygon)], distance(x, y, e->ax, e->ay, e->bx, e->by));
+            }
+            bool keep = inside[0] && nearest[0] >= need;
+            for (int k = 1; keep && k < polygons; ++k) keep = !inside[static_cast<std::size_t>(k)] && nearest[static_cast<std::size_t>(k)] >= need;
+            for (std::size_t b = 0; keep && b < p.bends.size(); ++b) {
+                const BendLine& bend = p.bends[b];
+                keep = distance(x, y, bend.x0, bend.y0, bend.x1, bend.y1) >= reach[level] + p.bendClear - EdgeTolerance;
+            }
+            if (keep) continue;
+            levels[c] = 0;
+            --grid.counts[level - 1u];
+        }
+    }
 }
 
 void KeepInside(HoleGrid& grid, const std::vector<DieShape>& shapes, double left, double top, double right, double bottom) {

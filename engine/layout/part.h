@@ -93,6 +93,7 @@ struct ReliefArea {
 // keeps within.
 struct FlatPattern {
     PartForm form = PartForm::Flat;
+    bool drawn = false;               // from a drawing: its outline, cut-outs and bends as drawn
     double width = 0.0, height = 0.0;
     Contour outline;
     std::vector<Contour> cutOuts;
@@ -119,6 +120,22 @@ public:
 // flange on a side the form does not fold or too short for its bend, reliefs that do not fit the
 // flanges, and a face left without room to perforate.
 FlatPattern MakeFlatPattern(const PartSpec& spec, double margin, std::string mark = "P-001");
+
+// The contour as a polygon, each arc by chords that stray at most `tolerance` (mm) from it; and
+// the rectangle round it, its arcs included.
+std::vector<PathVertex> Flattened(const Contour& contour, double tolerance);
+PartRect ContourBounds(const Contour& contour);
+
+// The flat pattern of a drawn part (mm from its bounding box's bottom-left corner): the blank its
+// bounding box, the face and the zone the same, no notches.
+FlatPattern DrawnFlatPattern(const Contour& outline, const std::vector<Contour>& cutOuts, const std::vector<BendLine>& bends,
+                             double bendClear, std::string mark);
+
+// Takes the hole away from every point of the grid (in the flat's coordinates, y from the top)
+// whose outline, taken as the circle round it, is not inside the drawn outline by `margin`, comes
+// closer than `margin` to a cut-out or lies in one, or comes closer than the bend clearance to a
+// bend line; brings the counts up to date.
+void KeepToDrawing(HoleGrid& grid, const FlatPattern& pattern, double margin);
 
 // The contour's length, arcs along their arc, and the area it closes (above 0 counter-clockwise).
 double ContourLength(const Contour& contour);

@@ -270,13 +270,7 @@ private:
             const std::uint32_t to = s.previous;
             for (std::uint32_t x : nodes) Append(x, to);
         } else {
-            for (std::uint32_t x = a;; x = Next(x)) {
-                nodes.push_back(x);
-                if (x == Tail(s)) break;
-            }
-            Detach(nodes.front(), nodes.back());
-            const std::uint32_t to = s.next;
-            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) Prepend(*it, to);
+            MoveOnToNext(a, s);
         }
         work_ += nodes.size();
     }
@@ -298,15 +292,22 @@ private:
             const std::uint32_t to = s.previous;
             for (std::uint32_t x : nodes) Append(x, to);
         } else {
-            for (std::uint32_t x = Next(b);; x = Next(x)) {
-                nodes.push_back(x);
-                if (x == Tail(s)) break;
-            }
-            Detach(nodes.front(), nodes.back());
-            const std::uint32_t to = s.next;
-            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) Prepend(*it, to);
+            MoveOnToNext(Next(b), s);
         }
         work_ += nodes.size();
+    }
+
+    // Moves the nodes from `from` to the forward end of segment s onto the start of the segment
+    // after it, in their order; they are left in run_.
+    void MoveOnToNext(std::uint32_t from, const Segment& s) {
+        std::vector<std::uint32_t>& nodes = run_;
+        for (std::uint32_t x = from;; x = Next(x)) {
+            nodes.push_back(x);
+            if (x == Tail(s)) break;
+        }
+        Detach(nodes.front(), nodes.back());
+        const std::uint32_t to = s.next;
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) Prepend(*it, to);
     }
 
     std::vector<Segment> segments_;
@@ -540,7 +541,14 @@ private:
             // too far.
             std::array<std::pair<double, std::uint32_t>, Neighbours> byCost;
             for (std::size_t k = 0; k < found; ++k) byCost[k] = {D(i, best[k].second), best[k].second};
-            std::sort(byCost.begin(), byCost.begin() + static_cast<std::ptrdiff_t>(found));
+            // Insertion of at most Neighbours entries, each after those not above it (the order
+            // std::sort gives so few).
+            for (std::size_t k = 1; k < found; ++k) {
+                const std::pair<double, std::uint32_t> entry = byCost[k];
+                std::size_t at = k;
+                for (; at > 0 && entry < byCost[at - 1]; --at) byCost[at] = byCost[at - 1];
+                byCost[at] = entry;
+            }
             for (std::size_t k = 0; k < found; ++k) {
                 neighbours_[i * Neighbours + k] = byCost[k].second;
                 nearCost_[i * Neighbours + k] = byCost[k].first;
@@ -634,9 +642,17 @@ private:
         double bestClosed = tolerance, bestOpen = tolerance;
         std::array<std::uint32_t, 4> closedAt{NoNode, NoNode, NoNode, NoNode}, openAt{};
         for (std::size_t k = 0; k < found; ++k) {
+<<<<<<< HEAD
             const auto [value, third, fourth] = first[k];
             // Named again: lambdas may not capture structured bindings before clang 16.
             const std::uint32_t t3 = third, t4 = fourth;
+=======
+            // Named one by one: a lambda below reads them, and a structured binding cannot be
+            // captured before C++20 compilers caught up (clang 15).
+            const auto value = std::get<0>(first[k]);
+            const auto t3 = std::get<1>(first[k]);
+            const auto t4 = std::get<2>(first[k]);
+>>>>>>> main
             const double closed = value - D(t4, t1);
             if (closed > bestClosed) bestClosed = closed, closedAt = {t3, t4, NoNode, NoNode};
             if (t4 >= m_) continue;

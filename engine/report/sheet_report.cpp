@@ -35,6 +35,7 @@ const char* WarningKindName(WarningKind kind) {
         case WarningKind::Setting: return "setting";
         case WarningKind::Clamp: return "clamp";
         case WarningKind::Reach: return "reach";
+        case WarningKind::Rule: return "rule";
     }
     return "setting";
 }
@@ -316,16 +317,19 @@ void AddWebWarnings(SheetReport& report, const HoleGrid& grid, const WrittenPosi
 }
 
 void AddEdgeWarnings(SheetReport& report, const HoleGrid& grid, const WrittenPositions& at, const PunchConditions& conditions,
-                     const std::vector<DieShape>& shapes) {
+                     const std::vector<DieShape>& shapes, double minEdge) {
     std::vector<std::int64_t> places(shapes.size(), 0);
-    ForEachHitNearEdgeAt(grid, at.evenX, at.oddX, at.y, conditions.Width, conditions.Height, shapes, 0.0, WrittenTolerance,
+    ForEachHitNearEdgeAt(grid, at.evenX, at.oddX, at.y, conditions.Width, conditions.Height, shapes, minEdge, WrittenTolerance,
                          [&places](std::uint8_t level, std::size_t) { ++places[level]; });
     for (std::size_t k = 1; k < places.size(); ++k) {
         if (places[k] == 0) continue;
         const std::string& die = report.dies[k - 1].description;
-        report.warnings.push_back({WarningKind::Edge,
-                                   Message::TrCodePage("%1 reaches past a sheet edge at %2 places", {die, std::to_string(places[k])}),
-                                   {die}, places[k]});
+        report.warnings.push_back(
+            {WarningKind::Edge,
+             minEdge > 0.0 ? Message::TrCodePage("%1 comes nearer than %2 to a sheet edge at %3 places",
+                                                 {die, Millimetres(minEdge), std::to_string(places[k])})
+                           : Message::TrCodePage("%1 reaches past a sheet edge at %2 places", {die, std::to_string(places[k])}),
+             {die}, places[k]});
     }
 }
 
@@ -819,7 +823,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
             }
         }
         AddWebWarnings(report, grid, written, shapes, options);
-        AddEdgeWarnings(report, grid, written, conditions, shapes);
+        AddEdgeWarnings(report, grid, written, conditions, shapes, options.minEdge);
         for (std::size_t k = 0; k < report.dies.size(); ++k) {
             const DieUse& use = report.dies[k];
             if (use.holes == 0 || !use.shape.Known()) continue;

@@ -37,11 +37,14 @@ struct AnalysisOptions {
     // Digits after the point of the program's X and Y words: 1 in the classic punch data, a
     // post's Decimals. The travel is measured between the words as written.
     int positionDecimals = 1;
+    // mm a hole's outline keeps from every sheet edge, else a warning; 0: only one reaching past
+    // an edge is warned about, as always.
+    double minEdge = 0.0;
 };
 
-enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting, Clamp, Reach };
+enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting, Clamp, Reach, Rule };
 
-// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting", "clamp", "reach".
+// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting", "clamp", "reach", "rule".
 const char* WarningKindName(WarningKind kind);
 
 struct SheetWarning {
@@ -58,6 +61,7 @@ struct DieUse {
     std::int64_t holes = 0;
     double share = 0.0;  // of all hits, 0 to 1
     double seconds = 0.0;  // with a machine: its hits and its changes of die
+    std::optional<double> forceKn = std::nullopt;  // with a material's shear strength and the thickness: the punch force
 };
 
 // The press's part of the report, with a machine chosen.

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QLabel>
+#include <QScrollArea>
 #include <QAction>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -287,6 +289,60 @@ TEST_F(JobWindowTest, TheSheetConfirmedStaysForThePictureOnceThePreviewHasBeenUs
     Output("a/out.nct");
     EXPECT_EQ(shownWidth, U("80.0"));
     EXPECT_EQ(shownHeight, U("20.0"));
+}
+
+TEST_F(JobWindowTest, ALargePictureFitsTheViewWhenAskedAndStaysAtOneToOneByDefault) {
+    QImage big(1200, 900, QImage::Format_RGB32);
+    big.fill(qRgb(120, 130, 140));
+    ASSERT_TRUE(big.save(Path("big.bmp"), "BMP"));
+    prompts.openAnswers.push_back(Path("big.bmp"));
+    main->FileOpenItemClick();
+    EXPECT_FALSE(main->FitViewItem->isChecked());
+    EXPECT_EQ(main->Original_View->pixmap().size(), QSize(1200, 900));
+    main->FitViewItem->trigger();
+    const QSize shown = main->Original_View->pixmap().size();
+    const QSize room = main->ScrollBox->maximumViewportSize();
+    EXPECT_LE(shown.width(), room.width());
+    EXPECT_LE(shown.height(), room.height());
+    EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height());
+    EXPECT_NEAR(shown.width() * 3.0, shown.height() * 4.0, 4.0);  // its shape, within a pixel
+    // Kept for the next start; off again, the picture at 1:1.
+    Stop();
+    Start();
+    EXPECT_TRUE(main->FitViewItem->isChecked());
+    prompts.openAnswers.push_back(Path("big.bmp"));
+    main->FileOpenItemClick();
+    main->FitViewItem->trigger();
+    EXPECT_EQ(main->Original_View->pixmap().size(), QSize(1200, 900));
+}
+
+TEST_F(JobWindowTest, TheSaveDialogOpensInTheLastOutputFolderOnceThePreviewHasBeenUsed) {
+    auto lastProposal = [this] {
+        for (auto call = prompts.calls.rbegin(); call != prompts.calls.rend(); ++call)
+            if (call->kind == U("save")) return call->text;
+        return QString();
+    };
+    // Before the preview is used: the picture's folder, as always, and nothing kept.
+    AnswerDialog([this] { FillSheet(); });
+    Output("a/out.nct");
+    EXPECT_EQ(lastProposal(), Path("rose.nct"));
+    AnswerDialog([this] { FillSheet(); });
+    Output("b/out.nct");
+    EXPECT_EQ(lastProposal(), Path("rose.nct"));
+    EXPECT_EQ(IniFile->ReadString("OPTION", "OutputFolder", ""), "");
+    // Used: the folder of the last output from then on.
+    AnswerDialog([this] {
+        FillSheet();
+        span->Button_Detail->click();
+        span->Button_Detail->click();
+    });
+    Output("a/out.nct");
+    AnswerDialog();
+    Output("b/out.nct");
+    EXPECT_EQ(lastProposal(), Path("a/rose.nct"));
+    AnswerDialog();
+    Output("a/out.nct");
+    EXPECT_EQ(lastProposal(), Path("b/rose.nct"));
 }
 
 }  // namespace

@@ -460,6 +460,25 @@ TEST_F(OutputTest, ASheetThePressCannotReachIsRefusedUnlessTheRestIsAskedFor) {
     }
 }
 
+// A cutter's outputs keep what the press's clamps would strike: the SVG (type 2) has the fixing
+// hole on the clamp, as the batch command's has.
+TEST_F(OutputTest, TheSvgKeepsTheHolesOnThePressesClamps) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=45\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\nFixing=D6=T20\nFixingInset=12\n");
+    prompts.script.saveAnswers.push_back(Path("out.svg"));
+    prompts.script.saveTypes.push_back(2);
+    AnswerDialog(c);
+    main->Button_dxfClick();
+    QStringList messages;
+    for (const auto& call : prompts.script.Messages()) messages << call.text;
+    ASSERT_TRUE(QFile::exists(Path("out.svg"))) << messages.join(" | ").toStdString();
+    const std::string svg = ReadBytes(Path("out.svg").toStdString());
+    EXPECT_EQ(svg, Batch(c, "batch.svg"));
+    EXPECT_NE(svg.find("cx=\"12.0\" cy=\"12.0\" r=\"3.0\""), std::string::npos);
+}
+
 TEST_F(OutputTest, AnExistingFileIsReplacedWhole) {
     const std::string target = Path("out.dxf").toStdString();
     WriteBytes(target, std::string(2'000'000, 'x'));
@@ -671,6 +690,39 @@ TEST_F(OutputTest, CancellingAPanelRunLeavesNothingWritten) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(Kinds(), QStringList{U("save")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// One sheet is written off the window's thread too: the window keeps drawing, the progress
+// dialog shows once it takes longer than a moment, and its cancel stops the shortest order where
+// it is, the file left as it was and nothing said of it.
+TEST_F(OutputTest, OneSheetIsWrittenOffTheWindowsThreadAndItsCancelLeavesTheFileAsItWas) {
+    // 1.5 million points in the shortest order with a budget of an hour.
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nOrder=shortest\nOrderBudget=3600\n");
+    WriteBytes(Path("out.nct").toStdString(), "old\n");
+    Conditions c;
+    c.width = "3000";
+    c.pitch = "2";
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(c);
+    bool dialogSeen = false;
+    bool windowDrew = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        windowDrew = true;  // the GUI thread runs while the file is being made
+        PanelRunDialog* dialog = main->findChild<PanelRunDialog*>();
+        if (dialog && dialog->isVisible() && !dialog->CancelAsked()) {
+            dialogSeen = true;
+            dialog->CancelButton()->click();
+        }
+    });
+    watch.start();
+    main->Button_OutputClick();
+    watch.stop();
+    EXPECT_TRUE(windowDrew);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(ReadBytes(Path("out.nct").toStdString()), "old\n");
+    EXPECT_EQ(Kinds(), (QStringList{U("save")}));
 }
 
 // Escape and the close box ask for the cancel as the button does, and none of them takes the

@@ -488,7 +488,7 @@ TEST_F(BatchTest, RefusedAdjustmentSettingsWarnAndKeepTheirDefaults) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err,
               "ombrelo-batch: [OPTION] Gamma=20: not a number from 0.1 to 10; the default is used\n"
-              "ombrelo-batch: [OPTION] Diffusion=yes: not 0 or 1; the default is used\n"
+              "ombrelo-batch: [OPTION] Diffusion=yes: not one of 0, 1, ostromoukhov, bluenoise; the default is used\n"
               "ombrelo-batch: [OPTION] Tone=Area: not one of bands, area; the default is used\n");
     EXPECT_EQ(ReadBytes(output), ExpectedPunchFile(Conditions(40, 30, 10, {"D5.0=T50"})));
 }

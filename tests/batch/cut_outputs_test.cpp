@@ -223,7 +223,8 @@ TEST_F(CutOutputsTest, TheDiesTextsOfTheDrawingAreAscii) {
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string text = ReadBytes(dir.File(extra.empty() ? "wave.dxf" : "wave-R1C1.dxf"));
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-        const test::DxfLayer* layer = test::ReadDxf(text).Layer("T50__5");
+        const test::DxfDrawing drawing = test::ReadDxf(text);
+        const test::DxfLayer* layer = drawing.Layer("T50__5");
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->description, "T50_\\U+4E385");
     }

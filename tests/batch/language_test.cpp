@@ -142,6 +142,15 @@ TEST_F(BatchLanguageTest, TheLocaleDecidesUnlessLangIsGiven) {
         {{"--lang", "en"}, JapaneseLocale, false},
         {{"--lang", "ja", "--lang", "en"}, JapaneseLocale, false},
         {{"--", "--lang", "ja"}, CLocale, false},  // after "--" it is a picture's name
+        // Windows sets no locale variable: the user's interface language decides there.
+        {{}, {{}, {}, {}, 0x0411}, true},
+        {{}, {{}, {}, {}, 0x0409}, false},
+        {{"--lang", "en"}, {{}, {}, {}, 0x0411}, false},
+        {{"--lang", "ja"}, {{}, {}, {}, 0x0409}, true},
+        {{}, {{}, {}, "C", 0x0411}, false},
+        {{}, {"C.UTF-8", {}, {}, 0x0411}, false},
+        {{}, {{}, "en_US.UTF-8", {}, 0x0411}, false},
+        {{}, {{}, {}, "ja_JP.UTF-8", 0x0409}, true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -149,7 +158,7 @@ TEST_F(BatchLanguageTest, TheLocaleDecidesUnlessLangIsGiven) {
         const Result r = Run(args, c.locale);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, c.japanese ? "ombrelo-batch: 不明なオプション --bogus\n" : "ombrelo-batch: unknown option --bogus\n")
-            << c.locale.lang.value_or("-");
+            << c.locale.lang.value_or("-") << " " << c.locale.uiLanguage.value_or(0);
     }
     EXPECT_EQ(Run({"--lang", "de"}).err, "ombrelo-batch: --lang needs en or ja: de\n");
     EXPECT_EQ(Run({"--lang", "de"}, JapaneseLocale).err, "ombrelo-batch: --lang には en か ja が必要です: de\n");

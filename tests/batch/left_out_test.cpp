@@ -4,6 +4,7 @@
 // the strict check refusing what would be left out.
 #include <algorithm>
 #include <filesystem>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,16 @@ std::string BlackBmp(int width, int height) {
     bmp += std::string("\x01\x00\x18\x00", 4);
     for (int i = 0; i < 6; ++i) put32(0);
     bmp += std::string(stride * static_cast<std::uint32_t>(height), '\0');
+    return bmp;
+}
+
+// The same, its right half mid-gray: a die of each of two levels.
+std::string TwoToneBmp(int width, int height) {
+    std::string bmp = BlackBmp(width, height);
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            for (int k = 0; k < 3; ++k) bmp[54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3 + k] = '\x80';
     return bmp;
 }
 
@@ -213,11 +224,110 @@ TEST_F(LeftOutTest, TheStrictCheckRefusesWhatWouldBeLeftOut) {
         EXPECT_EQ(std::filesystem::exists(dir.File("out.nct")), c.code == 0) << c.last;
         std::filesystem::remove(dir.File("out.nct"));
     }
+    // A rule broken is a warning, which the strict check refuses: a D2 in 3 mm of a material
+    // whose holes must be as large as the thickness; a web of 1 mm under the [OPTION] MinWeb 2.
+    std::filesystem::create_directories(dir.Path() / "bin/materials");
+    WriteBytes(dir.File("bin/materials/sheet.ini"), "[MATERIAL]\nMinHoleRatio=1\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } warned[] = {
+        {{"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1", "--material-profile", "sheet", "--thickness", "3"},
+         "ombrelo-batch: D2 (2 mm) is smaller than the minimum hole size 3 mm: 240 holes\n"
+         "ombrelo-batch: 1 warnings, which the strict check refuses: nothing is written\n"},
+        {{"--width", "100", "--height", "60", "--pitch", "5", "--die", "D4=T1", "--min-web", "2"},
+         "ombrelo-batch: web of 1 mm between neighbouring D4 holes, less than the minimum 2 mm, at 448 places\n"
+         "ombrelo-batch: 1 warnings, which the strict check refuses: nothing is written\n"},
+    };
+    for (const auto& w : warned) {
+        std::vector<std::string> args = w.args;
+        args.insert(args.end(), {"-o", dir.File("out.nct")});
+        EXPECT_EQ(Run(args).code, 0);
+        args.push_back("--strict");
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, w.said);
+    }
+    std::filesystem::remove(dir.File("out.nct"));
     // The settings' key as well.
     WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nStrict=1\n");
     std::vector<std::string> args = edge;
     args.insert(args.end(), {"-o", dir.File("out.nct")});
     EXPECT_EQ(Run(args).code, 1);
+}
+
+// The material's rules go by the sheet's thickness: a die smaller than MinHoleRatio x t, a web
+// under MinWebRatio x t, a hole nearer than MinEdgeRatio x t to an edge, a window more open than
+// MaxOpenArea; each a warning of the report, worked by hand for 100 x 60 mm at pitch 5 with D2
+// holes (webs of 3 mm, the outer ring's outlines 1.5 mm from the edge, 12.6 % open).
+TEST_F(LeftOutTest, TheMaterialsRulesGoByTheThickness) {
+    std::filesystem::create_directories(dir.Path() / "bin/materials");
+    const struct {
+        const char* keys;
+        const char* thickness;
+        std::vector<std::pair<std::string, std::int64_t>> warnings;  // kind and places
+    } cases[] = {
+        {"", "3", {}},
+        {"MinHoleRatio=1\n", "3", {{"small-hole", 240}}},   // D2 under 3 mm
+        {"MinHoleRatio=0.5\n", "3", {}},                    // 1.5 mm: the [OPTION] 1 mm stays
+        {"MinWebRatio=1.5\n", "3", {{"web", 240 * 2 - 20 - 12}}},  // 3 mm webs under 4.5: every pair of neighbours
+        {"MinWebRatio=1\n", "3", {}},                       // 3 mm is no less than 3
+        {"MinEdgeRatio=1\n", "3", {{"edge", 2 * 20 + 2 * 12 - 4}}},  // 1.5 mm from the edge under 3
+        {"MaxOpenArea=10\n", "3", {{"rule", 1}}},           // one window, the whole sheet, 12.6 % open
+        {"MaxOpenArea=13\n", "3", {}},
+        {"MinHoleRatio=1\nMinEdgeRatio=1\n", "0", {}},      // no thickness: no rule
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.File("bin/materials/sheet.ini"), std::string("[MATERIAL]\n") + c.keys);
+        std::vector<std::string> args = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1",
+                                         "--material-profile", "sheet", "--report", "json"};
+        if (std::string(c.thickness) != "0") args.insert(args.end(), {"--thickness", c.thickness});
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::pair<std::string, std::int64_t>> found;
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+        for (const auto& warning : report["warnings"]) found.emplace_back(warning["kind"], warning["places"]);
+        EXPECT_EQ(found, c.warnings) << c.keys;
+    }
+}
+
+// The punch force, outline x thickness x shear strength x 1.2: a D10 in 2 mm of 350 N/mm² needs
+// 31.416 x 2 x 350 x 1.2 = 26.39 kN, an SQ10 40 x 2 x 350 x 1.2 = 33.6 kN. A press of 30 kN
+// never punches the square, one of 20 kN neither: their holes are left out as against the rules.
+TEST_F(LeftOutTest, ThePunchForceAndThePressesTonnage) {
+    std::filesystem::create_directories(dir.Path() / "bin/materials");
+    WriteBytes(dir.File("bin/materials/steel.ini"), "[MATERIAL]\nShearStrength=350\n");
+    WriteBytes(narrower, TwoToneBmp(50, 30));
+    const std::vector<std::string> sheet = {"--width", "200", "--height", "120", "--pitch", "20", "--die", "D10=T1", "--die", "SQ10=T2",
+                                            "--material-profile", "steel", "--thickness", "2", "-o", dir.File("out.nct")};
+    const struct {
+        const char* tonnage;
+        bool squares, rounds;  // written
+    } cases[] = {{"", true, true}, {"Tonnage=40\n", true, true}, {"Tonnage=30\n", false, true}, {"Tonnage=20\n", false, false}};
+    std::int64_t allSquares = -1, allRounds = -1;  // the sheet's, as the first case writes them all
+    for (const auto& c : cases) {
+        WriteBytes(dir.File("bin/machines/ram.ini"), std::string("[MACHINE]\nTravelX=5000\nTravelY=5000\n") + c.tonnage);
+        std::vector<std::string> args = sheet;
+        args.insert(args.end(), {"--machine", "ram", "--report", "json"});
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+        EXPECT_NEAR(report["dies"][0]["force_kn"].get<double>(), 10.0 * std::numbers::pi * 2.0 * 350.0 * 1.2 / 1000.0, 1e-9);
+        EXPECT_NEAR(report["dies"][1]["force_kn"].get<double>(), 33.6, 1e-9);
+        const test::PunchedBody body = test::ReadPunchedBody(ReadBytes(dir.File("out.nct")));
+        const auto squares = std::count_if(body.hits.begin(), body.hits.end(), [](const test::PunchedHit& h) { return h.command == "T2"; });
+        const auto rounds = std::count_if(body.hits.begin(), body.hits.end(), [](const test::PunchedHit& h) { return h.command == "T1"; });
+        if (allSquares < 0) allSquares = squares, allRounds = rounds;
+        EXPECT_EQ(rounds, c.rounds ? allRounds : 0) << c.tonnage;
+        EXPECT_EQ(report["left_out"]["rule"].get<std::int64_t>(), (c.squares ? 0 : allSquares) + (c.rounds ? 0 : allRounds)) << c.tonnage;
+        if (c.squares) {
+            EXPECT_GT(squares, 0) << c.tonnage;
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(squares, 0) << c.tonnage;
+            EXPECT_THAT(r.err, HasSubstr(" holes left out: against the material's rules or the press's tonnage\n"));
+        }
+    }
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ TEST(ReadAdjustmentOptions, EveryKey) {
         {"[option]\ninvert=1\nbrightness=-100\ncontrast=100\ngamma=0.1\nsampling=area\ndiffusion=1\ntone=area\n",
          {true, -100, 100, 0.1, Sampling::Area, true, ToneRule::Area}, {}},
         {"[OPTION]\nBrightness= 12.5 \nGamma=10\n", {false, 12.5, 0, 10, Sampling::Point, false, ToneRule::Bands}, {}},
+        // 1 is the classic weights as it always was; a method's name turns diffusion on with it.
+        {"[OPTION]\nDiffusion=1\n", {false, 0, 0, 1, Sampling::Point, true, ToneRule::Bands, DiffusionMethod::Classic}, {}},
+        {"[OPTION]\nDiffusion= ostromoukhov \n", {false, 0, 0, 1, Sampling::Point, true, ToneRule::Bands, DiffusionMethod::Ostromoukhov}, {}},
+        {"[OPTION]\nDiffusion=bluenoise\n", {false, 0, 0, 1, Sampling::Point, true, ToneRule::Bands, DiffusionMethod::BlueNoise}, {}},
+        {"[OPTION]\nDiffusion=BlueNoise\n", {},
+         {"[OPTION] Diffusion=BlueNoise: not one of 0, 1, ostromoukhov, bluenoise; the default is used"}},
         {"[OPTION]\nInvert=on\nBrightness=101\nContrast=-1e3\nGamma=0\nSampling=mean\nDiffusion=2\nTone=Bands\n",
          {},
          {"[OPTION] Invert=on: not 0 or 1; the default is used",
@@ -38,7 +44,7 @@ TEST(ReadAdjustmentOptions, EveryKey) {
           "[OPTION] Contrast=-1e3: not a number from -100 to 100; the default is used",
           "[OPTION] Gamma=0: not a number from 0.1 to 10; the default is used",
           "[OPTION] Sampling=mean: not one of point, area; the default is used",
-          "[OPTION] Diffusion=2: not 0 or 1; the default is used",
+          "[OPTION] Diffusion=2: not one of 0, 1, ostromoukhov, bluenoise; the default is used",
           "[OPTION] Tone=Bands: not one of bands, area; the default is used"}},
     };
     for (const auto& c : cases) {
@@ -61,6 +67,24 @@ TEST(AdjustmentLines, StateWhatIsInForce) {
     EXPECT_EQ(AdjustmentJson(set),
               "{\"invert\": true, \"brightness\": -12.5, \"contrast\": 0, \"gamma\": 1.7, \"sampling\": \"area\", "
               "\"diffusion\": true, \"tone\": \"area\"}");
+    // Another method is named where "on" stood, and in JSON beside the boolean.
+    const struct {
+        DiffusionMethod method;
+        const char* name;
+    } methods[] = {{DiffusionMethod::Ostromoukhov, "ostromoukhov"}, {DiffusionMethod::BlueNoise, "bluenoise"}};
+    for (const auto& m : methods) {
+        PictureAdjustments other;
+        other.diffusion = true;
+        other.method = m.method;
+        EXPECT_EQ(AdjustmentLines(other)[5], std::string("diffusion: ") + m.name);
+        EXPECT_EQ(AdjustmentJson(other), std::string("{\"invert\": false, \"brightness\": 0, \"contrast\": 0, \"gamma\": 1, "
+                                                     "\"sampling\": \"point\", \"diffusion\": true, \"diffusion_method\": \"") +
+                                             m.name + "\", \"tone\": \"bands\"}");
+        // Without diffusion a method stored beside it says nothing.
+        other.diffusion = false;
+        EXPECT_EQ(AdjustmentLines(other)[5], "diffusion: off");
+        EXPECT_EQ(AdjustmentJson(other), AdjustmentJson({}));
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(JobFile, PlacesStayInsideTheSettingsFolder) {
 
 TEST(JobFile, TheTextReadsBackToTheSameJob) {
     Job job;
-    job.picture = {"pics/rose.jpg", "/home/a/pics/rose.jpg", "pics/rose.jpg", 4000, 3000, std::string(64, 'a'), std::nullopt};
+    job.picture = {"pics/rose.jpg", "/home/a/pics/rose.jpg", "pics/rose.jpg", 4000, 3000, 123456, std::string(64, 'a'), std::nullopt};
     job.conditions = {"3000.0", "1500.0", "1.0", "-2.5", "1.5", true, {"D5.0=T50", "\x8a\xdb\x35=T1", "RE3x8=T3=A"}};
     job.sections.push_back({"OPTION", {{"Order", "shortest"}, {"Material", "\x83\x58\x83\x65\x83\x93"}, {"Delimiter", " "}}, {}, false});
     job.sections.push_back({"KEEPOUT", {}, {"door=rect 0 0 900 2100", "door=rect 10 0 900 2100", "circle 5 5 1"}, true});
@@ -67,6 +67,7 @@ TEST(JobFile, TheTextReadsBackToTheSameJob) {
     EXPECT_EQ(back.picture.path, job.picture.path);
     EXPECT_EQ(back.picture.given, job.picture.given);
     EXPECT_EQ(back.picture.width, 4000);
+    EXPECT_EQ(back.picture.bytes, 123456);
     EXPECT_EQ(back.conditions.width, "3000.0");
     EXPECT_EQ(back.conditions.centerY, "-2.5");
     EXPECT_TRUE(back.conditions.honeycomb);

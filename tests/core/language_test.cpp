@@ -97,6 +97,38 @@ TEST(LocaleLanguage, FirstVariableSetDecides) {
     }
 }
 
+// Without a variable set (Windows sets none), the user's interface language.
+TEST(LocaleLanguage, WindowsInterfaceLanguageWhereNoVariableIsSet) {
+    using V = std::optional<std::string>;
+    struct Case {
+        V lang;
+        std::optional<std::uint16_t> ui;
+        Language expected;
+    };
+    const Case cases[] = {
+        {{}, 0x0411, Language::Japanese},       // ja-JP
+        {{}, 0x0011, Language::Japanese},       // Japanese, no country
+        {{}, 0x0409, Language::English},        // en-US
+        {{}, 0x0804, Language::English},        // zh-CN: not Japanese
+        {{}, 0x0C11, Language::Japanese},       // a sublanguage of Japanese all the same
+        {{}, 0x0412, Language::English},        // ko-KR, one primary language along
+        {{}, std::nullopt, Language::English},
+        {"en_US.UTF-8", 0x0411, Language::English},  // a variable set decides
+        {"ja_JP.UTF-8", 0x0409, Language::Japanese},
+        {"", 0x0411, Language::Japanese},       // empty counts as unset
+    };
+    for (const Case& c : cases) {
+        LocaleEnvironment locale;
+        locale.lang = c.lang;
+        locale.uiLanguage = c.ui;
+        EXPECT_EQ(LocaleLanguage(locale), c.expected) << c.lang.value_or("-") << " " << (c.ui ? *c.ui : -1);
+    }
+    // Elsewhere there is no interface language to ask.
+#if !defined(_WIN32)
+    EXPECT_FALSE(ProcessLocale().uiLanguage.has_value());
+#endif
+}
+
 TEST(LocaleLanguage, ReadsTheProcessEnvironment) {
     const char* saved = std::getenv("LC_ALL");
     const std::string before = saved ? saved : "";

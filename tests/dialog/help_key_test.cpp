@@ -27,7 +27,7 @@ TEST_F(HelpKeyTest, EveryPlaceOfTheDialogNamesItsTopic) {
     EXPECT_EQ(HelpContextOf(f.ToolList), 40);
     EXPECT_EQ(HelpContextOf(f.Preview), 90);
     QTabWidget* tabs = f.Preview->Options->Tabs;
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     for (int i = 0; i < tabs->count(); ++i) {
         QWidget* page = tabs->widget(i);
         EXPECT_EQ(HelpContextOf(page), 91 + i) << i;

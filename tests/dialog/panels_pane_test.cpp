@@ -3,6 +3,7 @@
 // them and only once set, a zone line that does not read refused with its fault, and the preview
 // showing the whole façade.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,7 +71,7 @@ protected:
 TEST_F(PanelsPaneTest, TheFieldsAreOnTheirOwnTabWithTheDefaultsTheReaderHas) {
     TSpanForm& f = Opened();
     OptionsPane& pane = Pane();
-    ASSERT_EQ(pane.Tabs->count(), 4);
+    ASSERT_EQ(pane.Tabs->count(), 5);
     EXPECT_EQ(pane.Tabs->tabText(3), U("パネル"));
     for (QWidget* widget : std::initializer_list<QWidget*>{pane.Panels, pane.Fixing, pane.Field("Joint"), pane.Field("FixingInset"),
                                                             pane.Field("FixingSpacing"), pane.Field("FixingClear"),
@@ -331,6 +332,59 @@ TEST_F(PanelsPaneTest, ALargeFacadeIsMadeOffTheGuiThread) {
     f.Preview->Update();
     EXPECT_TRUE(f.Preview->Busy());
     ASSERT_TRUE(ViewShows([](const PreviewSheet& sheet) { return sheet.scene.panels.size() == 6; }));
+}
+
+}  // namespace
+}  // namespace ombrelo::testing
+
+namespace ombrelo::testing {
+namespace {
+
+// The part's tab: a cassette chosen and its numbers typed are stored in [PART] as the batch
+// command reads it, shown again on opening, and previewed as the flat blank worked out by hand
+// (300 x 225 face, flanges 20, t 1, R 1, K 0.33: setback 2, allowance 2.089159, 336.178318 x
+// 261.178318), its bends and reliefs drawn; choosing no form again empties Form.
+TEST_F(PanelsPaneTest, ThePartTabStoresItsSectionAndPreviewsTheFlat) {
+    TSpanForm& f = Opened();
+    Type(f.Edit_haba, "300");  // 300 x 225
+    Type(f.Edit_Pitch, "5");
+    ASSERT_EQ(Pane().Tabs->tabText(4), U("部品"));
+    EXPECT_TRUE(Pane().Tabs->widget(4)->isAncestorOf(Pane().PartForm));
+    Pane().PartForm->setCurrentIndex(4);  // cassette
+    Type(Pane().Field("Flange"), "20");
+    Type(Pane().Field("BendRadius"), "1");
+    Pane().Relief->setCurrentIndex(2);  // round
+    Type(Pane().Field("ReliefSize"), "3");
+    f.Preview->Update();
+    ASSERT_TRUE(ViewShows([](const PreviewSheet& sheet) { return sheet.scene.part != nullptr; }));
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    EXPECT_NEAR(sheet.conditions.Width, 336.178318, 1e-6);
+    EXPECT_NEAR(sheet.conditions.Height, 261.178318, 1e-6);
+    EXPECT_EQ(sheet.scene.part->bends.size(), 4u);
+    EXPECT_EQ(sheet.scene.part->reliefs.size(), 4u);
+    f.Button1Click();
+    ASSERT_EQ(f.result(), ModalResultOk);
+    const std::string stored = ReadLines(iniPath);
+    EXPECT_NE(stored.find("[PART]\nForm=cassette\nFlange=20\nBendRadius=1\nBendAngle=90\nKFactor=0.33\nRelief=round:3\n"),
+              std::string::npos)
+        << stored;
+    std::vector<std::string> warnings;
+    const std::optional<PartOptions> read = ReadPartOptions(ProfileFile(iniPath), warnings);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->spec.form, PartForm::Cassette);
+    EXPECT_EQ(read->spec.flanges, (std::array<double, 4>{20, 20, 20, 20}));
+    EXPECT_EQ(read->spec.relief, ReliefShape::Round);
+    EXPECT_TRUE(warnings.empty());
+    form.reset();
+
+    TSpanForm& again = Opened(stored);
+    EXPECT_EQ(Pane().PartForm->currentIndex(), 4);
+    EXPECT_EQ(Pane().Relief->currentIndex(), 2);
+    EXPECT_EQ(Pane().Field("Flange")->text(), U("20"));
+    Pane().PartForm->setCurrentIndex(0);
+    again.Button1Click();
+    std::vector<std::string> none;
+    EXPECT_FALSE(ReadPartOptions(ProfileFile(iniPath), none));
 }
 
 }  // namespace

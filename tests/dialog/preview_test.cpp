@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,8 @@
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
 #include "engine/grid/hole_grid.h"
+#include "engine/report/view_distance.h"
+#include "preview/sheet_renderer.h"
 #include "engine/base/number_format.h"
 #include "platform/qt/language.h"
 #include "tests/dialog/fixture.h"
@@ -536,6 +539,145 @@ TEST_F(PreviewTest, TheBacklitSwitchDrawsTheHolesLight) {
     EXPECT_LT(centre(), 80);
     f.Preview->BacklitBox->setChecked(true);
     EXPECT_GT(centre(), 180);
+}
+
+// The spread of the grays over the middle of the sheet in view: large where holes and metal
+// show one by one, small where the eye has blurred them into tone.
+double GraySpread(const QImage& image, QRect area) {
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double g = qGray(image.pixel(x, y));
+            sum += g;
+            squares += g * g;
+            ++n;
+        }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+TEST_F(PreviewTest, FromADistanceTheViewBlursAndTheLikenessIsTold) {
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD2=T1\nD3=T2\nD4=T3\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    PreviewPane& pane = *f.Preview;
+    EXPECT_TRUE(pane.ViewLine->isHidden());
+    EXPECT_FALSE(pane.DayAndNightBox->isEnabled());
+    EXPECT_EQ(pane.DistanceBox->text(), U("実寸"));
+    // The middle of the sheet in the view's first panel.
+    const auto middle = [&] {
+        const SheetPlacement placement = pane.View->PanelPlacement(0);
+        const PreviewSheet& sheet = *pane.View->Sheet();
+        const QPointF centre = placement.origin + QPointF(sheet.conditions.Width, sheet.conditions.Height) * (placement.scale / 2.0);
+        return QRect(centre.toPoint() - QPoint(30, 30), QSize(61, 61));
+    };
+    const double near = GraySpread(pane.View->grab().toImage(), middle());
+    pane.DistanceBox->setValue(40.0);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.view.has_value(); }));
+    const PreviewSheet& sheet = *pane.View->Sheet();
+    const ViewFigures expected = ViewOfSheet(sheet.grid, sheet.conditions, picture, sheet.options.adjustments, 40.0);
+    EXPECT_FALSE(pane.ViewLine->isHidden());
+    EXPECT_EQ(pane.ViewLine->text(), U("40 m から: 似ている度 %1、ピッチは 8.6 m、細部は %2 m より遠くで溶け合う")
+                                         .arg(QString::number(expected.score, 'f', 1), QString::number(expected.detailLostBeyond, 'f', 1)));
+    const double far = GraySpread(pane.View->grab().toImage(), middle());
+    EXPECT_LT(far, near / 3.0) << near << " " << far;
+    // Beside the sheet, the picture seen the same way: across the gradient both change the same
+    // way round (the sheet's darkest die opens half its cell, so it cannot be as dark).
+    ASSERT_EQ(pane.View->Panels(), 2);
+    const QImage both = pane.View->grab().toImage();
+    int change[2];
+    for (int panel = 0; panel < 2; ++panel) {
+        const SheetPlacement placement = pane.View->PanelPlacement(panel);
+        const auto gray = [&](double across) {
+            const QPointF at = placement.origin + QPointF(sheet.conditions.Width * across, sheet.conditions.Height / 2.0) * placement.scale;
+            return qGray(both.pixel(at.toPoint()));
+        };
+        change[panel] = gray(0.85) - gray(0.15);
+    }
+    EXPECT_GT(std::abs(change[0]), 20);
+    EXPECT_GT(std::abs(change[1]), 20);
+    EXPECT_EQ(change[0] > 0, change[1] > 0);
+    // Back to scale: the holes one by one again, no likeness.
+    pane.DistanceBox->setValue(0.0);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return !s.view.has_value(); }));
+    EXPECT_TRUE(pane.ViewLine->isHidden());
+    EXPECT_GT(GraySpread(pane.View->grab().toImage(), middle()), 3.0 * far);
+}
+
+TEST_F(PreviewTest, DayAndNightSideBySide) {
+    // D2 at pitch 5 opens an eighth of the sheet: light metal by day, dark by night.
+    TSpanForm& f = Opened("[DATA]\nPitch=5\n[DIE]\nD2=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 5.0));
+    PreviewPane& pane = *f.Preview;
+    pane.DistanceBox->setValue(30.0);
+    ASSERT_TRUE(pane.DayAndNightBox->isEnabled());
+    pane.DayAndNightBox->setChecked(true);
+    const QImage image = pane.View->grab().toImage();
+    ASSERT_EQ(pane.View->Panels(), 3);  // by day, by night, the picture
+    const auto centre = [&](int panel) {
+        const SheetPlacement placement = pane.View->PanelPlacement(panel);
+        const PreviewSheet& sheet = *pane.View->Sheet();
+        return qGray(image.pixel((placement.origin + QPointF(sheet.conditions.Width, sheet.conditions.Height) * (placement.scale / 2.0)).toPoint()));
+    };
+    const int day = centre(0), night = centre(1);
+    const int metalDay = qGray(ColoursFor(Lighting::Front).metal), metalNight = qGray(ColoursFor(Lighting::Backlit).metal);
+    EXPECT_LT(day, metalDay);
+    EXPECT_GT(day, metalDay - 60);
+    EXPECT_GT(night, metalNight);
+    EXPECT_LT(night, metalNight + 60);
+}
+
+TEST_F(PreviewTest, TheTunerListsItsCandidatesAndPutsTheBestIntoTheFields) {
+    // Listed from the largest die: the mapping by area turns them round.
+    TSpanForm& f = Opened("[DATA]\nPitch=6\n[DIE]\nD4=T3\nD3=T2\nD2=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 6.0));
+    PreviewPane& pane = *f.Preview;
+    EXPECT_FALSE(pane.TuneButton->isEnabled());
+    pane.DistanceBox->setValue(15.0);
+    ASSERT_TRUE(pane.TuneButton->isEnabled());
+    pane.TuneButton->click();
+    ASSERT_NE(pane.TuneTable, nullptr);
+    auto* table = pane.TuneTable->findChild<QTableWidget*>(QStringLiteral("TuneCandidates"));
+    ASSERT_NE(table, nullptr);
+    // Five pitches from 3 to 9, two layouts, two mappings. At 3 only the D2 leaves a web of 1 mm,
+    // and on the honeycomb layout, whose next row lies 0.99995 pitch away, not even that: those two
+    // are refused.
+    ASSERT_EQ(table->rowCount(), 18);
+    EXPECT_EQ(pane.TuneTable->findChild<QLabel*>(QStringLiteral("TuneSummary"))->text(), U("15 m から: 規則内の候補 18、外した候補 2"));
+    int best = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const int tried = row < 2 ? row : row + 2;  // in the order tried, the two refused counted
+        EXPECT_EQ(table->item(row, 0)->text(), QString::number(3.0 + 1.5 * (tried / 4), 'f', 3));
+        EXPECT_EQ(table->item(row, 1)->text(), tried % 4 < 2 ? U("square") : U("honeycomb"));
+        EXPECT_EQ(table->item(row, 2)->text(), tried % 2 == 0 ? U("list") : U("area"));
+        if (table->item(row, 3)->text().toDouble() > table->item(best, 3)->text().toDouble()) best = row;
+    }
+    EXPECT_TRUE(table->item(best, 0)->font().bold());
+    const QString pitch = table->item(best, 0)->text(), layout = table->item(best, 1)->text(), mapping = table->item(best, 2)->text();
+    pane.TuneTable->findChild<QPushButton*>(QStringLiteral("TuneApply"))->click();
+    EXPECT_EQ(f.Edit_Pitch->text(), QString::number(pitch.toDouble(), 'g', 6));
+    EXPECT_EQ(f.hachinosu->isChecked(), layout == U("honeycomb"));
+    EXPECT_EQ(pane.Options->ToneByArea->isChecked(), mapping == U("area"));
+    EXPECT_EQ(f.Edit_Tnum->text(), U("%1本").arg(f.ToolList->count()));
+    if (mapping == U("area")) {
+        EXPECT_EQ(f.DieEntries().front(), U("D2=T1"));
+    }
+}
+
+TEST_F(PreviewTest, ADiffusionMethodInTheSettingsIsKeptAtOk) {
+    for (const char* method : {"ostromoukhov", "bluenoise"}) {
+        TSpanForm& f = Opened(std::string("[DIE]\nD3.0=T50\n[OPTION]\nDiffusion=") + method + "\n");
+        EXPECT_TRUE(f.Preview->Options->Diffusion->isChecked());
+        EXPECT_EQ(DiffusionMethodName(f.Preview->Options->Options().adjustments.method), std::string(method));
+        f.Button1Click();
+        ASSERT_EQ(f.result(), ModalResultOk);
+        EXPECT_NE(ReadLines(iniPath).find(std::string("\nDiffusion=") + method + "\n"), std::string::npos) << ReadLines(iniPath);
+        // Unticked, diffusion is off; ticked again, the method is still the one named.
+        f.PreparePunchConditions(picture.Width(), picture.Height());
+        f.Preview->Options->Diffusion->setChecked(false);
+        f.Button1Click();
+        EXPECT_NE(ReadLines(iniPath).find("\nDiffusion=0\n"), std::string::npos);
+    }
 }
 
 }  // namespace
