@@ -17,11 +17,8 @@
 #include "engine/grid/hole_grid.h"
 #include "engine/layout/keep_out.h"
 #include "engine/layout/panels.h"
-<<<<<<< HEAD
-#include "engine/report/sheet_pixels.h"
-=======
 #include "engine/layout/part.h"
->>>>>>> main
+#include "engine/report/sheet_pixels.h"
 
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"

@@ -49,7 +49,7 @@ public:
         group.line = line_;
         const std::string_view code = Trimmed(codeLine);
         int value = 0;
-        const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value);
+        const auto [end, error] = FromChars(code.data(), code.data() + code.size(), value);
         if (code.empty() || error != std::errc() || end != code.data() + code.size()) Refuse(group.line, Message::Tr("no group code"));
         std::string_view valueLine;
         if (!Line(valueLine)) Refuse(group.line, Message::Tr("a group without its value"));
@@ -71,7 +71,7 @@ public:
     int Whole(const Group& group) const {
         int value = 0;
         const std::string_view text = group.value;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
         if (text.empty() || error != std::errc() || end != text.data() + text.size()) Refuse(group.line + 1, Message::Tr("a number that does not read"));
         return value;
     }

@@ -642,17 +642,11 @@ private:
         double bestClosed = tolerance, bestOpen = tolerance;
         std::array<std::uint32_t, 4> closedAt{NoNode, NoNode, NoNode, NoNode}, openAt{};
         for (std::size_t k = 0; k < found; ++k) {
-<<<<<<< HEAD
-            const auto [value, third, fourth] = first[k];
-            // Named again: lambdas may not capture structured bindings before clang 16.
-            const std::uint32_t t3 = third, t4 = fourth;
-=======
             // Named one by one: a lambda below reads them, and a structured binding cannot be
             // captured before C++20 compilers caught up (clang 15).
             const auto value = std::get<0>(first[k]);
             const auto t3 = std::get<1>(first[k]);
             const auto t4 = std::get<2>(first[k]);
->>>>>>> main
             const double closed = value - D(t4, t1);
             if (closed > bestClosed) bestClosed = closed, closedAt = {t3, t4, NoNode, NoNode};
             if (t4 >= m_) continue;
