@@ -50,6 +50,9 @@ set(OMBRELO_WINDOWS_GTEST_FILTER_dialog_test "-DialogCreation.ControlsStandWhere
 # some 16-digit decimals near 1e264 one step off, so the shortest digits it reads back differ.
 set(OMBRELO_WINDOWS_GTEST_FILTER_batch_part_outputs_test "-PartOutputsTest.TheCutReadBackByRs274CutsTheOutlineLastWithItsTabs")
 set(OMBRELO_WINDOWS_GTEST_FILTER_engine_portable_test "-PortableToChars.TheShortestFormsAreTheStandardLibrarys")
+# The web build's table of code page 932 is glibc's; Windows' own code page writes a few characters
+# glibc refuses (U+0080 as 0x80), so the table is held to the C library where that is glibc.
+set(OMBRELO_WINDOWS_GTEST_FILTER_platform_table_codepage_test "-TableCodePage.EveryCharacterIsWrittenAsTheCLibraryWritesIt")
 
 function(ombrelo_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -30,6 +30,9 @@ protected:
         std::filesystem::create_directory(dir.Path() / "bin");
         std::ofstream(dir.File("bin/start.nct")) << "%\r\n";
         std::ofstream(dir.File("bin/stop.nct")) << "M30\r\n%\r\n";
+        // The picture beside the program, by a path the command line takes on every system (on
+        // Windows a path starting with "/" would read as an option).
+        std::filesystem::copy_file(std::string(OMBRELO_TEST_DATA) + "/view/portrait.bmp", picture);
     }
     Result Run(std::vector<std::string> args) const {
         std::ostringstream out, err;
@@ -45,7 +48,7 @@ protected:
         return args;
     }
     TempDir dir;
-    const std::string picture = std::string(OMBRELO_TEST_DATA) + "/view/portrait.bmp";
+    const std::string picture = dir.File("portrait.bmp");
 };
 
 TEST_F(ViewBatchTest, ReportTellsTheViewOnlyWhenAsked) {
