@@ -36,6 +36,7 @@
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/write/post_cut.h"
 #include "core/sheet/sheet.h"
 #include "platform/qt/language.h"
@@ -1156,6 +1157,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.thickness = postOptions.thickness;
     sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
     sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
+    // Punch data that cannot write a reposition leaves the holes under the clamps out, and says so.
+    sheet.clampZone = kind != OutputKind::PunchData || (post && post->Has(PostSection::Reposition));
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
@@ -1282,6 +1285,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
+                for (const std::string& message :
+                     ClampOverHolesMessages(ClampsOverPunchedHoles(panel.grid, panel.conditions, *machine, panel.zones)))
+                    err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
             }
         }
         if (kind == OutputKind::PunchData && machine && !post) {
@@ -1371,6 +1377,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
+        for (const std::string& message : ClampOverHolesMessages(ClampsOverPunchedHoles(grid, conditions, *machine, zones)))
+            err << Line(Cp932ToUtf8(message));
     }
     if (kind == OutputKind::PunchData && post) {
         const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);

@@ -271,7 +271,8 @@ MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones) {
     for (std::size_t z = 0; z < zones.zones.size(); ++z) {
         const Zone& zone = zones.zones[z];
         scene.zones.push_back({DeadZones(bare, zone.offsetX), DeadZones(machine, zone.offsetX), zone.reachTo});
-        if (z > 0) scene.boundaries.push_back(zone.from);
+        // A zone for the hits under the clamps alone has no part of the sheet, nor a boundary.
+        if (z > 0 && std::isfinite(zone.from)) scene.boundaries.push_back(zone.from);
     }
     return scene;
 }
@@ -321,8 +322,10 @@ void DrawMachine(QImage& image, const SheetScene& scene, const SheetPlacement& p
         const double y = origin.y() + (scene.height - machine.reachY) * scale;
         painter.drawLine(QPointF(left, y), QPointF(right, y));
     }
-    if (!machine.zones.empty() && machine.zones.back().reachTo < scene.width) {
-        const double x = origin.x() + machine.zones.back().reachTo * scale;
+    double reachTo = -1.0;
+    for (const MachineScene::ZoneLines& zone : machine.zones) reachTo = std::max(reachTo, zone.reachTo);
+    if (!machine.zones.empty() && reachTo < scene.width) {
+        const double x = origin.x() + reachTo * scale;
         painter.drawLine(QPointF(x, top), QPointF(x, bottom));
     }
     painter.setPen(QPen(QColor::fromRgb(colours.boundary), 1.5, Qt::DashDotLine));

@@ -55,8 +55,8 @@ std::vector<ClearArea> KeepOutAreas(double height, const PanelOptions& options) 
 }
 
 // The press's zones of the grid, its fixing holes placed in them.
-ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine) {
-    ZonePlan plan = PlanZones(grid, conditions, machine);
+ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, bool clampZone) {
+    ZonePlan plan = PlanZones(grid, conditions, machine, clampZone);
     if (!grid.fixings.empty()) PlaceFixingHoles(grid.fixings, conditions.Height, machine, plan);
     return plan;
 }
@@ -465,7 +465,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
             ClearEdges(panel.grid, conditions);
             taken(panel.leftOut.edge);
         }
-        panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        panel.zones = machine ? PlanPress(panel.grid, conditions, *machine, options.clampZone) : WholeSheetZone(panel.grid);
         CountZones(panel.zones, panel.leftOut);
         panel.report = MakeSheetReport(panel.grid, conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
         AddMaterialFigures(panel.report, panel.grid, conditions, options);
@@ -520,7 +520,7 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     if (!options.material.error.empty()) throw Error(options.material.error);
     LeftOut counted;
     HoleGrid grid = BuildCounted(picture, conditions, options, counted);
-    zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
+    zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine, options.clampZone) : WholeSheetZone(grid);
     CountZones(zones, counted);
     if (leftOut) *leftOut = counted;
     return grid;

@@ -34,6 +34,9 @@ struct SheetOptions {
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
     bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
+    // With a press, the holes under its clamps may take a further zone (PlanZones): not for an
+    // output that cannot write a reposition (the classic punch data, a post without [reposition]).
+    bool clampZone = true;
     double thickness = 0.0;          // mm, [OPTION] Thickness: the material's rules and the punch force go by it; 0: not given
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
