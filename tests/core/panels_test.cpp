@@ -195,7 +195,7 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
     options.panels.fixingInset = 8.0;
     options.panels.fixingSpacing = 30.0;
     options.panels.fixingClear = 3.0;
-    options.panels.keepOuts = {*ParseKeepOutZone("circle 100 60 20")};
+    options.panels.keepOuts = {*ParseKeepOutZone("circle 100 70 6")};  // the fixing holes kept clear of it, moved along their edges where need be
     options.analysis.margin = 2.0;
     const Raster picture = NoisyRaster(60, 40, 11);
     for (const bool honeycomb : {false, true}) {
