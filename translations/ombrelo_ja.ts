@@ -1779,8 +1779,8 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>ゾーン %1: X%2 のクランプが抜き済みの穴 %3 個の上をつかみます</translation>
     </message>
     <message>
-        <source>zone %1: after the reposition the punch stands at X%2, outside the table&apos;s reach (0 to %3): a park position (ParkX, ParkY) takes it back first</source>
-        <translation>ゾーン %1: 持ち替えの後、パンチはテーブルの届く範囲 (0 から %3) の外の X%2 にあります: 退避位置 (ParkX、ParkY) を設けると先にそこへ戻します</translation>
+        <source>zone %1: after the reposition the punch stands at X%2, outside the table&apos;s reach (0 to %3 mm): a park position (ParkX, ParkY) takes it back first</source>
+        <translation>ゾーン %1: 持ち替えの後、パンチはテーブルの届く範囲 (0 から %3 mm) の外の X%2 にあります: 退避位置 (ParkX、ParkY) を設けると先にそこへ戻します</translation>
     </message>
     <message>
         <source>The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) before each reposition.</source>

@@ -690,6 +690,11 @@ void AddFixingsOnPress(CycleTime& time, const FixingHoles& fixings, double heigh
     time.dieSeconds.push_back(seconds);
 }
 
+std::string OneDecimalText(double value) {
+    char buffer[400];
+    return std::string(buffer, ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr);
+}
+
 // The press's zones and cycle time; the path's time and travel become the press's.
 void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const PunchPlan& plan,
                 const Machine& machine, const ZonePlan& zones, int decimals) {
@@ -745,8 +750,8 @@ void AddMachineWarnings(SheetReport& report, const HoleGrid& grid, const PunchCo
         if (!std::isfinite(x) || (x >= -EdgeTolerance && x <= machine.travelX + EdgeTolerance)) continue;
         report.warnings.push_back({WarningKind::Reach,
                                    Message::TrCodePage("zone %1: after the reposition the punch stands at X%2, outside the table's reach "
-                                                       "(0 to %3): a park position (ParkX, ParkY) takes it back first",
-                                                       {std::to_string(i + 2), Millimetres(x), Millimetres(machine.travelX)}),
+                                                       "(0 to %3 mm): a park position (ParkX, ParkY) takes it back first",
+                                                       {std::to_string(i + 2), OneDecimalText(x), OneDecimalText(machine.travelX)}),
                                    {}, 0});
     }
 }
