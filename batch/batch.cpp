@@ -1176,6 +1176,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         } catch (const PartRefusal& e) {
             throw UsageError(e.what());
         }
+        for (const std::string& warning : sheet.warnings) err << Line(Cp932ToUtf8(warning));
         drawing.dxfHoles = DxfHoles::Dies;  // the levels' drawing has no place for the part
         drawing.cut.tabs = sheet.part->tabs;
         drawing.cut.tabWidth = sheet.part->tabWidth;
