@@ -94,7 +94,8 @@ DrawnPart ParsePartDxf(std::string_view text, const std::string& name, std::stri
         if (better) outline = i;
     }
     if (!outline) {
-        throw Error(Message::Tr("%1: no closed outline: the part needs a closed polyline or circle, on the layer OUTLINE or CUT or the largest one",
+        throw Error(Message::Tr("%1: no closed outline: the part needs one (a closed polyline, a circle, an ellipse, a spline, or lines and arcs "
+                                "joined end to end), on the layer OUTLINE or CUT or the largest one",
                                 {name}));
     }
     DrawnPart part;

@@ -284,6 +284,44 @@ TEST_F(PartOutputsTest, ThePunchDataSaysTheOutlineIsLeftToTheContourTools) {
               "(P-001 CASSETTE FLAT 1072.3566X672.3566 PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS)\n");
 }
 
+// Through a post the program says it too: in the classic head ({header}), which makes the
+// classic file again, or as a line of its own ({note}), each panel of a façade with its own mark;
+// a plain sheet's {note} is no line, and a post that has room for neither is told of.
+TEST_F(PartOutputsTest, ThePunchDataThroughAPostSaysItToo) {
+    const std::string classic = dir.File("classic.nct"), through = dir.File("through.nct");
+    std::filesystem::create_directory(dir.Path() / "bin" / "posts");
+    ASSERT_EQ(Run(Cassette({"-o", classic})).code, 0);
+    test::WriteBytes(dir.File("bin/posts/wrapped.post"), "[start]\n{start.nct}\n{header}\n[end]\n{stop.nct}\n");
+    Result r = Run(Cassette({"-o", through, "--post", "wrapped"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(ReadBytes(through) == ReadBytes(classic));
+
+    test::WriteBytes(dir.File("bin/posts/noted.post"), "[start]\n%\nO{program}\n{note}\nG90\n[end]\nM30\n%\n");
+    const std::string note = "(P-001 CASSETTE FLAT 1072.3566X672.3566 PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS)\n";
+    r = Run(Cassette({"-o", through, "--post", "noted"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(through).substr(0, 9 + note.size()), "%\nO1\n" + note + "G90\n");
+    EXPECT_EQ(r.err.find("{note}"), std::string::npos);
+    // A plain sheet: no line at all.
+    r = Run({"--width", "1000", "--height", "600", "--pitch", "6", "--die", "D4.0=T40", "-o", through, "--post", "noted"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(through).substr(0, 10), "%\nO1\nG90\nX");
+    // A façade: each panel its mark.
+    r = Run(Cassette({"--panels", "2x1", "-o", through, "--post", "noted"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* id : {"R1C1", "R1C2"}) {
+        const std::string text = ReadBytes(dir.File(std::string("through-") + id + ".nct"));
+        const std::string mark = std::string(id) == "R1C1" ? "(P-001 " : "(P-002 ";
+        EXPECT_EQ(text.substr(text.find('\n', 2) + 1, mark.size()), mark) << id;
+    }
+
+    test::WriteBytes(dir.File("bin/posts/bare.post"), "[start]\n%\n[end]\n%\n");
+    r = Run(Cassette({"-o", through, "--post", "bare"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("the post bare writes neither {header} nor {note}"));
+    EXPECT_EQ(ReadBytes(through).find("CONTOUR TOOLS"), std::string::npos);
+}
+
 // Faults of the part: exit 2, the value named, nothing written.
 TEST_F(PartOutputsTest, RefusalsNameTheValueAndWriteNothing) {
     struct Case {
