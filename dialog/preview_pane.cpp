@@ -240,7 +240,19 @@ void PreviewPane::Update() {
         bool stopped = false;
         try {
             const StopScope scope(stop.get());
-            sheet = MakePreviewSheet(*picture, conditions, options, distance);
+            if (options.analysis.order == PunchOrder::Shortest) {
+                // The shortest order takes a while on a large sheet: the nearest path, which it
+                // starts from, is shown meanwhile, over the same grid.
+                SheetOptions nearest = options;
+                nearest.analysis.order = PunchOrder::Nearest;
+                nearest.analysis.compareOrders = false;
+                std::shared_ptr<const PreviewSheet> first = MakePreviewSheet(*picture, conditions, nearest, distance);
+                QMetaObject::invokeMethod(this, [this, first, stop] { Interim(first, stop); }, Qt::QueuedConnection);
+                sheet = options.panels.Panels() ? MakePreviewSheet(*picture, conditions, options, distance)
+                                                : ReportAgain(*first, options.analysis);
+            } else {
+                sheet = MakePreviewSheet(*picture, conditions, options, distance);
+            }
         } catch (const WorkStopped&) {
             stopped = true;
         } catch (const std::bad_alloc&) {
@@ -330,6 +342,12 @@ void PreviewPane::RunTuner() {
     }
     TuneTable->resize(520, 360);
     TuneTable->show();
+}
+
+void PreviewPane::Interim(std::shared_ptr<const PreviewSheet> sheet, const std::shared_ptr<std::atomic<bool>>& stop) {
+    // Of a computation already superseded: the newest values' sheet comes instead.
+    if (stop != stop_ || stop->load(std::memory_order_relaxed)) return;
+    Show(std::move(sheet), texts::Tr(texts::NearestMeanwhile));
 }
 
 void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped) {

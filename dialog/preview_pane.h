@@ -78,6 +78,8 @@ protected:
 private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
     void ShowHole(const QString& text);
+    // The nearest path of a sheet whose shortest order is still being computed, shown meanwhile.
+    void Interim(std::shared_ptr<const PreviewSheet> sheet, const std::shared_ptr<std::atomic<bool>>& stop);
     void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped);
     void RunTuner();
 
