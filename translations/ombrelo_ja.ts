@@ -1118,6 +1118,9 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
   --save-job FILE.ombrelo
                       save this run as a job (with -o or alone)
   --embed-picture     the job holds the picture&apos;s bytes too
+  --centre-x TEXT, --centre-y TEXT
+                      the centre fields of the conditions, kept in the job (default 0.0;
+                      a job&apos;s own)
 </source>
         <translation>ジョブ（画像と条件、設定、プロファイル、フラグメントを一つにしたファイル）:
   ombrelo-batch JOB.ombrelo [オプション]
@@ -1127,6 +1130,9 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
   --save-job FILE.ombrelo
                       この実行をジョブとして保存します（-o と一緒に、または単独で）
   --embed-picture     画像のバイトもジョブに含めます
+  --centre-x TEXT, --centre-y TEXT
+                      加工条件の中心の欄です。ジョブに保存されます（既定 0.0、
+                      ジョブではジョブの値）
 </translation>
     </message>
     <message>
