@@ -777,6 +777,54 @@ TEST(PostPatterns, RunsOfOneDieAtOneStepOnly) {
               "X5.0Y15.0T1\nX15.0Y15.0P10.0A0K2\nX35.0Y5.0P10.0A180K3\n");
 }
 
+// A row's runs, taken a stretch at a time in the rows order, against the same row written hit by
+// hit: on a sheet of one row the serpentine order visits the hits as the rows order does, and
+// builds its runs one hit at a time. Rows of one die with gaps, of two dies, and of positions
+// whose written steps are even in stretches (pitch 1.5 at one decimal: 0.8, 2.2, 3.8, 5.2, ...;
+// pitch 0.7 at no decimals: 0, 1, 2, 2, 3, 4, 4, ...).
+TEST(PostPatterns, ARowTakenAStretchAtATimeIsTheRowTakenHitByHit) {
+    const PostTemplate base = Post("[settings]\nPatterns=1\n[pattern]\nX{x}Y{y}P{step}A{angle}K{count}\n");
+    struct Case {
+        const char* name;
+        double pitch;
+        int decimals;
+        int columns;
+        std::vector<int> gaps;  // columns left without a hole
+        bool twoDies;
+        bool patterns;  // whether the row has any
+    } cases[] = {
+        {"one die, no gap", 10, 1, 100, {}, false, true},
+        {"one die, gaps", 10, 1, 200, {3, 4, 90, 150, 152}, false, true},
+        {"two dies", 10, 1, 200, {}, true, true},
+        {"uneven words at one decimal", 1.5, 1, 300, {}, false, false},
+        {"even words at two decimals, gaps", 1.5, 2, 300, {10, 11, 12, 200}, false, true},
+        {"words even in stretches", 0.7, 0, 300, {}, false, true},
+        {"words even in stretches, two dies and gaps", 0.7, 0, 300, {5, 50, 51}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pixel a point.
+        const PunchConditions conditions = Sheet(c.columns * c.pitch, c.pitch, c.pitch, false, {"D0.5=T1", "D0.6=T2"});
+        Raster picture(c.columns, 1);
+        for (int x = 0; x < c.columns; ++x) {
+            // Black gives the second die, dark gray the first; the two dies alternate in stretches.
+            std::uint8_t g = c.twoDies && (x / 7) % 3 == 0 ? 0 : 60;
+            if (std::find(c.gaps.begin(), c.gaps.end(), x) != c.gaps.end()) g = 255;
+            picture.SetPixel(x, 0, g, g, g);
+        }
+        const HoleGrid grid = BuildHoleGrid(picture, conditions);
+        ASSERT_EQ(grid.rows, 1);
+        ASSERT_EQ(grid.columns, c.columns);
+        PostTemplate post = base;
+        post.settings.decimals = c.decimals;
+        PostValues rows, serpentine;
+        serpentine.order = PunchOrder::Serpentine;
+        const std::vector<std::string> stretches = Write(post, grid, conditions, rows);
+        EXPECT_EQ(stretches, Write(post, grid, conditions, serpentine));
+        EXPECT_EQ(stretches[0].find('K') != std::string::npos, c.patterns) << stretches[0];
+    }
+}
+
 // --- Repositions -----------------------------------------------------------------------------
 
 TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
