@@ -223,8 +223,8 @@ TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
     EXPECT_EQ(post.cut->off.size(), 2u);
     EXPECT_EQ(post.cut->end.size(), 2u);
     EXPECT_EQ(post.cut->warnings, (std::vector<std::string>{
-        "/posts/test.post, line 14: a line of [cut] needs start=, end=, on= or off= before it; left out",
-        "/posts/test.post, line 15: unknown key power in [cut] (start, end, on or off); left out",
+        "/posts/test.post, line 14: a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out",
+        "/posts/test.post, line 15: unknown key power in [cut] (start, end, on, off, pierce_height or cut_height); left out",
         "/posts/test.post, line 16: on= without a line; left out",
         "/posts/test.post, line 17: {x} has no value in [cut]; left out",
         "/posts/test.post, line 18: unknown placeholder {prog}; left out",
@@ -299,6 +299,72 @@ TEST(PostCut, KeysLeftOutKeepThePlainLinesAndNeededValuesMustBeGiven) {
     EXPECT_THROW(WithPostCut(plain, Post("[cut]\nend=({material})\n"), grid, conditions, values, "a.gcode"), Error);
     // The punch data does not need what only [cut] writes.
     EXPECT_NO_THROW(Write(Post("[cut]\nstart=(T{thickness} {material})\n"), grid, conditions, values));
+}
+
+// The plasma torch's heights through the post's lines: up to the pierce height after the start
+// lines and after each hole, down to the cut height after the pierce, each key's lines with the
+// heights at the post's decimals; the laser's program and a plasma without heights write none
+// of them. The heights' placeholders have a value in those two keys alone.
+TEST(PostCut, ThePlasmaTorchsHeightsThroughThePostsLines) {
+    const PostTemplate post = Post(
+        "[settings]\nDecimals=2\n"
+        "[cut]\n"
+        "start=%\n"
+        "on=M3\n"
+        "off=M5\n"
+        "pierce_height=G0 Z{pierce_height}\n"
+        "pierce_height=(PIERCE {pierce_height} CUT {cut_height})\n"
+        "cut_height=M66 P1 L3 Q{cut_height}\n"
+        "cut_height=G1 Z{cut_height} F500\n"
+        "start=(Z{pierce_height})\n"
+        "on=G1 Z{cut_height}\n"
+        "pierce_height=G0 X{x}\n"
+        "cut_height=\n");
+    ASSERT_TRUE(post.cut);
+    EXPECT_EQ(post.cut->warnings, (std::vector<std::string>{
+        "/posts/test.post, line 11: {pierce_height} has a value only in pierce_height= and cut_height=; left out",
+        "/posts/test.post, line 12: {cut_height} has a value only in pierce_height= and cut_height=; left out",
+        "/posts/test.post, line 13: {x} has no value in [cut]; left out",
+        "/posts/test.post, line 14: cut_height= without a line; left out",
+    }));
+    // Neither of the punch sections may write them.
+    EXPECT_THROW(Post("[start]\n(Z{pierce_height})\n"), Error);
+
+    PunchConditions conditions = Sheet(10, 10, 10, false, {"D5.0=T50"});
+    const HoleGrid grid = test::HandGrid({{1}}, 10, conditions.Dies);
+    const std::string hole = "G0 X6.9 Y5.0\nM3\nG4 P0.5\n%1G1 X7.4\nG3 X7.4 Y5.0 I-2.4 J0.0\nM5\n%2";
+    auto program = [&](CutTool tool, double pierce, double cut) {
+        CutSettings settings;
+        settings.tool = tool;
+        settings.pierceHeight = pierce, settings.cutHeight = cut;
+        std::string text;
+        MakeGcodeText(text, grid, conditions, WithPostCut(settings, post, grid, conditions, PostValues{}, "a.gcode"));
+        return text;
+    };
+    const std::string up = "G0 Z3.80\n(PIERCE 3.80 CUT 1.50)\n", down = "M66 P1 L3 Q1.50\nG1 Z1.50 F500\n";
+    auto with = [](std::string text, const std::string& down, const std::string& up) {
+        text.replace(text.find("%1"), 2, down);
+        text.replace(text.find("%2"), 2, up);
+        return text;
+    };
+    const std::string head = "%\nG21 G90\n", die = "(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n";
+    EXPECT_EQ(program(CutTool::Plasma, 3.8, 1.5), head + up + die + with(hole, down, up) + "M30\n");
+    EXPECT_EQ(program(CutTool::Plasma, 0, 0), head + die + with(hole, "", "") + "M30\n");
+    EXPECT_EQ(program(CutTool::Laser, 3.8, 1.5), head + die + with(hole, "", "") + "M30\n");
+    // A height not given is written as the settings have it: 0.
+    EXPECT_EQ(program(CutTool::Plasma, 3.8, 0), head + "G0 Z3.80\n(PIERCE 3.80 CUT 0.00)\n" + die +
+                                                  with(hole, "M66 P1 L3 Q0.00\nG1 Z0.00 F500\n", "G0 Z3.80\n(PIERCE 3.80 CUT 0.00)\n") + "M30\n");
+    // Keys left out keep the plain moves; the size bound holds the post's lines.
+    CutSettings plasma;
+    plasma.tool = CutTool::Plasma;
+    plasma.pierceHeight = 3.8, plasma.cutHeight = 1.5;
+    const CutSettings onlyUp = WithPostCut(plasma, Post("[cut]\npierce_height=G0 Z{pierce_height} (UP)\n"), grid, conditions, PostValues{}, "a.gcode");
+    std::string text;
+    MakeGcodeText(text, grid, conditions, onlyUp);
+    EXPECT_EQ(text, "G21 G90\nG0 Z3.8 (UP)\n" + die + "G0 X6.9 Y5.0\nM3\nG4 P0.5\nG1 Z1.5\nG1 X7.4\nG3 X7.4 Y5.0 I-2.4 J0.0\nM5\nG0 Z3.8 (UP)\nM30\n");
+    const CutSettings both = WithPostCut(plasma, post, grid, conditions, PostValues{}, "a.gcode");
+    MakeGcodeText(text, grid, conditions, both);
+    EXPECT_LE(text.size(), GcodeSizeBound(grid, conditions, both));
 }
 
 TEST(PostFile, ThePostsFolderAndTheChoice) {
