@@ -1178,10 +1178,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (!sheet.part->drawing.empty() && panels.Panels())
-            throw UsageError(Message::Tr("the panels of a facade are not made of a drawn part: leave out the panels or the drawing"));
-        if (!sheet.part->drawing.empty() && !panels.fixing.empty())
-            throw UsageError(Message::Tr("fixing holes are not laid on a drawn part: leave out --fixing"));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
         try {
