@@ -904,6 +904,10 @@ NRC %2, αw %3, %4</translation>
         <source>%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う</source>
         <translation>From %1 m: likeness %2; the pitch fuses beyond %3 m, the detail beyond %4 m</translation>
     </message>
+    <message>
+        <source>最短順を計算中…（近い順の経路を表示）</source>
+        <translation>Computing the shortest order… (showing the nearest path)</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
