@@ -890,7 +890,7 @@ NRC %2, αw %3, %4</translation>
     </message>
     <message>
         <source>材料の規則には板厚（[OPTION] Thickness）が要ります</source>
-        <translation>The material's rules need the sheet's thickness ([OPTION] Thickness)</translation>
+        <translation>The material&apos;s rules need the sheet&apos;s thickness ([OPTION] Thickness)</translation>
     </message>
     <message>
         <source>最良を使う</source>
