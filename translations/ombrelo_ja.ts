@@ -886,14 +886,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
     <message>
-        <source>a line of [cut] needs start=, end=, on= or off= before it; left out</source>
-        <translation>[cut] の行には start=、end=、on=、off= のいずれかが必要です。この行は使いません</translation>
-    </message>
-    <message>
-        <source>unknown key %1 in [cut] (start, end, on or off); left out</source>
-        <translation>[cut] の不明なキー %1 です (start、end、on、off)。この行は使いません</translation>
-    </message>
-    <message>
         <source>%1= without a line; left out</source>
         <translation>%1= の後に行がありません。この行は使いません</translation>
     </message>
@@ -1775,6 +1767,18 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) before each reposition.</source>
         <translation>ポスト %1 には [move] がありませんが、機械 %2 は持ち替えのたびにパンチを退避位置 (ParkX、ParkY) へ動かします。</translation>
+    </message>
+    <message>
+        <source>a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out</source>
+        <translation>[cut] の行には start=、end=、on=、off=、pierce_height=、cut_height= のいずれかが必要です。この行は使いません</translation>
+    </message>
+    <message>
+        <source>unknown key %1 in [cut] (start, end, on, off, pierce_height or cut_height); left out</source>
+        <translation>[cut] の不明なキー %1 です (start、end、on、off、pierce_height、cut_height)。この行は使いません</translation>
+    </message>
+    <message>
+        <source>{%1} has a value only in pierce_height= and cut_height=; left out</source>
+        <translation>{%1} は pierce_height= と cut_height= の行でだけ値を持ちます。この行は使いません</translation>
     </message>
     <message>
         <source>the post %1 writes neither {header} nor {note}: its program does not say that the part&apos;s outline is left to the contour tools</source>

@@ -3,6 +3,7 @@
 #include "core/sheet/sheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <numbers>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/profiles/post_file.h"
 #include "core/settings/options.h"
 #include "core/sheet/outputs.h"
+#include "engine/base/progress.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
@@ -338,6 +340,16 @@ AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOp
     return ruled;
 }
 
+bool AddMaterialTuneRules(const SheetOptions& options, AnalysisOptions& analysis, TuneRules& rules) {
+    if (!options.material.material) return true;
+    const MaterialProfile& m = *options.material.material;
+    if (!(options.thickness > 0.0) && (m.MinHoleRatio > 0.0 || m.MinWebRatio > 0.0)) return false;
+    analysis.minHole = std::max(analysis.minHole, m.MinHoleRatio * options.thickness);
+    analysis.minWeb = std::max(analysis.minWeb, m.MinWebRatio * options.thickness);
+    rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, m.MaxOpenArea);
+    return true;
+}
+
 std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options) {
     if (!options.material.material || !(options.material.material->ShearStrength > 0.0) || !(options.thickness > 0.0))
         return std::nullopt;
@@ -531,6 +543,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     const std::vector<PanelPlace> places = PanelPlaces(facade.layout);
     facade.panels.resize(places.size());
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
+    std::atomic<std::size_t> built{0};
     ParallelFor(places.size(), jobs, [&](std::size_t i) {
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
@@ -568,6 +581,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.report = MakeSheetReport(panel.grid, conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
         AddMaterialFigures(panel.report, panel.grid, conditions, options);
         if (LeftOutReported(options)) panel.report.leftOut = panel.leftOut;
+        ReportProgress(ProgressStage::Building, built.fetch_add(1) + 1, places.size());
     });
     // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.
     facade.lattice = options.adjustments.Classic() ? lattice->Points() : std::move(adjusted);
