@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace ombrelo {
 // the order reach, clamp, edge, rule, then with `asked` those asked for (keep-out zones, fixing
 // holes, the margin); none when nothing is left out.
 QStringList LeftOutLines(const LeftOut& leftOut, bool asked = false);
+
+// Why nothing may be written, as the window tells it: the press's grip refusal (`grip`) as it is,
+// else the refusal of what is left out (LeftOutRefusal) with every cause and its count; nullopt
+// when it may be written.
+std::optional<QString> RefusalMessage(const LeftOut& leftOut, const SheetOptions& options, const std::optional<std::string>& grip);
 
 // Before the save dialog: a refusal (LeftOutRefusal) is told and gives false, nothing may be
 // written; else what will be left out, one message with every cause and its count, and true.

@@ -284,7 +284,9 @@ void TMainForm::Button_OutputClick() {
         const std::optional<PanelRunDone> done =
             WritePanels(this, ViewPicture(), *sheet, PanelRun{*path, PunchFileWriter(std::move(start), options, stop), machine});
         if (!done) return;
-        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done),
+        CurrentPrompts().MessageBox(this,
+                                    WrittenWithLeftOut(PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done),
+                                                       {}, done->leftOut, sheet->options),
                                     QStringLiteral("Ombrelo"));
         return;
     }
@@ -385,7 +387,8 @@ void TMainForm::Button_dxfClick() {
         const QString text = chosen->type == CutGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
                              : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
                                                    : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
-        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(PanelsWritten(text, *done), {}, done->leftOut, drawn.options),
+                                    QStringLiteral("Ombrelo"));
         return;
     }
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take

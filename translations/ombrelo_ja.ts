@@ -1796,5 +1796,9 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <source>No straight edge of the drawn outline has room for fixing holes %1 mm in from it</source>
         <translation>図面の外形に %1 mm 内側へ固定穴を並べられる直線の辺がありません</translation>
     </message>
+    <message>
+        <source>%1: no such profile in the materials folder</source>
+        <translation>%1: materials フォルダにそのプロファイルはありません</translation>
+    </message>
 </context>
 </TS>

@@ -549,6 +549,10 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.place = places[i];
         panel.conditions = conditions;
         panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
+        if (!keepOuts.empty()) {
+            // What the façade's keep-out zones took from this panel, counted as one sheet's are.
+            panel.leftOut.keepout = Hits(CutPanelGrid(*lattice, facade.layout, places[i], {})) - Hits(panel.grid);
+        }
         std::int64_t hits = Hits(panel.grid);
         const auto taken = [&](std::int64_t& cause) {
             const std::int64_t left = Hits(panel.grid);

@@ -605,7 +605,9 @@ TEST_F(OutputTest, PanelsAreWrittenEachInItsFileAsTheBatchCommandWritesThem) {
         }
         EXPECT_FALSE(QFileInfo::exists(Path(k.name)));
         ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
-        EXPECT_EQ(prompts.script.calls[1].text, U(k.message));
+        // The keep-out zone asked for: what it left out follows, as for one sheet.
+        EXPECT_TRUE(prompts.script.calls[1].text.startsWith(U(k.message) + U("\n抜かなかった穴:\n"))) << prompts.script.calls[1].text.toStdString();
+        EXPECT_TRUE(prompts.script.calls[1].text.contains(U("禁止領域にかかる穴: "))) << prompts.script.calls[1].text.toStdString();
         EXPECT_EQ(prompts.script.calls[1].title, U("Ombrelo"));
         EXPECT_EQ(prompts.script.calls[1].icon, MessageIcon::None);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -815,6 +817,68 @@ TEST_F(OutputTest, APanelNeedingARepositionStopsTheRunBeforeAnyFile) {
     after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
     EXPECT_EQ(after, before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A façade the press cannot hold or reach is refused as one sheet is, once it is built and before
+// any file: the grip's reason naming the panel, or the causes with their counts; with AllowPartial
+// the rest is written and the message of success says what was left out. The counts are those the
+// batch command says for the same façade.
+TEST_F(OutputTest, AFacadeThePressCannotHoldOrReachIsRefusedWithTheCauses) {
+    const Conditions c{"300", "5", false, {U("D3=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    // Its one clamp stands beyond a panel 300 wide (360 .. 440): it grips none.
+    WriteBytes(Path("machines/narrow.ini").toStdString(), "[MACHINE]\nName=narrow\nClamps=400\n");
+    // It reaches centres up to X 200 and has no clamps.
+    WriteBytes(Path("machines/short.ini").toStdString(), "[MACHINE]\nName=short\nTravelX=200\n");
+    std::map<QString, std::string> before = Files();
+    before.erase(U("ombrelo.ini"));
+    auto nothingWritten = [&] {
+        std::map<QString, std::string> after = Files();
+        after.erase(U("ombrelo.ini"));
+        return after == before;
+    };
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=narrow\nPanels=3x2\n");
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(c);
+    main->Button_OutputClick();
+    ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+    EXPECT_EQ(prompts.script.Messages()[0].text,
+              U("R1C1: zone 1: 0 of the clamps of the press narrow grip the sheet, fewer than the 1 it needs (MinClamps): nothing is written"));
+    EXPECT_TRUE(nothingWritten());
+
+    // What the batch command says the short press leaves out of the same façade.
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=short\nPanels=3x2\nAllowPartial=1\n");
+    std::vector<std::string> args{"--width", c.width, "--pitch", c.pitch, "--die", "D3=T50", "--fragments", dir.path().toStdString(),
+                                  "-o", Path("batch.nct").toStdString(), picture.toStdString()};
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBatch(Path("ombrelo").toStdString(), args, out, err), 0) << err.str();
+    const std::string said = err.str();
+    const std::string tail = " holes left out: out of the press's reach\n";
+    ASSERT_TRUE(said.starts_with("ombrelo-batch: ") && said.ends_with(tail)) << said;
+    const QString reach = QString::fromStdString(said.substr(15, said.size() - 15 - tail.size()));
+    ASSERT_GT(reach.toLongLong(), 0);
+    for (const QString& name : QDir(dir.path()).entryList({U("batch*")}, QDir::Files)) QFile::remove(dir.filePath(name));
+
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=short\nPanels=3x2\n");
+    prompts.script.calls.clear();
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(c);
+    main->Button_OutputClick();
+    ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+    EXPECT_EQ(prompts.script.Messages()[0].text, U("プレスが届かない穴があるため書きません。届く穴だけ書くには、オプションの「届く穴だけ書く」をオンにしてください。\n"
+                                                   "プレスが届かない穴: ") + reach + U(" 個"));
+    EXPECT_EQ(prompts.script.Messages()[0].icon, MessageIcon::Stop);
+    EXPECT_TRUE(nothingWritten());
+
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=short\nPanels=3x2\nAllowPartial=1\n");
+    prompts.script.calls.clear();
+    prompts.script.saveAnswers.push_back(Path("out.nct"));
+    AnswerDialog(c);
+    main->Button_OutputClick();
+    ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+    EXPECT_TRUE(prompts.script.Messages()[0].text.endsWith(U("\n抜かなかった穴:\nプレスが届かない穴: ") + reach + U(" 個")))
+        << prompts.script.Messages()[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path("out-R1C1.nct")));
 }
 
 // A post writes no façade yet, neither its punch data nor the cutting program its [cut] lines
