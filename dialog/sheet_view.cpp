@@ -238,7 +238,7 @@ void SheetView::DrawDistantView() {
         painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(i) * each, 0), FieldImage(seen, lightings[i]));
     if (picture_) {
         const Field asked = FilterLuminance(
-            PictureDarkness(*picture_, MakeToneTable(sheet_->options.adjustments), sheet_->grid.geometry.scale, window), perDegree);
+            PictureDarkness(*picture_, MakeToneTable(sheet_->options.adjustments), sheet_->grid.geometry.frame, window), perDegree);
         painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(lightings.size()) * each, 0), FieldImage(asked, lightings.front()));
     }
 }

@@ -214,7 +214,8 @@ public:
             all = {picture.Width(), 0};
             for (std::size_t c = 0; c < spans.size(); ++c) {
                 if (pixelColumns[c] < 0) continue;
-                spans[c] = CellSpan(ColumnPixel(geometry, shifted, c), geometry.pitchPx, picture.Width(), pixelColumns[c]);
+                spans[c] = CellSpan(geometry.PictureX(ColumnPixel(geometry, shifted, c)), geometry.pitchPx * geometry.pictureKX,
+                                    picture.Width(), pixelColumns[c]);
                 all.first = std::min(all.first, spans[c].first);
                 all.end = std::max(all.end, spans[c].end);
             }
@@ -233,7 +234,8 @@ public:
             std::fill(out, out + columns, OffPicture);
             return;
         }
-        const Span rows = CellSpan(RowPixel(geometry_, r), geometry_.rowPitchPx, picture_.Height(), row);
+        const Span rows = CellSpan(geometry_.PictureY(RowPixel(geometry_, r)), geometry_.rowPitchPx * geometry_.pictureKY,
+                                   picture_.Height(), row);
         // A column's sum fits 32 bits up to 16 843 009 rows of white.
         if (rows.end - rows.first <= 16'843'009) {
             SumColumns<std::uint32_t>(rows, reach);

@@ -114,7 +114,7 @@ TEST_F(BatchPanelsTest, AKeepOutDrawingSaysWhatItLeavesUnusedAndOneWithoutAnOutl
     // A circle of half an inch about (2 in, 1 in): the holes within 12.7 mm of (50.8, 25.4) go.
     WriteBytes(dir.File("inches.dxf"), header + entities + "  0\nCIRCLE\n 10\n2\n 20\n1\n 40\n0.5\n  0\nENDSEC\n  0\nEOF\n");
     WriteBytes(dir.File("nothing.dxf"), entities + "  0\nENDSEC\n  0\nEOF\n");
-    const std::vector<std::string> sheet = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1"};
+    const std::vector<std::string> sheet = {"--width", "90", "--height", "60", "--pitch", "5", "--die", "D2=T1"};
     std::vector<std::string> args = sheet;
     args.insert(args.end(), {"--keepout-dxf", dir.File("inches.dxf"), "-o", dir.File("a.nct")});
     std::string err;
