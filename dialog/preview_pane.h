@@ -24,6 +24,7 @@ class QTimer;
 
 namespace ombrelo {
 
+class FitBar;
 class OptionsPane;
 class ReportPane;
 
@@ -31,6 +32,7 @@ class ReportPane;
 struct PreviewInput {
     DialogValues values;
     double aspectRatio = 0.0;
+    bool coupled = true;  // the width and the height follow each other (the dialog's lock)
 };
 
 class PreviewPane final : public QWidget {
@@ -51,6 +53,7 @@ public:
     int StoppedRuns() const { return stoppedRuns_; }
 
     SheetView* View = nullptr;
+    FitBar* Fit = nullptr;  // under the view while the picture's shape is not the sheet's
     QLabel* HoleLine = nullptr;
     QCheckBox* BacklitBox = nullptr;
     QDoubleSpinBox* DistanceBox = nullptr;  // metres; 0: the sheet to scale

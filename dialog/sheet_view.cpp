@@ -92,6 +92,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
                                                      const SheetOptions& options, double distance) {
     auto sheet = std::make_shared<PreviewSheet>();
     sheet->options = options;
+    sheet->surface = PictureSurfaceOf(conditions, options);
     if (options.panels.Panels()) {
         const Facade facade = BuildFacade(picture, conditions, options, DefaultJobs());
         sheet->conditions = facade.conditions;
@@ -109,6 +110,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     // A part is previewed as its flat pattern: the sheet is its blank.
     PunchConditions flat = conditions;
     ResolvePart(flat, sheet->options);
+    sheet->surface = PictureSurfaceOf(flat, sheet->options);
     sheet->conditions = flat;
     sheet->grid = BuildSheetGrid(picture, flat, sheet->options, sheet->zones);
     if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, flat, picture, options.adjustments, distance);
