@@ -196,6 +196,7 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     values.orderBudget = sheet.options.analysis.orderBudget;
     const std::optional<Machine>& machine = sheet.options.machine.machine;
     if (machine) values.machine = &*machine;
+    if (sheet.options.pattern) values.note = PartPunchNote(*sheet.options.pattern);
     const std::optional<PostZones> zones =
         machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
     // Refused before the save dialog asks where to put what cannot be written.

@@ -829,6 +829,7 @@ PostValues PostValuesOf(const PostOptions& postOptions, const AnalysisOptions& a
     values.dieOrder = analysis.dieOrder;
     values.orderBudget = analysis.orderBudget;
     values.machine = machine;
+    if (sheet.pattern) values.note = PartPunchNote(*sheet.pattern);
     return values;
 }
 
@@ -1230,6 +1231,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         } catch (const PartRefusal& e) {
             throw UsageError(e.what());
         }
+        for (const std::string& warning : sheet.warnings) err << Line(Cp932ToUtf8(warning));
+        if (kind == OutputKind::PunchData && post && !post->Uses(Placeholder::Header) && !post->Uses(Placeholder::Note))
+            err << Line(Message::Tr("the post %1 writes neither {header} nor {note}: its program does not say that the part's outline is "
+                                    "left to the contour tools",
+                                    {post->name}));
         drawing.dxfHoles = DxfHoles::Dies;  // the levels' drawing has no place for the part
         drawing.cut.tabs = sheet.part->tabs;
         drawing.cut.tabWidth = sheet.part->tabWidth;

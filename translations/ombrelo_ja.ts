@@ -1586,14 +1586,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>図面の部品には固定穴を並べません: --fixing を外してください</translation>
     </message>
     <message>
-        <source>a LINE without its ends</source>
-        <translation>端点のない LINE</translation>
-    </message>
-    <message>
-        <source>%1: no closed outline: the part needs a closed polyline or circle, on the layer OUTLINE or CUT or the largest one</source>
-        <translation>%1: 閉じた外形がありません: 部品には閉じたポリラインか円 (OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
-    </message>
-    <message>
         <source>%1: the bend line at line %2 of the drawing does not lie inside the part&apos;s outline</source>
         <translation>%1: 図面の %2 行目の曲げ線が部品の外形の内側にありません</translation>
     </message>
@@ -1753,6 +1745,14 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>the BMP file is coded in a way this program does not read in the browser</source>
         <translation>この BMP ファイルの符号化方式はブラウザーでは読めません</translation>
+    </message>
+    <message>
+        <source>the post %1 writes neither {header} nor {note}: its program does not say that the part&apos;s outline is left to the contour tools</source>
+        <translation>ポスト %1 には {header} も {note} もありません: 部品の外形は輪郭加工に任せることをプログラムに書きません</translation>
+    </message>
+    <message>
+        <source>%1: no closed outline: the part needs one (a closed polyline, a circle, an ellipse, a spline, or lines and arcs joined end to end), on the layer OUTLINE or CUT or the largest one</source>
+        <translation>%1: 閉じた外形がありません: 部品には閉じた外形 (閉じたポリライン、円、楕円、スプライン、または端と端をつないだ線と円弧。OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
     </message>
 </context>
 </TS>

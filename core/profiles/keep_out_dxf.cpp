@@ -33,6 +33,7 @@ using dxf::Trimmed;
 // One entity as the file gives it, its groups gathered, in the drawing's units.
 struct Entity {
     std::string_view type;
+    std::string_view layer;          // 8
     std::size_t line = 0;
     int flags = 0;
     int degree = 0;                  // 71
@@ -45,17 +46,14 @@ struct Entity {
     std::optional<double> g42, g50, g51;
 };
 
-// A corner of an outline and the bulge of the segment that leaves it (0: straight; the tangent of
-// a quarter of the arc's sweep, counter-clockwise above 0).
-struct Vertex {
-    double x = 0.0, y = 0.0, bulge = 0.0;
-};
+using Vertex = DxfVertex;
 
 // An open run of segments that other pieces may close into an outline.
 struct Piece {
     std::vector<Vertex> vertices;
     std::string kind;   // as the warning counts it when it stays open
     std::size_t line;   // of its entity, for the order of the outlines
+    std::string_view layer;
 };
 
 // The units of $INSUNITS in mm; 0 for a value that is none.
@@ -301,7 +299,11 @@ public:
             }
             if (joined) {
                 run.pop_back();
-                closed(run, pieces_[i].line);
+                std::string_view layer = pieces_[i].layer;
+                for (std::size_t j : chain) {
+                    if (pieces_[j].layer != layer) layer = {};
+                }
+                closed(std::move(run), pieces_[i].line, layer);
             } else {
                 for (std::size_t j : chain) open(pieces_[j]);
             }
@@ -369,6 +371,15 @@ private:
     std::vector<std::pair<std::string, std::size_t>> counts_;
 };
 
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 std::string Cp932Lenient(const std::string& name) {
     try {
         return Utf8ToCp932(name);
@@ -379,7 +390,7 @@ std::string Cp932Lenient(const std::string& name) {
 
 }  // namespace
 
-DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
+DxfDrawing ParseDxfDrawing(std::string_view text, const std::string& name, std::string_view asideLayer) {
     if (text.starts_with("AutoCAD Binary DXF")) {
         throw Error(Message::Tr("%1: a binary DXF file; save the drawing as ASCII DXF", {name}));
     }
@@ -428,6 +439,7 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
         if (section != Section::Entities || entities.empty()) continue;
         Entity& e = entities.back();
         switch (group.code) {
+            case 8: e.layer = group.value; break;
             case 10:
                 listed(group);
                 e.at.push_back({reader.Number(group), 0.0});
@@ -467,7 +479,7 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
         }
     }
 
-    DxfOutlines result;
+    DxfDrawing result;
     const std::string file = Cp932Lenient(name);
     double scale = 1.0;
     if (!units || *units == 0) {
@@ -479,8 +491,13 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
     // Tolerances in the drawing's own units, for the curves flattened before they are scaled.
     const double tolerance = DxfFlattenTolerance / scale;
 
-    OutlineSink sink(reader);
     Unused unused;
+    std::vector<DxfLoop>& loops = result.loops;
+    const auto addLoop = [&](DxfLoop loop) {
+        if (loops.size() >= MaxKeepOutZones) reader.Refuse(loop.line, Message::Tr("more zones than can be taken"));
+        loops.push_back(std::move(loop));
+    };
+    const auto aside = [&](std::string_view layer) { return !asideLayer.empty() && SameName(layer, asideLayer); };
     std::vector<Piece> pieces;
     const auto scaled = [scale](std::vector<Vertex> run) {
         for (Vertex& v : run) {
@@ -490,13 +507,26 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
         return run;
     };
     // A run of vertices: closed, an outline; open, a piece to join.
-    const auto take = [&](std::vector<Vertex> run, bool closed, const std::string& openKind, std::size_t line) {
+    const auto take = [&](std::vector<Vertex> run, bool closed, const std::string& openKind, std::size_t line, std::string_view layer) {
         run = scaled(std::move(run));
+        if (aside(layer)) {
+            // A straight line is kept; anything else on the layer is none of its lines.
+            if (!closed && run.size() == 2 && run[0].bulge == 0.0) {
+                result.setAside.push_back({run[0].x, run[0].y, run[1].x, run[1].y, line});
+                return;
+            }
+            unused.Count(std::string(openKind.substr(openKind.find(' ') + 1)) + " on " + std::string(layer));
+            return;
+        }
         if (closed) {
             run = Closed(std::move(run));
             const bool bulged = std::any_of(run.begin(), run.end(), [](const Vertex& v) { return v.bulge != 0.0; });
             if (run.size() >= 3 || (run.size() == 2 && bulged)) {
-                AddLoop(sink, run, line);
+                DxfLoop loop;
+                loop.corners = std::move(run);
+                loop.layer = layer;
+                loop.line = line;
+                addLoop(std::move(loop));
                 return;
             }
             unused.Count(std::string(openKind.substr(openKind.find(' ') + 1)));
@@ -506,7 +536,7 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
             unused.Count(openKind);
             return;
         }
-        pieces.push_back({std::move(run), openKind, line});
+        pieces.push_back({std::move(run), openKind, line, layer});
     };
     // Points of a curve as a run of straight segments.
     const auto curve = [&](const std::vector<ZonePoint>& points) {
@@ -527,7 +557,7 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
                             (polyline->second.size() > 3 && polyline->second.front().x == polyline->second.back().x &&
                              polyline->second.front().y == polyline->second.back().y);
         if ((polyline->first.flags & (16 | 64)) != 0) unused.Count("POLYLINE mesh");
-        else take(std::move(polyline->second), closes, "open POLYLINE", polyline->first.line);
+        else take(std::move(polyline->second), closes, "open POLYLINE", polyline->first.line, polyline->first.layer);
         polyline.reset();
     };
     for (Entity& e : entities) {
@@ -545,20 +575,30 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
             polyline.emplace(std::move(e), std::vector<Vertex>{});
         } else if (e.type == "CIRCLE") {
             if (!hasPoint || e.g40.empty()) reader.Refuse(e.line, Message::Tr("a CIRCLE without its centre or radius"));
-            if (e.g40[0] > 0.0) sink.Add({ZoneShape::Circle, e.at[0].x * scale, e.at[0].y * scale, e.g40[0] * scale, 0.0, {}}, e.line);
-            else unused.Count("CIRCLE");
+            if (!(e.g40[0] > 0.0)) {
+                unused.Count("CIRCLE");
+            } else if (aside(e.layer)) {
+                unused.Count("CIRCLE on " + std::string(e.layer));
+            } else {
+                DxfLoop loop;
+                loop.circle = true;
+                loop.cx = e.at[0].x * scale, loop.cy = e.at[0].y * scale, loop.radius = e.g40[0] * scale;
+                loop.layer = e.layer;
+                loop.line = e.line;
+                addLoop(std::move(loop));
+            }
         } else if (e.type == "LWPOLYLINE") {
             std::vector<Vertex> run;
             for (std::size_t k = 0; k < e.at.size(); ++k) run.push_back({e.at[k].x, e.at[k].y, e.bulges[k]});
             const bool closes = (e.flags & 1) != 0 ||
                                 (run.size() > 3 && run.front().x == run.back().x && run.front().y == run.back().y);
-            take(std::move(run), closes, "open LWPOLYLINE", e.line);
+            take(std::move(run), closes, "open LWPOLYLINE", e.line, e.layer);
         } else if (e.type == "LINE") {
             if (!hasPoint || e.other.empty() || e.otherYs < 1) {
                 unused.Count("LINE");
                 continue;
             }
-            take({{e.at[0].x, e.at[0].y, 0.0}, {e.other[0].x, e.other[0].y, 0.0}}, false, "LINE", e.line);
+            take({{e.at[0].x, e.at[0].y, 0.0}, {e.other[0].x, e.other[0].y, 0.0}}, false, "LINE", e.line, e.layer);
         } else if (e.type == "ARC") {
             if (!hasPoint || e.g40.empty() || !(e.g40[0] > 0.0)) {
                 unused.Count("ARC");
@@ -574,7 +614,7 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
             };
             // Two halves, so that a whole turn is an outline of its own.
             const double bulge = std::tan(sweep / 2.0 * Pi / 180.0 / 4.0);
-            take({point(from, bulge), point(from + sweep / 2.0, bulge), point(from + sweep, 0.0)}, false, "ARC", e.line);
+            take({point(from, bulge), point(from + sweep / 2.0, bulge), point(from + sweep, 0.0)}, false, "ARC", e.line, e.layer);
         } else if (e.type == "ELLIPSE") {
             const double ratio = e.g40.empty() ? 0.0 : e.g40[0];
             const double major = e.other.empty() ? 0.0 : std::hypot(e.other[0].x, e.other[0].y);
@@ -599,7 +639,7 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
                 counted();
                 points.push_back(at(from + (to - from) * k / n));
             }
-            take(curve(points), whole, "open ELLIPSE", e.line);
+            take(curve(points), whole, "open ELLIPSE", e.line, e.layer);
         } else if (e.type == "SPLINE") {
             const std::optional<Spline> spline = Spline::Of(e);
             if (!spline) {
@@ -619,17 +659,38 @@ DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
                 }
             }
             const bool closes = (e.flags & 1) != 0 || Distance(points.front().x, points.front().y, points.back().x, points.back().y) * scale <= DxfJoinTolerance;
-            take(curve(points), closes, "open SPLINE", e.line);
+            take(curve(points), closes, "open SPLINE", e.line, e.layer);
         } else {
             unused.Count(std::string(e.type));
         }
     }
     finishPolyline();
 
-    Joiner(pieces).Join([&](const std::vector<Vertex>& loop, std::size_t line) { AddLoop(sink, loop, line); },
-                        [&](const Piece& piece) { unused.Count(piece.kind); });
-    result.outlines = sink.Outlines();
+    Joiner(pieces).Join(
+        [&](std::vector<Vertex> run, std::size_t line, std::string_view layer) {
+            DxfLoop loop;
+            loop.corners = std::move(run);
+            loop.layer = layer;
+            loop.line = line;
+            addLoop(std::move(loop));
+        },
+        [&](const Piece& piece) { unused.Count(piece.kind); });
+    std::stable_sort(loops.begin(), loops.end(), [](const DxfLoop& a, const DxfLoop& b) { return a.line < b.line; });
     if (!unused.Empty()) result.warnings.push_back(Message::TrCodePage("%1: %2 ignored", {file, unused.Text()}));
+    return result;
+}
+
+DxfOutlines ParseDxfOutlines(std::string_view text, const std::string& name) {
+    DxfDrawing drawing = ParseDxfDrawing(text, name);
+    const GroupReader reader(text, name);  // for the refusals past the limits
+    OutlineSink sink(reader);
+    for (const DxfLoop& loop : drawing.loops) {
+        if (loop.circle) sink.Add({ZoneShape::Circle, loop.cx, loop.cy, loop.radius, 0.0, {}}, loop.line);
+        else AddLoop(sink, loop.corners, loop.line);
+    }
+    DxfOutlines result;
+    result.outlines = sink.Outlines();
+    result.warnings = std::move(drawing.warnings);
     return result;
 }
 

@@ -22,6 +22,40 @@ inline constexpr std::size_t MaxKeepOutCorners = 1000000;
 inline constexpr double DxfJoinTolerance = 0.01;
 inline constexpr double DxfFlattenTolerance = 0.01;
 
+// A corner of a drawn outline and the bulge of the span that leaves it (0: straight; the tangent
+// of a quarter of the arc's sweep, counter-clockwise above 0), mm.
+struct DxfVertex {
+    double x = 0.0, y = 0.0, bulge = 0.0;
+};
+
+// A closed outline as drawn, before it is made a zone: a circle, or its corners with the arcs
+// between them kept as bulges (an ellipse's or a spline's corners points of the curve).
+struct DxfLoop {
+    bool circle = false;
+    double cx = 0.0, cy = 0.0, radius = 0.0;  // of a circle
+    std::vector<DxfVertex> corners;           // of any other outline, not closed on the first again
+    std::string layer;                        // of its entities when they all lie on one, else empty
+    std::size_t line = 0;                     // of its first entity
+};
+
+// A straight line set aside on the layer asked for (a LINE, or an open polyline of two straight
+// corners), mm.
+struct DxfSegment {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    std::size_t line = 0;
+};
+
+struct DxfDrawing {
+    std::vector<DxfLoop> loops;         // in the order of their first entity in the file
+    std::vector<DxfSegment> setAside;   // in the order of the file
+    std::vector<std::string> warnings;  // as DxfOutlines'
+};
+
+// The drawing's closed outlines as ParseDxfOutlines reads them, arcs kept as arcs. The entities on
+// the layer `asideLayer` (letter case ignored; none when empty) are not joined into outlines:
+// its straight lines are set aside, anything else on it counted as unused.
+DxfDrawing ParseDxfDrawing(std::string_view text, const std::string& name, std::string_view asideLayer = {});
+
 struct DxfOutlines {
     // Circles (a CIRCLE, centre 10/20 and radius 40) and polygons, in mm, y up as the sheet's, in
     // the order of the first entity of each in the file.

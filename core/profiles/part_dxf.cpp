@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "core/profiles/dxf_groups.h"
+#include "core/profiles/keep_out_dxf.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/portable.h"
@@ -26,19 +26,6 @@ bool SameName(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-using dxf::Group;
-using Groups = dxf::GroupReader;
-using dxf::Trimmed;
-
-struct Entity {
-    std::string_view type, layer;
-    std::size_t line = 0;
-    int flags = 0;
-    double x = 0, y = 0, x1 = 0, y1 = 0, radius = 0;
-    bool hasX = false, hasY = false, hasX1 = false, hasY1 = false, hasRadius = false;
-    Contour vertices;
-};
 
 struct Loop {
     Contour contour;
@@ -82,116 +69,21 @@ Contour Reversed(const Contour& contour) {
     return reversed;
 }
 
-double UnitScale(int units) {
-    switch (units) {
-        case 1: return 25.4;    // inches
-        case 2: return 304.8;   // feet
-        case 5: return 10.0;    // cm
-        case 6: return 1000.0;  // m
-        default: break;
-    }
-    return 1.0;
-}
-
 }  // namespace
 
 DrawnPart ParsePartDxf(std::string_view text, const std::string& name, std::string_view bendLayer) {
-    if (text.starts_with("AutoCAD Binary DXF")) throw Error(Message::Tr("%1: a binary DXF file; save the drawing as ASCII DXF", {name}));
-    Groups groups(text, name);
+    DxfDrawing drawing = ParseDxfDrawing(text, name, bendLayer);
     std::vector<Loop> loops;
-    struct Bend {
-        BendLine line;
-        std::size_t fileLine;
-    };
-    std::vector<Bend> bends;
-    std::size_t vertices = 0;
-    std::string_view section, variable;
-    bool expectSectionName = false;
-    int units = 4;
-    std::optional<Entity> entity;
-    auto finish = [&] {
-        if (!entity) return;
-        Entity e = std::move(*entity);
-        entity.reset();
-        const bool onBend = SameName(e.layer, bendLayer);
-        const bool onOutline = SameName(e.layer, "OUTLINE") || SameName(e.layer, "CUT");
-        if (e.type == "LINE") {
-            if (!e.hasX || !e.hasY || !e.hasX1 || !e.hasY1) groups.Refuse(e.line, Message::Tr("a LINE without its ends"));
-            if (onBend) bends.push_back({{e.x, e.y, e.x1, e.y1}, e.line});
-        } else if (e.type == "CIRCLE") {
-            if (!e.hasX || !e.hasY || !e.hasRadius) groups.Refuse(e.line, Message::Tr("a CIRCLE without its centre or radius"));
-            if (e.radius > 0 && !onBend)
-                loops.push_back({{{e.x + e.radius, e.y, 1.0}, {e.x - e.radius, e.y, 1.0}}, onOutline, 0});
-        } else if (e.type == "LWPOLYLINE") {
-            Contour& v = e.vertices;
-            const bool closed = (e.flags & 1) != 0 || (v.size() > 2 && v.front().x == v.back().x && v.front().y == v.back().y);
-            if (onBend && !closed && v.size() == 2) {
-                bends.push_back({{v[0].x, v[0].y, v[1].x, v[1].y}, e.line});
-            } else if (closed && !onBend) {
-                if ((e.flags & 1) == 0) v.pop_back();
-                if (v.size() >= 2) loops.push_back({std::move(v), onOutline, 0});
-            }
+    for (DxfLoop& drawn : drawing.loops) {
+        Loop loop;
+        if (drawn.circle) {
+            loop.contour = {{drawn.cx + drawn.radius, drawn.cy, 1.0}, {drawn.cx - drawn.radius, drawn.cy, 1.0}};
+        } else {
+            for (const DxfVertex& v : drawn.corners) loop.contour.push_back({v.x, v.y, v.bulge});
         }
-    };
-    Group group;
-    while (groups.Next(group)) {
-        if (group.code == 0) {
-            finish();
-            if (group.value == "SECTION") expectSectionName = true;
-            else if (group.value == "ENDSEC") section = {};
-            else if (group.value == "EOF") break;
-            else if (section == "ENTITIES") entity.emplace(), entity->type = group.value, entity->line = group.line;
-            continue;
-        }
-        if (group.code == 2 && expectSectionName) {
-            section = group.value;
-            expectSectionName = false;
-            continue;
-        }
-        if (section == "HEADER") {
-            if (group.code == 9) variable = group.value;
-            else if (variable == "$INSUNITS" && group.code == 70) units = groups.Whole(group);
-            continue;
-        }
-        if (!entity) continue;
-        Entity& e = *entity;
-        switch (group.code) {
-            case 8: e.layer = group.value; break;
-            case 10:
-                if (e.type == "LWPOLYLINE") {
-                    if (++vertices > MaxPartDxfVertices) groups.Refuse(group.line, Message::Tr("more corners than can be taken"));
-                    e.vertices.push_back({groups.Number(group), 0.0, 0.0});
-                } else {
-                    e.x = groups.Number(group), e.hasX = true;
-                }
-                break;
-            case 20:
-                if (e.type == "LWPOLYLINE") {
-                    if (e.vertices.empty()) groups.Refuse(group.line, Message::Tr("a corner's y before its x"));
-                    e.vertices.back().y = groups.Number(group);
-                } else {
-                    e.y = groups.Number(group), e.hasY = true;
-                }
-                break;
-            case 11: e.x1 = groups.Number(group), e.hasX1 = true; break;
-            case 21: e.y1 = groups.Number(group), e.hasY1 = true; break;
-            case 40:
-                if (e.type == "CIRCLE") e.radius = groups.Number(group), e.hasRadius = true;
-                break;
-            case 42:
-                if (e.type == "LWPOLYLINE" && !e.vertices.empty()) {
-                    const double bulge = groups.Number(group);
-                    // More than a whole turn either way is no arc.
-                    if (std::abs(bulge) > 1e6) groups.Refuse(group.line + 1, Message::Tr("a number that does not read"));
-                    e.vertices.back().bulge = bulge;
-                }
-                break;
-            case 70: e.flags = groups.Whole(group); break;
-            default: break;
-        }
+        loop.onOutlineLayer = SameName(drawn.layer, "OUTLINE") || SameName(drawn.layer, "CUT");
+        loops.push_back(std::move(loop));
     }
-    finish();
-
     for (Loop& loop : loops) loop.area = ContourArea(loop.contour);
     std::optional<std::size_t> outline;
     for (std::size_t i = 0; i < loops.size(); ++i) {
@@ -202,26 +94,28 @@ DrawnPart ParsePartDxf(std::string_view text, const std::string& name, std::stri
         if (better) outline = i;
     }
     if (!outline) {
-        throw Error(Message::Tr("%1: no closed outline: the part needs a closed polyline or circle, on the layer OUTLINE or CUT or the largest one",
+        throw Error(Message::Tr("%1: no closed outline: the part needs one (a closed polyline, a circle, an ellipse, a spline, or lines and arcs "
+                                "joined end to end), on the layer OUTLINE or CUT or the largest one",
                                 {name}));
     }
-    const double scale = UnitScale(units);
     DrawnPart part;
+    part.warnings = std::move(drawing.warnings);
     part.outline = loops[*outline].area < 0 ? Reversed(loops[*outline].contour) : loops[*outline].contour;
-    const Contour& shape = part.outline;
+    // The outline's arcs walked closely enough for the tests of what lies inside it.
+    const std::vector<PathVertex> polygon = Flattened(part.outline, 0.001);
     for (std::size_t i = 0; i < loops.size(); ++i) {
         if (i == *outline || loops[i].area == 0.0 || !std::isfinite(loops[i].area)) continue;
         const PathVertex& first = loops[i].contour.front();
-        if (!Inside(first.x, first.y, shape)) continue;
+        if (!Inside(first.x, first.y, polygon)) continue;
         part.cutOuts.push_back(loops[i].area > 0 ? Reversed(loops[i].contour) : loops[i].contour);
     }
-    for (const Bend& bend : bends) {
-        const BendLine& b = bend.line;
+    for (const DxfSegment& bend : drawing.setAside) {
+        const BendLine b{bend.x0, bend.y0, bend.x1, bend.y1};
         const double slack = 1e-6 * (1 + std::abs(b.x0) + std::abs(b.y0) + std::abs(b.x1) + std::abs(b.y1));
         for (const auto& [x, y] : {std::pair{b.x0, b.y0}, std::pair{b.x1, b.y1}}) {
-            if (!Inside(x, y, shape) && Distance(x, y, shape) > slack)
+            if (!Inside(x, y, polygon) && Distance(x, y, polygon) > slack)
                 throw Error(Message::Tr("%1: the bend line at line %2 of the drawing does not lie inside the part's outline",
-                                        {name, std::to_string(bend.fileLine)}));
+                                        {name, std::to_string(bend.line)}));
         }
         part.bends.push_back(b);
     }
@@ -234,8 +128,8 @@ DrawnPart ParsePartDxf(std::string_view text, const std::string& name, std::stri
     const PartRect bounds = ContourBounds(part.outline);
     left = std::min(left, bounds.left), bottom = std::min(bottom, bounds.bottom);
     auto place = [&](double& x, double& y) {
-        x = (x - left) * scale;
-        y = (y - bottom) * scale;
+        x -= left;
+        y -= bottom;
     };
     for (PathVertex& v : part.outline) place(v.x, v.y);
     for (Contour& c : part.cutOuts)

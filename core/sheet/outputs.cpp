@@ -181,6 +181,8 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
     for (std::size_t i = 0; i < panels.size(); ++i) {
         paths[i] = PartFilePath(output, panels[i].place.Id());
         own[i].program = program;
+        // A part's panel says in its head that it only perforates.
+        if (panels[i].part) own[i].note = PartPunchNote(*panels[i].part);
         const std::optional<PostZones> zones =
             machine ? std::optional<PostZones>(PostZones{*machine, panels[i].zones, press}) : std::nullopt;
         counted.push_back(std::make_unique<CountedParts>(paths[i]));

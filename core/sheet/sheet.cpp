@@ -178,6 +178,7 @@ void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
     if (!options.part->drawing.empty()) {
         // A drawn part is its drawing: the sheet its bounding box.
         const DrawnPart drawn = ReadPartDxf(options.part->drawing, options.part->bendLayer);
+        options.warnings.insert(options.warnings.end(), drawn.warnings.begin(), drawn.warnings.end());
         auto pattern = std::make_shared<FlatPattern>(
             DrawnFlatPattern(drawn.outline, drawn.cutOuts, drawn.bends, spec.BendClear(), "P-001"));
         conditions.Width = pattern->width;

@@ -52,7 +52,8 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
 // With a part asked for, its flat pattern (the face the conditions' sheet where none is given, the
 // margin kept from its edges) into `options.pattern`, and the conditions' sheet made the flat
-// blank's size. Throws PartRefusal for a part that cannot be folded as asked.
+// blank's size; what its drawing's reader warns of is added to `options.warnings`. Throws
+// PartRefusal for a part that cannot be folded as asked.
 void ResolvePart(PunchConditions& conditions, SheetOptions& options);
 
 // The punch data's comment on a part: its mark, form and flat size, and that the program only

@@ -16,7 +16,7 @@ constexpr std::array<const char*, PostSectionCount> SectionNames = {
 constexpr std::array<const char*, PlaceholderCount> PlaceholderNames = {
     "sheet_width", "sheet_height", "pitch", "thickness", "material", "program", "date", "file", "hits", "dies", "part",
     "command", "description", "x", "y", "distance", "step", "angle", "count",
-    "start.nct", "stop.nct", "header",
+    "start.nct", "stop.nct", "header", "note",
 };
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -51,7 +51,8 @@ std::optional<Placeholder> PlaceholderNamed(std::string_view name) {
 }
 
 bool IsVerbatim(Placeholder placeholder) {
-    return placeholder == Placeholder::StartFragment || placeholder == Placeholder::StopFragment || placeholder == Placeholder::Header;
+    return placeholder == Placeholder::StartFragment || placeholder == Placeholder::StopFragment || placeholder == Placeholder::Header ||
+           placeholder == Placeholder::Note;
 }
 
 bool PlaceholderAllowed(PostSection section, Placeholder placeholder) {
@@ -74,6 +75,7 @@ bool PlaceholderAllowed(PostSection section, Placeholder placeholder) {
         case P::StartFragment:
         case P::StopFragment:
         case P::Header:
+        case P::Note:
             return section == S::Start || section == S::End || section == S::Split || section == S::Continue;
         default:
             return false;

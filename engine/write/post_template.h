@@ -24,9 +24,9 @@ inline constexpr std::size_t PostSectionCount = 12;
 enum class Placeholder : std::uint8_t {
     SheetWidth, SheetHeight, Pitch, Thickness, Material, Program, Date, File, Hits, Dies, Part,
     Command, Description, X, Y, Distance, Step, Angle, Count,
-    StartFragment, StopFragment, Header,
+    StartFragment, StopFragment, Header, Note,
 };
-inline constexpr std::size_t PlaceholderCount = 22;
+inline constexpr std::size_t PlaceholderCount = 23;
 
 // "first_hit" for FirstHit; nullopt for a name that is no section.
 const char* PostSectionName(PostSection section);
@@ -36,7 +36,7 @@ std::optional<Placeholder> PlaceholderNamed(std::string_view name);
 // Whether a placeholder has a value in a section: the die's words only where a die is punched,
 // the position only on a line that goes somewhere, the fragments only in the frame of a file.
 bool PlaceholderAllowed(PostSection section, Placeholder placeholder);
-// {start.nct}, {stop.nct} and {header}: texts of whole lines, brought in as they are.
+// {start.nct}, {stop.nct}, {header} and {note}: texts of whole lines, brought in as they are.
 bool IsVerbatim(Placeholder placeholder);
 
 // One piece of a template line: literal bytes, or a placeholder. An axis word's address (the

@@ -181,6 +181,7 @@ public:
             PunchDataOptions head;
             head.delimiter = values.delimiter;
             head.decimalSeparator = values.decimalSeparator;
+            head.note = values.note;
             header_ = PunchBodyHead(grid, conditions, head);
         }
         for (std::size_t s = 0; s < PostSectionCount; ++s) sectionLines_[s] = CountLines(static_cast<PostSection>(s));
@@ -241,6 +242,7 @@ private:
             case Placeholder::StartFragment: return values_.startFragment;
             case Placeholder::StopFragment: return values_.stopFragment;
             case Placeholder::Header: return header_;
+            case Placeholder::Note: return values_.note.empty() ? std::string() : "(" + values_.note + ")\n";
             default: return {};
         }
     }

@@ -26,6 +26,9 @@ struct PostValues {
     std::string date;            // {date}, YYYY-MM-DD
     std::string startFragment;   // {start.nct}, as the fragment reader gives it
     std::string stopFragment;    // {stop.nct}
+    // A comment on the sheet (a part's: that the program only perforates), in {header} after the
+    // size line as the classic head has it, and {note} as a line of its own: "(NOTE)". Empty: none.
+    std::string note;
     std::string delimiter = "/";          // of the die summary lines in {header}
     std::string decimalSeparator = ".";   // of the sheet sizes in {header}
     // The walk, as the classic writer takes it (PunchDataOptions).

@@ -284,6 +284,44 @@ TEST_F(PartOutputsTest, ThePunchDataSaysTheOutlineIsLeftToTheContourTools) {
               "(P-001 CASSETTE FLAT 1072.3566X672.3566 PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS)\n");
 }
 
+// Through a post the program says it too: in the classic head ({header}), which makes the
+// classic file again, or as a line of its own ({note}), each panel of a façade with its own mark;
+// a plain sheet's {note} is no line, and a post that has room for neither is told of.
+TEST_F(PartOutputsTest, ThePunchDataThroughAPostSaysItToo) {
+    const std::string classic = dir.File("classic.nct"), through = dir.File("through.nct");
+    std::filesystem::create_directory(dir.Path() / "bin" / "posts");
+    ASSERT_EQ(Run(Cassette({"-o", classic})).code, 0);
+    test::WriteBytes(dir.File("bin/posts/wrapped.post"), "[start]\n{start.nct}\n{header}\n[end]\n{stop.nct}\n");
+    Result r = Run(Cassette({"-o", through, "--post", "wrapped"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(ReadBytes(through) == ReadBytes(classic));
+
+    test::WriteBytes(dir.File("bin/posts/noted.post"), "[start]\n%\nO{program}\n{note}\nG90\n[end]\nM30\n%\n");
+    const std::string note = "(P-001 CASSETTE FLAT 1072.3566X672.3566 PERFORATION ONLY, OUTLINE LEFT TO THE CONTOUR TOOLS)\n";
+    r = Run(Cassette({"-o", through, "--post", "noted"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(through).substr(0, 9 + note.size()), "%\nO1\n" + note + "G90\n");
+    EXPECT_EQ(r.err.find("{note}"), std::string::npos);
+    // A plain sheet: no line at all.
+    r = Run({"--width", "1000", "--height", "600", "--pitch", "6", "--die", "D4.0=T40", "-o", through, "--post", "noted"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(through).substr(0, 10), "%\nO1\nG90\nX");
+    // A façade: each panel its mark.
+    r = Run(Cassette({"--panels", "2x1", "-o", through, "--post", "noted"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* id : {"R1C1", "R1C2"}) {
+        const std::string text = ReadBytes(dir.File(std::string("through-") + id + ".nct"));
+        const std::string mark = std::string(id) == "R1C1" ? "(P-001 " : "(P-002 ";
+        EXPECT_EQ(text.substr(text.find('\n', 2) + 1, mark.size()), mark) << id;
+    }
+
+    test::WriteBytes(dir.File("bin/posts/bare.post"), "[start]\n%\n[end]\n%\n");
+    r = Run(Cassette({"-o", through, "--post", "bare"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("the post bare writes neither {header} nor {note}"));
+    EXPECT_EQ(ReadBytes(through).find("CONTOUR TOOLS"), std::string::npos);
+}
+
 // Faults of the part: exit 2, the value named, nothing written.
 TEST_F(PartOutputsTest, RefusalsNameTheValueAndWriteNothing) {
     struct Case {
@@ -404,16 +442,28 @@ namespace {
 
 // A drawn part: a 600 x 400 outline with corners rounded to 20 mm (arcs as bulges), a round
 // cut-out of 50 mm about (300, 200) on another layer, and two bend lines at x = 50 and 550.
-std::string PartDrawing(const std::string& bendLayer = "BEND", bool closed = true, double bendY = 0.0) {
+// The outline is one closed polyline, or (`lines`) four lines and four arcs joined end to end.
+std::string PartDrawing(const std::string& bendLayer = "BEND", bool closed = true, double bendY = 0.0, bool lines = false) {
     const double b = std::tan(std::numbers::pi / 8);  // a quarter circle
     std::ostringstream d;
     d << "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n4\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
-    d << "  0\nLWPOLYLINE\n  8\nOUTLINE\n 90\n8\n 70\n" << (closed ? 1 : 0) << "\n";
-    const double corners[8][3] = {{20, 0, 0}, {580, 0, b}, {600, 20, 0}, {600, 380, b},
-                                  {580, 400, 0}, {20, 400, b}, {0, 380, 0}, {0, 20, b}};
-    for (const auto& c : corners) {
-        d << " 10\n" << c[0] << "\n 20\n" << c[1] << "\n";
-        if (c[2] != 0) d << " 42\n" << c[2] << "\n";
+    if (lines) {
+        const double sides[4][4] = {{20, 0, 580, 0}, {600, 20, 600, 380}, {580, 400, 20, 400}, {0, 380, 0, 20}};
+        const double arcs[4][3] = {{580, 20, 270}, {580, 380, 0}, {20, 380, 90}, {20, 20, 180}};
+        for (int k = 0; k < 4; ++k) {
+            d << "  0\nLINE\n  8\nOUTLINE\n 10\n" << sides[k][0] << "\n 20\n" << sides[k][1] << "\n 11\n" << sides[k][2] << "\n 21\n"
+              << sides[k][3] << "\n";
+            d << "  0\nARC\n  8\nOUTLINE\n 10\n" << arcs[k][0] << "\n 20\n" << arcs[k][1] << "\n 40\n20\n 50\n" << arcs[k][2]
+              << "\n 51\n" << arcs[k][2] + 90 << "\n";
+        }
+    } else {
+        d << "  0\nLWPOLYLINE\n  8\nOUTLINE\n 90\n8\n 70\n" << (closed ? 1 : 0) << "\n";
+        const double corners[8][3] = {{20, 0, 0}, {580, 0, b}, {600, 20, 0}, {600, 380, b},
+                                      {580, 400, 0}, {20, 400, b}, {0, 380, 0}, {0, 20, b}};
+        for (const auto& c : corners) {
+            d << " 10\n" << c[0] << "\n 20\n" << c[1] << "\n";
+            if (c[2] != 0) d << " 42\n" << c[2] << "\n";
+        }
     }
     d << "  0\nCIRCLE\n  8\nHOLES\n 10\n300\n 20\n200\n 40\n50\n";
     for (double x : {50.0, 550.0}) d << "  0\nLINE\n  8\n" << bendLayer << "\n 10\n" << x << "\n 20\n" << bendY << "\n 11\n" << x << "\n 21\n400\n";
@@ -423,49 +473,53 @@ std::string PartDrawing(const std::string& bendLayer = "BEND", bool closed = tru
 
 // The holes of a drawn part measured by the test's own plain geometry against the part as drawn:
 // inside the rounded outline by the margin, outside the cut-out by the margin, the bend
-// clearance from both bend lines; the cut-out cut before the outline.
+// clearance from both bend lines; the cut-out cut before the outline. The outline drawn as one
+// polyline with bulges, and as lines and arcs.
 TEST_F(PartOutputsTest, ADrawnPartWithArcsACutOutAndTwoBends) {
-    const std::string drawing = dir.File("drawn.dxf");
-    test::WriteBytes(drawing, PartDrawing());
-    const std::string out = dir.File("drawn-out.dxf");
-    const Result r = Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--die", "D2.0=T20", "--part-dxf", drawing,
-                          "--margin", "7", "--bend-clear", "9", "-o", out});
-    ASSERT_EQ(r.code, 0) << r.err;
-    const test::DxfDrawing dxf = test::ReadDxf(ReadBytes(out));
-    EXPECT_NEAR(test::DxfNumber(dxf.header.at("$EXTMAX")[0]), 600.0, 1e-9);
-    EXPECT_NEAR(test::DxfNumber(dxf.header.at("$EXTMAX")[1]), 400.0, 1e-9);
-    std::size_t holes = 0, contours = 0, bends = 0;
-    for (const test::DxfEntity& e : dxf.entities) {
-        if (e.layer == "OUTLINE") ++contours;
-        if (e.layer == "BEND") ++bends;
-        if (e.type != "CIRCLE") continue;
-        ++holes;
-        const double x = e.points[0].first, y = e.points[0].second, rad = e.radius;
-        // The rounded rectangle: inside by 7 mm means inside the rectangle shrunk by 7 + r, its
-        // corners the arcs' centres' circles shrunk alike.
-        const double cx = std::clamp(x, 20.0, 580.0), cy = std::clamp(y, 20.0, 380.0);
-        const bool inCorner = (x < 20 || x > 580) && (y < 20 || y > 380);
-        const double fromEdge = inCorner ? 20.0 - std::hypot(x - cx, y - cy) : std::min({x, 600 - x, y, 400 - y});
-        ASSERT_GE(fromEdge - rad, 7.0 - 1e-4) << x << ", " << y;
-        ASSERT_GE(std::hypot(x - 300, y - 200) - 50 - rad, 7.0 - 1e-4) << x << ", " << y;
-        ASSERT_GE(std::min(std::fabs(x - 50), std::fabs(x - 550)) - rad, 9.0 - 1e-4) << x << ", " << y;
-    }
-    EXPECT_GT(holes, 1000u);
-    EXPECT_EQ(contours, 2u);  // the cut-out and the outline
-    EXPECT_EQ(bends, 2u);
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "lines and arcs" : "a polyline");
+        const std::string drawing = dir.File("drawn.dxf");
+        test::WriteBytes(drawing, PartDrawing("BEND", true, 0.0, lines));
+        const std::string out = dir.File("drawn-out.dxf");
+        const Result r = Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--die", "D2.0=T20", "--part-dxf", drawing,
+                              "--margin", "7", "--bend-clear", "9", "-o", out});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const test::DxfDrawing dxf = test::ReadDxf(ReadBytes(out));
+        EXPECT_NEAR(test::DxfNumber(dxf.header.at("$EXTMAX")[0]), 600.0, 1e-9);
+        EXPECT_NEAR(test::DxfNumber(dxf.header.at("$EXTMAX")[1]), 400.0, 1e-9);
+        std::size_t holes = 0, contours = 0, bends = 0;
+        for (const test::DxfEntity& e : dxf.entities) {
+            if (e.layer == "OUTLINE") ++contours;
+            if (e.layer == "BEND") ++bends;
+            if (e.type != "CIRCLE") continue;
+            ++holes;
+            const double x = e.points[0].first, y = e.points[0].second, rad = e.radius;
+            // The rounded rectangle: inside by 7 mm means inside the rectangle shrunk by 7 + r, its
+            // corners the arcs' centres' circles shrunk alike.
+            const double cx = std::clamp(x, 20.0, 580.0), cy = std::clamp(y, 20.0, 380.0);
+            const bool inCorner = (x < 20 || x > 580) && (y < 20 || y > 380);
+            const double fromEdge = inCorner ? 20.0 - std::hypot(x - cx, y - cy) : std::min({x, 600 - x, y, 400 - y});
+            ASSERT_GE(fromEdge - rad, 7.0 - 1e-4) << x << ", " << y;
+            ASSERT_GE(std::hypot(x - 300, y - 200) - 50 - rad, 7.0 - 1e-4) << x << ", " << y;
+            ASSERT_GE(std::min(std::fabs(x - 50), std::fabs(x - 550)) - rad, 9.0 - 1e-4) << x << ", " << y;
+        }
+        EXPECT_GT(holes, 1000u);
+        EXPECT_EQ(contours, 2u);  // the cut-out and the outline
+        EXPECT_EQ(bends, 2u);
 
-    // The cutting program: the cut-out's offset circle before the outline's.
-    const std::string program = dir.File("drawn.ngc");
-    ASSERT_EQ(Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--part-dxf", drawing, "-o", program}).code, 0);
-    const std::string text = ReadBytes(program);
-    const std::size_t outline = text.find("(OUTLINE: 2 contours");
-    ASSERT_NE(outline, std::string::npos);
-    // Its first cut starts at the cut-out, within 51 mm of its centre.
-    const std::size_t rapid = text.find("G0 X", outline);
-    ASSERT_NE(rapid, std::string::npos);
-    double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(text.c_str() + rapid, "G0 X%lf Y%lf", &x, &y), 2);
-    EXPECT_LT(std::hypot(x - 300, y - 200), 51.0);
+        // The cutting program: the cut-out's offset circle before the outline's.
+        const std::string program = dir.File("drawn.ngc");
+        ASSERT_EQ(Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--part-dxf", drawing, "-o", program}).code, 0);
+        const std::string text = ReadBytes(program);
+        const std::size_t outline = text.find("(OUTLINE: 2 contours");
+        ASSERT_NE(outline, std::string::npos);
+        // Its first cut starts at the cut-out, within 51 mm of its centre.
+        const std::size_t rapid = text.find("G0 X", outline);
+        ASSERT_NE(rapid, std::string::npos);
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + rapid, "G0 X%lf Y%lf", &x, &y), 2);
+        EXPECT_LT(std::hypot(x - 300, y - 200), 51.0);
+    }
 }
 
 // Drawings that make no part: exit 1, the fault named, nothing written.
