@@ -45,7 +45,7 @@ private:
 // Cuts a pixel coordinate toward zero; -1 when the cut lies outside 0 .. limit - 1, NaN and
 // infinities included, so no out-of-range conversion can happen.
 inline long long PixelIndex(double coordinate, long long limit) {
-    if (!(coordinate > -1.0 && coordinate < static_cast<double>(limit))) return -1;
+    if (!(coordinate >= 0.0 && coordinate < static_cast<double>(limit))) return -1;
     return static_cast<long long>(coordinate);
 }
 

@@ -167,7 +167,8 @@ public:
         const long long row = layout.PixelRow(r);
         for (std::size_t c = 0; c < columns; ++c) {
             if (row < 0 || pixelColumns[c] < 0) {
-                out[c] = OffPicture;
+                // Read only beside a fitted picture, as white; the rest lies beyond onPicture.
+                out[c] = row < 0 ? OffPicture : 0;
                 continue;
             }
             const std::uint32_t colour = picture_.Pixel(pixelColumns[c], row);
@@ -247,7 +248,7 @@ public:
         const double height = static_cast<double>(rows.end - rows.first);
         for (std::size_t c = 0; c < columns; ++c) {
             if (pixelColumns[c] < 0) {
-                out[c] = OffPicture;
+                out[c] = 0;  // white: read only beside a fitted picture, the rest lies beyond onPicture
                 continue;
             }
             const std::uint64_t sum = running_[static_cast<std::size_t>(spans[c].end - reach.first)] -
@@ -764,8 +765,11 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         });
     }
 
-    // How many points of a row, from the left, lie on the picture.
+    // How many points of a row, from the left, reach the picture: up to its last point on it.
+    // A picture fitted whole may leave a band on the left too, whose points read as white and
+    // are cleared once chosen (a carried error cannot punch them).
     std::int32_t onPicture[2] = {0, 0};
+    bool leftBand = false;
     std::vector<std::int32_t> darkness;
     std::optional<PointSampler> points;
     std::optional<AreaSampler> areas;
@@ -790,8 +794,10 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         if (r == 0) {
             for (bool shifted : {false, true}) {
                 const std::vector<long long>& columns = layout.PixelColumns(shifted);
-                onPicture[shifted] = static_cast<std::int32_t>(
-                    std::find_if(columns.begin(), columns.end(), [](long long x) { return x < 0; }) - columns.begin());
+                const auto first = std::find_if(columns.begin(), columns.end(), [](long long x) { return x >= 0; });
+                const auto last = std::find_if(columns.rbegin(), columns.rend(), [](long long x) { return x >= 0; });
+                onPicture[shifted] = first == columns.end() ? 0 : static_cast<std::int32_t>(columns.rend() - last);
+                leftBand = leftBand || (first != columns.end() && first != columns.begin());
             }
             darkness.resize(static_cast<std::size_t>(geometry.columns));
             if (adjustments.sampling == Sampling::Area) areas.emplace(geometry, layout, picture, tone);
@@ -808,11 +814,17 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         if (areas) {
             areas->Row(layout, r, darkness.data());
             choose(r, inBuffer, levels, on);
-        } else if (picture.Pixels()) {
+        } else if (picture.Pixels() && !leftBand) {
             choose(r, points->Reader(layout, r), levels, on);  // read as the levels are chosen
         } else {
             points->Row(layout, r, darkness.data());
             choose(r, inBuffer, levels, on);
+        }
+        if (leftBand) {
+            const std::vector<long long>& columns = layout.PixelColumns(IsShiftedRow(geometry, r));
+            for (std::int32_t c = 0; c < geometry.columns; ++c) {
+                if (columns[static_cast<std::size_t>(c)] < 0 || layout.PixelRow(r) < 0) levels[c] = 0;
+            }
         }
     });
 }
