@@ -309,9 +309,10 @@ TSpanForm::TSpanForm(QWidget* parent)
     });
     Preview->setGeometry(ClientWidth, 0, PreviewWidth, ClientHeight);
     Preview->hide();
-    QWidget* previous = Button_Detail;
-    setTabOrder(hachinosu, Lock_Aspect);
-    setTabOrder(Lock_Aspect, Button_Detail);
+    // The lock after the form's own controls, so that their order stays the form's.
+    QWidget* previous = Lock_Aspect;
+    setTabOrder(hachinosu, Button_Detail);
+    setTabOrder(Button_Detail, Lock_Aspect);
     for (QWidget* child : Preview->findChildren<QWidget*>()) {
         if (!(child->focusPolicy() & Qt::TabFocus)) continue;
         setTabOrder(previous, child);
