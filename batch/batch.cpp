@@ -38,7 +38,7 @@
 #include "engine/press/fixing_press.h"
 #include "engine/write/post_cut.h"
 #include "core/sheet/sheet.h"
-#include "platform/qt/language.h"
+#include "platform/message_language.h"
 #include "platform/qt/picture_file.h"
 #include "core/settings/settings.h"
 #include "engine/grid/conditions.h"
@@ -288,7 +288,10 @@ std::string JobUsage() {
         "                      the job's value whole (--die replaces its die list)\n"
         "  --save-job FILE.ombrelo\n"
         "                      save this run as a job (with -o or alone)\n"
-        "  --embed-picture     the job holds the picture's bytes too\n");
+        "  --embed-picture     the job holds the picture's bytes too\n"
+        "  --centre-x TEXT, --centre-y TEXT\n"
+        "                      the centre fields of the conditions, kept in the job (default 0.0;\n"
+        "                      a job's own)\n");
 }
 
 std::string FullUsage() {
@@ -374,8 +377,9 @@ struct Arguments {
     std::optional<std::string> saveJob;
     std::optional<std::string> jobPath;  // the job given in the picture's place
     bool embedPicture = false;
-    // Of a job: the dialog's centre fields (the command line has none).
+    // The dialog's centre fields: --centre-x and --centre-y, else a job's, else "0.0".
     std::string centerX = "0.0", centerY = "0.0";
+    bool centerXGiven = false, centerYGiven = false;
     PartArguments part;     // the part the sheet is made into
 };
 
@@ -397,6 +401,14 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
     line.Value("--fragments", into(a.fragments));
     line.Value("--save-job", into(a.saveJob));
     line.Flag("--embed-picture", set(a.embedPicture));
+    line.Value("--centre-x", [&a](const std::string& value) {
+        a.centerX = value;
+        a.centerXGiven = true;
+    });
+    line.Value("--centre-y", [&a](const std::string& value) {
+        a.centerY = value;
+        a.centerYGiven = true;
+    });
     // Read before everything else (RunBatch), so that every message is in its language.
     line.Value(std::string(LanguageOption), [](const std::string&) {});
     // The sheet analysis.
@@ -865,7 +877,7 @@ public:
     PictureCheck() = default;
     PictureCheck(std::string path, std::string expected, std::string refusal)
         : expected_(std::move(expected)), refusal_(std::move(refusal)),
-          hash_(std::async(std::launch::async, [path = std::move(path)] { return FileSha256(path); })) {}
+          hash_(std::async(std::launch::async | std::launch::deferred, [path = std::move(path)] { return FileSha256(path); })) {}
     // Throws Error when the picture's bytes are not the job's. Once is enough.
     void Confirm() {
         if (!hash_.valid()) return;
@@ -915,8 +927,8 @@ Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string&
     }
     if (!arguments.pitch) arguments.pitch = Cp932ToUtf8(c.pitch);
     if (c.honeycomb) arguments.honeycomb = true;
-    arguments.centerX = Cp932ToUtf8(c.centerX);
-    arguments.centerY = Cp932ToUtf8(c.centerY);
+    if (!arguments.centerXGiven) arguments.centerX = Cp932ToUtf8(c.centerX);
+    if (!arguments.centerYGiven) arguments.centerY = Cp932ToUtf8(c.centerY);
     if (arguments.machine && arguments.machine->find('/') == std::string::npos &&
         LowerCaseExtension(*arguments.machine) != MachineProfileExtension && IsMachineName(*arguments.machine))
         arguments.machine = MachineProfilePath(MachinesFolderFor(localSettingsPath), *arguments.machine);
@@ -1160,8 +1172,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
 
     // The dialog opens with the picture's size and couples the other field to the one typed.
     ConditionFields fields{width.value_or(WholeWithOneDecimal(picture.Width())),
-                           height.value_or(WholeWithOneDecimal(picture.Height())), ToCodePage("centre", arguments.centerX),
-                           ToCodePage("centre", arguments.centerY), pitch};
+                           height.value_or(WholeWithOneDecimal(picture.Height())), ToCodePage("--centre-x", arguments.centerX),
+                           ToCodePage("--centre-y", arguments.centerY), pitch};
     const double w = FieldValue(fields.width);
     const double h = FieldValue(fields.height);
     if (width && !height) {
@@ -1220,10 +1232,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (!sheet.part->drawing.empty() && panels.Panels())
-            throw UsageError(Message::Tr("the panels of a facade are not made of a drawn part: leave out the panels or the drawing"));
-        if (!sheet.part->drawing.empty() && !panels.fixing.empty())
-            throw UsageError(Message::Tr("fixing holes are not laid on a drawn part: leave out --fixing"));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
         try {

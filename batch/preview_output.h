@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command's preview picture: the punched sheet drawn by the window's renderer, as PNG.
+// The web module writes the same pixels, unencoded, for its page (web/preview_pixels.cpp).
 #pragma once
 
 #include <memory>
@@ -15,8 +16,8 @@
 #include "engine/press/zoning.h"
 #include "engine/grid/picture.h"
 #include "engine/grid/picture_adjust.h"
-#include "preview/sheet_renderer.h"
 #include "engine/report/open_map.h"
+#include "engine/report/sheet_drawing.h"
 
 namespace ombrelo {
 

@@ -42,6 +42,7 @@
 #include "dialog/options_pane.h"
 #include "dialog/preview_pane.h"
 #include "dialog/preview_texts.h"
+#include "dialog/report_pane.h"
 
 namespace ombrelo {
 
@@ -57,6 +58,9 @@ constexpr int ListRowHeight = 12;
 constexpr int PreviewWidth = 860;  // what the open preview adds to the right
 constexpr std::string_view PreviewKey = "Preview";
 constexpr std::string_view PreviewSizeKey = "PreviewSize";  // WxH of the dialog with the preview open
+constexpr std::string_view PreviewMaximizedKey = "PreviewMaximized";  // 1: it was maximised
+// "W,H": the width of the report's side and the height of the dies' table, once moved.
+constexpr std::string_view PreviewSplitKey = "PreviewSplit";
 
 // The flags of the classic dialog; with the preview open it can be maximised as well.
 constexpr Qt::WindowFlags ClassicFlags =
@@ -72,6 +76,18 @@ QSize SizeNamed(const std::string& text) {
     const auto [he, hErr] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
     if (wErr != std::errc() || hErr != std::errc() || we != text.data() + x || he != text.data() + text.size()) return {};
     return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
+// "520,140" as two numbers; nullopt for anything else.
+std::optional<std::pair<int, int>> SplitNamed(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    int a = 0, b = 0;
+    const auto [ae, aErr] = std::from_chars(text.data(), text.data() + comma, a);
+    const auto [be, bErr] = std::from_chars(text.data() + comma + 1, text.data() + text.size(), b);
+    if (aErr != std::errc() || bErr != std::errc() || ae != text.data() + comma || be != text.data() + text.size()) return std::nullopt;
+    if (a <= 0 || b <= 0) return std::nullopt;
+    return std::pair{a, b};
 }
 
 // Qt names no desktop colour, and most Linux desktops draw a wallpaper; this is the classic one.
@@ -334,6 +350,11 @@ TSpanForm::TSpanForm(QWidget* parent)
         std::vector<std::string> refused;
         previewUsed_ = !IniFile->ReadString(OptionSection, PreviewKey, "").empty();
         openSize_ = SizeNamed(IniFile->ReadString(OptionSection, PreviewSizeKey, ""));
+        maximized_ = ReadOptionFlag(*IniFile, PreviewMaximizedKey, false, refused);
+        if (const auto split = SplitNamed(IniFile->ReadString(OptionSection, PreviewSplitKey, ""))) {
+            Preview->SetSideWidth(split->first);
+            Preview->Report->SetDiesHeight(split->second);
+        }
         if (ReadOptionFlag(*IniFile, PreviewKey, false, refused)) ShowPreview(true);
     }
     PlaceButtons();
@@ -377,15 +398,28 @@ void TSpanForm::ShowPreview(bool open) {
     }
     if (open) {
         const QSize least(ClientWidth + PreviewWidth, ClientHeight);
-        const QSize wanted = openSize_.isValid() ? openSize_.expandedTo(least) : least;  // before the resizes below
+        const QSize wanted = openSize_.isValid() ? openSize_.expandedTo(least) : DefaultOpenSize();  // before the resizes below
         setMinimumSize(least);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(wanted);
+        if (maximized_) setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         setFixedSize(ClientWidth, ClientHeight);
     }
     Preview->setVisible(open);
     MarkUnreadFields();
+}
+
+QSize TSpanForm::DefaultOpenSize() const {
+    // As high as the preview's panes ask for (the dies' table its least rows, the warnings a few),
+    // never lower than the form.
+    return {ClientWidth + PreviewWidth, std::max(ClientHeight, Preview->sizeHint().height())};
+}
+
+void TSpanForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Only the open preview's state is kept: closing it ends a maximised dialog too.
+    if (event->type() == QEvent::WindowStateChange && previewOpen_) maximized_ = windowState() & Qt::WindowMaximized;
 }
 
 void TSpanForm::resizeEvent(QResizeEvent* event) {
@@ -543,9 +577,18 @@ void TSpanForm::Button1Click() {
         ini.WriteString(OptionSection, PreviewKey, previewOpen_ ? "1" : "0");
         // Only a size the user chose: until then the dialog opens at its least size, as it always did.
         const bool kept = !ini.ReadString(OptionSection, PreviewSizeKey, "").empty();
-        if (openSize_.isValid() && (kept || openSize_ != QSize(ClientWidth + PreviewWidth, ClientHeight))) {
+        if (openSize_.isValid() && (kept || openSize_ != DefaultOpenSize())) {
             ini.WriteString(OptionSection, PreviewSizeKey,
                             std::to_string(openSize_.width()) + "x" + std::to_string(openSize_.height()));
+        }
+        // The maximised state and the splitters' places likewise, once they have been changed.
+        if (maximized_ || !ini.ReadString(OptionSection, PreviewMaximizedKey, "").empty())
+            ini.WriteString(OptionSection, PreviewMaximizedKey, maximized_ ? "1" : "0");
+        const bool splitKept = !ini.ReadString(OptionSection, PreviewSplitKey, "").empty();
+        const bool laidOut = Preview->SideWidth() > 0 && Preview->Report->DiesHeight() > 0;
+        if (laidOut && (splitKept || Preview->SideWidthChosen() || Preview->Report->DiesHeightChosen())) {
+            ini.WriteString(OptionSection, PreviewSplitKey,
+                            std::to_string(Preview->SideWidth()) + "," + std::to_string(Preview->Report->DiesHeight()));
         }
     }
     ini.UpdateFile();

@@ -104,6 +104,7 @@ protected:
     bool event(QEvent* event) override;
     // With the preview open the dialog can grow: the form keeps its place, the view takes the room.
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 public:
     void reject() override;
@@ -133,6 +134,9 @@ private:
 
     bool previewOpen_ = false;
     QSize openSize_;  // the dialog's size with the preview open, as last seen or kept in [OPTION]
+    bool maximized_ = false;  // the open preview's dialog was maximised, as last seen or kept
+    // The size the preview opens with when none is kept.
+    QSize DefaultOpenSize() const;
     // The preview has been opened in this run, or the settings file remembers it: from then on OK
     // keeps [OPTION] up to date. Before, OK stores what it always stored, and nothing more.
     bool previewUsed_ = false;

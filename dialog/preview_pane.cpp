@@ -14,8 +14,10 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 
 #include "core/settings/conditions_rules.h"
@@ -35,7 +37,7 @@ namespace {
 // Long enough to gather the keystrokes of a typed number, short enough to feel immediate.
 constexpr int SettleMs = 40;
 // The report and the options: eleven twentieths of the pane at the width it opens with.
-constexpr int SideWidth = 462;
+constexpr int SideLeast = 466;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -53,9 +55,22 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 8, 8, 8);
-    layout->setSpacing(8);
+    layout->setSpacing(0);
+    // The view and its lines on the left, the report and the options on the right, across a
+    // splitter: the view takes the room the dialog is given, the right side keeps its width.
+    Split = new QSplitter(Qt::Horizontal, this);
+    Split->setObjectName(QStringLiteral("PreviewSplit"));
+    Split->setChildrenCollapsible(false);
+    layout->addWidget(Split);
+    auto* leftSide = new QWidget(Split);
+    auto* rightSide = new QWidget(Split);
+    Split->addWidget(leftSide);
+    Split->addWidget(rightSide);
+    Split->setStretchFactor(0, 1);
+    Split->setStretchFactor(1, 0);
 
-    auto* left = new QVBoxLayout;
+    auto* left = new QVBoxLayout(leftSide);
+    left->setContentsMargins(0, 0, 4, 0);
     left->setSpacing(3);
     View = new SheetView(this);
     View->setMinimumSize(300, 300);
@@ -101,17 +116,22 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     ViewLine->setObjectName(QStringLiteral("ViewLine"));
     ViewLine->hide();
     left->addWidget(ViewLine);
-    // The view takes whatever room the dialog is given; the report and the options keep their width.
-    layout->addLayout(left, 1);
-
-    auto* right = new QVBoxLayout;
+    auto* right = new QVBoxLayout(rightSide);
+    right->setContentsMargins(4, 0, 0, 0);
     right->setSpacing(6);
     Report = new ReportPane(this);
     right->addWidget(Report, 1);
     Options = new OptionsPane(this);
     right->addWidget(Options);
-    for (QWidget* side : {static_cast<QWidget*>(Report), static_cast<QWidget*>(Options)}) side->setFixedWidth(SideWidth);
-    layout->addLayout(right, 0);
+    // The options as high as their fullest tab needs: a taller pane goes to the report.
+    Options->setMaximumHeight(Options->minimumSizeHint().height());
+    // The right side as wide as it opens with at least; wider when the splitter is moved.
+    rightSide->setMinimumWidth(SideLeast);
+    Split->installEventFilter(this);
+    connect(Split, &QSplitter::splitterMoved, this, [this] {
+        sideChosen_ = true;
+        sideWidth_ = Split->sizes().value(1);
+    });
 
     // Over a hole the line names it; elsewhere it says how to move about the sheet.
     connect(View, &SheetView::HoleHovered, this, [this](const QString& text) { ShowHole(text); });
@@ -138,6 +158,27 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
 PreviewPane::~PreviewPane() {
     if (stop_) stop_->store(true, std::memory_order_relaxed);
     worker_.waitForDone();
+}
+
+int PreviewPane::SideWidth() const { return sideChosen_ ? sideWidth_ : Split->sizes().value(1); }
+
+void PreviewPane::SetSideWidth(int width) {
+    sideChosen_ = true;
+    sideWidth_ = std::max(width, SideLeast);
+    FitSplit();
+}
+
+void PreviewPane::FitSplit() {
+    const int room = Split->width() - Split->handleWidth();
+    if (room <= 0) return;
+    const int view = Split->widget(0)->minimumSizeHint().width();
+    const int side = std::clamp(sideChosen_ ? sideWidth_ : SideLeast, std::min(SideLeast, room), std::max(SideLeast, room - view));
+    if (Split->sizes().value(1) != side || Split->sizes().value(0) != room - side) Split->setSizes({room - side, side});
+}
+
+bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Split && event->type() == QEvent::Resize) FitSplit();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewPane::SetPicture(const Picture* picture) {
@@ -247,7 +288,19 @@ void PreviewPane::Update() {
         bool stopped = false;
         try {
             const StopScope scope(stop.get());
-            sheet = MakePreviewSheet(*picture, conditions, options, distance);
+            if (options.analysis.order == PunchOrder::Shortest) {
+                // The shortest order takes a while on a large sheet: the nearest path, which it
+                // starts from, is shown meanwhile, over the same grid.
+                SheetOptions nearest = options;
+                nearest.analysis.order = PunchOrder::Nearest;
+                nearest.analysis.compareOrders = false;
+                std::shared_ptr<const PreviewSheet> first = MakePreviewSheet(*picture, conditions, nearest, distance);
+                QMetaObject::invokeMethod(this, [this, first, stop] { Interim(first, stop); }, Qt::QueuedConnection);
+                sheet = options.panels.Panels() ? MakePreviewSheet(*picture, conditions, options, distance)
+                                                : ReportAgain(*first, options.analysis);
+            } else {
+                sheet = MakePreviewSheet(*picture, conditions, options, distance);
+            }
         } catch (const WorkStopped&) {
             stopped = true;
         } catch (const std::bad_alloc&) {
@@ -337,6 +390,12 @@ void PreviewPane::RunTuner() {
     }
     TuneTable->resize(520, 360);
     TuneTable->show();
+}
+
+void PreviewPane::Interim(std::shared_ptr<const PreviewSheet> sheet, const std::shared_ptr<std::atomic<bool>>& stop) {
+    // Of a computation already superseded: the newest values' sheet comes instead.
+    if (stop != stop_ || stop->load(std::memory_order_relaxed)) return;
+    Show(std::move(sheet), texts::Tr(texts::NearestMeanwhile));
 }
 
 void PreviewPane::Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped) {

@@ -20,6 +20,7 @@ class QDoubleSpinBox;
 class QPushButton;
 class QDialog;
 class QLabel;
+class QSplitter;
 class QTimer;
 
 namespace ombrelo {
@@ -52,6 +53,13 @@ public:
     // have been superseded stops at once (its shortest order too) instead of running on.
     int StoppedRuns() const { return stoppedRuns_; }
 
+    // The width of the report and the options: as the splitter was moved or kept, else as laid out.
+    // A dialog too small for it squeezes the side for as long as it is.
+    int SideWidth() const;
+    void SetSideWidth(int width);
+    bool SideWidthChosen() const { return sideChosen_; }
+
+    QSplitter* Split = nullptr;  // the view's side and the report's
     SheetView* View = nullptr;
     FitBar* Fit = nullptr;  // under the view while the picture's shape is not the sheet's
     QLabel* HoleLine = nullptr;
@@ -77,12 +85,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(std::shared_ptr<const PreviewSheet> sheet, const QString& hint);
     void ShowHole(const QString& text);
+    // The nearest path of a sheet whose shortest order is still being computed, shown meanwhile.
+    void Interim(std::shared_ptr<const PreviewSheet> sheet, const std::shared_ptr<std::atomic<bool>>& stop);
     void Finished(std::shared_ptr<const PreviewSheet> sheet, const QString& failure, bool stopped);
     void RunTuner();
+    void FitSplit();
 
     std::function<PreviewInput()> source_;
     const Picture* picture_ = nullptr;
@@ -92,6 +104,8 @@ private:
     bool pending_ = false;  // a change came while the worker was busy: the newest wins
     std::shared_ptr<std::atomic<bool>> stop_;  // raised to stop the computation running
     int stoppedRuns_ = 0;
+    bool sideChosen_ = false;
+    int sideWidth_ = 0;
 };
 
 }  // namespace ombrelo

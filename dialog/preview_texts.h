@@ -35,6 +35,8 @@ inline constexpr const char* TuneColumns = QT_TRANSLATE_NOOP("Preview", "ピッ�
 inline constexpr const char* ViewScore = QT_TRANSLATE_NOOP("Preview", "%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う");
 inline constexpr const char* ViewTip = QT_TRANSLATE_NOOP("Preview", "ホイールで拡大縮小、ドラッグで移動、ダブルクリックで全体");
 inline constexpr const char* Computing = QT_TRANSLATE_NOOP("Preview", "計算中…");
+// Over the nearest path while the shortest order is being computed.
+inline constexpr const char* NearestMeanwhile = QT_TRANSLATE_NOOP("Preview", "最短順を計算中…（近い順の経路を表示）");
 inline constexpr const char* NoPicture = QT_TRANSLATE_NOOP("Preview", "画像がありません");
 inline constexpr const char* CannotShow = QT_TRANSLATE_NOOP("Preview", "表示できません");
 // X and Y as the punch data writes them, the die's description and its command.

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +37,30 @@ QString Whole(double value) { return QLocale::c().toString(static_cast<qlonglong
 // The sound's small curve: the line beside it says its figures.
 constexpr QSize SoundCurveSize(150, 40);
 
+// Room for `rows` lines of the list to begin with; it takes what the pane gives it.
+class RowsList final : public QListWidget {
+public:
+    RowsList(int rows, QWidget* parent) : QListWidget(parent), rows_(rows) {}
+    QSize sizeHint() const override {
+        return {QListWidget::sizeHint().width(), rows_ * (fontMetrics().height() + 2) + 2 * frameWidth() + 4};
+    }
+    QSize minimumSizeHint() const override { return {QListWidget::minimumSizeHint().width(), fontMetrics().height() + 2 * frameWidth() + 4}; }
+
+private:
+    int rows_;
+};
+
+// The dies' table asks for room for ReportPane::LeastDieRows rows and makes do with one.
+class DiesTable final : public QTableWidget {
+public:
+    DiesTable(const ReportPane* pane, QWidget* parent) : QTableWidget(0, 5, parent), pane_(pane) {}
+    QSize sizeHint() const override { return {QTableWidget::sizeHint().width(), pane_->DiesHeightFor(ReportPane::LeastDieRows)}; }
+    QSize minimumSizeHint() const override { return {QTableWidget::minimumSizeHint().width(), pane_->DiesHeightFor(1)}; }
+
+private:
+    const ReportPane* pane_;
+};
+
 QLabel* Value(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -55,7 +82,10 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     title->setFont(bold);
     layout->addWidget(title);
 
-    Dies = new QTableWidget(0, 5, this);
+    Split = new QSplitter(Qt::Vertical, this);
+    Split->setObjectName(QStringLiteral("ReportSplit"));
+    Split->setChildrenCollapsible(false);
+    Dies = new DiesTable(this, Split);
     Dies->setObjectName(QStringLiteral("ReportDies"));
     Dies->setHorizontalHeaderLabels({texts::Tr(texts::ColumnDie), texts::Tr(texts::ColumnCommand), texts::Tr(texts::ColumnSize),
                                      texts::Tr(texts::ColumnHoles), texts::Tr(texts::ColumnShare)});
@@ -67,7 +97,16 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     Dies->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Dies->setSelectionMode(QAbstractItemView::NoSelection);
     Dies->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(Dies, 1);
+    Split->addWidget(Dies);
+    auto* below = new QWidget(Split);
+    Split->addWidget(below);
+    // The table keeps the height it is given; a taller pane goes to the warnings.
+    Split->setStretchFactor(0, 0);
+    Split->setStretchFactor(1, 1);
+    layout->addWidget(Split, 1);
+    auto* lower = new QVBoxLayout(below);
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->setSpacing(3);
 
     auto* totals = new QGridLayout;
     totals->setHorizontalSpacing(8);
@@ -94,11 +133,11 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     totals->addWidget(NeighbourValue, 2, 3);
     totals->setColumnStretch(1, 1);
     totals->setColumnStretch(3, 1);
-    layout->addLayout(totals);
+    lower->addLayout(totals);
     MachineValue = Value(this, "MachineValue");
     MachineValue->setWordWrap(true);
     MachineValue->hide();
-    layout->addWidget(MachineValue);
+    lower->addWidget(MachineValue);
     // The sound's line and its curve side by side, in the room of two lines of text.
     auto* sound = new QHBoxLayout;
     sound->setSpacing(6);
@@ -111,16 +150,51 @@ ReportPane::ReportPane(QWidget* parent) : QWidget(parent) {
     SoundCurve->setFixedSize(SoundCurveSize);
     SoundCurve->hide();
     sound->addWidget(SoundCurve, 0, Qt::AlignTop);
-    layout->addLayout(sound);
+    lower->addLayout(sound);
 
-    Warnings = new QListWidget(this);
+    // Room for three warnings to begin with, and whatever the pane has left; more scroll.
+    Warnings = new RowsList(3, this);
     Warnings->setObjectName(QStringLiteral("ReportWarnings"));
     Warnings->setFocusPolicy(Qt::NoFocus);
     Warnings->setSelectionMode(QAbstractItemView::NoSelection);
-    // Room for three warnings; more scroll.
-    Warnings->setFixedHeight(3 * (fontMetrics().height() + 2) + 6);
-    layout->addWidget(Warnings);
+    lower->addWidget(Warnings, 1);
+    Split->installEventFilter(this);
+    connect(Split, &QSplitter::splitterMoved, this, [this] {
+        diesHeightChosen_ = true;
+        diesHeight_ = Split->sizes().value(0);
+    });
     Show(nullptr);
+}
+
+int ReportPane::DiesHeightFor(int rows) const {
+    return Dies->horizontalHeader()->height() + rows * Dies->verticalHeader()->defaultSectionSize() + 2 * Dies->frameWidth();
+}
+
+int ReportPane::DiesHeight() const { return diesHeightChosen_ ? diesHeight_ : Split->sizes().value(0); }
+
+void ReportPane::SetDiesHeight(int height) {
+    diesHeightChosen_ = true;
+    diesHeight_ = std::max(height, DiesHeightFor(1));
+    FitSplit();
+}
+
+bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Split && event->type() == QEvent::Resize) FitSplit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportPane::FitSplit() {
+    const int room = Split->height() - Split->handleWidth();
+    if (room <= 0) return;
+    const int least = Split->widget(1)->minimumSizeHint().height();
+    int dies = diesHeight_;
+    if (!diesHeightChosen_) {
+        // What the rows need, up to half the room, but the least rows wherever they fit.
+        const int need = DiesHeightFor(std::max(LeastDieRows, Dies->rowCount()));
+        dies = std::min(need, std::max(room / 2, DiesHeightFor(LeastDieRows)));
+    }
+    dies = std::clamp(dies, std::min(DiesHeightFor(1), room), std::max(DiesHeightFor(1), room - least));
+    if (Split->sizes().value(0) != dies || Split->sizes().value(1) != room - dies) Split->setSizes({dies, room - dies});
 }
 
 QString ReportPane::SizeText(const DieShape& shape) {
@@ -198,7 +272,10 @@ void ReportPane::Show(const SheetReport* report) {
     SoundValue->setVisible(sound);
     SoundCurve->setVisible(sound);
     SoundCurve->clear();
-    if (!report) return;
+    if (!report) {
+        FitSplit();
+        return;
+    }
     if (sound) {
         SoundValue->setText(SoundText(*report->acoustics));
         // As wide as the pane, as its dies' table is.
@@ -228,6 +305,7 @@ void ReportPane::Show(const SheetReport* report) {
         item->setForeground(Qt::red);
         item->setToolTip(Utf8(warning.message));
     }
+    FitSplit();
 }
 
 }  // namespace ombrelo

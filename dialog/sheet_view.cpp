@@ -83,6 +83,25 @@ SheetReport FacadeReport(const Facade& facade) {
     return total;
 }
 
+namespace {
+
+// The report of a single sheet's grid, by its own options.
+void Report(PreviewSheet& sheet) {
+    const Machine* machine = sheet.options.machine.machine ? &*sheet.options.machine.machine : nullptr;
+    sheet.report = MakeSheetReport(sheet.grid, sheet.conditions, sheet.options.analysis, {}, machine, sheet.zones);
+    AddPanelFigures(sheet.report, sheet.grid, sheet.conditions, SoundRequest(sheet.options.figures));
+}
+
+}  // namespace
+
+std::shared_ptr<const PreviewSheet> ReportAgain(const PreviewSheet& sheet, const AnalysisOptions& analysis) {
+    auto again = std::make_shared<PreviewSheet>(sheet);
+    again->scene.grid = &again->grid;
+    again->options.analysis = analysis;
+    Report(*again);
+    return again;
+}
+
 std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
                                                      const SheetOptions& options) {
     return MakePreviewSheet(picture, conditions, options, 0.0);
@@ -115,8 +134,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     sheet->grid = BuildSheetGrid(picture, flat, sheet->options, sheet->zones);
     if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, flat, picture, options.adjustments, distance);
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
-    sheet->report = MakeSheetReport(sheet->grid, flat, options.analysis, {}, machine, sheet->zones);
-    AddPanelFigures(sheet->report, sheet->grid, flat, SoundRequest(options.figures));
+    Report(*sheet);
     sheet->scene = MakeSheetScene(sheet->grid, flat, sheet->options.pattern ? 0.0 : options.analysis.margin);
     sheet->scene.zones = options.panels.keepOuts;
     sheet->scene.part = sheet->options.pattern;

@@ -41,6 +41,11 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
 std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, const PunchConditions& conditions,
                                                      const SheetOptions& options, double distance);
 
+// The same sheet with its report made again for other analysis options (another punch order):
+// its grid, zones, scene and view as they are, so that only the order's work is done again. Not
+// for a façade, whose report is its panels'.
+std::shared_ptr<const PreviewSheet> ReportAgain(const PreviewSheet& sheet, const AnalysisOptions& analysis);
+
 // The façade's report: the panels' hits, paths and times added up, the open area and the density
 // over the panels' area, the warnings of one kind and dies counted together.
 SheetReport FacadeReport(const Facade& facade);
@@ -54,6 +59,7 @@ public:
     // A sheet of another size is fitted to the view; one of the same size keeps the zoom.
     void SetSheet(std::shared_ptr<const PreviewSheet> sheet);
     const PreviewSheet* Sheet() const { return sheet_.get(); }
+    std::shared_ptr<const PreviewSheet> SheetShared() const { return sheet_; }
     void SetLighting(Lighting lighting);
     // The sheet as seen from `distance` metres (0: to scale, as it is), front-lit and backlit
     // side by side when `dayAndNight`, then `picture` (when there is one) seen the same way, each

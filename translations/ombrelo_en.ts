@@ -952,6 +952,10 @@ NRC %2, αw %3, %4</translation>
         <source>枠をドラッグして切り抜く所を決める</source>
         <translation>Drag the frame to choose the part that is punched</translation>
     </message>
+    <message>
+        <source>最短順を計算中…（近い順の経路を表示）</source>
+        <translation>Computing the shortest order… (showing the nearest path)</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

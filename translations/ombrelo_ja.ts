@@ -1118,6 +1118,9 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
   --save-job FILE.ombrelo
                       save this run as a job (with -o or alone)
   --embed-picture     the job holds the picture&apos;s bytes too
+  --centre-x TEXT, --centre-y TEXT
+                      the centre fields of the conditions, kept in the job (default 0.0;
+                      a job&apos;s own)
 </source>
         <translation>ジョブ（画像と条件、設定、プロファイル、フラグメントを一つにしたファイル）:
   ombrelo-batch JOB.ombrelo [オプション]
@@ -1127,6 +1130,9 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
   --save-job FILE.ombrelo
                       この実行をジョブとして保存します（-o と一緒に、または単独で）
   --embed-picture     画像のバイトもジョブに含めます
+  --centre-x TEXT, --centre-y TEXT
+                      加工条件の中心の欄です。ジョブに保存されます（既定 0.0、
+                      ジョブではジョブの値）
 </translation>
     </message>
     <message>
@@ -1578,14 +1584,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
     </message>
     <message>
-        <source>the panels of a facade are not made of a drawn part: leave out the panels or the drawing</source>
-        <translation>図面の部品では外壁のパネルを作れません: パネルか図面を外してください</translation>
-    </message>
-    <message>
-        <source>fixing holes are not laid on a drawn part: leave out --fixing</source>
-        <translation>図面の部品には固定穴を並べません: --fixing を外してください</translation>
-    </message>
-    <message>
         <source>%1: the bend line at line %2 of the drawing does not lie inside the part&apos;s outline</source>
         <translation>%1: 図面の %2 行目の曲げ線が部品の外形の内側にありません</translation>
     </message>
@@ -1789,6 +1787,14 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>the picture, laid over the sheet&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the sheet)</source>
         <translation>シートの幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch でシートに収めます)</translation>
+    </message>
+    <message>
+        <source>Fixing holes %1 mm in from the drawn outline come closer than %2 mm to its bend at X%3 Y%4</source>
+        <translation>図面の外形から %1 mm 内側の固定穴が X%3 Y%4 の曲げに %2 mm より近づきます</translation>
+    </message>
+    <message>
+        <source>No straight edge of the drawn outline has room for fixing holes %1 mm in from it</source>
+        <translation>図面の外形に %1 mm 内側へ固定穴を並べられる直線の辺がありません</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the module gives the page's script: one job at a time, and the language of the messages.
+// What the module gives the page's script: the batch command, and the catalogue of its messages.
 #include <emscripten/bind.h>
 
 #include "web/run.h"
 
 EMSCRIPTEN_BINDINGS(ombrelo) {
-    emscripten::function("runJob", &ombrelo::web::RunJob);
-    emscripten::function("setLanguage", &ombrelo::web::SetLanguage);
+    emscripten::function("runBatch", &ombrelo::web::RunBatchCommand);
+    emscripten::function("setCatalogue", &ombrelo::web::SetCatalogue);
 }

@@ -283,7 +283,7 @@ bool IsJobFilePlace(std::string_view place) {
 }
 
 bool IsWindowOptionKey(std::string_view key) {
-    for (std::string_view windowKey : {"Language", "Preview", "PreviewSize", "OutputFolder", "FitView"}) {
+    for (std::string_view windowKey : {"Language", "Preview", "PreviewSize", "PreviewMaximized", "PreviewSplit", "OutputFolder", "FitView"}) {
         if (ProfileNamesEqual(key, windowKey)) return true;
     }
     return false;

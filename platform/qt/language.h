@@ -8,12 +8,11 @@
 #include <QString>
 
 #include "engine/base/message.h"
+#include "platform/message_language.h"
 
 namespace ombrelo {
 
-// Our own messages in `language`: Japanese through ombrelo_ja.qm, English as written. Needs no
-// application object (the batch command has none).
-void InstallMessageLanguage(Language language);
+// InstallMessageLanguage (platform/message_language.h) takes the Japanese from ombrelo_ja.qm.
 
 // The whole window in `language`: our messages, the window's own texts and Qt's. Qt's Japanese
 // comes from qtbase_ja.qm in `qtTranslations` (Qt's translations folder unless a test names

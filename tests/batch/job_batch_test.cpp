@@ -193,6 +193,28 @@ TEST_F(JobBatchTest, AnOptionOnTheLineReplacesTheJobsValueWhole) {
     }
 }
 
+// The centre fields have no option of the dialog's outputs, only the job keeps them: given, kept
+// when the job is saved again, replaced by the option given with the job.
+TEST_F(JobBatchTest, TheCentreFieldsAreKeptInTheJob) {
+    auto centre = [&](const std::string& job) {
+        const nlohmann::json document = nlohmann::json::parse(ReadBytes(job));
+        return document["conditions"]["centerX"].get<std::string>() + " " + document["conditions"]["centerY"].get<std::string>();
+    };
+    const std::string first = dir.File("first.ombrelo"), second = dir.File("second.ombrelo"), third = dir.File("third.ombrelo");
+    ASSERT_EQ(Run({picture, "--width", "240", "--save-job", dir.File("plain.ombrelo")}).code, 0);
+    EXPECT_EQ(centre(dir.File("plain.ombrelo")), "0.0 0.0");
+    ASSERT_EQ(Run({picture, "--width", "240", "--centre-x", "12.5", "--centre-y", "-3", "--save-job", first}).code, 0);
+    EXPECT_EQ(centre(first), "12.5 -3");
+    ASSERT_EQ(Run({first, "--save-job", second}).code, 0);
+    EXPECT_EQ(centre(second), "12.5 -3");
+    ASSERT_EQ(Run({first, "--centre-y", "40", "--save-job", third}).code, 0);
+    EXPECT_EQ(centre(third), "12.5 40");
+    // The punch data does not depend on them.
+    ASSERT_EQ(Run({picture, "--width", "240", "-o", dir.File("a/out.nct")}).code, 0);
+    ASSERT_EQ(Run({first, "-o", dir.File("b/out.nct")}).code, 0);
+    EXPECT_EQ(ReadBytes(dir.File("a/out.nct")), ReadBytes(dir.File("b/out.nct")));
+}
+
 TEST_F(JobBatchTest, APictureMovedWithItsJobIsFoundByItsHashAndAChangedOneIsRefused) {
     const std::string job = dir.File("saved.ombrelo");
     ASSERT_EQ(Run({picture, "--width", "240", "-o", dir.File("a/out.nct"), "--save-job", job}).code, 0);

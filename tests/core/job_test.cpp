@@ -115,7 +115,7 @@ TEST(JobFile, SettingsTakenAndLaidOutReadTheSameWithoutTheWindowsKeys) {
     std::filesystem::create_directories(dir.Path() / "cfg/machines");
     std::filesystem::create_directories(dir.Path() / "cfg/posts");
     WriteBytes(dir.File("cfg/ombrelo.ini"),
-               "[WINDOW]\r\nTOP=1\r\n[OPTION]\r\nLanguage=ja\r\nPreview=1\r\nPreviewSize=900x700\r\nOrder=spread\r\n"
+               "[WINDOW]\r\nTOP=1\r\n[OPTION]\r\nLanguage=ja\r\nPreview=1\r\nPreviewSize=900x700\r\nPreviewMaximized=1\r\nPreviewSplit=520,140\r\nOrder=spread\r\n"
                "Machine=m1\r\nPost=p1\r\nBrightness=-5\r\n[DATA]\r\nPitch=4\r\nDelimiter= \r\n[DIE]\r\nD5=T1\r\n"
                "[KEEPOUT]\r\na=rect 1 1 2 2\r\na=circle 5 5 1\r\n[PART]\r\nName=x\r\n");
     WriteBytes(dir.File("cfg/machines/m1.ini"), "[MACHINE]\r\nName=M\r\n");

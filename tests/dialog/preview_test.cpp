@@ -96,9 +96,10 @@ TEST_F(PreviewTest, TheToggleGrowsTheDialogToTheRightAndBack) {
     f.Button_Detail->click();
     EXPECT_TRUE(f.PreviewOpen());
     EXPECT_EQ(f.Button_Detail->text(), U("<< 詳細(&D)"));
-    EXPECT_EQ(f.height(), 399);
+    // As high as the form at least, and as the report and the options ask for.
+    EXPECT_GE(f.height(), 399);
     EXPECT_GT(f.width(), 282 + 600);
-    EXPECT_EQ(f.minimumSize(), f.size());
+    EXPECT_EQ(f.minimumSize(), QSize(f.width(), 399));
     EXPECT_GT(f.maximumSize().width(), 4000);
     EXPECT_TRUE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(f.pos(), QPoint(50, 60));
@@ -154,6 +155,7 @@ TEST_F(PreviewTest, OkRemembersWhetherThePreviewWasOpen) {
 
 TEST_F(PreviewTest, TheSizeGivenToTheOpenDialogIsKeptAtOk) {
     TSpanForm& f = Opened();
+    const QSize defaultSize = f.size();
     f.resize(1500, 800);
     QApplication::processEvents();
     f.Button1Click();
@@ -161,11 +163,11 @@ TEST_F(PreviewTest, TheSizeGivenToTheOpenDialogIsKeptAtOk) {
     form.reset();
     TSpanForm& next = Create();
     EXPECT_EQ(next.size(), QSize(1500, 800));
-    // A kept size below the least one, or one that does not read, opens at the least.
+    // A kept size below the least one opens at the least; one that does not read at the default.
     for (const char* kept : {"300x200", "wide", "1500x"}) {
         form.reset();
         IniFile->WriteString("OPTION", "PreviewSize", kept);
-        EXPECT_EQ(Create().size(), QSize(1142, 399)) << kept;
+        EXPECT_EQ(Create().size(), std::string(kept) == "300x200" ? QSize(1142, 399) : defaultSize) << kept;
     }
 }
 

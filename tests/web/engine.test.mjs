@@ -5,7 +5,7 @@
 // OMBRELO_WEB the web build.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,7 +17,8 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const build = path.resolve(root, process.env.OMBRELO_BUILD || 'build');
 const web = path.resolve(root, process.env.OMBRELO_WEB || 'build-web');
 const batch = path.join(build, 'bin', 'ombrelo-batch');
-const { runJob } = require(path.join(web, 'job.js'));
+const { runJob, argumentsOf, filesOf, folders, answerOf } = require(path.join(web, 'job.js'));
+const { readPng, largestDifference } = await import('./png.mjs');
 const factory = require(path.join(web, 'ombrelo.js'));
 // Node's fetch takes no file path: the module is handed its bytes.
 const Module = await factory({ wasmBinary: fs.readFileSync(path.join(web, 'ombrelo.wasm')) });
@@ -75,126 +76,104 @@ const cases = [
     dies: ['D2.0=T1', 'D4.0=T2', 'D6.0=T3', 'D8.0=T4'] },
 ];
 
-function nativeRun(c, dir) {
-  fs.mkdirSync(path.join(dir, 'machines'));
-  fs.mkdirSync(path.join(dir, 'posts'));
-  fs.mkdirSync(path.join(dir, 'out'));
-  fs.writeFileSync(path.join(dir, 'ombrelo.ini'), c.settings);
-  fs.copyFileSync(path.join(samples, 'start.nct'), path.join(dir, 'start.nct'));
-  fs.copyFileSync(path.join(samples, 'stop.nct'), path.join(dir, 'stop.nct'));
-  for (const [name, bytes] of Object.entries(c.machines || {})) fs.writeFileSync(path.join(dir, 'machines', name + '.ini'), bytes);
-  for (const [name, bytes] of Object.entries(c.posts || {})) fs.writeFileSync(path.join(dir, 'posts', name + '.post'), bytes);
-  const picture = c.picture || { name: 'umbrella.jpg', bytes: umbrella };
-  fs.writeFileSync(path.join(dir, picture.name), picture.bytes);
-  const args = ['--settings', path.join(dir, 'ombrelo.ini'), '--fragments', dir, '--lang', 'en'];
-  if (c.output) args.push('-o', path.join(dir, 'out', c.output));
-  if (c.width) args.push('--width', c.width);
-  if (c.height) args.push('--height', c.height);
-  if (c.pitch) args.push('--pitch', c.pitch);
-  if (c.honeycomb) args.push('--honeycomb');
-  for (const die of c.dies || []) args.push('--die', die);
-  if (c.report) args.push('--report', c.report);
-  // The picture by its name alone, as the page names it (the layout of a façade quotes it).
-  args.push(picture.name);
-  const report = execFileSync(batch, args, { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+const start = fs.readFileSync(path.join(samples, 'start.nct'));
+const stop = fs.readFileSync(path.join(samples, 'stop.nct'));
+const withDefaults = (c) => ({ picture: { name: 'umbrella.jpg', bytes: umbrella }, start, stop, ...c });
+
+// The native batch command on the same folder and arguments: the job laid out in `dir`, run there.
+function nativeRun(job, dir) {
+  for (const name of folders) fs.mkdirSync(path.join(dir, name), { recursive: true });
+  for (const [name, bytes] of filesOf(job)) fs.writeFileSync(path.join(dir, name), bytes);
+  const run = spawnSync(batch, argumentsOf(job), { cwd: dir, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+  const answer = answerOf({ code: run.status, out: run.stdout.toString('utf8'), err: run.stderr.toString('utf8') });
   const files = fs.readdirSync(path.join(dir, 'out')).sort().map((name) => ({ name, bytes: fs.readFileSync(path.join(dir, 'out', name)) }));
-  return { report: report.toString('utf8').split(dir + '/').join(''), files };
+  const previewFile = path.join(dir, 'preview.png');
+  const preview = job.preview && fs.existsSync(previewFile) ? readPng(fs.readFileSync(previewFile)) : null;
+  return { answer, files, preview };
+}
+
+// Both, in the same folder (the module's own file system holds its copy): every file, the report,
+// the warnings and the error the same.
+function bothRun(c) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-web-'));
+  try {
+    const job = withDefaults(c);
+    const native = nativeRun(job, dir);
+    const mine = runJob(Module, job, dir);
+    return { native, mine };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function assertSame(native, mine) {
+  assert.deepEqual(mine.answer, native.answer);
+  assert.deepEqual(mine.files.map((f) => f.name), native.files.map((f) => f.name));
+  for (const file of native.files) {
+    const ours = mine.files.find((f) => f.name === file.name);
+    assert.ok(Buffer.from(ours.bytes).equals(file.bytes), `${file.name} differs from the batch command's`);
+  }
 }
 
 for (const c of cases) {
   test(c.name, () => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-web-'));
-    try {
-      const native = nativeRun(c, dir);
-      const picture = c.picture || { name: 'umbrella.jpg', bytes: umbrella };
-      const start = fs.readFileSync(path.join(samples, 'start.nct'));
-      const stop = fs.readFileSync(path.join(samples, 'stop.nct'));
-      const { answer, files } = runJob(Module, { ...c, picture, start, stop });
-      assert.equal(answer.error, undefined);
-      assert.equal(answer.ok, true);
-      assert.deepEqual(files.map((f) => f.name).sort(), native.files.map((f) => f.name));
-      for (const file of native.files) {
-        const mine = files.find((f) => f.name === file.name);
-        assert.ok(Buffer.from(mine.bytes).equals(file.bytes), `${file.name} differs from the batch command's`);
-      }
-      assert.equal(answer.report, native.report);
-      if (c.output) assert.ok(native.files.length > 0);
-    } finally {
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
+    const { native, mine } = bothRun(c);
+    assert.equal(native.answer.error, undefined);
+    assert.equal(native.answer.ok, true);
+    if (c.output) assert.ok(native.files.length > 0);
+    assertSame(native, mine);
   });
 }
 
 test('a damaged picture and a bad profile give the batch command\'s messages', () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-web-'));
-  try {
-    const bad = [
-      { picture: { name: 'cut.jpg', bytes: umbrella.subarray(0, 4000) }, settings: '', expected: 'cut.jpg: the JPEG file is cut short' },
-      { picture: { name: 'not.bmp', bytes: Buffer.from('GIF89a, not a bitmap') }, settings: '', expected: 'not.bmp: not a BMP file' },
-      { picture: { name: 'umbrella.jpg', bytes: umbrella }, settings: '[OPTION]\r\nMachine=missing\r\n' },
-      { picture: { name: 'umbrella.jpg', bytes: umbrella }, settings: '[OPTION]\r\nPost=broken\r\n',
-        posts: { broken: Buffer.from('[settings]\r\nDecimals=banana\r\n[hit]\r\n{nonsense}\r\n') } },
-    ];
-    for (const c of bad) {
-      let nativeMessage = '';
-      try {
-        nativeRun({ ...c, output: 'out.nct', width: '500', pitch: '10', dies: ['D5.0=T50'] }, fs.mkdtempSync(path.join(dir, 'run-')));
-      } catch (e) {
-        nativeMessage = e.stderr.toString('utf8').trim().split('\n').pop().replace(/^ombrelo-batch: /, '');
-      }
-      assert.notEqual(nativeMessage, '');
-      const { answer } = runJob(Module, { ...c, output: 'out.nct', width: '500', pitch: '10', dies: ['D5.0=T50'] });
-      assert.equal(answer.ok, false);
-      assert.equal(answer.error, nativeMessage.split(dir + '/').join('').replace(/run-[^/]+\//g, ''));
-      if (c.expected) assert.equal(answer.error, c.expected);
-    }
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+  const bad = [
+    { picture: { name: 'cut.jpg', bytes: umbrella.subarray(0, 4000) }, settings: '', expected: 'cut.jpg: the JPEG file is cut short' },
+    { picture: { name: 'not.bmp', bytes: Buffer.from('GIF89a, not a bitmap') }, settings: '', expected: 'not.bmp: not a BMP file' },
+    { settings: '[OPTION]\r\nMachine=missing\r\n' },
+    { settings: '[OPTION]\r\nPost=broken\r\n', posts: { broken: Buffer.from('[settings]\r\nDecimals=banana\r\n[hit]\r\n{nonsense}\r\n') } },
+    { settings: '', jobFile: { name: 'broken.ombrelo', bytes: Buffer.from('{"format": "something else"}') } },
+  ];
+  for (const c of bad) {
+    const { native, mine } = bothRun({ ...c, output: 'out.nct', width: '500', pitch: '10', dies: ['D5.0=T50'] });
+    assert.equal(native.answer.ok, false);
+    assert.notEqual(native.answer.error, '');
+    assertSame(native, mine);
+    if (c.expected) assert.equal(mine.answer.error, c.expected);
   }
 });
 
 test('messages in Japanese from the catalogue', () => {
   const catalogue = fs.readFileSync(path.join(web, 'messages-ja.json'), 'utf8');
-  Module.setLanguage('ja', catalogue);
-  try {
-    const { answer } = runJob(Module, { picture: { name: 'cut.jpg', bytes: umbrella.subarray(0, 4000) }, settings: '', output: 'out.nct' });
-    assert.equal(answer.error, 'cut.jpg: ' + JSON.parse(catalogue)['the JPEG file is cut short']);
-    assert.match(answer.error, /JPEG/);
-    assert.notEqual(JSON.parse(catalogue)['the JPEG file is cut short'], undefined);
-  } finally {
-    Module.setLanguage('en', '');
-  }
+  Module.setCatalogue(catalogue);
+  const { native, mine } = bothRun({ picture: { name: 'cut.jpg', bytes: umbrella.subarray(0, 4000) }, settings: '', output: 'out.nct', lang: 'ja' });
+  assert.equal(mine.answer.error, 'cut.jpg: ' + JSON.parse(catalogue)['the JPEG file is cut short']);
+  assert.notEqual(JSON.parse(catalogue)['the JPEG file is cut short'], undefined);
+  assertSame(native, mine);
 });
 
-test('the preview: the pixels of ombrelo-batch --preview for the same sheet and view', async () => {
-  const { readPng, largestDifference } = await import('./png.mjs');
+// The sheet as ombrelo-batch --preview draws it, the lines over it too: the margin, keep-out zones,
+// the press's clamps, dead zones and reach, a façade's panels with their joints and ids, a part.
+test('the preview: the pixels of ombrelo-batch --preview for the same sheet and view', () => {
   const views = [
     { name: 'honeycomb, small holes', width: '1500', height: '1000', pitch: '10', honeycomb: true, dies: ['D5.0=T50', 'D8.0=T51'], size: [800, 600] },
     { name: 'holes under a pixel', width: '3000', height: '1500', pitch: '1.5', dies: ['D0.8=T1', 'D1.2=T2'], size: [640, 480] },
     { name: 'square dies, backlit', width: '600', height: '400', pitch: '20', dies: ['SQ6=T1', 'RE5x12=T2', 'OB6x14=T3'], size: [900, 700],
       backlit: true },
+    { name: 'holes larger than a stamp', width: '300', height: '200', pitch: '40', dies: ['D20=T1', 'OB12x30=T2'], size: [1200, 800] },
+    { name: 'margin, keep-out zones and a press', width: '1400', height: '1000', pitch: '15', dies: ['D5.0=T50', 'D9.0=T51'], size: [900, 700],
+      settings: '[OPTION]\r\nMargin=40\r\nKeepOutClear=5\r\nMachine=small\r\nAllowPartial=1\r\n[KEEPOUT]\r\nrect 100 100 200 150\r\ncircle 900 600 80\r\n',
+      machines: { small } },
+    { name: 'a façade of panels, backlit', width: '1400', height: '1000', pitch: '15', dies: ['D5.0=T50', 'D9.0=T51'], size: [900, 700], backlit: true,
+      settings: '[OPTION]\r\nPanels=3x2\r\nJoint=20\r\nFixing=D9.0=T20\r\n[KEEPOUT]\r\nrect 100 100 200 150\r\n' },
+    { name: 'a cassette', pitch: '12', dies: ['D6.0=T50'], size: [900, 700],
+      settings: '[PART]\r\nForm=cassette\r\nFace=600x400\r\nFlange=30\r\nRelief=round:8\r\n' },
   ];
   for (const v of views) {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-web-'));
-    try {
-      const c = { ...v, settings: '', output: '' };
-      fs.writeFileSync(path.join(dir, 'ombrelo.ini'), '');
-      fs.writeFileSync(path.join(dir, 'umbrella.jpg'), umbrella);
-      const args = ['--settings', path.join(dir, 'ombrelo.ini'), '--fragments', samples, '--preview', path.join(dir, 'p.png'),
-        '--preview-size', `${v.size[0]}x${v.size[1]}`, '--width', v.width, '--height', v.height, '--pitch', v.pitch];
-      if (v.honeycomb) args.push('--honeycomb');
-      if (v.backlit) args.push('--backlit');
-      for (const die of v.dies) args.push('--die', die);
-      execFileSync(batch, [...args, 'umbrella.jpg'], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-      const desktop = readPng(fs.readFileSync(path.join(dir, 'p.png')));
-      const start = fs.readFileSync(path.join(samples, 'start.nct'));
-      const { answer, preview } = runJob(Module, { ...c, picture: { name: 'umbrella.jpg', bytes: umbrella }, start, stop: start,
-        preview: { width: v.size[0], height: v.size[1], backlit: !!v.backlit } });
-      assert.equal(answer.ok, true, answer.error);
-      const mine = { width: preview.width, height: preview.height, rgba: preview.rgba };
-      assert.ok(largestDifference(mine, desktop) <= 1, `${v.name}: the preview differs from the desktop's by ${largestDifference(mine, desktop)}`);
-    } finally {
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
+    const { native, mine } = bothRun({ settings: '', ...v, output: '', preview: { width: v.size[0], height: v.size[1], backlit: !!v.backlit } });
+    assert.equal(native.answer.ok, true, `${v.name}: ${native.answer.error}`);
+    assertSame(native, mine);
+    assert.ok(native.preview && mine.preview, v.name);
+    const difference = largestDifference(mine.preview, native.preview);
+    assert.ok(difference <= 1, `${v.name}: the preview differs from the desktop's by ${difference}`);
   }
 });

@@ -127,7 +127,7 @@
       posts: state.files.post ? { page: state.files.post.bytes } : {},
       output, width: $('width').value.trim(), height: $('height').value.trim(), centerX: $('centerX').value.trim(),
       centerY: $('centerY').value.trim(), pitch: $('pitch').value.trim(), honeycomb: $('layout').value === 'honeycomb',
-      dies: state.dies, report,
+      dies: state.dies, report, lang: state.lang,
     };
   }
 
@@ -159,7 +159,7 @@
     if (pending) cancel(true);
     pending = { id: ++serial, done };
     working(true);
-    worker.postMessage({ id: pending.id, job: theJob, lang: state.lang, catalogue: state.catalogue });
+    worker.postMessage({ id: pending.id, job: theJob, catalogue: state.catalogue });
   }
   function cancel(quiet) {
     if (!pending) return;

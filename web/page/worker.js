@@ -4,15 +4,15 @@
 importScripts('ombrelo.js', 'job.js');
 
 const ready = OmbreloModule();
-let language = '';
+let catalogued = false;
 
 self.onmessage = async (event) => {
-  const { id, job, lang, catalogue } = event.data;
+  const { id, job, catalogue } = event.data;
   try {
     const Module = await ready;
-    if (lang !== language) {
-      Module.setLanguage(lang, catalogue || '');
-      language = lang;
+    if (!catalogued && catalogue) {
+      Module.setCatalogue(catalogue);
+      catalogued = true;
     }
     const started = performance.now();
     const result = OmbreloJob.runJob(Module, job);
