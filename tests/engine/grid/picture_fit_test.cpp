@@ -158,7 +158,9 @@ TEST(PictureFit, DiffusionPunchesNothingInTheBandsBesideAFittedPicture) {
                     for (std::int32_t col = 0; col < grid.columns; ++col) {
                         const HolePoint p = grid.Point(r, col);
                         const bool on = p.X >= c.frame.left && p.X < right && p.Y >= c.frame.top && p.Y < bottom;
-                        if (!on) ASSERT_EQ(p.Level, 0) << c.name << " " << DiffusionMethodName(method) << " (" << p.X << ", " << p.Y << ")";
+                        if (!on) {
+                            ASSERT_EQ(p.Level, 0) << c.name << " " << DiffusionMethodName(method) << " (" << p.X << ", " << p.Y << ")";
+                        }
                         inside += p.Level > 0;
                     }
                 for (std::int32_t n : grid.counts) counted += n;
