@@ -3,6 +3,7 @@
 #include "dialog/fit_bar.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,16 +131,24 @@ void CropFrame::mouseMoveEvent(QMouseEvent* event) {
 
 void CropFrame::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
-FitBar::FitBar(QWidget* parent) : QWidget(parent) {
+FitBar::FitBar(QWidget* view) : QWidget(view) {
     setObjectName(QStringLiteral("FitBar"));
+    // The window's colour, a little of the sheet showing through.
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    QColor window = shade.color(QPalette::Window);
+    window.setAlpha(235);
+    shade.setColor(QPalette::Window, window);
+    setPalette(shade);
+    if (view) view->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(6);
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
     Notice = new QLabel(this);
     Notice->setObjectName(QStringLiteral("FitNotice"));
-    Notice->setWordWrap(true);
+    Notice->setWordWrap(false);
     column->addWidget(Notice);
     auto* choices = new QHBoxLayout;
     choices->setSpacing(4);
@@ -213,6 +222,23 @@ void FitBar::Show(const Picture* picture, const PreviewSheet* sheet) {
     Frame->setVisible(fit.mode == FitMode::Crop);
     Frame->Set(picture, surface.width, surface.height, fit);
     show();
+    Place();
+}
+
+bool FitBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) Place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FitBar::Place() {
+    QWidget* view = parentWidget();
+    if (!view) return;
+    // At the view's bottom-left corner, no wider than it needs: the sheet stays in sight beside it.
+    const QSize wanted = sizeHint();
+    const int width = std::min(view->width(), wanted.width());
+    const int height = std::min(view->height(), std::max(wanted.height(), heightForWidth(width)));
+    setGeometry(0, view->height() - height, width, height);
+    raise();
 }
 
 }  // namespace ombrelo

@@ -55,11 +55,13 @@ private:
     PictureFit dragStart_;
 };
 
+// Laid over the foot of the view it is made in, so that the dialog's layout and least size stay
+// as they were.
 class FitBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FitBar(QWidget* parent = nullptr);
+    explicit FitBar(QWidget* view);
     // The sheet just made of `picture`; hidden without one, or when the shapes agree.
     void Show(const Picture* picture, const PreviewSheet* sheet);
 
@@ -72,6 +74,12 @@ public:
 signals:
     void FitChosen(FitMode mode);
     void CropMoved(double x, double y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();  // across the foot of the view, as high as it needs
 };
 
 }  // namespace ombrelo

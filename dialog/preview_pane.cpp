@@ -75,8 +75,7 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     View = new SheetView(this);
     View->setMinimumSize(300, 300);
     left->addWidget(View, 1);
-    Fit = new FitBar(this);
-    left->addWidget(Fit);
+    Fit = new FitBar(View);
     HoleLine = new QLabel(this);
     HoleLine->setObjectName(QStringLiteral("HoleLine"));
     HoleLine->setMinimumHeight(fontMetrics().height() + 2);
