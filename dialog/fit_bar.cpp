@@ -3,6 +3,7 @@
 #include "dialog/fit_bar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -31,6 +32,7 @@ CropFrame::CropFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CropFrame"));
     setToolTip(texts::Tr(texts::CropFrameTip));
     setCursor(Qt::SizeAllCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(FrameBox + 8, FrameBox * 3 / 4 + 8);
 }
 
@@ -130,6 +132,26 @@ void CropFrame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CropFrame::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+void CropFrame::keyPressEvent(QKeyEvent* event) {
+    // The arrows move the frame a twentieth of its room, as a drag would.
+    const double step = 0.05;
+    PictureFit fit = fit_;
+    switch (event->key()) {
+    case Qt::Key_Left: fit.cropX -= step; break;
+    case Qt::Key_Right: fit.cropX += step; break;
+    case Qt::Key_Up: fit.cropY -= step; break;
+    case Qt::Key_Down: fit.cropY += step; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    fit.cropX = std::clamp(fit.cropX, 0.0, 1.0);
+    fit.cropY = std::clamp(fit.cropY, 0.0, 1.0);
+    event->accept();
+    if (fit == fit_) return;
+    fit_ = fit;
+    update();
+    emit Moved(fit.cropX, fit.cropY);
+}
 
 FitBar::FitBar(QWidget* view) : QWidget(view) {
     setObjectName(QStringLiteral("FitBar"));

@@ -949,8 +949,8 @@ NRC %2, αw %3, %4</translation>
         <translation>The picture and the %1 differ in shape</translation>
     </message>
     <message>
-        <source>枠をドラッグして切り抜く所を決める</source>
-        <translation>Drag the frame to choose the part that is punched</translation>
+        <source>枠をドラッグするか矢印キーで動かして、切り抜く所を決める</source>
+        <translation>Drag the frame, or move it with the arrow keys, to choose the part that is punched</translation>
     </message>
     <message>
         <source>最短順を計算中…（近い順の経路を表示）</source>

@@ -755,10 +755,16 @@ TEST_F(PreviewTest, TheFitBarOffersTheChoiceAndTheCropsFrameIsDragged) {
     for (std::int32_t r = 0; r < shown.rows; ++r)
         for (std::int32_t c = 0; c < shown.columns; ++c) ASSERT_EQ(shown.Point(r, c).Level, uncut.Point(r, c).Level) << r << "," << c;
 
+    // The arrows move it too, a twentieth of the room a key.
+    QTest::keyClick(bar.Frame, Qt::Key_Right);
+    QTest::keyClick(bar.Frame, Qt::Key_Up);  // at the top already
+    EXPECT_EQ(f.Preview->Options->Options().fit.cropX, 0.55);
+    EXPECT_EQ(f.Preview->Options->Options().fit.cropY, 0.0);
+
     f.Button1->click();
     const std::string stored = ReadBytes(iniPath);
     EXPECT_NE(stored.find("\nFit=crop\n"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("\nCropX=50\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\nCropX=55\n"), std::string::npos) << stored;
     EXPECT_NE(stored.find("\nCropY=0\n"), std::string::npos) << stored;
 }
 
