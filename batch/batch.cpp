@@ -36,6 +36,7 @@
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/write/post_cut.h"
 #include "core/sheet/sheet.h"
 #include "platform/message_language.h"
@@ -1223,6 +1224,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.thickness = postOptions.thickness;
     sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
     sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
+    // Punch data that cannot write a reposition leaves the holes under the clamps out, and says so.
+    sheet.clampZone = kind != OutputKind::PunchData || (post && post->Has(PostSection::Reposition));
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
@@ -1307,15 +1310,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                          {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(conditions.Dies[*k]))}));
         // A material's rules, in multiples of the sheet's thickness, as strict as the analysis's.
         AnalysisOptions tuneAnalysis = analysis;
-        if (sheet.material.material) {
-            const MaterialProfile& material = *sheet.material.material;
-            const double t = postOptions.thickness;
-            if (!(t > 0.0) && (material.MinHoleRatio > 0.0 || material.MinWebRatio > 0.0))
-                throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
-            tuneAnalysis.minHole = std::max(tuneAnalysis.minHole, material.MinHoleRatio * t);
-            tuneAnalysis.minWeb = std::max(tuneAnalysis.minWeb, material.MinWebRatio * t);
-            rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, material.MaxOpenArea);
-        }
+        if (!AddMaterialTuneRules(sheet, tuneAnalysis, rules))
+            throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
         // Each candidate's grid as the outputs would make it.
         const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
             SheetOptions options = sheet;
@@ -1354,6 +1350,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
+                for (const std::string& message :
+                     ClampOverHolesMessages(ClampsOverPunchedHoles(panel.grid, panel.conditions, *machine, panel.zones)))
+                    err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
             }
         }
         if (kind == OutputKind::PunchData && machine && !post) {
@@ -1364,9 +1363,17 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) {
             // Each panel's program through the post, its repositions with it.
             PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
+            std::vector<PostProgramFacts> facts;
             WritePanelPostFiles(output, facade.panels, *post, values, machine,
                                 {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
-                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}});
+                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
+                                &facts);
+            // What the post did to a panel's program is told, and said in that panel's report.
+            for (std::size_t i = 0; i < facts.size() && i < facade.panels.size(); ++i) {
+                PanelSheet& panel = facade.panels[i];
+                if (const std::string note = PostProgramNote(*post, facts[i]); !note.empty()) err << Line(panel.place.Id() + ": " + note);
+                if (std::optional<SheetWarning> warning = PostProgramWarning(*post, facts[i])) panel.report.warnings.push_back(std::move(*warning));
+            }
         } else if (kind != OutputKind::ReportOnly) {
             // Each panel is a sheet of its own to the writer the output's extension chooses.
             OutputWriter writer;
@@ -1443,13 +1450,17 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
+        for (const std::string& message : ClampOverHolesMessages(ClampsOverPunchedHoles(grid, conditions, *machine, zones)))
+            err << Line(Cp932ToUtf8(message));
     }
+    std::optional<SheetWarning> postWarning;  // what the post did to the program, for the report
     if (kind == OutputKind::PunchData && post) {
         const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
         PostProgramFacts facts;
         WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr, &facts);
         if (const std::string note = PostProgramNote(*post, facts); !note.empty()) err << Line(note);
+        postWarning = PostProgramWarning(*post, facts);
     } else if (kind == OutputKind::PunchData) {
         if (machine) RefuseRepositions(zones, *machine);
         std::string start;
@@ -1502,6 +1513,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         AddMaterialFigures(report, grid, conditions, sheet);
+        if (postWarning) report.warnings.push_back(*postWarning);
         if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);

@@ -886,14 +886,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
     <message>
-        <source>a line of [cut] needs start=, end=, on= or off= before it; left out</source>
-        <translation>[cut] の行には start=、end=、on=、off= のいずれかが必要です。この行は使いません</translation>
-    </message>
-    <message>
-        <source>unknown key %1 in [cut] (start, end, on or off); left out</source>
-        <translation>[cut] の不明なキー %1 です (start、end、on、off)。この行は使いません</translation>
-    </message>
-    <message>
         <source>%1= without a line; left out</source>
         <translation>%1= の後に行がありません。この行は使いません</translation>
     </message>
@@ -1743,6 +1735,50 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>the BMP file is coded in a way this program does not read in the browser</source>
         <translation>この BMP ファイルの符号化方式はブラウザーでは読めません</translation>
+    </message>
+    <message>
+        <source>a park position needs both ParkX and ParkY</source>
+        <translation>退避位置には ParkX と ParkY の両方が要ります</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2 (TravelX)</source>
+        <translation>%1 から %2 (TravelX) までの数ではありません</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2 (TravelY)</source>
+        <translation>%1 から %2 (TravelY) までの数ではありません</translation>
+    </message>
+    <message>
+        <source>the fixing hole at X%1 Y%2 lies where no zone of the press punches it clear of its clamps, and no place along its edge does within the fixing holes&apos; spacing of %3 mm (FixingSpacing): nothing is written</source>
+        <translation>X%1 Y%2 の固定穴はクランプに当たらずに抜けるゾーンがなく、固定穴の間隔 %3 mm (FixingSpacing) の内で辺に沿って抜ける所もありません: 何も書きません</translation>
+    </message>
+    <message>
+        <source>the fixing hole at X%1 Y%2 lies in a keep-out zone, and no place along its edge is clear within the fixing holes&apos; spacing of %3 mm (FixingSpacing): nothing is written</source>
+        <translation>X%1 Y%2 の固定穴は禁止区域の中にあり、固定穴の間隔 %3 mm (FixingSpacing) の内で辺に沿って空いた所もありません: 何も書きません</translation>
+    </message>
+    <message>
+        <source>zone %1: the clamp at X%2 grips over %3 holes already punched</source>
+        <translation>ゾーン %1: X%2 のクランプが抜き済みの穴 %3 個の上をつかみます</translation>
+    </message>
+    <message>
+        <source>zone %1: after the reposition the punch stands at X%2, outside the table&apos;s reach (0 to %3 mm): a park position (ParkX, ParkY) takes it back first</source>
+        <translation>ゾーン %1: 持ち替えの後、パンチはテーブルの届く範囲 (0 から %3 mm) の外の X%2 にあります: 退避位置 (ParkX、ParkY) を設けると先にそこへ戻します</translation>
+    </message>
+    <message>
+        <source>The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) before each reposition.</source>
+        <translation>ポスト %1 には [move] がありませんが、機械 %2 は持ち替えのたびにパンチを退避位置 (ParkX、ParkY) へ動かします。</translation>
+    </message>
+    <message>
+        <source>a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out</source>
+        <translation>[cut] の行には start=、end=、on=、off=、pierce_height=、cut_height= のいずれかが必要です。この行は使いません</translation>
+    </message>
+    <message>
+        <source>unknown key %1 in [cut] (start, end, on, off, pierce_height or cut_height); left out</source>
+        <translation>[cut] の不明なキー %1 です (start、end、on、off、pierce_height、cut_height)。この行は使いません</translation>
+    </message>
+    <message>
+        <source>{%1} has a value only in pierce_height= and cut_height=; left out</source>
+        <translation>{%1} は pierce_height= と cut_height= の行でだけ値を持ちます。この行は使いません</translation>
     </message>
     <message>
         <source>the post %1 writes neither {header} nor {note}: its program does not say that the part&apos;s outline is left to the contour tools</source>

@@ -21,6 +21,7 @@
 #include "engine/grid/picture_adjust.h"
 #include "engine/report/left_out.h"
 #include "engine/report/sheet_report.h"
+#include "engine/report/tuner.h"
 #include "engine/press/zoning.h"
 #include "platform/profile.h"
 
@@ -35,6 +36,9 @@ struct SheetOptions {
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
     bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
+    // With a press, the holes under its clamps may take a further zone (PlanZones): not for an
+    // output that cannot write a reposition (the classic punch data, a post without [reposition]).
+    bool clampZone = true;
     double thickness = 0.0;          // mm, [OPTION] Thickness: the material's rules and the punch force go by it; 0: not given
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
@@ -85,6 +89,11 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 // MinWebRatio and MinEdgeRatio times the thickness take the place of MinHole, MinWeb and the edge
 // where larger.
 AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOptions& options);
+// The tuner's rules with the material's, with a material profile: its MinHoleRatio and
+// MinWebRatio times the thickness raise the analysis's smallest hole and web, and its MaxOpenArea
+// caps the open area of every 100 x 100 mm cell. False, and nothing changed, when the material
+// has such ratios and no thickness is given: a tuner must not pass over them.
+bool AddMaterialTuneRules(const SheetOptions& options, AnalysisOptions& analysis, TuneRules& rules);
 // The force that punches one hole of the shape, kN: its outline's length x the thickness x the
 // material's ShearStrength x 1.2; nullopt without a size, a shear strength or a thickness.
 std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options);

@@ -267,21 +267,20 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_EQ(std::to_string(test::ReadGcode(refused).holes.size()), punch.substr(count, punch.find(' ', count) - count));
 }
 
-// With a press, a fixing hole on a clamp is left out of the press's outputs (the punch data, the
-// classic DXF) and named on stderr; the others are punched as without one. A cutter's outputs
-// (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole, nothing named.
-TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed) {
+// With a press, a fixing hole on a clamp is moved along its edge clear of it in the press's
+// outputs (the punch data, the classic DXF), the others punched as without one. A cutter's outputs
+// (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole where it was laid out.
+TEST_F(BatchPanelsTest, FixingHolesOnAClampAreMovedClearOfItForThePressesOutputs) {
     std::filesystem::create_directory(dir.Path() / "bin/machines");
-    // The clamp grips the sheet (5 .. 85) and keeps 45 -/+ 50 clear: the corner's fixing hole strikes it.
+    // The clamp grips the sheet (5 .. 85) and keeps 45 -/+ 50 clear, to 50 up: the corner's fixing
+    // hole strikes it and goes up the left edge to Y 53 (41 mm; along the bottom it would be 86).
     WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=45\n");
     const std::vector<std::string> args = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D6=T20",
                                            "--fixing-inset", "12", "--machine", "press"};
-    const std::string named = "ombrelo-batch: fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone "
-                              "that reaches it\n";
     struct Case {
         const char* name;
         bool dies;         // --dxf-holes dies
-        bool forThePress;  // the clamps' hole left out and named
+        bool forThePress;  // the clamps' holes left out and said
     } cases[] = {{"out.nct", false, true}, {"levels.dxf", false, true}, {"out.dxf", true, false}, {"out.svg", false, false},
                  {"out.gcode", false, false}};
     for (const Case& c : cases) {
@@ -294,13 +293,12 @@ TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed
             EXPECT_EQ(err, "") << c.name;
             continue;
         }
-        // The perforation's holes on the clamp are said before the fixing hole.
-        const std::string clamp = " holes left out: under the press's clamps\n";
-        EXPECT_TRUE(err.starts_with("ombrelo-batch: ") && err.find(clamp) != std::string::npos &&
-                    err.substr(err.find(clamp) + clamp.size()) == named)
+        // The perforation's holes on the clamp are said; no fixing hole is left out.
+        EXPECT_TRUE(err.starts_with("ombrelo-batch: ") && err.ends_with(" holes left out: under the press's clamps\n") &&
+                    err.find('\n') + 1 == err.size())
             << c.name << ": " << err;
     }
-    EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
+    EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X12.0Y53.0T20\nX188.0Y12.0\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
     std::size_t fixing = 0;
     for (const test::DxfEntity& e : test::ReadDxf(ReadBytes(dir.File("out.dxf"))).entities) fixing += e.layer == "FIX_T20_D6";
