@@ -1789,6 +1789,42 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1: 閉じた外形がありません: 部品には閉じた外形 (閉じたポリライン、円、楕円、スプライン、または端と端をつないだ線と円弧。OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
     </message>
     <message>
+        <source>A sheet or a facade of another shape than the picture&apos;s (default: [OPTION] Fit, CropX, CropY):
+  --fit MODE          crop: the picture covers it, the rest cut away; fit: the whole picture,
+                      unpunched bands beside it; stretch: each side to the sheet&apos;s. Without,
+                      the picture at the sheet&apos;s width, and what falls below it said
+  --crop X,Y          with crop, where the sheet lies on the picture: 0 to 100 percent of the
+                      room across and down, 0 at the left and top edges (default 50,50)
+</source>
+        <translation>画像と形の違うシートや外壁 (既定値: [OPTION] の Fit、CropX、CropY):
+  --fit MODE          crop: 画像でおおい、はみ出しは切り捨てます。fit: 画像全体を収め、横の帯は
+                      打ち抜きません。stretch: 縦横それぞれシートに合わせます。指定がなければ
+                      画像をシートの幅に合わせ、下にはみ出す分を知らせます
+  --crop X,Y          crop で、画像のどこにシートを置くか: 左右と上下の余裕の 0 から 100 %、
+                      0 が左端と上端 (既定値 50,50)
+</translation>
+    </message>
+    <message>
+        <source>--fit needs crop, fit or stretch: %1</source>
+        <translation>--fit には crop、fit、stretch のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>--crop needs X,Y, each 0 to 100: %1</source>
+        <translation>--crop には X,Y (それぞれ 0 から 100) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the facade&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the facade)</source>
+        <translation>外壁の幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch で外壁に収めます)</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the part&apos;s face at its width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the face)</source>
+        <translation>部品の面の幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch で面に収めます)</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the sheet&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the sheet)</source>
+        <translation>シートの幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch でシートに収めます)</translation>
+    </message>
+    <message>
         <source>Fixing holes %1 mm in from the drawn outline come closer than %2 mm to its bend at X%3 Y%4</source>
         <translation>図面の外形から %1 mm 内側の固定穴が X%3 Y%4 の曲げに %2 mm より近づきます</translation>
     </message>

@@ -34,6 +34,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     SheetOptions options;
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
+    options.fit = ReadFitOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.figures = ReadFigureOptions(ini, options.warnings);
@@ -242,6 +243,7 @@ HoleGrid BuildPartGrid(const Picture& picture, const PunchConditions& conditions
     PunchConditions face = conditions;
     face.Width = p.face.Width();
     face.Height = p.face.Height();
+    face.Fit = options.fit;
     HoleGrid grid = BuildHoleGrid(picture, face, options.adjustments);
     MoveGrid(grid, p.face.left, p.height - p.face.top);
     KeepToPart(grid, p, options, true);
@@ -295,7 +297,9 @@ namespace {
 // holes each takes away counted.
 HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, LeftOut& leftOut) {
     if (options.pattern) return BuildPartGrid(picture, conditions, options);
-    HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
+    PunchConditions laid = conditions;
+    laid.Fit = options.fit;
+    HoleGrid grid = BuildHoleGrid(picture, laid, options.adjustments);
     std::int64_t hits = Hits(grid);
     const auto taken = [&](std::int64_t& cause) {
         const std::int64_t left = Hits(grid);
@@ -510,6 +514,54 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
     return layout;
 }
 
+PictureSurface PictureSurfaceOf(const PunchConditions& conditions, const SheetOptions& options) {
+    PictureSurface surface;
+    if (options.panels.Panels()) {
+        // As BuildFacade lays it out: of the parts' finished faces when there are parts.
+        PunchConditions faces = conditions;
+        if (options.pattern && options.part) {
+            faces.Width = options.part->spec.faceWidth;
+            faces.Height = options.part->spec.faceHeight;
+        }
+        const PanelLayout layout = PanelLayoutOf(faces, options.panels);
+        surface.kind = PictureSurface::Facade;
+        surface.width = layout.FacadeWidth();
+        surface.height = layout.FacadeHeight();
+    } else if (options.pattern) {
+        surface.kind = PictureSurface::Face;
+        surface.width = options.pattern->face.Width();
+        surface.height = options.pattern->face.Height();
+    } else {
+        surface.width = conditions.Width;
+        surface.height = conditions.Height;
+    }
+    return surface;
+}
+
+std::optional<std::string> PictureOverhangWarning(int widthPx, int heightPx, const PunchConditions& conditions,
+                                                  const SheetOptions& options) {
+    if (options.fit.mode != FitMode::Classic) return std::nullopt;
+    const PictureSurface surface = PictureSurfaceOf(conditions, options);
+    const double below = ClassicOverhang(widthPx, heightPx, surface.width, surface.height);
+    if (!(below > 0.0)) return std::nullopt;
+    const double laid = static_cast<double>(heightPx) * (surface.width / widthPx);
+    const std::string mm = Fixed(below, 1), percent = Fixed(100.0 * below / laid, 1);
+    switch (surface.kind) {
+    case PictureSurface::Facade:
+        return Message::Tr("the picture, laid over the facade's width, reaches %1 mm below its bottom edge: %2 % of the picture "
+                           "is not punched (--fit crop, fit or stretch lays it on the facade)",
+                           {mm, percent});
+    case PictureSurface::Face:
+        return Message::Tr("the picture, laid over the part's face at its width, reaches %1 mm below its bottom edge: %2 % of "
+                           "the picture is not punched (--fit crop, fit or stretch lays it on the face)",
+                           {mm, percent});
+    case PictureSurface::Sheet: break;
+    }
+    return Message::Tr("the picture, laid over the sheet's width, reaches %1 mm below its bottom edge: %2 % of the picture is "
+                       "not punched (--fit crop, fit or stretch lays it on the sheet)",
+                       {mm, percent});
+}
+
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     if (!options.material.error.empty()) throw Error(options.material.error);
@@ -528,6 +580,8 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     facade.conditions = conditions;
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
+    // The picture is laid over the whole façade, as over one sheet.
+    facade.conditions.Fit = options.fit;
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.

@@ -399,10 +399,14 @@ TEST_F(LeftOutTest, FixingHolesMovedAlongTheirEdgeOrTheOutputRefused) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "ombrelo-batch: " + refusal);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.nct")));
+    // Two sheets of the picture's shape side by side are twice as wide: half the picture falls
+    // below the façade at its width, which is said first.
     WriteBytes(dir.File("bin/ombrelo.ini"), fixing + "Panels=2x1\n[KEEPOUT]\nrect 230 0 540 60\n");
     r = Run(sheet);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "ombrelo-batch: R1C1: " + refusal);
+    EXPECT_EQ(r.err, "ombrelo-batch: the picture, laid over the facade's width, reaches 600.0 mm below its bottom edge: 50.0 % of "
+                     "the picture is not punched (--fit crop, fit or stretch lays it on the facade)\n"
+                     "ombrelo-batch: R1C1: " + refusal);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) EXPECT_NE(entry.path().extension(), ".nct") << entry.path();
 }
 
