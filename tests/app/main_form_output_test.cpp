@@ -852,11 +852,13 @@ TEST_F(OutputTest, AFacadeThePressCannotHoldOrReachIsRefusedWithTheCauses) {
                                   "-o", Path("batch.nct").toStdString(), picture.toStdString()};
     std::ostringstream out, err;
     ASSERT_EQ(RunBatch(Path("ombrelo").toStdString(), args, out, err), 0) << err.str();
-    const std::string said = err.str();
+    // Its last line (a line on the picture's fit may come first).
+    std::string said = err.str();
+    said = said.substr(said.rfind('\n', said.size() - 2) == std::string::npos ? 0 : said.rfind('\n', said.size() - 2) + 1);
     const std::string tail = " holes left out: out of the press's reach\n";
     ASSERT_TRUE(said.starts_with("ombrelo-batch: ") && said.ends_with(tail)) << said;
     const QString reach = QString::fromStdString(said.substr(15, said.size() - 15 - tail.size()));
-    ASSERT_GT(reach.toLongLong(), 0);
+    ASSERT_GT(reach.toLongLong(), 0) << said;
     for (const QString& name : QDir(dir.path()).entryList({U("batch*")}, QDir::Files)) QFile::remove(dir.filePath(name));
 
     WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=short\nPanels=3x2\n");
