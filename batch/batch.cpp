@@ -1299,9 +1299,17 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) {
             // Each panel's program through the post, its repositions with it.
             PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
+            std::vector<PostProgramFacts> facts;
             WritePanelPostFiles(output, facade.panels, *post, values, machine,
                                 {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
-                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}});
+                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
+                                &facts);
+            // What the post did to a panel's program is told, and said in that panel's report.
+            for (std::size_t i = 0; i < facts.size() && i < facade.panels.size(); ++i) {
+                PanelSheet& panel = facade.panels[i];
+                if (const std::string note = PostProgramNote(*post, facts[i]); !note.empty()) err << Line(panel.place.Id() + ": " + note);
+                if (std::optional<SheetWarning> warning = PostProgramWarning(*post, facts[i])) panel.report.warnings.push_back(std::move(*warning));
+            }
         } else if (kind != OutputKind::ReportOnly) {
             // Each panel is a sheet of its own to the writer the output's extension chooses.
             OutputWriter writer;
@@ -1379,12 +1387,14 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
     }
+    std::optional<SheetWarning> postWarning;  // what the post did to the program, for the report
     if (kind == OutputKind::PunchData && post) {
         const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
         PostProgramFacts facts;
         WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr, &facts);
         if (const std::string note = PostProgramNote(*post, facts); !note.empty()) err << Line(note);
+        postWarning = PostProgramWarning(*post, facts);
     } else if (kind == OutputKind::PunchData) {
         if (machine) RefuseRepositions(zones, *machine);
         std::string start;
@@ -1437,6 +1447,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         AddMaterialFigures(report, grid, conditions, sheet);
+        if (postWarning) report.warnings.push_back(*postWarning);
         if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);

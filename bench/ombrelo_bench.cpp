@@ -54,6 +54,7 @@
 #include "engine/order/cycle_time.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -694,6 +695,8 @@ int main(int argc, char** argv) {
         else args.push_back(argv[i]);
     }
     int count = static_cast<int>(args.size());
+    // As the window and the batch command do at their start.
+    AskForLargePages();
 
     // The byte-for-byte checks first: a fast writer that writes something else proves nothing.
     const std::string body5 = OurBody(5), body255 = OurBody(255), dxf = OurDxf();

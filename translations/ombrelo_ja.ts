@@ -886,14 +886,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>ポスト %1 は材質を書きます。材質を指定してください (Material、--material TEXT)。</translation>
     </message>
     <message>
-        <source>a line of [cut] needs start=, end=, on= or off= before it; left out</source>
-        <translation>[cut] の行には start=、end=、on=、off= のいずれかが必要です。この行は使いません</translation>
-    </message>
-    <message>
-        <source>unknown key %1 in [cut] (start, end, on or off); left out</source>
-        <translation>[cut] の不明なキー %1 です (start、end、on、off)。この行は使いません</translation>
-    </message>
-    <message>
         <source>%1= without a line; left out</source>
         <translation>%1= の後に行がありません。この行は使いません</translation>
     </message>
@@ -1743,6 +1735,18 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>the BMP file is coded in a way this program does not read in the browser</source>
         <translation>この BMP ファイルの符号化方式はブラウザーでは読めません</translation>
+    </message>
+    <message>
+        <source>a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out</source>
+        <translation>[cut] の行には start=、end=、on=、off=、pierce_height=、cut_height= のいずれかが必要です。この行は使いません</translation>
+    </message>
+    <message>
+        <source>unknown key %1 in [cut] (start, end, on, off, pierce_height or cut_height); left out</source>
+        <translation>[cut] の不明なキー %1 です (start、end、on、off、pierce_height、cut_height)。この行は使いません</translation>
+    </message>
+    <message>
+        <source>{%1} has a value only in pierce_height= and cut_height=; left out</source>
+        <translation>{%1} は pierce_height= と cut_height= の行でだけ値を持ちます。この行は使いません</translation>
     </message>
     <message>
         <source>the post %1 writes neither {header} nor {note}: its program does not say that the part&apos;s outline is left to the contour tools</source>

@@ -36,6 +36,7 @@ const char* WarningKindName(WarningKind kind) {
         case WarningKind::Clamp: return "clamp";
         case WarningKind::Reach: return "reach";
         case WarningKind::Rule: return "rule";
+        case WarningKind::Post: return "post";
     }
     return "setting";
 }

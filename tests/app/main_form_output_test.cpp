@@ -395,7 +395,7 @@ TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
     EXPECT_THAT(written, ::testing::EndsWith("M5\nM2\n"));
     QStringList messages;
     for (const auto& call : prompts.script.Messages()) messages << call.text;
-    EXPECT_EQ(messages, (QStringList{Path("posts/laser.post") + U(", line 6: unknown key speed in [cut] (start, end, on or off); left out"),
+    EXPECT_EQ(messages, (QStringList{Path("posts/laser.post") + U(", line 6: unknown key speed in [cut] (start, end, on, off, pierce_height or cut_height); left out"),
                                      U("G-codeファイルを作成しました")}));
 }
 
