@@ -10,10 +10,13 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "core/options/adjustment_options.h"
 #include "core/settings/conditions_rules.h"
@@ -830,16 +833,41 @@ void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, con
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is
 // the local one.
-// The hash of the job's picture, checked while the work goes on and before anything is written.
+// The hash of the job's picture, checked while the work goes on and before anything is written:
+// taken on a thread of its own or, where the platform has no threads (the web module's), when it
+// is confirmed.
 class PictureCheck {
 public:
     PictureCheck() = default;
     PictureCheck(std::string path, std::string expected, std::string refusal)
-        : expected_(std::move(expected)), refusal_(std::move(refusal)),
-          hash_(std::async(std::launch::async | std::launch::deferred, [path = std::move(path)] { return FileSha256(path); })) {}
+        : expected_(std::move(expected)), refusal_(std::move(refusal)) {
+        auto task = std::make_shared<std::packaged_task<std::string()>>([path = std::move(path)] { return FileSha256(path); });
+        hash_ = task->get_future();
+        try {
+            worker_ = std::thread([task] { (*task)(); });
+        } catch (const std::system_error&) {
+            pending_ = std::move(task);
+        }
+    }
+    PictureCheck(const PictureCheck&) = delete;
+    PictureCheck& operator=(const PictureCheck&) = delete;
+    PictureCheck& operator=(PictureCheck&& other) noexcept {
+        Join();
+        expected_ = std::move(other.expected_);
+        refusal_ = std::move(other.refusal_);
+        hash_ = std::move(other.hash_);
+        pending_ = std::move(other.pending_);
+        worker_ = std::move(other.worker_);
+        return *this;
+    }
+    ~PictureCheck() { Join(); }
     // Throws Error when the picture's bytes are not the job's. Once is enough.
     void Confirm() {
         if (!hash_.valid()) return;
+        if (pending_) {
+            (*pending_)();
+            pending_.reset();
+        }
         std::string hash;
         try {
             hash = hash_.get();
@@ -849,8 +877,14 @@ public:
     }
 
 private:
+    void Join() {
+        if (worker_.joinable()) worker_.join();
+    }
+
     std::string expected_, refusal_;
     std::future<std::string> hash_;
+    std::shared_ptr<std::packaged_task<std::string()>> pending_;
+    std::thread worker_;
 };
 
 Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string& localSettingsPath,
