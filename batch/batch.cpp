@@ -1239,9 +1239,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     DrawingPlace partPlace;
     partPlace.part = sheet.pattern;
     if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
-    if (panels.Panels() && arguments.preview.viewDistance)
-        throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
-    if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
     if (arguments.tune.distance) {
         TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
         if (const auto k = FirstDieWithoutSize(conditions.Dies))
@@ -1251,14 +1248,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions tuneAnalysis = analysis;
         if (!AddMaterialTuneRules(sheet, tuneAnalysis, rules))
             throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
-        // Each candidate's grid as the outputs would make it.
-        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
-            SheetOptions options = sheet;
-            options.adjustments = a;
-            ZonePlan ignored;
-            return BuildSheetGrid(picture, c, options, ignored);
-        };
-        const TuneResult tuned = Tune(picture, conditions, sheet.adjustments, tuneAnalysis, tuneDistance, rules, build);
+        // Each candidate's grid as the outputs would make it; a façade's as one picture.
+        const TuneResult tuned = TuneSheet(picture, conditions, sheet, tuneAnalysis, tuneDistance, rules, jobs);
         WriteTuneTable(out, tuned, tuneDistance);
         if (!tuned.best) throw Error(Message::Tr("No candidate keeps to the rules: nothing is written."));
         const TuneCandidate& best = tuned.candidates[*tuned.best];
@@ -1334,7 +1325,15 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                     err << Line(Cp932ToUtf8(fixing->message));
             }
         }
-        if (arguments.preview.file) {
+        // From a distance the façade is seen whole, as its panels will be punched.
+        std::optional<HoleGrid> whole;
+        if (arguments.preview.viewDistance) whole = PunchedFacade(facade);
+        if (arguments.preview.file && arguments.preview.viewDistance) {
+            std::vector<Lighting> lightings{arguments.preview.backlit ? Lighting::Backlit : Lighting::Front};
+            if (arguments.preview.dayAndNight) lightings = {Lighting::Front, Lighting::Backlit};
+            WriteViewPicture(*arguments.preview.file, *whole, facade.conditions, picture, adjustments, arguments.preview.distance,
+                             arguments.preview.width, arguments.preview.height, lightings);
+        } else if (arguments.preview.file) {
             PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout)};
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
@@ -1344,7 +1343,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         }
         if (arguments.figures.openMap || arguments.figures.acousticPlot)
             WriteFigurePictures(arguments.figures, PunchedFacade(facade), facade.conditions, figureRequest);
-        if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
+        if (arguments.report) {
+            std::optional<ViewFigures> view;
+            if (whole) view = ViewOfSheet(*whole, facade.conditions, picture, adjustments, arguments.preview.distance);
+            WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report, view ? &*view : nullptr);
+        }
         return 0;
     }
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves

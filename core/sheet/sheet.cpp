@@ -415,6 +415,43 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
     return layout;
 }
 
+PunchConditions FacadeConditions(const PunchConditions& conditions, const SheetOptions& options) {
+    PunchConditions faces = conditions;
+    if (const FlatPattern* pattern = options.pattern.get()) {
+        faces.Width = pattern->drawn ? pattern->outside.Width() : options.part->spec.faceWidth;
+        faces.Height = pattern->drawn ? pattern->outside.Height() : options.part->spec.faceHeight;
+    }
+    const PanelLayout layout = PanelLayoutOf(faces, options.panels);
+    PunchConditions whole = conditions;
+    whole.Width = layout.FacadeWidth();
+    whole.Height = layout.FacadeHeight();
+    return whole;
+}
+
+TuneResult TuneSheet(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                     const AnalysisOptions& analysis, double distance, const TuneRules& rules, unsigned jobs) {
+    if (!options.panels.Panels()) {
+        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+            SheetOptions o = options;
+            o.adjustments = a;
+            ZonePlan ignored;
+            return BuildSheetGrid(picture, c, o, ignored);
+        };
+        return Tune(picture, conditions, options.adjustments, analysis, distance, rules, build);
+    }
+    // The candidates are the façade's; each is built from one panel's conditions with its pitch,
+    // layout and dies.
+    const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+        PunchConditions panel = c;
+        panel.Width = conditions.Width;
+        panel.Height = conditions.Height;
+        SheetOptions o = options;
+        o.adjustments = a;
+        return PunchedFacade(BuildFacade(picture, panel, o, jobs));
+    };
+    return Tune(picture, FacadeConditions(conditions, options), options.adjustments, analysis, distance, rules, build);
+}
+
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     if (!options.material.error.empty()) throw Error(options.material.error);
@@ -430,9 +467,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     facade.layout = PanelLayoutOf(faces, options.panels);
     if (options.material.material) facade.density = options.material.material->Density;
     if (options.part) facade.thickness = options.part->spec.thickness;
-    facade.conditions = conditions;
-    facade.conditions.Width = facade.layout.FacadeWidth();
-    facade.conditions.Height = facade.layout.FacadeHeight();
+    facade.conditions = FacadeConditions(conditions, options);
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.
