@@ -13,6 +13,7 @@
 #include "engine/write/dxf.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
+#include "engine/base/progress.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
@@ -372,8 +373,10 @@ private:
     const std::atomic<bool>* cancel_;
 };
 
-void CountWritten(std::atomic<std::size_t>* written) {
+// One more file of `total` made: counted for the window, reported for the page.
+void CountWritten(std::atomic<std::size_t>* written, std::atomic<std::size_t>& made, std::size_t total) {
     if (written) written->fetch_add(1);
+    ReportProgress(ProgressStage::Writing, made.fetch_add(1) + 1, total);
 }
 
 }  // namespace
@@ -382,6 +385,8 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
                      const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel,
                      std::atomic<std::size_t>* written) {
     ThrowIfCancelled(cancel);
+    std::atomic<std::size_t> made{0};
+    const std::size_t fileCount = panels.size() + ready.size();
     std::vector<std::size_t> bounds(panels.size());
     // A part's panel goes through the writer's placed form, with its flat pattern.
     auto placed = [&](std::size_t i) { return panels[i].part && writer.placedWrite; };
@@ -408,14 +413,14 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
         if (placed(i)) writer.placedWrite(sink, panels[i].grid, panels[i].conditions, placeOf(i));
         else writer.write(sink, panels[i].grid, panels[i].conditions);
         files[i]->Finish();
-        CountWritten(written);
+        CountWritten(written, made, fileCount);
     });
     for (std::size_t i = 0; i < ready.size(); ++i) {
         auto& file = files[panels.size() + i];
         file = std::make_unique<ReplacingFile>(ready[i].first, static_cast<long long>(ready[i].second.size()));
         file->Write(ready[i].second);
         file->Finish();
-        CountWritten(written);
+        CountWritten(written, made, fileCount);
     }
     ThrowIfCancelled(cancel);
     std::vector<ReplacingFile*> together;

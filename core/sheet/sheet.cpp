@@ -3,6 +3,7 @@
 #include "core/sheet/sheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <numbers>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/profiles/post_file.h"
 #include "core/settings/options.h"
 #include "core/sheet/outputs.h"
+#include "engine/base/progress.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
@@ -483,6 +485,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     const std::vector<PanelPlace> places = PanelPlaces(facade.layout);
     facade.panels.resize(places.size());
     const Machine* machine = options.machine.machine ? &*options.machine.machine : nullptr;
+    std::atomic<std::size_t> built{0};
     ParallelFor(places.size(), jobs, [&](std::size_t i) {
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
@@ -517,6 +520,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.report = MakeSheetReport(panel.grid, conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
         AddMaterialFigures(panel.report, panel.grid, conditions, options);
         if (LeftOutReported(options)) panel.report.leftOut = panel.leftOut;
+        ReportProgress(ProgressStage::Building, built.fetch_add(1) + 1, places.size());
     });
     // The lattice's positions stay, for the preview of the whole façade; its levels are the panels'.
     facade.lattice = options.adjustments.Classic() ? lattice->Points() : std::move(adjusted);

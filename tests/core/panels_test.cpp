@@ -3,6 +3,8 @@
 // cut into panels; the panels' files and their layout, written all together or not at all.
 #include <gtest/gtest.h>
 
+#include "engine/base/progress.h"
+
 #include <atomic>
 #include <random>
 
@@ -286,6 +288,24 @@ TEST_F(PanelFilesTest, OneThreadOrManyWriteTheSameBytes) {
     std::string alone = "%\n";
     MakePunchBody(alone, facade.panels[4].grid, facade.panels[4].conditions, PunchDataOptions{});
     EXPECT_EQ(serial["out-R2C2.nct"].substr(0, alone.size()), alone);
+}
+
+// A façade's run told step by step: every panel built, then every file made, each count once and
+// in order on one thread.
+TEST_F(PanelFilesTest, TheStepsOfTheRunAreReported) {
+    std::vector<std::string> steps;
+    InstallProgressReporter([&](ProgressStage stage, std::size_t done, std::size_t total) {
+        steps.push_back((stage == ProgressStage::Building ? "built " : "wrote ") + std::to_string(done) + "/" + std::to_string(total));
+    });
+    SheetOptions options;
+    options.panels.columns = 2;
+    options.panels.rows = 1;
+    const Facade two = BuildFacade(NoisyRaster(50, 30, 2), Panel(100.0, 80.0, 4.0, false), options, 1);
+    WritePanelFiles(output, DrawingFileWriter(), two.panels, Layout(), 1);
+    InstallProgressReporter({});
+    EXPECT_EQ(steps, (std::vector<std::string>{"built 1/2", "built 2/2", "wrote 1/4", "wrote 2/4", "wrote 3/4", "wrote 4/4"}));
+    WritePanelFiles(output, DrawingFileWriter(), two.panels, Layout(), 1);
+    EXPECT_EQ(steps.size(), 6u);  // none once the reporter is gone
 }
 
 TEST_F(PanelFilesTest, AFailingFileLeavesNoFileOfTheRun) {
