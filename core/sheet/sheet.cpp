@@ -442,6 +442,7 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         panel.place = places[i];
         panel.conditions = conditions;
         panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
+        panel.leftOut.keepout = panel.cut.keptOut;
         std::int64_t hits = Hits(panel.grid);
         const auto taken = [&](std::int64_t& cause) {
             const std::int64_t left = Hits(panel.grid);

@@ -143,7 +143,7 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
-    LeftOut leftOut;  // the margin, fixing holes, edges and the press's; the keep-out zones are the façade's
+    LeftOut leftOut;  // the keep-out zones, the margin, fixing holes, edges and the press's
     PanelCut cut;    // where its points lie in the façade's lattice
     // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
     // coordinates lie in the flat (its grid and fixing holes are the flat's).

@@ -3,6 +3,8 @@
 #include "engine/layout/panels.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
@@ -152,20 +154,34 @@ HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, c
         lattice.Levels(facadeRow, onFrom, onTo - onFrom, target + (onFrom - first));
     }
     CountLevels(panel.levels, panel.counts);
-    if (!keepOuts.empty()) ClearAreas(panel, keepOuts);
-
-    for (double& x : panel.evenRowX) x -= left;
-    if (shiftedRows) {
-        for (double& x : panel.oddRowX) x -= left;
-    } else {
-        panel.oddRowX = panel.evenRowX;
+    // What the keep-out areas take is told apart from what the panel's edges take anyway: the
+    // panel as it would be without them, when the caller asks.
+    std::optional<HoleGrid> unzoned;
+    if (!keepOuts.empty()) {
+        if (cut) unzoned = panel;
+        ClearAreas(panel, keepOuts);
     }
-    for (double& y : panel.rowY) y -= top;
-    // A hole whose centre is on the panel but whose outline crosses its edge is not punched.
-    ForEachHitNearEdge(panel, layout.panelWidth, layout.panelHeight, shapes, 0.0, [&panel](std::uint8_t level, std::size_t index) {
-        panel.levels[index] = 0;
-        --panel.counts[level - 1u];
-    });
+
+    const auto toPanel = [&](HoleGrid& grid) {
+        for (double& x : grid.evenRowX) x -= left;
+        if (shiftedRows) {
+            for (double& x : grid.oddRowX) x -= left;
+        } else {
+            grid.oddRowX = grid.evenRowX;
+        }
+        for (double& y : grid.rowY) y -= top;
+        // A hole whose centre is on the panel but whose outline crosses its edge is not punched.
+        ForEachHitNearEdge(grid, layout.panelWidth, layout.panelHeight, shapes, 0.0, [&grid](std::uint8_t level, std::size_t index) {
+            grid.levels[index] = 0;
+            --grid.counts[level - 1u];
+        });
+    };
+    toPanel(panel);
+    if (unzoned) {
+        toPanel(*unzoned);
+        const auto hits = [](const HoleGrid& grid) { return std::accumulate(grid.counts.begin(), grid.counts.end(), std::int64_t{0}); };
+        cut->keptOut = hits(*unzoned) - hits(panel);
+    }
     return panel;
 }
 

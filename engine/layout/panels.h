@@ -77,6 +77,7 @@ struct PanelCut {
     std::int32_t column = 0;  // the façade's column of column 0 in the panel's even rows
     std::int32_t later = 0;   // the panel's odd rows start that many façade columns further on
     double left = 0.0, top = 0.0;  // the panel's left and top edges in the façade's grid
+    std::int64_t keptOut = 0;      // the panel's hits the keep-out areas took away
 };
 HoleGrid CutPanelGrid(const FacadeLattice& facade, const PanelLayout& layout, const PanelPlace& place,
                       const std::vector<ClearArea>& keepOuts, PanelCut* cut = nullptr);
