@@ -1178,10 +1178,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     for (const std::string& warning : settingWarnings) err << Line(Cp932ToUtf8(warning));
 
     if (sheet.part) {
-        if (!sheet.part->drawing.empty() && panels.Panels())
-            throw UsageError(Message::Tr("the panels of a facade are not made of a drawn part: leave out the panels or the drawing"));
-        if (!sheet.part->drawing.empty() && !panels.fixing.empty())
-            throw UsageError(Message::Tr("fixing holes are not laid on a drawn part: leave out --fixing"));
         // The flat pattern, and the sheet the blank's size, before any work: a part that cannot be
         // folded is a fault of the conditions.
         try {
@@ -1253,15 +1249,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                          {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(conditions.Dies[*k]))}));
         // A material's rules, in multiples of the sheet's thickness, as strict as the analysis's.
         AnalysisOptions tuneAnalysis = analysis;
-        if (sheet.material.material) {
-            const MaterialProfile& material = *sheet.material.material;
-            const double t = postOptions.thickness;
-            if (!(t > 0.0) && (material.MinHoleRatio > 0.0 || material.MinWebRatio > 0.0))
-                throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
-            tuneAnalysis.minHole = std::max(tuneAnalysis.minHole, material.MinHoleRatio * t);
-            tuneAnalysis.minWeb = std::max(tuneAnalysis.minWeb, material.MinWebRatio * t);
-            rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, material.MaxOpenArea);
-        }
+        if (!AddMaterialTuneRules(sheet, tuneAnalysis, rules))
+            throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
         // Each candidate's grid as the outputs would make it.
         const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
             SheetOptions options = sheet;

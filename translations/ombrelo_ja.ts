@@ -1584,14 +1584,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>ゾーン %1: プレス %3 のクランプのうちシートをつかむのは %2 個で、必要な %4 個 (MinClamps) より少ないため何も書きません</translation>
     </message>
     <message>
-        <source>the panels of a facade are not made of a drawn part: leave out the panels or the drawing</source>
-        <translation>図面の部品では外壁のパネルを作れません: パネルか図面を外してください</translation>
-    </message>
-    <message>
-        <source>fixing holes are not laid on a drawn part: leave out --fixing</source>
-        <translation>図面の部品には固定穴を並べません: --fixing を外してください</translation>
-    </message>
-    <message>
         <source>%1: the bend line at line %2 of the drawing does not lie inside the part&apos;s outline</source>
         <translation>%1: 図面の %2 行目の曲げ線が部品の外形の内側にありません</translation>
     </message>
@@ -1759,6 +1751,14 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>%1: no closed outline: the part needs one (a closed polyline, a circle, an ellipse, a spline, or lines and arcs joined end to end), on the layer OUTLINE or CUT or the largest one</source>
         <translation>%1: 閉じた外形がありません: 部品には閉じた外形 (閉じたポリライン、円、楕円、スプライン、または端と端をつないだ線と円弧。OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
+    </message>
+    <message>
+        <source>Fixing holes %1 mm in from the drawn outline come closer than %2 mm to its bend at X%3 Y%4</source>
+        <translation>図面の外形から %1 mm 内側の固定穴が X%3 Y%4 の曲げに %2 mm より近づきます</translation>
+    </message>
+    <message>
+        <source>No straight edge of the drawn outline has room for fixing holes %1 mm in from it</source>
+        <translation>図面の外形に %1 mm 内側へ固定穴を並べられる直線の辺がありません</translation>
     </message>
 </context>
 </TS>

@@ -115,21 +115,21 @@ void KeepToPart(HoleGrid& grid, const FlatPattern& p, const SheetOptions& option
     if (p.drawn) {
         KeepToDrawing(grid, p, options.analysis.margin);
         if (keepOuts && !options.panels.keepOuts.empty()) ClearAreas(grid, KeepOutAreas(p.height, options.panels));
-        return;
+    } else {
+        KeepInside(grid, grid.dies.shapes, p.zone.left, p.height - p.zone.top, p.zone.right, p.height - p.zone.bottom);
+        std::vector<ClearArea> areas;
+        if (keepOuts) areas = KeepOutAreas(p.height, options.panels);
+        for (const ReliefArea& relief : p.reliefs) {
+            ClearArea area;
+            area.x = relief.x;
+            area.y = p.height - relief.y;
+            if (relief.shape == ReliefShape::Round) area.radius = relief.size / 2.0;
+            else area.halfX = area.halfY = relief.size / 2.0;
+            area.clear = p.bendClear;
+            areas.push_back(area);
+        }
+        if (!areas.empty()) ClearAreas(grid, areas);
     }
-    KeepInside(grid, grid.dies.shapes, p.zone.left, p.height - p.zone.top, p.zone.right, p.height - p.zone.bottom);
-    std::vector<ClearArea> areas;
-    if (keepOuts) areas = KeepOutAreas(p.height, options.panels);
-    for (const ReliefArea& relief : p.reliefs) {
-        ClearArea area;
-        area.x = relief.x;
-        area.y = p.height - relief.y;
-        if (relief.shape == ReliefShape::Round) area.radius = relief.size / 2.0;
-        else area.halfX = area.halfY = relief.size / 2.0;
-        area.clear = p.bendClear;
-        areas.push_back(area);
-    }
-    if (!areas.empty()) ClearAreas(grid, areas);
     if (!options.panels.fixing.empty()) {
         FixingHoles fixings = LayOutPartFixing(options.panels.fixing, p, options.part->spec, options.panels.fixingInset,
                                                options.panels.fixingSpacing);
@@ -243,6 +243,16 @@ AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOp
     ruled.minWeb = std::max(ruled.minWeb, m.MinWebRatio * options.thickness);
     ruled.minEdge = std::max(ruled.minEdge, m.MinEdgeRatio * options.thickness);
     return ruled;
+}
+
+bool AddMaterialTuneRules(const SheetOptions& options, AnalysisOptions& analysis, TuneRules& rules) {
+    if (!options.material.material) return true;
+    const MaterialProfile& m = *options.material.material;
+    if (!(options.thickness > 0.0) && (m.MinHoleRatio > 0.0 || m.MinWebRatio > 0.0)) return false;
+    analysis.minHole = std::max(analysis.minHole, m.MinHoleRatio * options.thickness);
+    analysis.minWeb = std::max(analysis.minWeb, m.MinWebRatio * options.thickness);
+    rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, m.MaxOpenArea);
+    return true;
 }
 
 std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options) {
@@ -413,8 +423,9 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     const FlatPattern* pattern = options.pattern.get();
     PunchConditions faces = conditions;
     if (pattern) {
-        faces.Width = options.part->spec.faceWidth;
-        faces.Height = options.part->spec.faceHeight;
+        // A drawn part's face is its drawing's box.
+        faces.Width = pattern->drawn ? pattern->outside.Width() : options.part->spec.faceWidth;
+        faces.Height = pattern->drawn ? pattern->outside.Height() : options.part->spec.faceHeight;
     }
     facade.layout = PanelLayoutOf(faces, options.panels);
     if (options.material.material) facade.density = options.material.material->Density;

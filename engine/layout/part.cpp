@@ -391,6 +391,7 @@ void MoveGrid(HoleGrid& grid, double dx, double dy) {
 
 FixingHoles LayOutPartFixing(const DieEntry& die, const FlatPattern& pattern, const PartSpec& spec, double inset,
                              double spacing) {
+    if (pattern.drawn) return LayOutDrawnFixing(die, pattern, inset, spacing);
     const std::array<bool, 4> folded = FoldedSides(spec.form);
     if (std::none_of(folded.begin(), folded.end(), [](bool f) { return f; }))
         return LayOutFixingHoles(die, pattern.width, pattern.height, inset, spacing);
@@ -428,6 +429,166 @@ FixingHoles LayOutPartFixing(const DieEntry& die, const FlatPattern& pattern, co
     }
     holes.x = std::move(x);
     for (double above : y) holes.y.push_back(h - above);
+    return holes;
+}
+
+}  // namespace ombrelo
+
+namespace ombrelo {
+
+namespace {
+
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, d2 = dx * dx + dy * dy;
+    const double t = d2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / d2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// A contour walked as a polygon, for what lies inside it and how far from it.
+struct Walked {
+    std::vector<PathVertex> points;
+
+    bool Inside(double x, double y) const {
+        bool inside = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const PathVertex& a = points[i];
+            const PathVertex& b = points[j];
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        }
+        return inside;
+    }
+    double From(double x, double y) const {
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PathVertex& a = points[i];
+            const PathVertex& b = points[(i + 1) % points.size()];
+            best = std::min(best, SegmentDistance(x, y, a.x, a.y, b.x, b.y));
+        }
+        return best;
+    }
+};
+
+}  // namespace
+
+FixingHoles LayOutDrawnFixing(const DieEntry& die, const FlatPattern& p, double inset, double spacing) {
+    // The die and spacing checked as round a sheet; the holes themselves go along the outline.
+    FixingHoles holes = LayOutFixingHoles(die, 4.0 * inset + 2.0, 4.0 * inset + 2.0, inset, spacing);
+    holes.x.clear();
+    holes.y.clear();
+    // The circle round the hole's outline, as the perforation's holes are measured.
+    const double reach = std::hypot(holes.shape.sizeX, holes.shape.sizeY) / 2.0;
+    constexpr double slack = 1e-6;  // mm: a station exactly `inset` from two spans is on both
+    const Walked outline{Flattened(p.outline, 0.001)};
+    std::vector<Walked> cutOuts;
+    for (const Contour& c : p.cutOuts) cutOuts.push_back({Flattened(c, 0.001)});
+    // The outline's centre of area, on the face's side of every bend.
+    double area = 0.0, cx = 0.0, cy = 0.0;
+    for (std::size_t i = 0; i < outline.points.size(); ++i) {
+        const PathVertex& a = outline.points[i];
+        const PathVertex& b = outline.points[(i + 1) % outline.points.size()];
+        const double cross = a.x * b.y - b.x * a.y;
+        area += cross;
+        cx += (a.x + b.x) * cross;
+        cy += (a.y + b.y) * cross;
+    }
+    if (area != 0.0) cx /= 3.0 * area, cy /= 3.0 * area;
+
+    const auto fits = [&](double x, double y) {
+        if (!outline.Inside(x, y) || outline.From(x, y) < inset - slack) return false;
+        for (const Walked& c : cutOuts) {
+            if (c.Inside(x, y) || c.From(x, y) < inset - slack) return false;
+        }
+        for (const BendLine& b : p.bends) {
+            if (SegmentDistance(x, y, b.x0, b.y0, b.x1, b.y1) < reach + p.bendClear - slack) return false;
+        }
+        return true;
+    };
+    std::vector<double> x, y;  // y above the bottom edge
+    const auto lay = [&](double sx, double sy) {
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            if (std::hypot(x[k] - sx, y[k] - sy) < 0.01) return;  // a corner's hole, laid from the span before
+        }
+        x.push_back(sx);
+        y.push_back(sy);
+    };
+    const std::size_t n = p.outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PathVertex& a = p.outline[i];
+        const PathVertex& b = p.outline[(i + 1) % n];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (a.bulge != 0.0 || !(length > 2.0 * inset)) continue;
+        const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+        const double nx = -uy, ny = ux;  // inwards: the outline runs counter-clockwise
+        if (!p.bends.empty()) {
+            // The bend this span is a flange's edge of, the nearest.
+            const BendLine* flange = nullptr;
+            double band = 0.0;
+            for (const BendLine& bend : p.bends) {
+                const double bl = std::hypot(bend.x1 - bend.x0, bend.y1 - bend.y0);
+                if (!(bl > 0.0)) continue;
+                const double bx = (bend.x1 - bend.x0) / bl, by = (bend.y1 - bend.y0) / bl;
+                if (std::fabs(ux * by - uy * bx) > std::sin(Radians(0.5))) continue;
+                const double t0 = (bend.x0 - a.x) * ux + (bend.y0 - a.y) * uy, t1 = (bend.x1 - a.x) * ux + (bend.y1 - a.y) * uy;
+                if (!(std::min(std::max(t0, t1), length) - std::max(std::min(t0, t1), 0.0) > 0.0)) continue;
+                // Signed distances from the bend's line: the span's and the centre's on either side.
+                const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;
+                const double span = (mx - bend.x0) * -by + (my - bend.y0) * bx;
+                const double centre = (cx - bend.x0) * -by + (cy - bend.y0) * bx;
+                if (!(span * centre < 0.0)) continue;
+                if (!flange || std::fabs(span) < band) flange = &bend, band = std::fabs(span);
+            }
+            if (!flange) continue;
+            if (!(inset + reach + p.bendClear <= band + slack))
+                throw PartRefusal(Message::Tr("Fixing holes %1 mm in from the drawn outline come closer than %2 mm to its bend at X%3 Y%4",
+                                              {General(inset), General(p.bendClear), General((flange->x0 + flange->x1) / 2.0),
+                                               General((flange->y0 + flange->y1) / 2.0)}));
+        }
+        // The stretches of the line `inset` in where a hole fits, found at short steps and their
+        // ends then sought exactly.
+        const auto at = [&](double t, double& sx, double& sy) {
+            sx = a.x + ux * t + nx * inset;
+            sy = a.y + uy * t + ny * inset;
+        };
+        const auto fitsAt = [&](double t) {
+            double sx, sy;
+            at(t, sx, sy);
+            return fits(sx, sy);
+        };
+        const auto edge = [&](double in, double out) {  // `in` fits, `out` does not
+            for (int k = 0; k < 40; ++k) {
+                const double mid = (in + out) / 2.0;
+                (fitsAt(mid) ? in : out) = mid;
+            }
+            return in;
+        };
+        const int steps = static_cast<int>(std::clamp(std::ceil(length / 0.5), 16.0, 20000.0));
+        double from = 0.0;
+        bool open = false;
+        const auto stations = [&](double t0, double t1) {
+            const std::vector<double> along = t1 - t0 < 1e-6 ? std::vector<double>{t0} : FixingStations(t0, t1, spacing);
+            for (double t : along) {
+                double sx, sy;
+                at(t, sx, sy);
+                lay(sx, sy);
+            }
+        };
+        for (int k = 0; k <= steps; ++k) {
+            const double t = length * k / steps;
+            const bool now = fitsAt(t);
+            if (now && !open) {
+                from = k == 0 ? t : edge(t, length * (k - 1) / steps);
+                open = true;
+            } else if (!now && open) {
+                stations(from, edge(length * (k - 1) / steps, t));
+                open = false;
+            }
+        }
+        if (open) stations(from, length);
+    }
+    if (x.empty())
+        throw PartRefusal(Message::Tr("No straight edge of the drawn outline has room for fixing holes %1 mm in from it", {General(inset)}));
+    holes.x = std::move(x);
+    for (double above : y) holes.y.push_back(p.height - above);
     return holes;
 }
 

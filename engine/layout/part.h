@@ -153,10 +153,21 @@ void MoveGrid(HoleGrid& grid, double dx, double dy);
 // The fixing holes of a folded part on its flanges, `inset` in from the flat's edge, along every
 // flange from `inset` beyond its ends, at most `spacing` apart; bottom flange first, then the
 // right, the top and the left, as LayOutFixingHoles goes round. A flat part's are
-// LayOutFixingHoles' round its blank. In the grid's coordinates of the flat pattern. Throws
-// PartRefusal when a hole comes closer than the bend clearance to its flange's bend, or Error as
-// LayOutFixingHoles does.
+// LayOutFixingHoles' round its blank; a drawn part's LayOutDrawnFixing's. In the grid's
+// coordinates of the flat pattern. Throws PartRefusal when a hole comes closer than the bend
+// clearance to its flange's bend, or Error as LayOutFixingHoles does.
 FixingHoles LayOutPartFixing(const DieEntry& die, const FlatPattern& pattern, const PartSpec& spec, double inset,
                              double spacing);
+
+// The fixing holes of a drawn part, along the straight spans of its outline (in the outline's
+// order), `inset` in from the span: on the stretches of the line `inset` inside it where a hole's
+// centre is at least `inset` from every span of the outline and every cut-out and its outline at
+// least the bend clearance from every bend line, at most `spacing` apart from the one end of each
+// stretch to the other (a corner's hole laid once). With bend lines, only the spans of the
+// flanges take them: parallel to a bend (within half a degree), beside it along some of its
+// length, on its side away from the outline's centre of area. Throws PartRefusal when a flange's
+// span lies too near its bend for a hole `inset` in and the bend clearance, or when no span has
+// room; Error as LayOutFixingHoles does.
+FixingHoles LayOutDrawnFixing(const DieEntry& die, const FlatPattern& pattern, double inset, double spacing);
 
 }  // namespace ombrelo

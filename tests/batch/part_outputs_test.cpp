@@ -522,6 +522,84 @@ TEST_F(PartOutputsTest, ADrawnPartWithArcsACutOutAndTwoBends) {
     }
 }
 
+// How far a point lies inside the drawing's rounded 600 x 400 outline (below 0 outside it).
+double InsideRounded(double x, double y) {
+    const double cx = std::clamp(x, 20.0, 580.0), cy = std::clamp(y, 20.0, 380.0);
+    const bool inCorner = (x < 20 || x > 580) && (y < 20 || y > 380);
+    return inCorner ? 20.0 - std::hypot(x - cx, y - cy) : std::min({x, 600 - x, y, 400 - y});
+}
+
+// A drawn part's fixing holes, measured in its dies' drawing by the test's own geometry: along its
+// two flanges' edges (beyond the bends at 50 and 550), 15 mm in, their edges the bend clearance
+// from the bends, no perforation hole touching one. A façade of the drawn part: every panel the
+// part with its mark, every hit of its punch data inside the outline and clear of the bends.
+TEST_F(PartOutputsTest, ADrawnPartsFixingHolesAndAFacadeOfIt) {
+    const std::string drawing = dir.File("drawn.dxf");
+    test::WriteBytes(drawing, PartDrawing());
+    const std::string out = dir.File("fixed.dxf");
+    Result r = Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--part-dxf", drawing, "--bend-clear", "9", "--fixing",
+                    "D5.0=T50", "--fixing-inset", "15", "--fixing-spacing", "100", "-o", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<Pt> fixing, perforation;
+    for (const test::DxfEntity& e : test::ReadDxf(ReadBytes(out)).entities) {
+        if (e.type != "CIRCLE") continue;
+        const bool fixes = e.layer.rfind("FIX_", 0) == 0;
+        (fixes ? fixing : perforation).push_back({e.points[0].first, e.points[0].second});
+        if (fixes) {
+            EXPECT_NEAR(e.radius, 2.5, 1e-9);
+        }
+    }
+    ASSERT_EQ(fixing.size(), 10u);
+    for (const Pt& f : fixing) {
+        EXPECT_TRUE(std::fabs(f.x - 15) < 1e-4 || std::fabs(f.x - 585) < 1e-4) << f.x << ", " << f.y;
+        EXPECT_GE(InsideRounded(f.x, f.y), 15.0 - 1e-4) << f.x << ", " << f.y;
+        EXPECT_GE(std::min(std::fabs(f.x - 50), std::fabs(f.x - 550)) - 2.5, 9.0 - 1e-4);
+        for (const Pt& p : perforation) ASSERT_GE(std::hypot(p.x - f.x, p.y - f.y), 2.0 + 2.5) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(perforation.size(), 1000u);
+
+    const std::string wall = dir.File("wall.nct");
+    r = Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--part-dxf", drawing, "--margin", "7", "--bend-clear", "9",
+             "--panels", "2x1", "--joint", "20", "-o", wall});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream csv(ReadBytes(dir.File("wall-layout.csv")));
+    std::string line;
+    std::getline(csv, line);
+    int panels = 0;
+    std::int64_t total = 0;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> f;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+        ASSERT_GE(f.size(), 13u) << line;
+        ++panels;
+        SCOPED_TRACE(f[0]);
+        EXPECT_EQ(f[4], "0");
+        EXPECT_EQ(f[3], panels == 1 ? "0" : "620");
+        EXPECT_EQ(f[8], "P-00" + std::to_string(panels));
+        EXPECT_EQ(f[9] + "x" + f[10] + " " + f[11] + "x" + f[12], "600x400 600.0000x400.0000");
+        const std::string text = ReadBytes(dir.File("wall-" + f[0] + ".nct"));
+        EXPECT_NE(text.find("(" + f[8] + " DRAWN FLAT 600.0X400.0 PERFORATION ONLY"), std::string::npos);
+        std::istringstream lines(text);
+        std::int64_t hits = 0;
+        double x = 0, y = 0;
+        for (std::string l; std::getline(lines, l);) {
+            if (l.empty() || (l[0] != 'X' && l[0] != 'Y')) continue;
+            if (const std::size_t at = l.find('X'); at != std::string::npos) x = std::stod(l.substr(at + 1));
+            if (const std::size_t at = l.find('Y'); at != std::string::npos) y = std::stod(l.substr(at + 1));
+            ++hits;
+            // Written to a tenth: 0.05 mm each way.
+            ASSERT_GE(InsideRounded(x, y) - 2.0, 7.0 - 0.08) << l;
+            ASSERT_GE(std::hypot(x - 300, y - 200) - 50 - 2.0, 7.0 - 0.08) << l;
+            ASSERT_GE(std::min(std::fabs(x - 50), std::fabs(x - 550)) - 2.0, 9.0 - 0.06) << l;
+        }
+        EXPECT_EQ(std::to_string(hits), f[5]);
+        total += hits;
+    }
+    EXPECT_EQ(panels, 2);
+    EXPECT_GT(total, 1000);
+}
+
 // Drawings that make no part: exit 1, the fault named, nothing written.
 TEST_F(PartOutputsTest, ADrawingWithoutAnOutlineOrWithABendOutsideIsRefused) {
     struct Case {

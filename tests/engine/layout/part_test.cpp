@@ -3,7 +3,9 @@
 // the perforation kept to a zone and the fixing holes on the flanges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "engine/grid/hole_grid.h"
@@ -216,6 +218,68 @@ TEST(PartFixing, OnTheFlangesBetweenTheNotches) {
     // A flat part's go round its blank as a sheet's do.
     const PartSpec flat = Spec(PartForm::Flat, 700, 500, {}, 1, 1, 0.33);
     EXPECT_EQ(LayOutPartFixing("D5.0=T20", MakeFlatPattern(flat, 0), flat, 25.0, 300.0).size(), 10u);
+}
+
+// A drawn L without bends: its holes 10 mm in along every straight edge, at most 50 mm apart from
+// one end of each stretch to the other, each corner's hole once; worked out by hand: the stretch
+// of each edge ends where its line 10 mm in comes 10 mm from the next edge (at a convex corner
+// the point 10 mm from both, at the inner corner the edge's own end).
+TEST(DrawnFixing, AlongEveryStraightEdgeOfAFlatDrawing) {
+    const Contour l = {{0, 0, 0}, {200, 0, 0}, {200, 100, 0}, {100, 100, 0}, {100, 200, 0}, {0, 200, 0}};
+    const FlatPattern p = DrawnFlatPattern(l, {}, {}, 3.0, "P-001");
+    const FixingHoles holes = LayOutDrawnFixing("D5.0=T20", p, 10.0, 50.0);
+    const double expected[][2] = {
+        {10, 10},   {55, 10},   {100, 10}, {145, 10}, {190, 10},  // the bottom edge
+        {190, 50},  {190, 90},                                    // the right one, up
+        {145, 90},  {100, 90},                                    // back to the inner corner
+        {90, 100},  {90, 145},  {90, 190},                        // up the inner edge
+        {50, 190},  {10, 190},                                    // the top
+        {10, 145},  {10, 100},  {10, 55},                         // down the left edge
+    };
+    ASSERT_EQ(holes.size(), std::size(expected));
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(holes.x[k], expected[k][0], 1e-6);
+        EXPECT_NEAR(200.0 - holes.y[k], expected[k][1], 1e-6);
+    }
+    // A cut-out keeps them 10 mm from it too: a square of 20 mm about (50, 25), 5 mm above the
+    // bottom edge's line, cuts its stretch where the line comes within 10 mm of the square's
+    // corners, 40 - sqrt(75) and 60 + sqrt(75).
+    const Contour square = {{40, 15, 0}, {40, 35, 0}, {60, 35, 0}, {60, 15, 0}};
+    const FixingHoles around = LayOutDrawnFixing("D5.0=T20", DrawnFlatPattern(l, {square}, {}, 3.0, "P-001"), 10.0, 50.0);
+    for (std::size_t k = 0; k < around.size(); ++k) {
+        const double x = around.x[k], y = 200.0 - around.y[k];
+        const double dx = std::max({40.0 - x, 0.0, x - 60.0}), dy = std::max({15.0 - y, 0.0, y - 35.0});
+        EXPECT_GE(std::hypot(dx, dy), 10.0 - 1e-6) << x << ", " << y;
+    }
+    EXPECT_NEAR(around.x[1], 40.0 - std::sqrt(75.0), 1e-5);
+    EXPECT_NEAR(around.x[2], 60.0 + std::sqrt(75.0), 1e-5);
+    // No straight edge at all: refused.
+    const Contour disc = {{100, 0, 1.0}, {-100, 0, 1.0}};
+    EXPECT_THROW(LayOutDrawnFixing("D5.0=T20", DrawnFlatPattern(disc, {}, {}, 3.0, "P-001"), 10.0, 50.0), PartRefusal);
+}
+
+// With bends, only the flanges' edges take holes: a 600 x 400 drawing with bends at x = 50 and
+// 550 has them along its left and right edges, 15 mm in, from 15 to 385 in four steps of 92.5;
+// 40 mm in, a 5 mm hole's edge comes 7.5 mm from the bend, within its clearance of 9.
+TEST(DrawnFixing, OnTheFlangesOfADrawingWithBends) {
+    const Contour box = {{0, 0, 0}, {600, 0, 0}, {600, 400, 0}, {0, 400, 0}};
+    const std::vector<BendLine> bends = {{50, 0, 50, 400}, {550, 0, 550, 400}};
+    const FlatPattern p = DrawnFlatPattern(box, {}, bends, 9.0, "P-001");
+    const FixingHoles holes = LayOutPartFixing("D5.0=T20", p, PartSpec{}, 15.0, 100.0);
+    ASSERT_EQ(holes.size(), 10u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(holes.x[k], 585.0, 1e-6);  // the right edge first, up
+        EXPECT_NEAR(400.0 - holes.y[k], 15.0 + 92.5 * static_cast<double>(k), 1e-6);
+        EXPECT_NEAR(holes.x[5 + k], 15.0, 1e-6);  // then the left, down
+        EXPECT_NEAR(400.0 - holes.y[5 + k], 385.0 - 92.5 * static_cast<double>(k), 1e-6);
+    }
+    try {
+        LayOutDrawnFixing("D5.0=T20", p, 40.0, 100.0);
+        ADD_FAILURE() << "laid";
+    } catch (const PartRefusal& e) {
+        EXPECT_STREQ(e.what(), "Fixing holes 40 mm in from the drawn outline come closer than 9 mm to its bend at X550 Y200");
+    }
 }
 
 }  // namespace
