@@ -2,7 +2,6 @@
 // Reading a façade's schedule of parts from CSV text.
 #include "core/profiles/part_schedule.h"
 
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -145,7 +144,7 @@ PartSchedule ParsePartSchedule(std::string_view text, const std::string& name) {
         const auto whole = [&](std::size_t k) {
             std::int32_t number = 0;
             const std::string_view v = value[k];
-            const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), number);
+            const auto [end, error] = FromChars(v.data(), v.data() + v.size(), number);
             if (v.empty() || error != std::errc() || end != v.data() + v.size() || number < 1 || number > MaxPanelSide)
                 reader.Refuse(line, Message::Tr("%1 \"%2\" is not a whole number from 1 to %3",
                                                 {std::string(Needed[k]), Shown(v), std::to_string(MaxPanelSide)}));
