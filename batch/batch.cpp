@@ -1254,15 +1254,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                                          {std::to_string(*k + 1), Cp932ToUtf8(DieDescription(conditions.Dies[*k]))}));
         // A material's rules, in multiples of the sheet's thickness, as strict as the analysis's.
         AnalysisOptions tuneAnalysis = analysis;
-        if (sheet.material.material) {
-            const MaterialProfile& material = *sheet.material.material;
-            const double t = postOptions.thickness;
-            if (!(t > 0.0) && (material.MinHoleRatio > 0.0 || material.MinWebRatio > 0.0))
-                throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
-            tuneAnalysis.minHole = std::max(tuneAnalysis.minHole, material.MinHoleRatio * t);
-            tuneAnalysis.minWeb = std::max(tuneAnalysis.minWeb, material.MinWebRatio * t);
-            rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, material.MaxOpenArea);
-        }
+        if (!AddMaterialTuneRules(sheet, tuneAnalysis, rules))
+            throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
         // Each candidate's grid as the outputs would make it.
         const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
             SheetOptions options = sheet;

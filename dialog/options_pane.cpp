@@ -661,6 +661,7 @@ void OptionsPane::Load(const ProfileFile& ini) {
     diffusionMethod_ = stored.adjustments.method;
     ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
     std::vector<std::string> ignored;
+    material_ = ReadChosenMaterial(ini, ignored);
     Language->setCurrentIndex(ReadLanguageOption(ini, ignored) == ombrelo::Language::English ? 1 : 0);
     {
         const QSignalBlocker blockPost(Post), blockMaterial(Material);

@@ -37,6 +37,9 @@ public:
     void Load(const ProfileFile& ini);
     // What the fields stand for; a refused number counts as its default, as the reader has it.
     SheetOptions Options() const;
+    // The material profile [OPTION] MaterialProfile named when Load read the settings (the pane
+    // has no field for it): the tuner keeps to its rules.
+    const MaterialChoice& ChosenMaterial() const { return material_; }
     // The label of the first field whose value is refused, in the pane's order.
     std::optional<QString> FirstRefused() const;
     // Every key, defaults too, so the file shows what is in force. Only for fields that read.
@@ -129,6 +132,7 @@ private:
     DiffusionMethod diffusionMethod_ = DiffusionMethod::Classic;  // as the settings name it: the box has no choice of method
     double orderBudget_ = DefaultOrderBudget;
     FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
+    MaterialChoice material_;
 };
 
 }  // namespace ombrelo

@@ -320,6 +320,13 @@ void PreviewPane::RunTuner() {
         TuneRules rules;
         rules.pitchFrom = conditions.Pitch * 0.5;
         rules.pitchTo = conditions.Pitch * 1.5;
+        // The rules of the material the settings name, by the thickness of the field.
+        SheetOptions ruled = options;
+        ruled.material = Options->ChosenMaterial();
+        ruled.thickness = options.figures.thickness;
+        if (!ruled.material.error.empty()) throw Error(ruled.material.error);
+        AnalysisOptions analysis = options.analysis;
+        if (!AddMaterialTuneRules(ruled, analysis, rules)) throw Error(texts::Tr(texts::TuneNeedsThickness).toStdString());
         const Picture& picture = *picture_;
         const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
             SheetOptions o = options;
@@ -328,7 +335,7 @@ void PreviewPane::RunTuner() {
             return BuildSheetGrid(picture, c, o, ignored);
         };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = Tune(picture, conditions, options.adjustments, options.analysis, distance, rules, build);
+        result = Tune(picture, conditions, options.adjustments, analysis, distance, rules, build);
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();

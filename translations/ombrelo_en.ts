@@ -889,6 +889,10 @@ NRC %2, αw %3, %4</translation>
         <translation>No candidate keeps to the rules</translation>
     </message>
     <message>
+        <source>材料の規則には板厚（[OPTION] Thickness）が要ります</source>
+        <translation>The material&apos;s rules need the sheet&apos;s thickness ([OPTION] Thickness)</translation>
+    </message>
+    <message>
         <source>最良を使う</source>
         <translation>Use the best</translation>
     </message>

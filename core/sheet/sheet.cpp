@@ -280,6 +280,16 @@ AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOp
     return ruled;
 }
 
+bool AddMaterialTuneRules(const SheetOptions& options, AnalysisOptions& analysis, TuneRules& rules) {
+    if (!options.material.material) return true;
+    const MaterialProfile& m = *options.material.material;
+    if (!(options.thickness > 0.0) && (m.MinHoleRatio > 0.0 || m.MinWebRatio > 0.0)) return false;
+    analysis.minHole = std::max(analysis.minHole, m.MinHoleRatio * options.thickness);
+    analysis.minWeb = std::max(analysis.minWeb, m.MinWebRatio * options.thickness);
+    rules.maxCellOpenPercent = std::min(rules.maxCellOpenPercent, m.MaxOpenArea);
+    return true;
+}
+
 std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options) {
     if (!options.material.material || !(options.material.material->ShearStrength > 0.0) || !(options.thickness > 0.0))
         return std::nullopt;

@@ -22,6 +22,7 @@
 #include "engine/grid/picture_adjust.h"
 #include "engine/report/left_out.h"
 #include "engine/report/sheet_report.h"
+#include "engine/report/tuner.h"
 #include "engine/press/zoning.h"
 #include "platform/profile.h"
 
@@ -93,6 +94,11 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
 // MinWebRatio and MinEdgeRatio times the thickness take the place of MinHole, MinWeb and the edge
 // where larger.
 AnalysisOptions WithMaterialRules(const AnalysisOptions& analysis, const SheetOptions& options);
+// The tuner's rules with the material's, with a material profile: its MinHoleRatio and
+// MinWebRatio times the thickness raise the analysis's smallest hole and web, and its MaxOpenArea
+// caps the open area of every 100 x 100 mm cell. False, and nothing changed, when the material
+// has such ratios and no thickness is given: a tuner must not pass over them.
+bool AddMaterialTuneRules(const SheetOptions& options, AnalysisOptions& analysis, TuneRules& rules);
 // The force that punches one hole of the shape, kN: its outline's length x the thickness x the
 // material's ShearStrength x 1.2; nullopt without a size, a shear strength or a thickness.
 std::optional<double> PunchForceKn(const DieShape& shape, const SheetOptions& options);

@@ -103,6 +103,8 @@ public:
         return static_cast<std::uint8_t>(best);
     }
     std::int32_t Value(std::uint8_t level) const { return values_[level]; }
+    // The darkness of the darkest level.
+    std::int32_t Darkest() const { return sorted_.back().value; }
 
     // Half the widest step between neighbouring levels (darkness beyond black counting as black):
     // half a band in the classic bands.
@@ -559,6 +561,59 @@ private:
     std::array<std::vector<std::int32_t>, 3> rows_;  // errors carried to this row, the next, the one after
 };
 
+// What the darkest die cannot give, passed to the points around for the two halftones beyond the
+// classic diffusion. A point darker than the darkest level wants that level, and the darkness
+// beyond it, up to half the widest step between levels (the most the classic diffusion carries
+// on from such a point), goes in equal parts to its nearest neighbours all around: the four a
+// pitch away on the square layout, the six on the honeycomb one. A neighbour off the grid or
+// off the picture, or darker than the darkest level itself, drops its part; the others take
+// theirs up to the darkest level. So a line darker than the dies is drawn a little wider on both
+// sides alike rather than on the side the rows run to, and the sheet keeps the classic
+// diffusion's tone. Rows come in order; the next row's darkness is needed for each.
+class DeficitSpread {
+public:
+    DeficitSpread(const GridGeometry& geometry, const LevelChoice& choice)
+        : geometry_(geometry), darkest_(choice.Darkest()), most_(choice.HalfStep()),
+          parts_(geometry.honeycomb ? 6 : 4) {}
+
+    // Row r's darkness as the halftone takes it, from the darkness of rows r - 1, r and r + 1
+    // (nullptr for a row beyond the grid's); OffPicture marks a point off the picture.
+    void Row(std::int32_t r, const std::int32_t* above, const std::int32_t* here, const std::int32_t* below,
+             std::int32_t* out) const {
+        const std::int32_t columns = geometry_.columns;
+        // The columns of the points above and below: c - 1 and c under an unshifted row, c and
+        // c + 1 under a shifted one; c alone on the square layout.
+        const std::int32_t first = geometry_.honeycomb ? (IsShiftedRow(geometry_, r) ? 0 : -1) : 0;
+        const std::int32_t last = geometry_.honeycomb ? first + 1 : 0;
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const std::int32_t d = here[c];
+            if (d == OffPicture || d >= darkest_) {
+                out[c] = d == OffPicture ? OffPicture : darkest_;
+                continue;
+            }
+            std::int32_t given = 0;
+            if (c > 0) given += Part(here[c - 1]);
+            if (c + 1 < columns) given += Part(here[c + 1]);
+            for (const std::int32_t* row : {above, below}) {
+                if (!row) continue;
+                for (std::int32_t n = c + first; n <= c + last; ++n)
+                    if (n >= 0 && n < columns) given += Part(row[n]);
+            }
+            out[c] = std::min(d + given, darkest_);
+        }
+    }
+
+private:
+    // The part a point of darkness d gives each of its neighbours.
+    std::int32_t Part(std::int32_t d) const {
+        if (d == OffPicture || d <= darkest_) return 0;
+        return std::min(d - darkest_, most_) / parts_;
+    }
+
+    const GridGeometry& geometry_;
+    std::int32_t darkest_, most_, parts_;
+};
+
 // The die choice by a blue-noise threshold: a point whose darkness lies between two levels takes
 // the darker where its share of the step exceeds (rank + 1/2) / side² of its place in the mask.
 class BlueNoiseChoice {
@@ -597,7 +652,7 @@ private:
 std::vector<std::uint16_t> MakeBlueNoiseMask(bool honeycomb) {
     constexpr int n = BlueNoiseSide;
     constexpr int count = n * n;
-    constexpr double sigma = 1.5;
+    constexpr double sigma = 1.0;
     const double rowPitch = honeycomb ? 0.866 : 1.0;
     const auto shift = [&](int row) { return honeycomb && row % 2 != 0 ? 0.5 : 0.0; };
     // The energy a point adds to one dr rows down and dc columns on (on the torus), by the parity
@@ -784,6 +839,15 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         std::fill(levels + on, levels + geometry.columns, std::uint8_t{0});
     };
     const auto inBuffer = [&](std::int32_t c) { return darkness[static_cast<std::size_t>(c)]; };
+    // The two halftones beyond the classic diffusion read each row's darkness a row ahead, for the
+    // spread of what the darkest die cannot give: rows r - 1, r and r + 1 as read.
+    const bool spread = adjustments.diffusion && adjustments.method != DiffusionMethod::Classic;
+    std::optional<DeficitSpread> deficit;
+    std::array<std::vector<std::int32_t>, 3> read;
+    const auto readRow = [&](const GridLayout& layout, std::int32_t r, std::vector<std::int32_t>& out) {
+        if (areas) areas->Row(layout, r, out.data());
+        else points->Row(layout, r, out.data());
+    };
     return FillHoleGrid(geometry, picture, [&](const GridLayout& layout, std::int32_t r, std::uint8_t* levels) {
         if (r == 0) {
             for (bool shifted : {false, true}) {
@@ -803,6 +867,20 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
             }
         }
         const std::int32_t on = layout.PixelRow(r) < 0 ? 0 : onPicture[IsShiftedRow(geometry, r)];
+        if (spread) {
+            if (r == 0) {
+                deficit.emplace(geometry, choice);
+                for (std::vector<std::int32_t>& row : read) row.assign(static_cast<std::size_t>(geometry.columns), OffPicture);
+                readRow(layout, 0, read[1]);
+            } else {
+                std::rotate(read.begin(), read.begin() + 1, read.end());
+            }
+            const bool next = r + 1 < geometry.rows;
+            if (next) readRow(layout, r + 1, read[2]);
+            deficit->Row(r, r > 0 ? read[0].data() : nullptr, read[1].data(), next ? read[2].data() : nullptr, darkness.data());
+            choose(r, inBuffer, levels, on);
+            return;
+        }
         if (areas) {
             areas->Row(layout, r, darkness.data());
             choose(r, inBuffer, levels, on);

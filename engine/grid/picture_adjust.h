@@ -24,7 +24,8 @@ enum class ToneRule { Bands, Area };
 // How the error of a diffused point is passed on, once diffusion is on. Classic: the fixed
 // weights below. Ostromoukhov: weights that vary with the point's tone between its two nearest
 // levels. BlueNoise: no error passed on; each point takes the darker of its two nearest levels
-// where its share of the step exceeds a blue-noise threshold (a void-and-cluster mask).
+// where its share of the step exceeds a blue-noise threshold (a void-and-cluster mask). Both
+// first pass what the darkest die cannot give, up to half a step, to the points all around.
 enum class DiffusionMethod { Classic, Ostromoukhov, BlueNoise };
 
 inline constexpr double MinBrightness = -100.0, MaxBrightness = 100.0;
@@ -54,7 +55,7 @@ const char* DiffusionMethodName(DiffusionMethod method);  // "classic", "ostromo
 
 // The blue-noise mask of a layout: BlueNoiseSide x BlueNoiseSide points (columns by rows of the
 // lattice, tiled over the grid), each its rank 0 .. side² - 1 in the order void-and-cluster
-// fills them: Gaussian energy, σ = 1.5 pitches, on the torus, distances on the layout's own
+// fills them: Gaussian energy, σ = 1 pitch, on the torus, distances on the layout's own
 // lattice (on the honeycomb layout its six nearest neighbours all one pitch away), from a tenth
 // of the points placed by a fixed seed. Made once per layout and kept.
 inline constexpr int BlueNoiseSide = 64;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -663,6 +664,35 @@ TEST_F(PreviewTest, TheTunerListsItsCandidatesAndPutsTheBestIntoTheFields) {
     EXPECT_EQ(f.Edit_Tnum->text(), U("%1本").arg(f.ToolList->count()));
     if (mapping == U("area")) {
         EXPECT_EQ(f.DieEntries().front(), U("D2=T1"));
+    }
+}
+
+TEST_F(PreviewTest, TheTunerKeepsToTheMaterialsRules) {
+    // The material's smallest hole is one thickness: 2.5 mm takes the D2 out of every candidate.
+    // At pitch 3 the D3 leaves no web and the D4 less than none: no die is left there, and its
+    // four candidates are refused; from 4.5 up the D3 is left at least.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("materials")));
+    WriteBytes(dir.filePath(QStringLiteral("materials/thin.ini")).toStdString(), "[MATERIAL]\nMinHoleRatio=1\n");
+    const std::string dies = "[DATA]\nPitch=6\n[DIE]\nD4=T3\nD3=T2\nD2=T1\n[OPTION]\nMaterialProfile=thin\n";
+    for (const bool thickness : {true, false}) {
+        if (form) form->SetPreviewPicture(nullptr);
+        TSpanForm& f = Opened(dies + (thickness ? "Thickness=2.5\n" : ""));
+        ASSERT_TRUE(ViewShowsAt(f, 6.0));
+        PreviewPane& pane = *f.Preview;
+        pane.DistanceBox->setValue(15.0);
+        pane.TuneButton->click();
+        ASSERT_NE(pane.TuneTable, nullptr);
+        const QString summary = pane.TuneTable->findChild<QLabel*>(QStringLiteral("TuneSummary"))->text();
+        if (!thickness) {
+            EXPECT_EQ(summary, U("材料の規則には板厚（[OPTION] Thickness）が要ります"));
+            continue;
+        }
+        EXPECT_EQ(summary, U("15 m から: 規則内の候補 16、外した候補 4"));
+        auto* table = pane.TuneTable->findChild<QTableWidget*>(QStringLiteral("TuneCandidates"));
+        ASSERT_EQ(table->rowCount(), 16);
+        EXPECT_EQ(table->item(0, 0)->text(), U("4.500"));
+        pane.TuneTable->findChild<QPushButton*>(QStringLiteral("TuneApply"))->click();
+        for (const QString& die : f.DieEntries()) EXPECT_FALSE(die.startsWith(U("D2="))) << die.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -156,6 +157,41 @@ TEST(Halftones, FollowAGradientAndTakeOnlyNeighbouringLevels) {
                         << r << "," << c;
                 }
         }
+}
+
+TEST(Halftones, WhatTheDarkestDieCannotGiveGoesToBothSides) {
+    // Black rows every fourth row on white, three dies in bands: the darkest stands for 192 of
+    // 255, half a step is 32, so each black point gives 32 / 4 = 8 gray levels to each of its
+    // four neighbours: the rows either side of a line want 8 / 64 of a level, the row between
+    // them none. The blue-noise choice takes them where they are; the diffusion carries them
+    // about the rows between and keeps them; the classic diffusion, whose error here never
+    // reaches half a step, punches none of the rows between.
+    Raster lines(64, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint8_t g = y % 4 == 0 ? 0 : 255;
+            lines.SetPixel(x, y, g, g, g);
+        }
+    const PunchConditions conditions = Conditions(64, 256, 1, false, std::vector<DieEntry>(3, "D=T"));
+    const auto rowMeans = [&](const HoleGrid& grid) {
+        std::array<double, 4> mean{};  // by row after a line: the line, below it, between, above the next
+        for (std::int32_t r = 0; r < grid.rows; ++r)
+            for (std::int32_t c = 0; c < grid.columns; ++c) mean[static_cast<std::size_t>(r % 4)] += grid.Point(r, c).Level;
+        for (double& m : mean) m /= grid.columns * (grid.rows / 4.0);
+        return mean;
+    };
+    for (DiffusionMethod method : NewMethods) {
+        const std::array<double, 4> mean = rowMeans(BuildHoleGrid(lines, conditions, Method(method)));
+        EXPECT_EQ(mean[0], 3.0) << DiffusionMethodName(method);
+        EXPECT_NEAR(mean[1] + mean[2] + mean[3], 0.25, 0.025) << DiffusionMethodName(method);
+        if (method == DiffusionMethod::BlueNoise) {
+            EXPECT_NEAR(mean[1], 0.125, 0.01);
+            EXPECT_EQ(mean[2], 0.0);
+            EXPECT_NEAR(mean[3], 0.125, 0.01);
+        }
+    }
+    const std::array<double, 4> classic = rowMeans(BuildHoleGrid(lines, conditions, Method(DiffusionMethod::Classic)));
+    EXPECT_EQ(classic[1] + classic[2] + classic[3], 0.0);
 }
 
 TEST(Halftones, PixelArrayAndPixelReadsAgree) {

@@ -13,10 +13,12 @@
 namespace ombrelo {
 namespace {
 
-// How far below the classic diffusion's score a method may fall. The classic weights keep the
-// error at the highest frequencies the lattice has, which the score rewards most; the others
-// come within this (0.19 at most) on every picture, layout and distance here.
-constexpr double Slack = 0.25;
+// How far below the classic diffusion's score a method may fall. At the same mean tone the
+// score is nearly fixed from 10 m on by where the tone lies, which no halftone of that tone
+// moves: the classic weights keep the error at the highest frequencies the lattice has, and
+// the two methods here come within 0.02 of it where they do not beat it (0.017 at most, at
+// 5 m on the square layout, where the holes are still seen one by one).
+constexpr double Slack = 0.02;
 
 TEST(HalftoneGoal, EachMethodAgainstTheClassicDiffusion) {
     const std::string pictures[] = {std::string(OMBRELO_SOURCE_DIR) + "/samples/umbrella.jpg",
@@ -45,11 +47,10 @@ TEST(HalftoneGoal, EachMethodAgainstTheClassicDiffusion) {
                 PictureAdjustments other = classic;
                 other.method = method;
                 const HoleGrid grid = BuildHoleGrid(picture, conditions, other);
-                // The same mean tone: the open area within 1 %. The line drawing's black lies beyond
-                // the darkest die, and the classic diffusion carries what it cannot punch there
-                // into the white beside the lines: within 3.5 %.
-                const double within = file.find("line-drawing") != std::string::npos ? 0.035 : 0.01;
-                EXPECT_NEAR(meanOpen(grid), meanOpen(classicGrid), within * meanOpen(classicGrid)) << file;
+                // The same mean tone: the open area within 0.5 %, also on the line drawing, whose
+                // black lies beyond the darkest die (each method gives the white beside the lines
+                // about as much of it as the classic diffusion does).
+                EXPECT_NEAR(meanOpen(grid), meanOpen(classicGrid), 0.005 * meanOpen(classicGrid)) << file;
                 for (double distance : {5.0, 10.0, 30.0}) {
                     const double was = ViewOfSheet(classicGrid, conditions, picture, classic, distance).score;
                     const double is = ViewOfSheet(grid, conditions, picture, other, distance).score;
