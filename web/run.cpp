@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include "batch/batch.h"
 #include "engine/base/message.h"
+#include "engine/base/progress.h"
 #include "platform/codepage.h"
 #include "platform/message_language.h"
 #include "platform/posix_file.h"
@@ -57,6 +59,12 @@ std::string RunBatchCommand(const std::string& request) {
         }
     }
     std::ostringstream out, err;
+    // How far a façade's run is, to the page's Module.onProgress(stage, done, total): stage 0 the
+    // panels built, 1 their files made.
+    InstallProgressReporter([](ProgressStage stage, std::size_t done, std::size_t total) {
+        EM_ASM({ if (Module['onProgress']) Module['onProgress']($0, $1, $2); }, stage == ProgressStage::Building ? 0 : 1,
+               static_cast<int>(done), static_cast<int>(total));
+    });
     // No locale: the page names the language with --lang.
     answer["code"] = RunBatch("/ombrelo-batch", args, out, err, LocaleEnvironment{});
     answer["out"] = out.str();

@@ -13,6 +13,7 @@
 #include "engine/write/dxf.h"
 #include "engine/base/message.h"
 #include "engine/base/parallel.h"
+#include "engine/base/progress.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/base/number_format.h"
@@ -146,6 +147,17 @@ std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& fa
                        {std::to_string(facts.numberingRestarts), post.name, std::to_string(post.settings.maxLineNumber)});
 }
 
+std::optional<SheetWarning> PostProgramWarning(const PostTemplate& post, const PostProgramFacts& facts) {
+    if (facts.numberingRestarts == 0) return std::nullopt;
+    const std::string name = FitsCp932(post.name) ? Utf8ToCp932(post.name) : std::string("?");
+    return SheetWarning{WarningKind::Post,
+                        Message::TrCodePage("The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 "
+                                            "(MaxLineNumber).",
+                                            {std::to_string(facts.numberingRestarts), name, std::to_string(post.settings.maxLineNumber)}),
+                        {},
+                        static_cast<std::int64_t>(facts.numberingRestarts)};
+}
+
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                                         const PostTemplate& post, const PostValues& values, const PostZones* zones,
                                         PostProgramFacts* facts) {
@@ -170,7 +182,7 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
 
 std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
-                                             const std::vector<ReadyFile>& ready) {
+                                             const std::vector<ReadyFile>& ready, std::vector<PostProgramFacts>* facts) {
     const std::string press = machine ? PressName(*machine) : std::string();
     // Counted first, panel after panel: the parts of each say where the next one's numbers start.
     std::vector<std::string> paths(panels.size());
@@ -195,11 +207,12 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
     std::vector<std::unique_ptr<FileParts>> parts;
     std::vector<ReplacingFile*> files;
     std::vector<std::string> stale, written;
+    std::vector<PostProgramFacts> made(panels.size());
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const std::optional<PostZones> zones =
             machine ? std::optional<PostZones>(PostZones{*machine, panels[i].zones, press}) : std::nullopt;
         parts.push_back(std::make_unique<FileParts>(paths[i], *counted[i]));
-        MakePostProgram(*parts.back(), panels[i].grid, panels[i].conditions, post, own[i], zones ? &*zones : nullptr);
+        made[i] = MakePostProgram(*parts.back(), panels[i].grid, panels[i].conditions, post, own[i], zones ? &*zones : nullptr);
         if (!parts.back()->files.empty()) parts.back()->files.back()->Finish();
         for (const auto& file : parts.back()->files) files.push_back(file.get());
         for (const std::string& path : StaleParts(paths[i], static_cast<int>(parts.back()->paths.size()))) stale.push_back(path);
@@ -213,6 +226,7 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
         files.push_back(extras.back().get());
     }
     ReplacingFile::CommitTogether(files, stale);
+    if (facts) *facts = std::move(made);
     return written;
 }
 
@@ -372,8 +386,10 @@ private:
     const std::atomic<bool>* cancel_;
 };
 
-void CountWritten(std::atomic<std::size_t>* written) {
+// One more file of `total` made: counted for the window, reported for the page.
+void CountWritten(std::atomic<std::size_t>* written, std::atomic<std::size_t>& made, std::size_t total) {
     if (written) written->fetch_add(1);
+    ReportProgress(ProgressStage::Writing, made.fetch_add(1) + 1, total);
 }
 
 }  // namespace
@@ -382,6 +398,8 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
                      const std::vector<ReadyFile>& ready, unsigned jobs, const std::atomic<bool>* cancel,
                      std::atomic<std::size_t>* written) {
     ThrowIfCancelled(cancel);
+    std::atomic<std::size_t> made{0};
+    const std::size_t fileCount = panels.size() + ready.size();
     std::vector<std::size_t> bounds(panels.size());
     // A part's panel goes through the writer's placed form, with its flat pattern.
     auto placed = [&](std::size_t i) { return panels[i].part && writer.placedWrite; };
@@ -408,14 +426,14 @@ void WritePanelFiles(const std::string& output, const OutputWriter& writer, cons
         if (placed(i)) writer.placedWrite(sink, panels[i].grid, panels[i].conditions, placeOf(i));
         else writer.write(sink, panels[i].grid, panels[i].conditions);
         files[i]->Finish();
-        CountWritten(written);
+        CountWritten(written, made, fileCount);
     });
     for (std::size_t i = 0; i < ready.size(); ++i) {
         auto& file = files[panels.size() + i];
         file = std::make_unique<ReplacingFile>(ready[i].first, static_cast<long long>(ready[i].second.size()));
         file->Write(ready[i].second);
         file->Finish();
-        CountWritten(written);
+        CountWritten(written, made, fileCount);
     }
     ThrowIfCancelled(cancel);
     std::vector<ReplacingFile*> together;

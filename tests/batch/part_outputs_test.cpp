@@ -639,6 +639,27 @@ TEST_F(PartOutputsTest, ADrawnPartWithArcsACutOutAndTwoBends) {
         double x = 0, y = 0;
         ASSERT_EQ(std::sscanf(text.c_str() + rapid, "G0 X%lf Y%lf", &x, &y), 2);
         EXPECT_LT(std::hypot(x - 300, y - 200), 51.0);
+
+        // With plasma: the part's contours are cut as the holes are, the torch's power on the line
+        // that turns it on, down to its cut height after the pierce, up to its pierce height after.
+        ASSERT_EQ(Run({"--width", "600", "--pitch", "6", "--die", "D4.0=T40", "--part-dxf", drawing, "-o", program, "--cut", "plasma",
+                       "--power", "70", "--pierce-height", "3.8", "--cut-height", "1.5"})
+                      .code,
+                  0);
+        const std::string plasma = ReadBytes(program);
+        auto count = [](const std::string& text, const std::string& what) {
+            std::size_t n = 0;
+            for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+            return n;
+        };
+        const std::string cut = plasma.substr(plasma.find("(OUTLINE: 2 contours"));
+        EXPECT_EQ(count(cut, "\nM3"), 3u);  // the two contours' and M30
+        EXPECT_EQ(count(cut, "\nM3 S70.0\nG4 P0.5\nG1 Z1.5\n"), 2u);
+        EXPECT_EQ(count(cut, "\nM5"), 2u);
+        EXPECT_EQ(count(cut, "\nM5\nG0 Z3.8\n"), 2u);
+        // Every hole's the same.
+        EXPECT_EQ(count(plasma, "\nM3 S70.0\nG4 P0.5\nG1 Z1.5\n"), count(plasma, "\nM3") - 1);
+        EXPECT_EQ(count(plasma, "\nM5\nG0 Z3.8\n"), count(plasma, "\nM5"));
     }
 }
 

@@ -125,6 +125,70 @@ for (const c of cases) {
   });
 }
 
+// The desktop's options beyond the sheet: parts, material profiles with the weight, the sound the
+// panel absorbs, the orders compared; each byte for byte the batch command's.
+const steel = fs.readFileSync(path.join(samples, 'materials', 'steel.ini'));
+const moreCases = [
+  { name: 'a cassette: its flat perforated, the JSON report', settings: '[PART]\r\nForm=cassette\r\nFace=600x400\r\nFlange=30\r\nRelief=round:8\r\n',
+    output: 'out.nct', pitch: '12', dies: ['D6.0=T50', 'D9.0=T51'], report: 'json' },
+  { name: "a top fold as the dies' DXF, with tabs", settings: '[OPTION]\r\nDxfHoles=dies\r\n[PART]\r\nForm=top-fold\r\nFace=500x300\r\nTabs=4\r\n',
+    output: 'out.dxf', pitch: '10', dies: ['D5.0=T50'] },
+  { name: 'side returns as a cutting program', settings: '[OPTION]\r\nCut=laser\r\n[PART]\r\nForm=side-returns\r\nFace=400x300\r\nFlange=20\r\n',
+    output: 'out.gcode', pitch: '15', dies: ['D8.0=T1'], report: 'text' },
+  { name: 'a material profile: its rules and the sheet\'s weight', settings: '[OPTION]\r\nMaterialProfile=steel\r\nThickness=1.5\r\n',
+    materials: { steel }, output: 'out.nct', width: '1200', height: '800', pitch: '10', dies: ['D4.0=T50', 'D7.0=T51'], report: 'json' },
+  { name: 'the sound a panel absorbs, and its weight, as text', settings:
+      '[OPTION]\r\nMaterialProfile=steel\r\nThickness=1.0\r\nCavity=50\r\nPorousThickness=30\r\nFlowResistivity=10000\r\n',
+    materials: { steel }, output: '', width: '1000', height: '600', pitch: '8', dies: ['D3.0=T1', 'D5.0=T2'], report: 'text' },
+  { name: 'every order compared', settings: '[OPTION]\r\nOrder=nearest\r\n', output: 'out.nct', width: '800', height: '500', pitch: '10',
+    dies: ['D5.0=T50', 'D8.0=T51'], report: 'text', compareOrders: true },
+  { name: 'the orders compared in JSON, a façade', settings: '[OPTION]\r\nPanels=2x1\r\nJoint=10\r\n', output: '', width: '1000',
+    height: '500', pitch: '12', dies: ['D5.0=T50'], report: 'json', compareOrders: true },
+  { name: 'a job saved with its picture, the centre fields in it', settings: '[OPTION]\r\nOrder=serpentine\r\nMachine=small\r\n',
+    machines: { small }, output: 'out.nct', width: '1000', height: '700', centerX: '12.5', centerY: '-4', pitch: '12', dies: ['D5.0=T50'],
+    saveJob: 'saved.ombrelo', embedPicture: true },
+  { name: 'a job saved alone, its picture beside it', settings: '[OPTION]\r\nPanels=2x2\r\nPost=iso-punch\r\n', posts: { 'iso-punch': isoPunch },
+    output: '', width: '900', pitch: '15', dies: ['D6.0=T50', 'D9.0=T51'], saveJob: 'saved.ombrelo' },
+];
+for (const c of moreCases) {
+  test(c.name, () => {
+    const { native, mine } = bothRun(c);
+    assert.equal(native.answer.error, undefined);
+    assert.ok(native.files.length > 0 || native.answer.report !== '');
+    assertSame(native, mine);
+  });
+}
+
+// A job opened makes the files of the run that saved it, in the module as natively; its local
+// warnings aside (they name the files beside each command, which differ by nature).
+test('a job opened makes the outputs of the run that saved it', () => {
+  const saving = [
+    { settings: '[OPTION]\r\nOrder=shortest\r\nMargin=20\r\nMachine=small\r\n', machines: { small }, width: '1000', height: '700',
+      pitch: '12', dies: ['D5.0=T50', 'D8.0=T51'], honeycomb: true, embedPicture: true, output: 'out.nct' },
+    { settings: '[OPTION]\r\nPanels=2x1\r\nFixing=D9.0=T20\r\n[KEEPOUT]\r\ncircle 300 300 60\r\n', width: '1200', pitch: '15',
+      dies: ['D6.0=T50'], output: 'out.dxf' },
+    { settings: '[PART]\r\nForm=cassette\r\nFace=600x400\r\n', pitch: '12', dies: ['D6.0=T50'], embedPicture: true, output: 'out.svg' },
+  ];
+  for (const c of saving) {
+    const first = bothRun({ ...c, saveJob: 'saved.ombrelo', report: 'json' });
+    assertSame(first.native, first.mine);
+    const saved = first.native.files.find((f) => f.name === 'saved.ombrelo');
+    const outputs = first.native.files.filter((f) => f.name !== 'saved.ombrelo');
+    // The picture inside the job, or beside it (the sample's, by default).
+    const opened = { jobFile: { name: 'saved.ombrelo', bytes: saved.bytes }, settings: '', output: c.output, report: 'json' };
+    if (c.embedPicture) opened.picture = null;
+    const again = bothRun(opened);
+    assert.equal(again.native.answer.ok, true, again.native.answer.error);
+    assert.equal(again.mine.answer.ok, true, again.mine.answer.error);
+    assert.equal(again.mine.answer.report, again.native.answer.report);
+    assert.deepEqual(again.mine.files.map((f) => f.name), outputs.map((f) => f.name));
+    for (const file of outputs) {
+      assert.ok(Buffer.from(again.mine.files.find((f) => f.name === file.name).bytes).equals(file.bytes), `${file.name}: not the saved run's`);
+      assert.ok(again.native.files.find((f) => f.name === file.name).bytes.equals(file.bytes));
+    }
+  }
+});
+
 test('a damaged picture and a bad profile give the batch command\'s messages', () => {
   const bad = [
     { picture: { name: 'cut.jpg', bytes: umbrella.subarray(0, 4000) }, settings: '', expected: 'cut.jpg: the JPEG file is cut short' },

@@ -123,6 +123,156 @@ test('the sample picture into punch data and a drawing, the batch command\'s byt
   }
 });
 
+// The batch command's run on the settings file the page made (the canvas keeps it for this).
+function nativeWith(settings, args, files = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-page-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'ombrelo.ini'), settings);
+    for (const [name, bytes] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+      fs.writeFileSync(path.join(dir, name), bytes);
+    }
+    execFileSync(batch, ['--settings', path.join(dir, 'ombrelo.ini'), '--fragments', samples, ...args.map((a) => a.replace('DIR/', dir + '/'))],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    const out = {};
+    for (const name of fs.readdirSync(dir)) if (!fs.statSync(path.join(dir, name)).isDirectory()) out[name] = fs.readFileSync(path.join(dir, name));
+    return out;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function shownPreview(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('preview');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, rgba: Array.from(data), options: canvas.dataset.options };
+  });
+}
+
+test('a façade on the page: its preview with the panels, joints and keep-outs, its files, its progress; one sheet on a press', async () => {
+  const { context, page, errors } = await openPage('en-GB');
+  try {
+    await page.setInputFiles('#picture', umbrella);
+    await page.fill('#width', '1400');
+    await page.fill('#height', '1000');
+    await page.fill('#pitch', '15');
+    await page.fill('#panels', '3x2');
+    await page.fill('#joint', '20');
+    await page.fill('#fixing', 'D9.0=T20');
+    await page.fill('#keepOuts', 'rect 100 100 200 150\ncircle 900 600 80');
+    await page.fill('#keepOutClear', '5');
+    await page.selectOption('#order', 'serpentine');
+    await page.waitForFunction(() => (document.getElementById('preview').dataset.options || '').includes('FixingClear') &&
+      document.getElementById('preview').dataset.options.includes('circle 900 600 80') &&
+      document.getElementById('preview').dataset.shows.startsWith('1400|1000|15|'));
+    const shown = await shownPreview(page);
+    assert.match(shown.options, /Panels=3x2/);
+    const args = ['--width', '1400', '--height', '1000', '--pitch', '15', '--die', 'D5.0=T50'];
+    const desktop = readPng(nativeWith(shown.options, [...args, '--preview', 'DIR/p.png', '--preview-size', '800x600', umbrella])['p.png']);
+    assert.ok(largestDifference(shown, desktop) <= 1, `the façade's preview differs from the desktop's by ${largestDifference(shown, desktop)}`);
+
+    // The panels' files as one zip; the progress told in per cent on the way.
+    await page.evaluate(() => {
+      window.percents = [];
+      new MutationObserver(() => window.percents.push(Number(document.getElementById('progress').dataset.percent)))
+        .observe(document.getElementById('progress'), { attributes: true, attributeFilter: ['data-percent'] });
+    });
+    const zip = await downloaded(page, '#makeNct');
+    assert.equal(zip.name, 'umbrella.zip');
+    const percents = await page.evaluate(() => window.percents);
+    assert.ok(percents.length >= 6 && percents.includes(100), `progress: ${percents}`);
+    assert.deepEqual(percents, [...percents].sort((a, b) => a - b));
+    const files = nativeWith(shown.options, [...args, '-o', 'DIR/umbrella.nct', umbrella]);
+    for (const id of ['R1C1', 'R2C3']) {
+      const name = `umbrella-${id}.nct`;
+      assert.ok(zip.bytes.includes(files[name]), `${name} is not in the zip as the batch command writes it`);
+    }
+    await page.screenshot({ path: path.join(web, 'screenshot-facade.png'), fullPage: true });
+
+    // One sheet again, with a margin and a press: its clamps, dead zones and reach over the holes.
+    await page.fill('#panels', '1x1');
+    await page.fill('#fixing', '');
+    await page.fill('#margin', '40');
+    await page.setInputFiles('#machine', path.join(samples, 'machines', 'small.ini'));
+    await page.waitForFunction(() => (document.getElementById('preview').dataset.options || '').includes('Machine=page') &&
+      document.getElementById('preview').dataset.options.includes('Margin=40') &&
+      !document.getElementById('preview').dataset.options.includes('Panels='));
+    const pressed = await shownPreview(page);
+    const small = { 'machines/page.ini': fs.readFileSync(path.join(samples, 'machines', 'small.ini')) };
+    const sheet = readPng(nativeWith(pressed.options, [...args, '--preview', 'DIR/p.png', '--preview-size', '800x600', umbrella],
+      small)['p.png']);
+    assert.ok(largestDifference(pressed, sheet) <= 1, `the press's preview differs from the desktop's by ${largestDifference(pressed, sheet)}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a part, a material and the orders compared on the page; the job saved and opened again', async () => {
+  const { context, page, errors } = await openPage('en-GB');
+  let job;
+  let made;
+  try {
+    await page.setInputFiles('#picture', umbrella);
+    await page.fill('#pitch', '12');
+    await page.fill('#dieDescription', 'D9.0');
+    await page.fill('#dieCommand', 'T51');
+    await page.click('#dieAdd');
+    await page.selectOption('#partForm', 'cassette');
+    await page.fill('#partFace', '600x400');
+    await page.fill('#partFlange', '30');
+    await page.fill('#thickness', '1.5');
+    await page.selectOption('#material', 'steel');
+    await page.check('#compareOrders');
+    await page.fill('#centerX', '12.5');
+    await page.waitForFunction(() => (document.getElementById('preview').dataset.options || '').includes('Flange=30') &&
+      document.getElementById('preview').dataset.options.includes('MaterialProfile=steel') &&
+      document.getElementById('report').textContent.includes('Orders compared'));
+    const shown = await shownPreview(page);
+    const steel = { 'materials/steel.ini': fs.readFileSync(path.join(samples, 'materials', 'steel.ini')) };
+    const args = ['--pitch', '12', '--die', 'D5.0=T50', '--die', 'D9.0=T51'];
+    const desktop = readPng(nativeWith(shown.options, [...args, '--preview', 'DIR/p.png', '--preview-size', '800x600', umbrella], steel)['p.png']);
+    assert.ok(largestDifference(shown, desktop) <= 1, `the part's preview differs from the desktop's by ${largestDifference(shown, desktop)}`);
+    assert.match(await page.textContent('#report'), /Weight: /);
+    made = await downloaded(page, '#makeNct');
+    const native = nativeWith(shown.options, [...args, '-o', 'DIR/umbrella.nct', umbrella], steel);
+    assert.ok(made.bytes.equals(native['umbrella.nct']), 'the part\'s punch data differs from the batch command\'s');
+
+    job = await downloaded(page, '#makeJob');
+    assert.equal(job.name, 'umbrella.ombrelo');
+    const document = JSON.parse(job.bytes.toString('utf8'));
+    assert.equal(document.conditions.centerX, '12.5');
+    assert.equal(typeof document.picture.embedded, 'string');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+  // The job in a fresh browser: its conditions shown, its outputs the run's that saved it, and
+  // the batch command's from the same job.
+  const again = await openPage('ja-JP');
+  try {
+    await again.page.setInputFiles('#jobFile', { name: 'umbrella.ombrelo', mimeType: 'application/json', buffer: job.bytes });
+    await again.page.waitForFunction(() => document.getElementById('jobName').textContent !== '');
+    assert.equal(await again.page.inputValue('#pitch'), '12');
+    assert.equal(await again.page.inputValue('#centerX'), '12.5');
+    const nct = await downloaded(again.page, '#makeNct');
+    assert.ok(nct.bytes.equals(made.bytes), 'the job opened makes other punch data');
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ombrelo-page-'));
+    try {
+      fs.writeFileSync(path.join(dir, 'umbrella.ombrelo'), job.bytes);
+      execFileSync(batch, [path.join(dir, 'umbrella.ombrelo'), '-o', path.join(dir, 'out.nct')], { stdio: ['ignore', 'pipe', 'pipe'] });
+      assert.ok(fs.readFileSync(path.join(dir, 'out.nct')).equals(nct.bytes), 'the batch command makes other punch data of the job');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    assert.deepEqual(again.errors, []);
+    await again.page.screenshot({ path: path.join(web, 'screenshot-job.png'), fullPage: true });
+  } finally {
+    await again.context.close();
+  }
+});
+
 test('the page in Japanese and in English, kept across a reload; a damaged picture told as the desktop tells it', async () => {
   const { context, page, errors } = await openPage('ja-JP');
   try {

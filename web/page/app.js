@@ -8,8 +8,11 @@
   const storageKey = 'ombrelo.page';
   const fieldIds = ['width', 'height', 'centerX', 'centerY', 'pitch', 'layout', 'order', 'dieOrder', 'margin', 'invert', 'brightness',
     'contrast', 'gamma', 'sampling', 'diffusion', 'tone', 'dxfHoles', 'panels', 'joint', 'fixing', 'fixingInset', 'fixingSpacing',
-    'fixingClear', 'keepOuts', 'keepOutClear', 'backlit'];
-  const state = { dies: ['D5.0=T50'], selected: -1, picture: null, files: {}, samples: {}, lang: 'ja', catalogue: '' };
+    'fixingClear', 'keepOuts', 'keepOutClear', 'backlit', 'partForm', 'partFace', 'partFlange', 'partRelief', 'partTabs', 'thickness',
+    'material', 'cavity', 'porousThickness', 'flowResistivity', 'compareOrders', 'embedPicture'];
+  const fileKeys = ['machine', 'post', 'start', 'stop', 'materialFile'];
+  const state = { dies: ['D5.0=T50'], selected: -1, picture: null, files: {}, samples: {}, materials: {}, lang: 'ja', catalogue: '',
+    job: null };
 
   // --- language ---
   function text(key, ...args) {
@@ -110,8 +113,21 @@
     ini += option('FixingClear', $('fixingClear').value || '10') + option('KeepOutClear', $('keepOutClear').value || '0');
     if (state.files.machine) ini += option('Machine', 'page');
     if (state.files.post) ini += option('Post', 'page');
+    if ($('thickness').value.trim()) ini += option('Thickness', $('thickness').value.trim());
+    if (state.files.materialFile) ini += option('MaterialProfile', 'page');
+    else if ($('material').value) ini += option('MaterialProfile', $('material').value);
+    for (const key of ['cavity', 'porousThickness', 'flowResistivity']) {
+      if ($(key).value.trim()) ini += option(key[0].toUpperCase() + key.slice(1), $(key).value.trim());
+    }
     const zones = $('keepOuts').value.split('\n').map((line) => line.trim()).filter(Boolean);
     if (zones.length) ini += '[KEEPOUT]\r\n' + zones.join('\r\n') + '\r\n';
+    if ($('partForm').value) {
+      ini += '[PART]\r\n' + option('Form', $('partForm').value);
+      if ($('partFace').value.trim()) ini += option('Face', $('partFace').value.trim());
+      if ($('partFlange').value.trim()) ini += option('Flange', $('partFlange').value.trim());
+      if ($('partRelief').value.trim()) ini += option('Relief', $('partRelief').value.trim());
+      if ($('partTabs').value.trim() && $('partTabs').value.trim() !== '0') ini += option('Tabs', $('partTabs').value.trim());
+    }
     return new TextEncoder().encode(ini);
   }
   function postExtension() {
@@ -119,16 +135,38 @@
     const match = /^\s*Extension\s*=\s*(\S+)/mi.exec(new TextDecoder('latin1').decode(state.files.post.bytes));
     return match ? match[1] : '.nct';
   }
+  function materials() {
+    if (state.files.materialFile) return { page: state.files.materialFile.bytes };
+    const name = $('material').value;
+    return name && state.materials[name] ? { [name]: state.materials[name] } : {};
+  }
   function job(output, dxfHoles, report) {
-    return {
+    const fields = {
+      width: $('width').value.trim(), height: $('height').value.trim(), centerX: $('centerX').value.trim(),
+      centerY: $('centerY').value.trim(), pitch: $('pitch').value.trim(), honeycomb: $('layout').value === 'honeycomb', dies: state.dies,
+    };
+    const theJob = {
       picture: state.picture, settings: settingsFile(dxfHoles),
       start: (state.files.start || state.samples.start).bytes, stop: (state.files.stop || state.samples.stop).bytes,
       machines: state.files.machine ? { page: state.files.machine.bytes } : {},
       posts: state.files.post ? { page: state.files.post.bytes } : {},
-      output, width: $('width').value.trim(), height: $('height').value.trim(), centerX: $('centerX').value.trim(),
-      centerY: $('centerY').value.trim(), pitch: $('pitch').value.trim(), honeycomb: $('layout').value === 'honeycomb',
-      dies: state.dies, report, lang: state.lang,
+      materials: materials(),
+      output, ...fields, report, lang: state.lang, compareOrders: !!report && $('compareOrders').checked,
     };
+    if (!state.job) return theJob;
+    // A job open: its own settings, profiles and fragments; of the fields only those changed from
+    // its conditions replace its values.
+    const kept = state.job.conditions;
+    const opened = { jobFile: { name: state.job.name, bytes: state.job.bytes }, picture: state.job.embedded ? null : state.picture,
+      settings: '', output, report, lang: state.lang, compareOrders: theJob.compareOrders };
+    if (fields.width !== kept.width || fields.height !== kept.height) {
+      opened.width = fields.width;
+      opened.height = fields.height;
+    }
+    for (const key of ['pitch', 'centerX', 'centerY']) if (fields[key] !== kept[key]) opened[key] = fields[key];
+    if (fields.honeycomb && !kept.honeycomb) opened.honeycomb = true;
+    if (fields.dies.join('\n') !== kept.dies.join('\n')) opened.dies = fields.dies;
+    return opened;
   }
 
   // --- the worker ---
@@ -140,14 +178,28 @@
     worker = new Worker('worker.js');
     worker.onmessage = (event) => {
       if (!pending || event.data.id !== pending.id) return;
+      if (event.data.progress !== undefined) {
+        showProgress(event.data.progress);
+        return;
+      }
       const done = pending.done;
       pending = null;
       working(false);
       done(event.data.result);
     };
   }
+  // How far the run is, where it is known (the panels' files of a façade): 0 to 1.
+  function showProgress(fraction) {
+    const bar = $('progress');
+    bar.hidden = false;
+    bar.value = Math.round(fraction * 100);
+    bar.dataset.percent = String(Math.round(fraction * 100));
+    $('status').textContent = `${text('working')} ${text('percent', String(Math.round(fraction * 100)))}`;
+    clearInterval(timer);
+  }
   function working(on) {
     $('cancel').disabled = !on;
+    $('progress').hidden = true;
     clearInterval(timer);
     if (on) {
       const started = Date.now();
@@ -223,12 +275,15 @@
     const theJob = job('', undefined, 'text');
     theJob.preview = { width: 800, height: 600, backlit: $('backlit').checked };
     // What the picture shows, for those who check it against the conditions.
-    const shows = [theJob.width, theJob.height, theJob.pitch, theJob.honeycomb, theJob.dies.join(' '), theJob.preview.backlit].join('|');
+    const shows = [$('width').value.trim(), $('height').value.trim(), $('pitch').value.trim(), $('layout').value === 'honeycomb',
+      state.dies.join(' '), theJob.preview.backlit].join('|');
+    const options = new TextDecoder().decode(settingsFile());
     send(theJob, (result) => {
       show(result);
       $('status').textContent = result.answer.ok ? text('ready') + ` (${result.seconds.toFixed(2)} s)` : '';
       if (result.preview) drawPreview(result.preview);
       canvas.dataset.shows = result.preview ? shows : '';
+      canvas.dataset.options = result.preview ? options : '';
     });
   }
   function drawPreview(picture) {
@@ -250,7 +305,64 @@
       const response = await fetch(`samples/${name}.nct`);
       state.samples[name] = { name: name + '.nct', bytes: new Uint8Array(await response.arrayBuffer()) };
     }
+    for (const name of ['steel', 'stainless', 'aluminium']) {
+      try { state.materials[name] = new Uint8Array(await (await fetch(`samples/materials/${name}.ini`)).arrayBuffer()); } catch (e) { /* none */ }
+    }
     try { state.catalogue = await (await fetch('messages-ja.json')).text(); } catch (e) { state.catalogue = ''; }
+  }
+
+  // --- jobs ---
+  // A job's text (or base64 bytes of code page 932) as the page shows it.
+  function jobText(value) {
+    if (typeof value === 'string') return value;
+    if (value && typeof value.base64 === 'string') return new TextDecoder('shift_jis').decode(fromBase64(value.base64));
+    return '';
+  }
+  async function openJob(file) {
+    const bytes = await readFile(file);
+    let document;
+    try { document = JSON.parse(new TextDecoder().decode(bytes)); } catch (e) { document = null; }
+    const c = (document && document.conditions) || {};
+    const conditions = { width: jobText(c.width), height: jobText(c.height), centerX: jobText(c.centerX) || '0.0',
+      centerY: jobText(c.centerY) || '0.0', pitch: jobText(c.pitch) || '10.0', honeycomb: !!c.honeycomb,
+      dies: Array.isArray(c.dies) ? c.dies.map(jobText) : [] };
+    const picture = (document && document.picture) || {};
+    const named = String(picture.given || picture.path || 'picture.jpg').replace(/^.*[\/\\]/, '');
+    state.job = { name: file.name, bytes, conditions, embedded: typeof picture.embedded === 'string' };
+    if (state.job.embedded) state.picture = { name: named, bytes: fromBase64(picture.embedded) };
+    $('width').value = conditions.width;
+    $('height').value = conditions.height;
+    $('centerX').value = conditions.centerX;
+    $('centerY').value = conditions.centerY;
+    $('pitch').value = conditions.pitch;
+    $('layout').value = conditions.honeycomb ? 'honeycomb' : 'square';
+    if (conditions.dies.length) state.dies = conditions.dies.slice();
+    showDies();
+    showJob();
+    changed();
+  }
+  function showJob() {
+    $('jobName').textContent = state.job ? text('jobOpen', state.job.name) : '';
+    $('closeJob').disabled = !state.job;
+    if (state.picture) $('pictureName').textContent = state.picture.name;
+  }
+  function saveJob() {
+    if (!state.picture && !(state.job && state.job.embedded)) {
+      $('error').textContent = text('noPicture');
+      return;
+    }
+    const theJob = job('', undefined, undefined);
+    theJob.saveJob = baseName() + '.ombrelo';
+    theJob.embedPicture = $('embedPicture').checked;
+    send(theJob, (result) => {
+      show(result);
+      if (!result.answer.ok) {
+        $('status').textContent = '';
+        return;
+      }
+      for (const file of result.files) download(file.name, file.bytes);
+      $('status').textContent = text('done', result.files.map((f) => f.name).join(', '));
+    });
   }
 
   // --- wiring ---
@@ -276,14 +388,17 @@
     drop.classList.remove('over');
     if (e.dataTransfer.files[0]) takePicture(e.dataTransfer.files[0]);
   };
-  for (const key of ['machine', 'post', 'start', 'stop']) {
+  for (const key of fileKeys) {
     $(key).onchange = async () => {
       const file = $(key).files[0];
       if (file) state.files[key] = { name: file.name, bytes: await readFile(file) };
       changed();
     };
   }
-  $('forgetFiles').onclick = () => { state.files = {}; for (const key of ['machine', 'post', 'start', 'stop']) $(key).value = ''; changed(); };
+  $('forgetFiles').onclick = () => { state.files = {}; for (const key of fileKeys) $(key).value = ''; changed(); };
+  $('jobFile').onchange = () => { if ($('jobFile').files[0]) openJob($('jobFile').files[0]); };
+  $('closeJob').onclick = () => { state.job = null; $('jobFile').value = ''; showJob(); changed(); };
+  $('makeJob').onclick = saveJob;
   for (const kind of ['add', 'insert', 'edit', 'delete']) $('die' + kind[0].toUpperCase() + kind.slice(1)).onclick = () => dieAction(kind);
   $('makeNct').onclick = () => make(postExtension());
   $('makeDxf').onclick = () => make('.dxf', $('dxfHoles').value);

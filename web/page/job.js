@@ -34,7 +34,9 @@
   // The batch command's arguments, the folder its current one.
   function argumentsOf(job) {
     const safe = (name) => String(name).replace(/[\/\\]/g, '_');
-    const args = ['--settings', 'ombrelo.ini', '--fragments', '.', '--lang', job.lang === 'ja' ? 'ja' : 'en', '--jobs', '1'];
+    // A job brings its own fragments: the folder's are the local ones only without a job.
+    const args = ['--settings', 'ombrelo.ini', ...(job.jobFile ? [] : ['--fragments', '.']), '--lang', job.lang === 'ja' ? 'ja' : 'en',
+      '--jobs', '1'];
     if (job.output) args.push('-o', 'out/' + safe(job.output));
     const given = (value) => value !== undefined && value !== null && value !== '';
     if (given(job.width)) args.push('--width', String(job.width));

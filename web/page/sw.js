@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the page's files in the browser once loaded, so that it opens without a network; a new
 // build's files replace them when the page is next opened online.
-const cache = 'ombrelo-page-1';
+const cache = 'ombrelo-page-2';
 const files = ['./', 'index.html', 'style.css', 'texts.js', 'zip.js', 'app.js', 'worker.js', 'job.js', 'ombrelo.js', 'ombrelo.wasm',
-  'messages-ja.json', 'icon.png', 'samples/start.nct', 'samples/stop.nct'];
+  'messages-ja.json', 'icon.png', 'samples/start.nct', 'samples/stop.nct', 'samples/materials/steel.ini',
+  'samples/materials/stainless.ini', 'samples/materials/aluminium.ini'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cache).then((c) => c.addAll(files)).then(() => self.skipWaiting()));

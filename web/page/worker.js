@@ -14,6 +14,10 @@ self.onmessage = async (event) => {
       Module.setCatalogue(catalogue);
       catalogued = true;
     }
+    // How far a façade's run is: its panels built are the first half, their files the second.
+    Module.onProgress = (stage, done, total) => {
+      self.postMessage({ id, progress: (stage === 0 ? 0 : 0.5) + (total > 0 ? done / total : 0) * 0.5 });
+    };
     const started = performance.now();
     const result = OmbreloJob.runJob(Module, job);
     result.seconds = (performance.now() - started) / 1000;
