@@ -13,10 +13,12 @@
 #include "core/settings/language.h"
 #include "dialog/conditions_dialog.h"
 #include "platform/qt/error_report.h"
+#include "platform/process.h"
 #include "platform/qt/language.h"
 
 int main(int argc, char** argv) {
     using namespace ombrelo;
+    AskForLargePages();
     // --help and --version are answered before there is an application object, which needs a
     // display; their language is the locale's, as the batch command's.
     QStringList arguments;

@@ -36,6 +36,7 @@
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/write/post_cut.h"
 #include "core/sheet/sheet.h"
 #include "platform/message_language.h"
@@ -247,6 +248,17 @@ std::string FigureUsage() {
         "  With --thickness and a material profile, --report gives the punched sheet's weight.\n");
 }
 
+// The picture on a sheet of another shape, after the panels'.
+std::string FitUsage() {
+    return Message::Tr(
+        "A sheet or a facade of another shape than the picture's (default: [OPTION] Fit, CropX, CropY):\n"
+        "  --fit MODE          crop: the picture covers it, the rest cut away; fit: the whole picture,\n"
+        "                      unpunched bands beside it; stretch: each side to the sheet's. Without,\n"
+        "                      the picture at the sheet's width, and what falls below it said\n"
+        "  --crop X,Y          with crop, where the sheet lies on the picture: 0 to 100 percent of the\n"
+        "                      room across and down, 0 at the left and top edges (default 50,50)\n");
+}
+
 // The options of the part, after the panels'.
 std::string PartUsage() {
     return Message::Tr(
@@ -263,6 +275,8 @@ std::string PartUsage() {
         "  --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the\n"
         "                      largest), the closed loops inside it cut out, its bend lines on BEND\n"
         "  --bend-layer NAME   the drawing's layer of bend lines (BEND)\n"
+        "  --schedule FILE     a CSV of each panel's face (columns row, column, face_width, face_height)\n"
+        "                      for a facade of --panels\n"
         "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
         "                      program cuts the outline last; the punch data perforates only\n");
 }
@@ -284,7 +298,7 @@ std::string JobUsage() {
 }
 
 std::string FullUsage() {
-    return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage() + "\n" + ViewUsage();
+    return Usage() + "\n" + PanelUsage() + "\n" + FitUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage() + "\n" + ViewUsage();
 }
 
 constexpr int ExitFailure = 1;
@@ -298,6 +312,7 @@ struct AdjustmentArguments {
     bool diffusion = false;
     std::optional<std::string> method;  // --diffusion=METHOD
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
+    std::optional<std::string> fit, crop;  // --fit MODE, --crop X,Y
 };
 
 // The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
@@ -424,6 +439,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
         a.adjustments.method = method;
     });
     line.Value("--tone", into(a.adjustments.tone));
+    line.Value("--fit", into(a.adjustments.fit));
+    line.Value("--crop", into(a.adjustments.crop));
     // The preview picture.
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
@@ -673,6 +690,33 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
         }
     }
     return adjustments;
+}
+
+// "50,25" as two percentages of 0 to 100; nullopt for anything else.
+std::optional<std::pair<double, double>> CropPercent(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::optional<double> x = CleanNumber(std::string_view(text).substr(0, comma));
+    const std::optional<double> y = CleanNumber(std::string_view(text).substr(comma + 1));
+    if (!x || !y || *x < 0.0 || *x > 100.0 || *y < 0.0 || *y > 100.0) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
+// The picture's fit of [OPTION] with the command line's in its place.
+PictureFit FitFor(const AdjustmentArguments& given, const ProfileFile& ini, std::vector<std::string>& warnings) {
+    PictureFit fit = ReadFitOptions(ini, warnings);
+    if (given.fit) {
+        const std::optional<FitMode> mode = FitModeNamed(*given.fit);
+        if (!mode) throw UsageError(Message::Tr("--fit needs crop, fit or stretch: %1", {*given.fit}));
+        fit.mode = *mode;
+    }
+    if (given.crop) {
+        const auto crop = CropPercent(*given.crop);
+        if (!crop) throw UsageError(Message::Tr("--crop needs X,Y, each 0 to 100: %1", {*given.crop}));
+        fit.cropX = crop->first / 100.0;
+        fit.cropY = crop->second / 100.0;
+    }
+    return fit;
 }
 
 // The tuner's rules from its arguments, once the pitch is known.
@@ -948,6 +992,18 @@ void SaveJob(const std::string& target, const Arguments& arguments, const std::o
     option("Gamma", arguments.adjustments.gamma);
     option("Sampling", arguments.adjustments.sampling);
     option("Tone", arguments.adjustments.tone);
+    option(FitKey, arguments.adjustments.fit);
+    if (const std::optional<std::string>& crop = arguments.adjustments.crop) {
+        // Checked already: two numbers about one comma, kept as they were typed.
+        const auto stripped = [](std::string text) {
+            while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+            return text;
+        };
+        const std::size_t comma = crop->find(',');
+        copy.WriteString(OptionSection, CropXKey, stripped(crop->substr(0, comma)));
+        copy.WriteString(OptionSection, CropYKey, stripped(crop->substr(comma + 1)));
+    }
     option(DxfHolesKey, arguments.drawing.dxfHoles);
     option(CutKey, arguments.drawing.cut);
     for (const auto& [number, text] : arguments.drawing.numbers) copy.WriteString(OptionSection, number->key, text);
@@ -1161,6 +1217,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
+    sheet.fit = FitFor(arguments.adjustments, ini, settingWarnings);
     sheet.panels = panels;
     sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
@@ -1169,6 +1226,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.thickness = postOptions.thickness;
     sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
     sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
+    // Punch data that cannot write a reposition leaves the holes under the clamps out, and says so.
+    sheet.clampZone = kind != OutputKind::PunchData || (post && post->Has(PostSection::Reposition));
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
@@ -1197,7 +1256,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (!panels.fixing.empty()) {
         // Checked on one panel's size before any work, as a fault of the conditions.
         try {
-            if (sheet.pattern)
+            if (!sheet.panelPatterns.empty()) {
+                for (const auto& pattern : sheet.panelPatterns)
+                    LayOutPartFixing(panels.fixing, *pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
+            } else if (sheet.pattern)
                 LayOutPartFixing(panels.fixing, *sheet.pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
             else
                 LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);
@@ -1239,6 +1301,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     DrawingPlace partPlace;
     partPlace.part = sheet.pattern;
     if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
+    // Part of the picture falling off the sheet (or the façade) is punched nowhere: said, once the
+    // arguments have all been taken, unless a fit was chosen.
+    if (const auto overhang = PictureOverhangWarning(picture.Width(), picture.Height(), conditions, sheet))
+        err << Line(*overhang);
     if (arguments.tune.distance) {
         TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
         if (const auto k = FirstDieWithoutSize(conditions.Dies))
@@ -1280,6 +1346,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
+                for (const std::string& message :
+                     ClampOverHolesMessages(ClampsOverPunchedHoles(panel.grid, panel.conditions, *machine, panel.zones)))
+                    err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
             }
         }
         if (kind == OutputKind::PunchData && machine && !post) {
@@ -1290,9 +1359,17 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) {
             // Each panel's program through the post, its repositions with it.
             PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
+            std::vector<PostProgramFacts> facts;
             WritePanelPostFiles(output, facade.panels, *post, values, machine,
                                 {{PartFilePath(output, "layout", ".json"), FacadeLayoutJson(facade, named)},
-                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}});
+                                 {PartFilePath(output, "layout", ".csv"), FacadeLayoutCsv(facade)}},
+                                &facts);
+            // What the post did to a panel's program is told, and said in that panel's report.
+            for (std::size_t i = 0; i < facts.size() && i < facade.panels.size(); ++i) {
+                PanelSheet& panel = facade.panels[i];
+                if (const std::string note = PostProgramNote(*post, facts[i]); !note.empty()) err << Line(panel.place.Id() + ": " + note);
+                if (std::optional<SheetWarning> warning = PostProgramWarning(*post, facts[i])) panel.report.warnings.push_back(std::move(*warning));
+            }
         } else if (kind != OutputKind::ReportOnly) {
             // Each panel is a sheet of its own to the writer the output's extension chooses.
             OutputWriter writer;
@@ -1381,13 +1458,17 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
+        for (const std::string& message : ClampOverHolesMessages(ClampsOverPunchedHoles(grid, conditions, *machine, zones)))
+            err << Line(Cp932ToUtf8(message));
     }
+    std::optional<SheetWarning> postWarning;  // what the post did to the program, for the report
     if (kind == OutputKind::PunchData && post) {
         const PostValues values = PostValuesOf(postOptions, analysis, delimiter, machine, startPath, stopPath, sheet);
         const std::optional<PostZones> press = machine ? std::optional<PostZones>(PostZones{*machine, zones, PressName(*machine)}) : std::nullopt;
         PostProgramFacts facts;
         WritePostFiles(output, grid, conditions, *post, values, press ? &*press : nullptr, &facts);
         if (const std::string note = PostProgramNote(*post, facts); !note.empty()) err << Line(note);
+        postWarning = PostProgramWarning(*post, facts);
     } else if (kind == OutputKind::PunchData) {
         if (machine) RefuseRepositions(zones, *machine);
         std::string start;
@@ -1440,6 +1521,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::PunchData && post) measured.positionDecimals = post->settings.decimals;
         SheetReport report = MakeSheetReport(grid, conditions, measured, settingWarnings, machine, zones);
         AddMaterialFigures(report, grid, conditions, sheet);
+        if (postWarning) report.warnings.push_back(*postWarning);
         if (LeftOutReported(sheet)) report.leftOut = leftOut;
         if (cutting) report.cut = SheetReport::Cut{drawing.cut.tool, MeasureCut(cutGrid, conditions, drawing.cut, partPlace), refused};
         AddPanelFigures(report, grid, conditions, figureRequest);

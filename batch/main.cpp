@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     ombrelo::PrepareStandardStreams();
+    ombrelo::AskForLargePages();
     std::string executablePath = ombrelo::ExecutableFile();
     if (executablePath.empty()) executablePath = argc > 0 ? argv[0] : "ombrelo-batch";
     const std::vector<std::string> args = ombrelo::CommandLineArguments(argc, argv);

@@ -240,7 +240,8 @@ QString ReportPane::WarningText(const SheetWarning& warning) {
         // Our own message, already in the window's language, names the count and the zone.
         case WarningKind::Clamp:
         case WarningKind::Reach:
-        case WarningKind::Rule: return Utf8(warning.message);
+        case WarningKind::Rule:
+        case WarningKind::Post: return Utf8(warning.message);
     }
     return texts::Tr(text).arg(dies.join(QStringLiteral("・")), Whole(static_cast<double>(warning.places)));
 }

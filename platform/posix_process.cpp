@@ -2,11 +2,15 @@
 // The process's executable, command line, environment and the user's folders on Linux.
 #include "platform/process.h"
 
+#include "engine/base/text_sink.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace ombrelo {
@@ -43,5 +47,19 @@ std::optional<std::uint16_t> UserInterfaceLanguage() { return std::nullopt; }
 bool LocalTime(std::time_t time, std::tm& local) { return ::localtime_r(&time, &local) != nullptr; }
 
 void PrepareStandardStreams() {}
+
+void AskForLargePages() {
+#if defined(MADV_HUGEPAGE)
+    SetLargeBufferAdvice([](void* data, std::size_t bytes) {
+        // The whole large pages within the buffer: a page it shares with other memory stays as it is.
+        constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+        const auto from = reinterpret_cast<std::uintptr_t>(data);
+        const std::uintptr_t first = (from + Large - 1) & ~(Large - 1);
+        const std::uintptr_t end = (from + bytes) & ~(Large - 1);
+        // Advice only: a system that cannot take it fills the buffer as before.
+        if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    });
+#endif
+}
 
 }  // namespace ombrelo

@@ -35,6 +35,11 @@ std::optional<std::uint16_t> UserInterfaceLanguage();
 // The local calendar time of `time`, in `local`; false when the system cannot tell.
 bool LocalTime(std::time_t time, std::tm& local);
 
+// Large texts made in memory (a drawing or a program built into one string) asked of the system
+// as large pages where it has them (Linux: transparent huge pages, on request): a text of tens of
+// megabytes then fills with a few dozen page faults rather than thousands. Nothing elsewhere.
+void AskForLargePages();
+
 // The standard streams as a command-line program needs them: on Windows, the console shows UTF-8
 // and the streams pass bytes unchanged (no CR put before LF), as they do elsewhere.
 void PrepareStandardStreams();

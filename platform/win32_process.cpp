@@ -81,6 +81,8 @@ std::optional<std::uint16_t> UserInterfaceLanguage() { return static_cast<std::u
 
 bool LocalTime(std::time_t time, std::tm& local) { return ::localtime_s(&local, &time) == 0; }
 
+void AskForLargePages() {}
+
 void PrepareStandardStreams() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);

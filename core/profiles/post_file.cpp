@@ -181,8 +181,9 @@ private:
         }
     }
 
-    // A line of [cut]: start=, end=, on= or off= and a template line. What it cannot take is
-    // warned about and left out; the key keeps its other lines, or the plain one.
+    // A line of [cut]: start=, end=, on=, off=, pierce_height= or cut_height= and a template
+    // line. What it cannot take is warned about and left out; the key keeps its other lines, or
+    // the plain one.
     void CutLine(std::string_view line) {
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty()) return;
@@ -191,7 +192,7 @@ private:
         };
         const std::size_t equals = trimmed.find('=');
         if (equals == std::string_view::npos) {
-            warn(Message::Tr("a line of [cut] needs start=, end=, on= or off= before it; left out"));
+            warn(Message::Tr("a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out"));
             return;
         }
         const std::string_view key = Trim(trimmed.substr(0, equals));
@@ -200,9 +201,11 @@ private:
                                            : key == "end" ? &post_.cut->end
                                            : key == "on"  ? &post_.cut->on
                                            : key == "off" ? &post_.cut->off
-                                                          : nullptr;
+                                           : key == "pierce_height" ? &post_.cut->pierceHeight
+                                           : key == "cut_height"    ? &post_.cut->cutHeight
+                                                                    : nullptr;
         if (!lines) {
-            warn(Message::Tr("unknown key %1 in [cut] (start, end, on or off); left out", {Quoted(key)}));
+            warn(Message::Tr("unknown key %1 in [cut] (start, end, on, off, pierce_height or cut_height); left out", {Quoted(key)}));
             return;
         }
         if (value.empty()) {
@@ -218,6 +221,11 @@ private:
         for (const TemplatePiece& piece : parsed->pieces) {
             if (piece.placeholder && !PlaceholderAllowed(PostSection::Cut, *piece.placeholder)) {
                 warn(Message::Tr("{%1} has no value in [%2]; left out", {PlaceholderName(*piece.placeholder), PostSectionName(PostSection::Cut)}));
+                return;
+            }
+            const bool height = piece.placeholder == Placeholder::PierceHeight || piece.placeholder == Placeholder::CutHeight;
+            if (height && lines != &post_.cut->pierceHeight && lines != &post_.cut->cutHeight) {
+                warn(Message::Tr("{%1} has a value only in pierce_height= and cut_height=; left out", {PlaceholderName(*piece.placeholder)}));
                 return;
             }
         }

@@ -147,6 +147,17 @@ std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& fa
                        {std::to_string(facts.numberingRestarts), post.name, std::to_string(post.settings.maxLineNumber)});
 }
 
+std::optional<SheetWarning> PostProgramWarning(const PostTemplate& post, const PostProgramFacts& facts) {
+    if (facts.numberingRestarts == 0) return std::nullopt;
+    const std::string name = FitsCp932(post.name) ? Utf8ToCp932(post.name) : std::string("?");
+    return SheetWarning{WarningKind::Post,
+                        Message::TrCodePage("The line numbers start again at the first number %1 times: the post %2 numbers lines up to %3 "
+                                            "(MaxLineNumber).",
+                                            {std::to_string(facts.numberingRestarts), name, std::to_string(post.settings.maxLineNumber)}),
+                        {},
+                        static_cast<std::int64_t>(facts.numberingRestarts)};
+}
+
 std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions,
                                         const PostTemplate& post, const PostValues& values, const PostZones* zones,
                                         PostProgramFacts* facts) {
@@ -171,7 +182,7 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
 
 std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
-                                             const std::vector<ReadyFile>& ready) {
+                                             const std::vector<ReadyFile>& ready, std::vector<PostProgramFacts>* facts) {
     const std::string press = machine ? PressName(*machine) : std::string();
     // Counted first, panel after panel: the parts of each say where the next one's numbers start.
     std::vector<std::string> paths(panels.size());
@@ -196,11 +207,12 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
     std::vector<std::unique_ptr<FileParts>> parts;
     std::vector<ReplacingFile*> files;
     std::vector<std::string> stale, written;
+    std::vector<PostProgramFacts> made(panels.size());
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const std::optional<PostZones> zones =
             machine ? std::optional<PostZones>(PostZones{*machine, panels[i].zones, press}) : std::nullopt;
         parts.push_back(std::make_unique<FileParts>(paths[i], *counted[i]));
-        MakePostProgram(*parts.back(), panels[i].grid, panels[i].conditions, post, own[i], zones ? &*zones : nullptr);
+        made[i] = MakePostProgram(*parts.back(), panels[i].grid, panels[i].conditions, post, own[i], zones ? &*zones : nullptr);
         if (!parts.back()->files.empty()) parts.back()->files.back()->Finish();
         for (const auto& file : parts.back()->files) files.push_back(file.get());
         for (const std::string& path : StaleParts(paths[i], static_cast<int>(parts.back()->paths.size()))) stale.push_back(path);
@@ -214,6 +226,7 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
         files.push_back(extras.back().get());
     }
     ReplacingFile::CommitTogether(files, stale);
+    if (facts) *facts = std::move(made);
     return written;
 }
 

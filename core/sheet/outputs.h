@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "engine/write/gcode.h"
 #include "engine/write/post_writer.h"
 #include "engine/write/punch_data.h"
+#include "engine/report/sheet_report.h"
 
 namespace ombrelo {
 
@@ -44,15 +46,19 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
                                         const PostZones* zones = nullptr, PostProgramFacts* facts = nullptr);
 // The note a user gets of what the writer did: the line numbers started again. Empty: nothing.
 std::string PostProgramNote(const PostTemplate& post, const PostProgramFacts& facts);
+// The same as a warning of the report, of kind "post", its message in code page 932; nullopt
+// where the note is empty.
+std::optional<SheetWarning> PostProgramWarning(const PostTemplate& post, const PostProgramFacts& facts);
 
 // The façade's panels through a post, each panel's program as WritePostFiles writes a sheet's (with
 // its press's repositions where `machine` is given) into PartFilePath(output, its id), and the
 // ready files beside them, all appearing together. Program numbers run on from `values.program`
 // panel after panel (panel k: {program} + k - 1), and with SplitPrograms=next part after part.
-// Returns the paths of the programs' files, in order.
+// Returns the paths of the programs' files, in order; `facts`, when given, gets each panel's.
 std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
-                                             const std::vector<std::pair<std::string, std::string>>& ready = {});
+                                             const std::vector<std::pair<std::string, std::string>>& ready = {},
+                                             std::vector<PostProgramFacts>* facts = nullptr);
 
 // The place with the dies' texts a drawing writes: each die's code page 932 text in ASCII and
 // \U+XXXX escapes.

@@ -9,6 +9,14 @@
 
 namespace ombrelo {
 
+// What the system may be asked for a large buffer about to be filled, such as backing it with
+// large pages so that it fills with far fewer page faults. A program installs the request its
+// system knows at its start (platform/process.h: AskForLargePages); none is made until then.
+using LargeBufferAdvice = void (*)(void* data, std::size_t bytes);
+void SetLargeBufferAdvice(LargeBufferAdvice advice);
+// The request installed, made for the buffer; nothing without one.
+void AdviseLargeBuffer(void* data, std::size_t bytes);
+
 // Blocks arrive in order; each one may be a few bytes or about BlockSize. A sink that cannot take
 // a block throws Error, and the writer stops there.
 class TextSink {
@@ -28,7 +36,13 @@ public:
     void Write(std::string_view block) override { text_.append(block); }
     // Room for it all at once, within reason: pages never written cost nothing, and the text is
     // not copied as it grows.
-    void Expect(std::size_t bytes) override { text_.reserve(text_.size() + std::min(bytes, std::size_t{1} << 30)); }
+    // A text of many megabytes asks for its room as a large buffer.
+    void Expect(std::size_t bytes) override {
+        text_.reserve(text_.size() + std::min(bytes, std::size_t{1} << 30));
+        const std::size_t room = text_.capacity() - text_.size();
+        if (room >= LargeText) AdviseLargeBuffer(text_.data() + text_.size(), room);
+    }
+    static constexpr std::size_t LargeText = std::size_t{8} << 20;
 
 private:
     std::string& text_;

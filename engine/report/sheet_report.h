@@ -42,9 +42,10 @@ struct AnalysisOptions {
     double minEdge = 0.0;
 };
 
-enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting, Clamp, Reach, Rule };
+enum class WarningKind { Web, Overlap, Edge, SmallHole, TooManyHits, Setting, Clamp, Reach, Rule, Post };
 
-// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting", "clamp", "reach", "rule".
+// "web", "overlap", "edge", "small-hole", "too-many-hits", "setting", "clamp", "reach", "rule",
+// "post" (what a post did to the program, such as line numbers started again).
 const char* WarningKindName(WarningKind kind);
 
 struct SheetWarning {

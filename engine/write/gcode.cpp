@@ -107,6 +107,14 @@ bool PlasmaHeights(const CutSettings& settings) {
     return settings.tool == CutTool::Plasma && (settings.pierceHeight > 0.0 || settings.cutHeight > 0.0);
 }
 
+std::string PierceHeightText(const CutSettings& settings) {
+    return (settings.pierceHeightLines.empty() ? "G0 Z" + Decimal(settings.pierceHeight) : settings.pierceHeightLines) + "\n";
+}
+
+std::string CutHeightText(const CutSettings& settings) {
+    return (settings.cutHeightLines.empty() ? "G1 Z" + Decimal(settings.cutHeight) : settings.cutHeightLines) + "\n";
+}
+
 namespace {
 
 DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const CutSettings& s) {
@@ -139,7 +147,7 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
         if (s.pierce > 0) cut.lines.push_back({"G4 P" + Decimal(s.pierce) + "\n"});
         // The torch pierces at its pierce height (where the program and every hole before left
         // it) and goes down to its cut height to cut.
-        if (PlasmaHeights(s)) cut.lines.push_back({"G1 Z" + Decimal(s.cutHeight) + "\n"});
+        if (PlasmaHeights(s)) cut.lines.push_back({CutHeightText(s)});
     }
     if (s.leadIn > 0) cut.lines.push_back({"G1 X", true, o.px, o.py, "\n", false});  // along X: Y stays
     for (const Segment& g : o.segments) {
@@ -150,7 +158,7 @@ DieCut CutOf(const DieShape& shape, const std::string& name, bool refused, const
     cut.cutLength = s.leadIn + o.length + (router ? s.safeZ + s.depth : 0.0);
     cut.extraRapid = router ? s.safeZ + s.depth : 0.0;
     if (PlasmaHeights(s)) {
-        cut.lines.push_back({"G0 Z" + Decimal(s.pierceHeight) + "\n"});
+        cut.lines.push_back({PierceHeightText(s)});
         cut.cutLength += std::abs(s.pierceHeight - s.cutHeight);
         cut.extraRapid += std::abs(s.pierceHeight - s.cutHeight);
     }
@@ -198,7 +206,7 @@ Program ProgramOf(const HoleGrid& grid, const PunchConditions& conditions, const
     }
     for (const std::string& line : settings.startLines) program.head += line + "\n";
     if (settings.tool == CutTool::Router) program.head += "G0 Z" + Decimal(settings.safeZ) + "\n";
-    if (PlasmaHeights(settings)) program.head += "G0 Z" + Decimal(settings.pierceHeight) + "\n";
+    if (PlasmaHeights(settings)) program.head += PierceHeightText(settings);
     for (const std::string& line : settings.endLines) program.tail += line + "\n";
     return program;
 }
@@ -446,14 +454,14 @@ CutTime MeasureCut(const HoleGrid& grid, const PunchConditions& conditions, cons
         const FixingCentres at = FixingCentresOf(grid.fixings, conditions.Height, place);
         for (std::size_t i = 0; i < at.x.size(); ++i) hole(at.x[i], at.y[i]);
     }
-    // The torch goes up to its pierce height from the program's origin once, at the start.
-    if (PlasmaHeights(settings) && time.pierces > 0) time.rapidMm += settings.pierceHeight;
     if (place.part) {
         const PartCutProgram cut = MakePartCut(*place.part, settings, place.originX, place.originY, atX, atY);
         time.lengthMm += cut.length;
         time.rapidMm += cut.rapid;
         time.pierces += cut.pierces;
     }
+    // The torch goes up to its pierce height from the program's origin once, at the start.
+    if (PlasmaHeights(settings) && time.pierces > 0) time.rapidMm += settings.pierceHeight;
     const double pierce = settings.tool == CutTool::Router ? 0.0 : settings.pierce;
     time.seconds = time.lengthMm / settings.feed * 60.0 + static_cast<double>(time.pierces) * pierce +
                    time.rapidMm / settings.rapid * 60.0;

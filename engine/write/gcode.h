@@ -38,6 +38,9 @@ struct CutSettings {
     // Z moves around each hole; both 0: no Z word (the laser's program).
     double pierceHeight = 0.0;
     double cutHeight = 0.0;
+    // The lines that take the torch to those heights, a post's [cut] pierce_height and cut_height;
+    // empty: "G0 Z" with the pierce height and "G1 Z" with the cut height.
+    std::string pierceHeightLines, cutHeightLines;
     PunchOrder order = PunchOrder::Rows;  // how each die's holes follow each other
     DieOrder dieOrder = DieOrder::List;   // and the dies each other
     // The program's first and last lines, and what turns the cut on and off: the beam or the
@@ -88,6 +91,10 @@ std::size_t GcodeSizeBound(const HoleGrid& grid, const PunchConditions& conditio
 std::string CutOnLine(const CutSettings& settings);
 // Whether the plasma torch is moved to its pierce and cut heights.
 bool PlasmaHeights(const CutSettings& settings);
+// The lines, each ending in a line end, that take the torch up to its pierce height and down to
+// its cut height: the settings' own, or the plain Z moves.
+std::string PierceHeightText(const CutSettings& settings);
+std::string CutHeightText(const CutSettings& settings);
 
 // What the program takes: every move of it measured as written.
 struct CutTime {

@@ -177,8 +177,14 @@ PartCutProgram MakePartCut(const FlatPattern& part, const CutSettings& s, double
                            double fromY) {
     PartCutProgram program;
     const bool router = s.tool == CutTool::Router;
-    const std::string on = router ? "G1 Z" + Decimal(-s.depth) + "\n" : s.cutOn + "\n" + (s.pierce > 0 ? "G4 P" + Decimal(s.pierce) + "\n" : "");
-    const std::string off = router ? "G0 Z" + Decimal(s.safeZ) + "\n" : s.cutOff + "\n";
+    // As a hole is cut: the cut turned on with the tool's S word, the pierce, the plasma torch
+    // down to its cut height, and up again to its pierce height once the cut is off.
+    const bool heights = PlasmaHeights(s);
+    const std::string on = router ? "G1 Z" + Decimal(-s.depth) + "\n"
+                                  : CutOnLine(s) + "\n" + (s.pierce > 0 ? "G4 P" + Decimal(s.pierce) + "\n" : "") +
+                                        (heights ? CutHeightText(s) : "");
+    const std::string off = router ? "G0 Z" + Decimal(s.safeZ) + "\n" : s.cutOff + "\n" + (heights ? PierceHeightText(s) : "");
+    const double torch = heights ? std::abs(s.pierceHeight - s.cutHeight) : 0.0;  // down at the feed, up at the rapid speed
     auto xy = [&](double x, double y) { return "X" + Decimal(originX + x) + " Y" + Decimal(originY + y); };
     double atX = fromX, atY = fromY;
     auto rapidTo = [&](double x, double y) {
@@ -199,6 +205,7 @@ PartCutProgram MakePartCut(const FlatPattern& part, const CutSettings& s, double
     auto start = [&] {
         program.text += on;
         ++program.pierces;
+        program.length += torch;
     };
 
     std::vector<const Contour*> contours;
@@ -207,7 +214,7 @@ PartCutProgram MakePartCut(const FlatPattern& part, const CutSettings& s, double
     program.text += "(OUTLINE: " + std::to_string(contours.size()) + (contours.size() == 1 ? " contour" : " contours") +
                     (router ? ", mill, cutter " : ", kerf ") + Decimal(s.kerf) + " mm, " + std::to_string(s.tabs) +
                     " tabs of " + Decimal(s.tabWidth) + " mm)\n";
-    if (router) program.text += "M0\n" + s.cutOn + "\n";
+    if (router) program.text += "M0\n" + CutOnLine(s) + "\n";
     program.text += "F" + Decimal(s.feed) + "\n";
     for (const Contour* contour : contours) {
         const bool outline = contour == &part.outline;
@@ -256,6 +263,7 @@ PartCutProgram MakePartCut(const FlatPattern& part, const CutSettings& s, double
             double along = 0.0;  // of the path, at the piece's start
             if (k > 0) {
                 program.text += off;
+                program.rapid += torch;
                 for (const CutPiece& p : path) {
                     if (low <= along + p.Length()) {
                         const Point to = Along(p, low - along);
@@ -275,6 +283,7 @@ PartCutProgram MakePartCut(const FlatPattern& part, const CutSettings& s, double
             }
         }
         program.text += off;
+        program.rapid += torch;
     }
     if (router) program.text += s.cutOff + "\n";
     program.endX = atX, program.endY = atY;

@@ -14,7 +14,7 @@ namespace ombrelo {
 namespace {
 
 bool UsesAny(const PostCutLines& cut, Placeholder placeholder) {
-    for (const auto* lines : {&cut.start, &cut.end, &cut.on, &cut.off}) {
+    for (const auto* lines : {&cut.start, &cut.end, &cut.on, &cut.off, &cut.pierceHeight, &cut.cutHeight}) {
         for (const TemplateLine& line : *lines) {
             for (const TemplatePiece& piece : line.pieces) {
                 if (piece.placeholder == placeholder) return true;
@@ -60,6 +60,8 @@ CutSettings WithPostCut(CutSettings settings, const PostTemplate& post, const Ho
             case Placeholder::Hits: return std::to_string(hits);
             case Placeholder::Dies: return std::to_string(dies);
             case Placeholder::Part: return "1";
+            case Placeholder::PierceHeight: return PostNumber(settings.pierceHeight, post.settings);
+            case Placeholder::CutHeight: return PostNumber(settings.cutHeight, post.settings);
             default: return {};  // the reader takes no other into [cut]
         }
     };
@@ -87,6 +89,8 @@ CutSettings WithPostCut(CutSettings settings, const PostTemplate& post, const Ho
     }
     if (!cut.on.empty()) settings.cutOn = joined(cut.on);
     if (!cut.off.empty()) settings.cutOff = joined(cut.off);
+    if (!cut.pierceHeight.empty()) settings.pierceHeightLines = joined(cut.pierceHeight);
+    if (!cut.cutHeight.empty()) settings.cutHeightLines = joined(cut.cutHeight);
     return settings;
 }
 

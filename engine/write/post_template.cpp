@@ -17,6 +17,7 @@ constexpr std::array<const char*, PlaceholderCount> PlaceholderNames = {
     "sheet_width", "sheet_height", "pitch", "thickness", "material", "program", "date", "file", "hits", "dies", "part",
     "command", "description", "x", "y", "distance", "step", "angle", "count",
     "start.nct", "stop.nct", "header", "note",
+    "pierce_height", "cut_height",
 };
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -77,6 +78,9 @@ bool PlaceholderAllowed(PostSection section, Placeholder placeholder) {
         case P::Header:
         case P::Note:
             return section == S::Start || section == S::End || section == S::Split || section == S::Continue;
+        case P::PierceHeight:
+        case P::CutHeight:
+            return section == S::Cut;  // and there only in the lines that move the torch
         default:
             return false;
     }

@@ -25,8 +25,9 @@ enum class Placeholder : std::uint8_t {
     SheetWidth, SheetHeight, Pitch, Thickness, Material, Program, Date, File, Hits, Dies, Part,
     Command, Description, X, Y, Distance, Step, Angle, Count,
     StartFragment, StopFragment, Header, Note,
+    PierceHeight, CutHeight,
 };
-inline constexpr std::size_t PlaceholderCount = 23;
+inline constexpr std::size_t PlaceholderCount = 25;
 
 // "first_hit" for FirstHit; nullopt for a name that is no section.
 const char* PostSectionName(PostSection section);
@@ -86,10 +87,13 @@ inline constexpr int MaxPostDecimals = 4;
 // The [cut] section: `key=line` lines giving the cutting program's own lines, each key's lines in
 // the order given. `start` lines open the program (the writer's `G21 G90` follows them), `end`
 // lines close it, `on` and `off` lines turn the beam, torch or spindle on and off around each
-// hole. A key without lines keeps the program's plain line. A line the section cannot take is
-// left out and named in `warnings`, so that a fault in it never stops the punch data.
+// hole; `pierce_height` lines take the plasma torch up to its pierce height (at the start and
+// after each hole), `cut_height` lines down to its cut height (after the pierce), and they alone
+// may write {pierce_height} and {cut_height}. A key without lines keeps the program's plain line.
+// A line the section cannot take is left out and named in `warnings`, so that a fault in it
+// never stops the punch data.
 struct PostCutLines {
-    std::vector<TemplateLine> start, end, on, off;
+    std::vector<TemplateLine> start, end, on, off, pierceHeight, cutHeight;
     std::vector<std::string> warnings;  // "FILE, line N: reason", UTF-8
 };
 

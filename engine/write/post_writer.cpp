@@ -65,6 +65,26 @@ public:
             lengths_[i] = static_cast<std::uint16_t>(words[i].size());
             std::memcpy(&slots_[i * width_], words[i].data(), words[i].size());
         }
+        // From the last index back: i steps on evenly as far as i + 1 does, where the step from i
+        // to i + 1 is the step from i + 1 to i + 2.
+        const std::size_t n = scaled_.size();
+        std::vector<std::int64_t> steps(n > 0 ? n - 1 : 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (scaled_[i] == NoScaled) exact_ = false;
+            if (i + 1 < n && (scaled_[i + 1] == NoScaled || __builtin_sub_overflow(scaled_[i + 1], scaled_[i], &steps[i]))) exact_ = false;
+        }
+        // A run's first word plus a multiple of its step is taken as far as any word of the row.
+        if (exact_ && n > 0) {
+            const auto [low, high] = std::minmax_element(scaled_.begin(), scaled_.end());
+            std::int64_t span = 0;
+            if (__builtin_sub_overflow(*high, *low, &span)) exact_ = false;
+        }
+        evenUntil_.resize(n);
+        for (std::size_t i = n; i-- > 0;) {
+            if (i + 1 >= n) evenUntil_[i] = i;
+            else if (i + 2 < n && steps[i] == steps[i + 1]) evenUntil_[i] = evenUntil_[i + 1];
+            else evenUntil_[i] = i + 1;
+        }
     }
 
     std::size_t Width() const { return width_; }
@@ -74,6 +94,12 @@ public:
         return out + lengths_[i];
     }
     std::int64_t ScaledAt(std::size_t i) const { return scaled_[i]; }
+    // The last index e >= i such that the scaled values i, i + 1, ..., e step evenly (by the step
+    // from i to i + 1); i itself when i is the last. Meant for words that all scale (Exact).
+    std::size_t EvenUntil(std::size_t i) const { return evenUntil_[i]; }
+    // Every value written as a whole number of its last digit, and the difference of any two
+    // within 64 bits.
+    bool Exact() const { return exact_; }
 
 private:
     // The value rounded to `decimals` digits as a whole number of the last one: 12.35 at one
@@ -95,6 +121,8 @@ private:
     std::vector<char> slots_;
     std::vector<std::uint16_t> lengths_;
     std::vector<std::int64_t> scaled_;
+    std::vector<std::size_t> evenUntil_;
+    bool exact_ = true;
     std::size_t width_ = Chunk;
     std::size_t longest_ = 0;
 };
@@ -755,6 +783,7 @@ private:
                 FlushRun();
                 distance_ = plan.zones[z].reposition;
                 MakeRoom(&Writer::RepositionUnitLines);
+                if (zones_->machine.Parks()) WriteParkMove();
                 WriteSection(PostSection::Reposition);
                 ++unitsInPart_;
                 // The control's position and tool are to be given again in the new grip.
@@ -780,7 +809,35 @@ private:
         oddX_ = PostWords(shifted(grid_.oddRowX), settings_);
     }
 
-    std::uint64_t RepositionUnitLines() const { return Lines(PostSection::Reposition); }
+    // A reposition, and the park move before it where the press parks the punch.
+    std::uint64_t RepositionUnitLines() const {
+        return Lines(PostSection::Reposition) + (zones_->machine.Parks() ? Lines(PostSection::Move) : 0);
+    }
+
+    // The [move] to the press's park position, in the press's coordinates, both words written.
+    void WriteParkMove() {
+        const Machine& machine = zones_->machine;
+        std::string text;
+        for (const TemplateLine& line : SectionLines(post_, PostSection::Move)) {
+            std::string written;
+            for (const TemplatePiece& piece : line.pieces) {
+                written += piece.text;
+                if (!piece.placeholder) continue;
+                if (*piece.placeholder == Placeholder::X) written += Number(*machine.parkX);
+                else if (*piece.placeholder == Placeholder::Y) written += Number(*machine.parkY);
+                else written += Value(*piece.placeholder);
+            }
+            if (Numbered(line)) {
+                char number[32];
+                text.append(number, WriteLineNumber(number));
+            }
+            text += written;
+            if (!line.IsVerbatimOnly()) text += '\n';
+        }
+        blocks_->Append(text);
+        linesInPart_ += Lines(PostSection::Move);
+        lastX_ = lastY_ = NoPosition;
+    }
 
     // A grid's hits in the chosen order, die after die in the plan's order of the dies.
     void WriteGridHits(const HoleGrid& grid) {
@@ -803,6 +860,10 @@ private:
                 const bool quick = QuickRowHits();
                 for (std::int32_t r = 0; r < grid.rows; ++r) {
                     EqualMasks(grid.levels.data() + static_cast<std::size_t>(r) * columns, columns, &k, 1, mask.data(), mask.size());
+                    if (patterns_) {
+                        WriteRowRuns(level, r, mask);
+                        continue;
+                    }
                     bool first = true;
                     std::int32_t last = -1;
                     std::uint64_t quickHits = 0;
@@ -832,6 +893,42 @@ private:
                 if (l == level) OnHit(level, r, c);
             });
         }
+    }
+
+    // A row's hits with patterns on, as OnHit takes them one by one; where the run being made
+    // goes along the row a column at a time, the neighbouring hits that carry it on at its step
+    // join it at once: the hits up to the first gap in the row, or to where the written X words
+    // stop stepping evenly.
+    void WriteRowRuns(std::int32_t level, std::int32_t r, const std::vector<std::uint64_t>& mask) {
+        const std::size_t columns = static_cast<std::size_t>(grid_.columns);
+        const PostWords& xWords = IsShiftedRow(grid_.geometry, r) ? oddX_ : evenX_;
+        const bool even = xWords.Exact();
+        for (std::size_t c = NextBit(mask, 0, true); c < columns; c = NextBit(mask, c + 1, true)) {
+            const auto column = static_cast<std::int32_t>(c);
+            if (even && runCount_ >= 2 && run_.first.level == level && runDr_ == 0 && runDc_ == 1 && run_.first.r == r &&
+                static_cast<std::size_t>(run_.first.c) + runCount_ == c && ScaledX({level, r, column}) - ScaledX({level, r, column - 1}) == runStepX_) {
+                // c carries the run on: so do the hits after it while the row's hits run on
+                // without a gap and the words step evenly.
+                const std::size_t gap = std::min(columns, NextBit(mask, c, false));
+                const std::size_t last = std::min(gap - 1, xWords.EvenUntil(c - 1));
+                runCount_ += last - c + 1;
+                c = last;
+                continue;
+            }
+            OnHit(level, r, column);
+        }
+    }
+
+    // The first bit at or after `from` that is set (or clear); the mask's bit count when none is.
+    static std::size_t NextBit(const std::vector<std::uint64_t>& mask, std::size_t from, bool set) {
+        std::size_t w = from / 64;
+        if (w >= mask.size()) return mask.size() * 64;
+        std::uint64_t word = (set ? mask[w] : ~mask[w]) & (~std::uint64_t{0} << (from % 64));
+        while (word == 0) {
+            if (++w == mask.size()) return mask.size() * 64;
+            word = set ? mask[w] : ~mask[w];
+        }
+        return 64 * w + static_cast<std::size_t>(std::countr_zero(word));
     }
 
     PostParts& parts_;
@@ -887,6 +984,11 @@ void CheckPostProgram(const PostTemplate& post, const PostValues& values, const 
                                 "on the press %4.",
                                 {post.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, post.settings),
                                  zones->pressName}));
+    }
+    if (zones && zones->plan.NeedsReposition() && zones->machine.Parks() && !post.Has(PostSection::Move)) {
+        throw Error(Message::Tr("The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) "
+                                "before each reposition.",
+                                {post.name, zones->pressName}));
     }
     if (post.Uses(Placeholder::Program)) CheckProgramNumber(post, values.program);
     if (post.Uses(Placeholder::Thickness) && !(values.thickness > 0.0))

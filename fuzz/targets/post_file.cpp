@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the post file reader on any file; a post it takes then writes a small sheet,
 // split into files of a few lines where it says so, and every file must keep to its MaxLines;
-// its [cut] lines then frame a cutting program, which must keep within its size bound.
+// its [cut] lines then frame a cutting program (laser, plasma at its torch's heights, router),
+// which must keep within its size bound.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.material = "SPCC";
     values.startFragment = "(START)\n";
     values.stopFragment = "(STOP)";
-    for (const auto tool : {ombrelo::CutTool::Laser, ombrelo::CutTool::Router}) {
+    for (const auto tool : {ombrelo::CutTool::Laser, ombrelo::CutTool::Plasma, ombrelo::CutTool::Router}) {
         ombrelo::CutSettings cut;
         cut.tool = tool;
+        // The plasma torch at its heights: the post's pierce_height and cut_height lines are written.
+        if (tool == ombrelo::CutTool::Plasma) cut.pierceHeight = 3.8, cut.cutHeight = 1.5;
         try {
             cut = ombrelo::WithPostCut(cut, post, Grid(conditions), conditions, values, "fuzz.gcode");
         } catch (const ombrelo::Error&) {

@@ -228,6 +228,55 @@ TEST_F(BatchPostTest, NumbersStartingAgainAreSaid) {
     }
 }
 
+// The numbers starting again are said in the report as well: a warning of kind "post", in the
+// text report and the JSON one, and in each panel's report where a façade's panel restarts.
+TEST_F(BatchPostTest, NumbersStartingAgainAreSaidInTheReport) {
+    WriteBytes(dir.File("bin/posts/counted.post"), "[settings]\nLineNumbers=N10/10\nMaxLineNumber=100\n");
+    const std::string note = "The line numbers start again at the first number 2 times: the post counted numbers lines up to 100 (MaxLineNumber).";
+    auto run = [&](std::vector<std::string> extra, std::string& err) {
+        std::vector<std::string> args = {picture, "--width", "80", "--pitch", "10", "--die", "D5.0=T50", "-o", output, "--post", "counted"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::ostringstream out, errors;
+        EXPECT_EQ(RunBatch(dir.File("bin/ombrelo-batch"), args, out, errors), 0) << errors.str();
+        err = errors.str();
+        return out.str();
+    };
+    std::string err;
+    const std::string text = run({"--report", "text"}, err);
+    EXPECT_THAT(text, HasSubstr("Warnings:\n  post: " + note + "\n"));
+    const nlohmann::json json = nlohmann::json::parse(run({"--report", "json"}, err));
+    ASSERT_EQ(json["warnings"].size(), 1u) << json.dump();
+    EXPECT_EQ(json["warnings"][0]["kind"], "post");
+    EXPECT_EQ(json["warnings"][0]["message"], note);
+    EXPECT_EQ(json["warnings"][0]["places"], 2);
+    // Without a restart, no such warning.
+    WriteBytes(dir.File("bin/posts/counted.post"), "[settings]\nLineNumbers=N10/10\nMaxLineNumber=280\n");
+    EXPECT_TRUE(nlohmann::json::parse(run({"--report", "json"}, err))["warnings"].empty());
+
+    // A façade of two panels 40 mm wide, each 16 hits but its first column's: N10 .. N20, then
+    // from N10 again each further hit but one in two (MaxLineNumber=20 at N10/10).
+    WriteBytes(dir.File("bin/posts/counted.post"), "[settings]\nLineNumbers=N10/10\nMaxLineNumber=20\n");
+    const nlohmann::json panels = nlohmann::json::parse(run({"--width", "40", "--panels", "2x1", "--report", "json"}, err));
+    ASSERT_EQ(panels["panels"].size(), 2u);
+    for (const nlohmann::json& panel : panels["panels"]) {
+        const std::string id = panel["id"];
+        SCOPED_TRACE(id);
+        std::string program = ReadBytes(dir.File("sheet-" + id + ".nct"));
+        // Restarts counted in the file: every N10 after the first.
+        std::size_t restarts = 0;
+        for (std::size_t at = program.find("N10X"); at != std::string::npos; at = program.find("N10X", at + 1)) ++restarts;
+        ASSERT_GT(restarts, 1u);
+        --restarts;
+        const nlohmann::json& warnings = panel["report"]["warnings"];
+        ASSERT_EQ(warnings.size(), 1u) << warnings.dump();
+        EXPECT_EQ(warnings[0]["kind"], "post");
+        EXPECT_EQ(warnings[0]["places"], restarts);
+        const std::string said = "ombrelo-batch: " + id + ": The line numbers start again at the first number " + std::to_string(restarts) +
+                                 " times: the post counted numbers lines up to 20 (MaxLineNumber).\n";
+        EXPECT_THAT(err, HasSubstr(said));
+    }
+}
+
 TEST_F(BatchPostTest, TheReportsTravelIsMeasuredBetweenThePostsWords) {
     // Pitch 7.3 on a sheet 80 wide: X 10.95, 18.25, 25.55, ... (the first column is white) are
     // written 11, 18, 26, ... with no decimals, so the program's travel is not the classic file's.
@@ -328,7 +377,7 @@ TEST_F(BatchPostTest, ACuttingProgramTakesThePostsCutLines) {
         EXPECT_THAT(program, ::testing::StartsWith("%\nO42 (sheet.gcode T2.0)\nG21 G90\n(T50_D5.0"));
         EXPECT_THAT(program, HasSubstr("\nM7\nM3\nG4 P0.5\n"));
         EXPECT_THAT(program, ::testing::EndsWith("M5\nM2\n%\n"));
-        EXPECT_EQ(r.err, "ombrelo-batch: " + dir.File("bin/posts/laser.post") + ", line 9: unknown key power in [cut] (start, end, on or off); left out\n");
+        EXPECT_EQ(r.err, "ombrelo-batch: " + dir.File("bin/posts/laser.post") + ", line 9: unknown key power in [cut] (start, end, on, off, pierce_height or cut_height); left out\n");
     }
     // What the lines need must be given; nothing is written without it.
     WriteBytes(dir.File("bin/ombrelo.ini"), "[OPTION]\nPost=laser\n");

@@ -223,8 +223,8 @@ TEST(PostCut, KeysGiveTheProgramsLinesAndBadLinesAreWarnedAbout) {
     EXPECT_EQ(post.cut->off.size(), 2u);
     EXPECT_EQ(post.cut->end.size(), 2u);
     EXPECT_EQ(post.cut->warnings, (std::vector<std::string>{
-        "/posts/test.post, line 14: a line of [cut] needs start=, end=, on= or off= before it; left out",
-        "/posts/test.post, line 15: unknown key power in [cut] (start, end, on or off); left out",
+        "/posts/test.post, line 14: a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out",
+        "/posts/test.post, line 15: unknown key power in [cut] (start, end, on, off, pierce_height or cut_height); left out",
         "/posts/test.post, line 16: on= without a line; left out",
         "/posts/test.post, line 17: {x} has no value in [cut]; left out",
         "/posts/test.post, line 18: unknown placeholder {prog}; left out",
@@ -299,6 +299,72 @@ TEST(PostCut, KeysLeftOutKeepThePlainLinesAndNeededValuesMustBeGiven) {
     EXPECT_THROW(WithPostCut(plain, Post("[cut]\nend=({material})\n"), grid, conditions, values, "a.gcode"), Error);
     // The punch data does not need what only [cut] writes.
     EXPECT_NO_THROW(Write(Post("[cut]\nstart=(T{thickness} {material})\n"), grid, conditions, values));
+}
+
+// The plasma torch's heights through the post's lines: up to the pierce height after the start
+// lines and after each hole, down to the cut height after the pierce, each key's lines with the
+// heights at the post's decimals; the laser's program and a plasma without heights write none
+// of them. The heights' placeholders have a value in those two keys alone.
+TEST(PostCut, ThePlasmaTorchsHeightsThroughThePostsLines) {
+    const PostTemplate post = Post(
+        "[settings]\nDecimals=2\n"
+        "[cut]\n"
+        "start=%\n"
+        "on=M3\n"
+        "off=M5\n"
+        "pierce_height=G0 Z{pierce_height}\n"
+        "pierce_height=(PIERCE {pierce_height} CUT {cut_height})\n"
+        "cut_height=M66 P1 L3 Q{cut_height}\n"
+        "cut_height=G1 Z{cut_height} F500\n"
+        "start=(Z{pierce_height})\n"
+        "on=G1 Z{cut_height}\n"
+        "pierce_height=G0 X{x}\n"
+        "cut_height=\n");
+    ASSERT_TRUE(post.cut);
+    EXPECT_EQ(post.cut->warnings, (std::vector<std::string>{
+        "/posts/test.post, line 11: {pierce_height} has a value only in pierce_height= and cut_height=; left out",
+        "/posts/test.post, line 12: {cut_height} has a value only in pierce_height= and cut_height=; left out",
+        "/posts/test.post, line 13: {x} has no value in [cut]; left out",
+        "/posts/test.post, line 14: cut_height= without a line; left out",
+    }));
+    // Neither of the punch sections may write them.
+    EXPECT_THROW(Post("[start]\n(Z{pierce_height})\n"), Error);
+
+    PunchConditions conditions = Sheet(10, 10, 10, false, {"D5.0=T50"});
+    const HoleGrid grid = test::HandGrid({{1}}, 10, conditions.Dies);
+    const std::string hole = "G0 X6.9 Y5.0\nM3\nG4 P0.5\n%1G1 X7.4\nG3 X7.4 Y5.0 I-2.4 J0.0\nM5\n%2";
+    auto program = [&](CutTool tool, double pierce, double cut) {
+        CutSettings settings;
+        settings.tool = tool;
+        settings.pierceHeight = pierce, settings.cutHeight = cut;
+        std::string text;
+        MakeGcodeText(text, grid, conditions, WithPostCut(settings, post, grid, conditions, PostValues{}, "a.gcode"));
+        return text;
+    };
+    const std::string up = "G0 Z3.80\n(PIERCE 3.80 CUT 1.50)\n", down = "M66 P1 L3 Q1.50\nG1 Z1.50 F500\n";
+    auto with = [](std::string text, const std::string& down, const std::string& up) {
+        text.replace(text.find("%1"), 2, down);
+        text.replace(text.find("%2"), 2, up);
+        return text;
+    };
+    const std::string head = "%\nG21 G90\n", die = "(T50_D5.0: round 5.0 mm, kerf 0.2 mm)\nF3000.0\n";
+    EXPECT_EQ(program(CutTool::Plasma, 3.8, 1.5), head + up + die + with(hole, down, up) + "M30\n");
+    EXPECT_EQ(program(CutTool::Plasma, 0, 0), head + die + with(hole, "", "") + "M30\n");
+    EXPECT_EQ(program(CutTool::Laser, 3.8, 1.5), head + die + with(hole, "", "") + "M30\n");
+    // A height not given is written as the settings have it: 0.
+    EXPECT_EQ(program(CutTool::Plasma, 3.8, 0), head + "G0 Z3.80\n(PIERCE 3.80 CUT 0.00)\n" + die +
+                                                  with(hole, "M66 P1 L3 Q0.00\nG1 Z0.00 F500\n", "G0 Z3.80\n(PIERCE 3.80 CUT 0.00)\n") + "M30\n");
+    // Keys left out keep the plain moves; the size bound holds the post's lines.
+    CutSettings plasma;
+    plasma.tool = CutTool::Plasma;
+    plasma.pierceHeight = 3.8, plasma.cutHeight = 1.5;
+    const CutSettings onlyUp = WithPostCut(plasma, Post("[cut]\npierce_height=G0 Z{pierce_height} (UP)\n"), grid, conditions, PostValues{}, "a.gcode");
+    std::string text;
+    MakeGcodeText(text, grid, conditions, onlyUp);
+    EXPECT_EQ(text, "G21 G90\nG0 Z3.8 (UP)\n" + die + "G0 X6.9 Y5.0\nM3\nG4 P0.5\nG1 Z1.5\nG1 X7.4\nG3 X7.4 Y5.0 I-2.4 J0.0\nM5\nG0 Z3.8 (UP)\nM30\n");
+    const CutSettings both = WithPostCut(plasma, post, grid, conditions, PostValues{}, "a.gcode");
+    MakeGcodeText(text, grid, conditions, both);
+    EXPECT_LE(text.size(), GcodeSizeBound(grid, conditions, both));
 }
 
 TEST(PostFile, ThePostsFolderAndTheChoice) {
@@ -777,6 +843,54 @@ TEST(PostPatterns, RunsOfOneDieAtOneStepOnly) {
               "X5.0Y15.0T1\nX15.0Y15.0P10.0A0K2\nX35.0Y5.0P10.0A180K3\n");
 }
 
+// A row's runs, taken a stretch at a time in the rows order, against the same row written hit by
+// hit: on a sheet of one row the serpentine order visits the hits as the rows order does, and
+// builds its runs one hit at a time. Rows of one die with gaps, of two dies, and of positions
+// whose written steps are even in stretches (pitch 1.5 at one decimal: 0.8, 2.2, 3.8, 5.2, ...;
+// pitch 0.7 at no decimals: 0, 1, 2, 2, 3, 4, 4, ...).
+TEST(PostPatterns, ARowTakenAStretchAtATimeIsTheRowTakenHitByHit) {
+    const PostTemplate base = Post("[settings]\nPatterns=1\n[pattern]\nX{x}Y{y}P{step}A{angle}K{count}\n");
+    struct Case {
+        const char* name;
+        double pitch;
+        int decimals;
+        int columns;
+        std::vector<int> gaps;  // columns left without a hole
+        bool twoDies;
+        bool patterns;  // whether the row has any
+    } cases[] = {
+        {"one die, no gap", 10, 1, 100, {}, false, true},
+        {"one die, gaps", 10, 1, 200, {3, 4, 90, 150, 152}, false, true},
+        {"two dies", 10, 1, 200, {}, true, true},
+        {"uneven words at one decimal", 1.5, 1, 300, {}, false, false},
+        {"even words at two decimals, gaps", 1.5, 2, 300, {10, 11, 12, 200}, false, true},
+        {"words even in stretches", 0.7, 0, 300, {}, false, true},
+        {"words even in stretches, two dies and gaps", 0.7, 0, 300, {5, 50, 51}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pixel a point.
+        const PunchConditions conditions = Sheet(c.columns * c.pitch, c.pitch, c.pitch, false, {"D0.5=T1", "D0.6=T2"});
+        Raster picture(c.columns, 1);
+        for (int x = 0; x < c.columns; ++x) {
+            // Black gives the second die, dark gray the first; the two dies alternate in stretches.
+            std::uint8_t g = c.twoDies && (x / 7) % 3 == 0 ? 0 : 60;
+            if (std::find(c.gaps.begin(), c.gaps.end(), x) != c.gaps.end()) g = 255;
+            picture.SetPixel(x, 0, g, g, g);
+        }
+        const HoleGrid grid = BuildHoleGrid(picture, conditions);
+        ASSERT_EQ(grid.rows, 1);
+        ASSERT_EQ(grid.columns, c.columns);
+        PostTemplate post = base;
+        post.settings.decimals = c.decimals;
+        PostValues rows, serpentine;
+        serpentine.order = PunchOrder::Serpentine;
+        const std::vector<std::string> stretches = Write(post, grid, conditions, rows);
+        EXPECT_EQ(stretches, Write(post, grid, conditions, serpentine));
+        EXPECT_EQ(stretches[0].find('K') != std::string::npos, c.patterns) << stretches[0];
+    }
+}
+
 // --- Repositions -----------------------------------------------------------------------------
 
 TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
@@ -836,6 +950,66 @@ TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "The post classic-wrapped has no [reposition], and this sheet needs 1 of the clamps (the first " +
                                              PostNumber(plan.zones[1].reposition, post.settings) + " mm along X) on the press big.");
+    }
+    EXPECT_TRUE(parts.texts.empty());
+}
+
+TEST(PostRepositions, AParkMoveBeforeEveryReposition) {
+    // Three zones of a sheet 2.8 times the table's reach; the punch parked at X 600, Y 250.
+    Machine machine;
+    machine.name = "big";
+    machine.travelX = 1000.0;
+    machine.travelY = 300.0;
+    machine.repositions = 2;
+    machine.repositionMax = 1000.0;
+    machine.parkX = 600.0;
+    machine.parkY = 250.0;
+    const PunchConditions conditions = Sheet(2800, 300, 10, false, {"D5=T1", "D8=T2"});
+    HoleGrid grid = BuildHoleGrid(Noise(280, 30, 5), conditions);
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 3u);
+    const PostZones zones{machine, plan, "big"};
+    PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    std::string classic;
+    MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+    for (const std::uint64_t maxLines : {0, 200}) {
+        post.settings.maxLines = maxLines;
+        const std::vector<std::string> files = Write(post, grid, conditions, values, zones);
+        const test::PostProgram read = test::ReadPostProgram(post, values, files);
+        ASSERT_EQ(read.repositions.size(), 2u);
+        // One move before each reposition and none elsewhere, to the park position as written,
+        // inside the table's reach; the hits are the sheet's all the same.
+        ASSERT_EQ(read.moves.size(), 2u);
+        for (std::size_t k = 0; k < read.moves.size(); ++k) {
+            EXPECT_EQ(read.moves[k].repositionsBefore, k);
+            EXPECT_EQ(read.moves[k].x, 600.0);
+            EXPECT_EQ(read.moves[k].y, 250.0);
+            EXPECT_LE(read.moves[k].x, machine.travelX);
+            EXPECT_LE(read.moves[k].y, machine.travelY);
+        }
+        std::vector<test::PunchedHit> hits = read.hits, sheet = test::ReadPunchedBody(classic).hits;
+        std::sort(hits.begin(), hits.end());
+        std::sort(sheet.begin(), sheet.end());
+        EXPECT_EQ(hits, sheet);
+    }
+    // The move stands just before each reposition, both words written although modal.
+    post.settings.maxLines = 0;
+    const std::string program = Write(post, grid, conditions, values, zones)[0];
+    for (std::size_t z = 1; z < 3; ++z) {
+        const std::string pair = "G70X600.0Y250.0\nG27X" + PostNumber(plan.zones[z].reposition, post.settings) + "\n";
+        EXPECT_NE(program.find(pair), std::string::npos) << pair;
+    }
+    // A post without a [move] is refused such a press before anything is written.
+    StringParts parts;
+    try {
+        MakePostProgram(parts, grid, conditions, Post("[reposition]\nG27X{distance}\n"), values, &zones);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The post test has no [move], and the press big takes the punch to its park position (ParkX, ParkY) before each reposition.");
     }
     EXPECT_TRUE(parts.texts.empty());
 }
