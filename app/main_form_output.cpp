@@ -21,6 +21,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/write/gcode.h"
 #include "engine/write/post_cut.h"
 #include "engine/write/punch_data.h"
@@ -106,7 +107,7 @@ struct ConfirmedSheet {
 // The dialog, then the grid with the busy cursor once it has closed, and the fixing holes the
 // press cannot punch named; nullopt when it was closed without OK. A façade of panels gets no grid
 // here: the run that writes its panels builds them.
-std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
+std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture, bool clampZone = true) {
     std::optional<PunchConditions> conditions;
     {
         const PreviewedPicture previewed(picture);
@@ -119,6 +120,7 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
+        options.clampZone = clampZone;
         // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
         try {
             ResolvePart(*conditions, options);
@@ -167,6 +169,10 @@ bool Refused(QWidget* parent, const SheetOptions& options, OutputFormat format) 
     return true;
 }
 
+// Whether the messages of success name the files made whatever the options: once the preview
+// has been used. Where the options count what is left out they always do.
+bool FilesNamed() { return SpanForm && SpanForm->PreviewUsed(); }
+
 // The post the [OPTION] section chooses, read, with the values of its header; nullopt for none.
 struct ChosenPostOutput {
     PostTemplate post;
@@ -214,7 +220,8 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options, FilesNamed()),
+                                QStringLiteral("Ombrelo"));
 }
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
@@ -227,8 +234,11 @@ std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& view, con
     return RunPanelOutput(parent, picture, named, sheet.conditions, sheet.options, run);
 }
 
-// "Panels of 6 (8 files with the layout)": what the success messages of a run add.
-QString PanelsWritten(const QString& text, const PanelRunDone& done) { return text.arg(done.panels).arg(done.files); }
+// "Panels of 6 (8 files with the layout)", then the files and what the panels left out as one
+// sheet's message has them.
+QString PanelsWritten(const QString& text, const PanelRunDone& done, const SheetOptions& options) {
+    return WrittenWithLeftOut(text.arg(done.panels).arg(done.files), done.paths, done.leftOut, options, FilesNamed());
+}
 
 }  // namespace
 
@@ -236,7 +246,8 @@ void TMainForm::Button_OutputClick() {
     if (!CheckPictureLoaded()) return;
     std::string start;
     ReadFragmentFile(start, StartFileName.toStdString());
-    const std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture());
+    // The classic punch data writes no reposition: the holes under the clamps take no further zone.
+    std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture(), false);
     if (!sheet) return;
     if (Refused(this, sheet->options, OutputFormat::PunchData)) return;
 
@@ -244,6 +255,20 @@ void TMainForm::Button_OutputClick() {
     if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
     if (post) {
         if (Refused(this, sheet->options, OutputFormat::Post)) return;
+        if (sheet->options.machine.machine && post->post.Has(PostSection::Reposition) && !sheet->options.panels.Panels()) {
+            // A post that repositions may punch them in a further zone.
+            BusyCursor busy;
+            sheet->options.clampZone = true;
+            sheet->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, sheet->options, sheet->zones, &sheet->leftOut);
+        }
+        // The clamps that grip again over holes punched before a reposition are named first.
+        if (const std::optional<Machine>& machine = sheet->options.machine.machine) {
+            QStringList over;
+            for (const std::string& message :
+                 ClampOverHolesMessages(ClampsOverPunchedHoles(sheet->grid, sheet->conditions, *machine, sheet->zones)))
+                over << QString::fromStdString(Cp932ToUtf8(message));
+            if (!over.isEmpty()) CurrentPrompts().MessageBox(this, over.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
+        }
         WritePostOutput(this, *post, *sheet, std::move(start));
         return;
     }
@@ -267,12 +292,12 @@ void TMainForm::Button_OutputClick() {
         const std::optional<PanelRunDone> done =
             WritePanels(this, ViewPicture(), *sheet, PanelRun{*path, PunchFileWriter(std::move(start), options, stop), machine});
         if (!done) return;
-        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done),
+        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done, sheet->options),
                                     QStringLiteral("Ombrelo"));
         return;
     }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options),
+    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options, FilesNamed()),
                                 QStringLiteral("Ombrelo"));
 }
 
@@ -333,7 +358,9 @@ void TMainForm::Button_dxfClick() {
         unclamped->options = WithoutPress(sheet->options);
         if (!unclamped->options.panels.Panels()) {
             BusyCursor busy;
-            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones);
+            // What it leaves out is its own: the clamps' holes are in it.
+            unclamped->leftOut = {};
+            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones, &unclamped->leftOut);
         }
     }
     const ConfirmedSheet& drawn = unclamped ? *unclamped : *sheet;
@@ -368,7 +395,7 @@ void TMainForm::Button_dxfClick() {
         const QString text = chosen->type == CutGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
                              : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
                                                    : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
-        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done, drawn.options), QStringLiteral("Ombrelo"));
         return;
     }
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
@@ -401,13 +428,13 @@ void TMainForm::Button_dxfClick() {
         for (const std::string& message : CutRefusalMessages(drawn.grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     } else {
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     }
 }

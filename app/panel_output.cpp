@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/base/error.h"
 #include "engine/base/parallel.h"
 #include "engine/base/stop.h"
 #include "platform/qt/busy_cursor.h"
@@ -50,12 +51,19 @@ void Work(RunState& state, const Picture& picture, const LayoutPicture& named, c
         if (run.refuseRepositionsOn) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *run.refuseRepositionsOn);
         }
+        for (const PanelSheet& panel : facade.panels) {
+            if (const auto refusal = GripRefusal(options, panel.zones, panel.conditions.Width)) throw Error(panel.place.Id() + ": " + *refusal);
+            state.done.leftOut += panel.leftOut;
+        }
+        if (const std::optional<std::string> refusal = LeftOutRefusal(state.done.leftOut, options)) throw Error(*refusal);
         const std::vector<ReadyFile> layout = {{PartFilePath(run.path, "layout", ".json"), FacadeLayoutJson(facade, named)},
                                                {PartFilePath(run.path, "layout", ".csv"), FacadeLayoutCsv(facade)}};
         state.total = facade.panels.size() + layout.size();
         state.built = true;
         if (pause) pause();
         WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
+        for (const PanelSheet& panel : facade.panels) state.done.paths.push_back(PartFilePath(run.path, panel.place.Id()));
+        for (const ReadyFile& file : layout) state.done.paths.push_back(file.first);
         state.done.panels = facade.panels.size();
         state.done.files = state.total;
         state.done.holes.assign(conditions.Dies.size(), 0);

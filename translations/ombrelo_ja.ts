@@ -1593,6 +1593,8 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
   --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the
                       largest), the closed loops inside it cut out, its bend lines on BEND
   --bend-layer NAME   the drawing&apos;s layer of bend lines (BEND)
+  --schedule FILE     a CSV of each panel&apos;s face (columns row, column, face_width, face_height)
+                      for a facade of --panels
                       The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
                       program cuts the outline last; the punch data perforates only
 </source>
@@ -1609,6 +1611,8 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
   --part-dxf FILE     図面のとおりの部品: 閉じた外形 (OUTLINE か CUT 画層、なければ最大のもの)、
                       その内側の閉じた形は切り抜き、BEND 画層の曲げ線
   --bend-layer NAME   図面の曲げ線の画層 (BEND)
+  --schedule FILE     --panels の外壁の各パネルの面を記した CSV (列 row、column、face_width、
+                      face_height)
                       ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
                       外形を最後に切り、パンチデータは穴あけだけです
 </translation>
@@ -1685,14 +1689,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>--tune-pitch、--tune-layouts、--max-open-area、--max-seconds には --tune が必要です</translation>
     </message>
     <message>
-        <source>--view-distance looks at one sheet: leave out the panels</source>
-        <translation>--view-distance はシート一枚を見ます。パネルの指定を外してください</translation>
-    </message>
-    <message>
-        <source>--tune looks at one sheet: leave out the panels</source>
-        <translation>--tune はシート一枚を見ます。パネルの指定を外してください</translation>
-    </message>
-    <message>
         <source>--tune needs the size of every die: die %1 (%2) names no known shape and size</source>
         <translation>--tune にはすべてのダイの寸法が必要です: ダイ %1 (%2) は形と寸法がわかりません</translation>
     </message>
@@ -1737,6 +1733,38 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>この BMP ファイルの符号化方式はブラウザーでは読めません</translation>
     </message>
     <message>
+        <source>a park position needs both ParkX and ParkY</source>
+        <translation>退避位置には ParkX と ParkY の両方が要ります</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2 (TravelX)</source>
+        <translation>%1 から %2 (TravelX) までの数ではありません</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2 (TravelY)</source>
+        <translation>%1 から %2 (TravelY) までの数ではありません</translation>
+    </message>
+    <message>
+        <source>the fixing hole at X%1 Y%2 lies where no zone of the press punches it clear of its clamps, and no place along its edge does within the fixing holes&apos; spacing of %3 mm (FixingSpacing): nothing is written</source>
+        <translation>X%1 Y%2 の固定穴はクランプに当たらずに抜けるゾーンがなく、固定穴の間隔 %3 mm (FixingSpacing) の内で辺に沿って抜ける所もありません: 何も書きません</translation>
+    </message>
+    <message>
+        <source>the fixing hole at X%1 Y%2 lies in a keep-out zone, and no place along its edge is clear within the fixing holes&apos; spacing of %3 mm (FixingSpacing): nothing is written</source>
+        <translation>X%1 Y%2 の固定穴は禁止区域の中にあり、固定穴の間隔 %3 mm (FixingSpacing) の内で辺に沿って空いた所もありません: 何も書きません</translation>
+    </message>
+    <message>
+        <source>zone %1: the clamp at X%2 grips over %3 holes already punched</source>
+        <translation>ゾーン %1: X%2 のクランプが抜き済みの穴 %3 個の上をつかみます</translation>
+    </message>
+    <message>
+        <source>zone %1: after the reposition the punch stands at X%2, outside the table&apos;s reach (0 to %3 mm): a park position (ParkX, ParkY) takes it back first</source>
+        <translation>ゾーン %1: 持ち替えの後、パンチはテーブルの届く範囲 (0 から %3 mm) の外の X%2 にあります: 退避位置 (ParkX、ParkY) を設けると先にそこへ戻します</translation>
+    </message>
+    <message>
+        <source>The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) before each reposition.</source>
+        <translation>ポスト %1 には [move] がありませんが、機械 %2 は持ち替えのたびにパンチを退避位置 (ParkX、ParkY) へ動かします。</translation>
+    </message>
+    <message>
         <source>a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out</source>
         <translation>[cut] の行には start=、end=、on=、off=、pierce_height=、cut_height= のいずれかが必要です。この行は使いません</translation>
     </message>
@@ -1757,12 +1785,116 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>%1: 閉じた外形がありません: 部品には閉じた外形 (閉じたポリライン、円、楕円、スプライン、または端と端をつないだ線と円弧。OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
     </message>
     <message>
+        <source>A sheet or a facade of another shape than the picture&apos;s (default: [OPTION] Fit, CropX, CropY):
+  --fit MODE          crop: the picture covers it, the rest cut away; fit: the whole picture,
+                      unpunched bands beside it; stretch: each side to the sheet&apos;s. Without,
+                      the picture at the sheet&apos;s width, and what falls below it said
+  --crop X,Y          with crop, where the sheet lies on the picture: 0 to 100 percent of the
+                      room across and down, 0 at the left and top edges (default 50,50)
+</source>
+        <translation>画像と形の違うシートや外壁 (既定値: [OPTION] の Fit、CropX、CropY):
+  --fit MODE          crop: 画像でおおい、はみ出しは切り捨てます。fit: 画像全体を収め、横の帯は
+                      打ち抜きません。stretch: 縦横それぞれシートに合わせます。指定がなければ
+                      画像をシートの幅に合わせ、下にはみ出す分を知らせます
+  --crop X,Y          crop で、画像のどこにシートを置くか: 左右と上下の余裕の 0 から 100 %、
+                      0 が左端と上端 (既定値 50,50)
+</translation>
+    </message>
+    <message>
+        <source>--fit needs crop, fit or stretch: %1</source>
+        <translation>--fit には crop、fit、stretch のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>--crop needs X,Y, each 0 to 100: %1</source>
+        <translation>--crop には X,Y (それぞれ 0 から 100) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the facade&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the facade)</source>
+        <translation>外壁の幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch で外壁に収めます)</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the part&apos;s face at its width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the face)</source>
+        <translation>部品の面の幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch で面に収めます)</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the sheet&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the sheet)</source>
+        <translation>シートの幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch でシートに収めます)</translation>
+    </message>
+    <message>
         <source>Fixing holes %1 mm in from the drawn outline come closer than %2 mm to its bend at X%3 Y%4</source>
         <translation>図面の外形から %1 mm 内側の固定穴が X%3 Y%4 の曲げに %2 mm より近づきます</translation>
     </message>
     <message>
         <source>No straight edge of the drawn outline has room for fixing holes %1 mm in from it</source>
         <translation>図面の外形に %1 mm 内側へ固定穴を並べられる直線の辺がありません</translation>
+    </message>
+    <message>
+        <source>Facade as a whole</source>
+        <translation>外壁全体</translation>
+    </message>
+    <message>
+        <source>a quote that is not closed</source>
+        <translation>閉じていない引用符</translation>
+    </message>
+    <message>
+        <source>%1: the schedule is empty: it needs a header line naming the columns row, column, face_width and face_height</source>
+        <translation>%1: 一覧表が空です: 列 row、column、face_width、face_height を名付ける見出しの行が必要です</translation>
+    </message>
+    <message>
+        <source>the column %1 is named twice</source>
+        <translation>列 %1 が二度あります</translation>
+    </message>
+    <message>
+        <source>the header names no column %1 (it needs row, column, face_width and face_height)</source>
+        <translation>見出しに列 %1 がありません (row、column、face_width、face_height が必要です)</translation>
+    </message>
+    <message>
+        <source>no value in the column %1</source>
+        <translation>列 %1 に値がありません</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; is not a whole number from 1 to %3</source>
+        <translation>%1 の「%2」は 1 から %3 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; is not a length from 0.01 to %3 mm</source>
+        <translation>%1 の「%2」は 0.01 から %3 mm までの長さではありません</translation>
+    </message>
+    <message>
+        <source>the panel R%1C%2 is given again (first at line %3)</source>
+        <translation>パネル R%1C%2 がもう一度あります (最初は %3 行目)</translation>
+    </message>
+    <message>
+        <source>more than %1 panels</source>
+        <translation>パネルが %1 枚を超えます</translation>
+    </message>
+    <message>
+        <source>%1: the schedule gives no panel</source>
+        <translation>%1: 一覧表にパネルがありません</translation>
+    </message>
+    <message>
+        <source>%1: the schedule is larger than %2 MB</source>
+        <translation>%1: 一覧表が %2 MB より大きいです</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the panel R%3C%4 lies beyond the facade of %5 x %6 panels</source>
+        <translation>%1、%2 行目: パネル R%3C%4 は %5 x %6 枚の外壁の外にあります</translation>
+    </message>
+    <message>
+        <source>%1: the panel R%2C%3 of the facade is not in the schedule</source>
+        <translation>%1: 外壁のパネル R%2C%3 が一覧表にありません</translation>
+    </message>
+    <message>
+        <source>a schedule gives the faces of a form&apos;s panels, a drawn part&apos;s are its drawing&apos;s: leave out the schedule or the drawing</source>
+        <translation>一覧表は形状の部品のパネルの面を与えます。図面の部品の面は図面のとおりです: 一覧表か図面を外してください</translation>
+    </message>
+    <message>
+        <source>a schedule gives the face of each panel of a facade: give the panels (--panels CxR)</source>
+        <translation>一覧表は外壁の各パネルの面を与えます: パネルを指定してください (--panels CxR)</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the panel R%3C%4: %5</source>
+        <translation>%1、%2 行目: パネル R%3C%4: %5</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,17 +31,25 @@ namespace ombrelo {
 struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
+    PictureFit fit;                  // the picture on a sheet of another shape; the classic rule by default
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
     bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
+    // With a press, the holes under its clamps may take a further zone (PlanZones): not for an
+    // output that cannot write a reposition (the classic punch data, a post without [reposition]).
+    bool clampZone = true;
     double thickness = 0.0;          // mm, [OPTION] Thickness: the material's rules and the punch force go by it; 0: not given
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
     // The part's flat pattern once ResolvePart has worked it out for the conditions.
     std::shared_ptr<const FlatPattern> pattern;
+    // With a schedule, each panel's face and flat pattern, row after row from the top; empty: the
+    // one pattern for every panel.
+    std::vector<std::array<double, 2>> panelFaces;
+    std::vector<std::shared_ptr<const FlatPattern>> panelPatterns;
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 
@@ -52,8 +61,12 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
 // With a part asked for, its flat pattern (the face the conditions' sheet where none is given, the
 // margin kept from its edges) into `options.pattern`, and the conditions' sheet made the flat
-// blank's size; what its drawing's reader warns of is added to `options.warnings`. Throws
-// PartRefusal for a part that cannot be folded as asked.
+// blank's size; what its drawing's reader warns of is added to `options.warnings`. With a
+// schedule, each panel's face and pattern (marked P-001, ... in the panels' order) into
+// `options.panelFaces` and `panelPatterns`, the first one's as the pattern. Throws PartRefusal for
+// a part that cannot be folded as asked (a panel's named with its schedule's line), a schedule
+// without panels or with a drawing; Error for a drawing or a schedule that cannot be read, or a
+// schedule that does not give each panel once.
 void ResolvePart(PunchConditions& conditions, SheetOptions& options);
 
 // The punch data's comment on a part: its mark, form and flat size, and that the program only
@@ -119,6 +132,20 @@ std::optional<std::string> GripRefusal(const SheetOptions& options, const ZonePl
 // Either refusal, the grip's first.
 std::optional<std::string> SheetRefusal(const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width);
 
+// What the picture is laid on: the sheet, a part's face or, with panels, the whole façade; its
+// size in mm.
+struct PictureSurface {
+    enum Kind { Sheet, Face, Facade } kind = Sheet;
+    double width = 0.0, height = 0.0;
+};
+// `conditions` are one sheet's (a part's flat resolved or not), as BuildSheetGrid and BuildFacade take them.
+PictureSurface PictureSurfaceOf(const PunchConditions& conditions, const SheetOptions& options);
+// Under the classic rule (no Fit chosen), the part of a picture widthPx x heightPx that falls below
+// the surface's bottom edge: why it is not punched, in mm and in percent of the picture, and what
+// lays it otherwise (UTF-8). nullopt when none falls off or a fit is chosen.
+std::optional<std::string> PictureOverhangWarning(int widthPx, int heightPx, const PunchConditions& conditions,
+                                                  const SheetOptions& options);
+
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);
 
@@ -149,7 +176,7 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
-    LeftOut leftOut;  // the margin, fixing holes, edges and the press's; the keep-out zones are the façade's
+    LeftOut leftOut;  // the keep-out zones, the margin, fixing holes, edges and the press's
     PanelCut cut;    // where its points lie in the façade's lattice
     // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
     // coordinates lie in the flat (its grid and fixing holes are the flat's).
@@ -173,5 +200,17 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
 // The façade as its panels will be punched, in the façade's coordinates: the lattice with the
 // panels' hits, and every panel's fixing holes. For the preview of the whole façade.
 HoleGrid PunchedFacade(const Facade& facade);
+
+// The façade's conditions: one panel's (`conditions`) with the size of the whole façade, its
+// panels and joints (of a façade of parts, laid out of their faces), as BuildFacade has them.
+PunchConditions FacadeConditions(const PunchConditions& conditions, const SheetOptions& options);
+
+// The tuner on the sheet as the outputs make it: each candidate's grid by BuildSheetGrid; with
+// panels, the whole façade as one picture, one pitch, layout and die mapping for every panel,
+// each candidate scored and checked on the façade as its panels will be punched (PunchedFacade:
+// its hits all the panels', its time one path over them all, its open area the façade's).
+// `conditions` are one panel's; so are those the candidates give (CandidateConditions).
+TuneResult TuneSheet(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                     const AnalysisOptions& analysis, double distance, const TuneRules& rules, unsigned jobs);
 
 }  // namespace ombrelo
