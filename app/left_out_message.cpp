@@ -30,19 +30,18 @@ QStringList LeftOutLines(const LeftOut& leftOut, bool asked) {
     return lines;
 }
 
-std::optional<QString> RefusalMessage(const LeftOut& leftOut, const SheetOptions& options, const std::optional<std::string>& grip) {
-    if (grip) return QString::fromStdString(*grip);
-    if (!LeftOutRefusal(leftOut, options)) return std::nullopt;
-    const QString why = options.strict ? Tr(QT_TRANSLATE_NOOP("LeftOut", "抜けない穴があるため、厳密チェックにより書きません。"))
-                                       : Tr(QT_TRANSLATE_NOOP("LeftOut", "プレスが届かない穴があるため書きません。届く穴だけ書くには、"
-                                                                         "オプションの「届く穴だけ書く」をオンにしてください。"));
-    return why + QLatin1Char('\n') + LeftOutLines(leftOut).join(QLatin1Char('\n'));
-}
-
 bool TellLeftOut(QWidget* parent, const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width) {
     const QStringList lines = LeftOutLines(leftOut);
-    if (const std::optional<QString> why = RefusalMessage(leftOut, options, GripRefusal(options, zones, width))) {
-        CurrentPrompts().MessageBox(parent, *why, QStringLiteral("Ombrelo"), MessageIcon::Stop);
+    if (const std::optional<std::string> grip = GripRefusal(options, zones, width)) {
+        CurrentPrompts().MessageBox(parent, QString::fromStdString(*grip), QStringLiteral("Ombrelo"), MessageIcon::Stop);
+        return false;
+    }
+    if (LeftOutRefusal(leftOut, options)) {
+        const QString why = options.strict ? Tr(QT_TRANSLATE_NOOP("LeftOut", "抜けない穴があるため、厳密チェックにより書きません。"))
+                                           : Tr(QT_TRANSLATE_NOOP("LeftOut", "プレスが届かない穴があるため書きません。届く穴だけ書くには、"
+                                                                             "オプションの「届く穴だけ書く」をオンにしてください。"));
+        CurrentPrompts().MessageBox(parent, why + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"),
+                                    MessageIcon::Stop);
         return false;
     }
     if (lines.isEmpty()) return true;
@@ -53,10 +52,12 @@ bool TellLeftOut(QWidget* parent, const LeftOut& leftOut, const SheetOptions& op
 }
 
 QString WrittenWithLeftOut(const QString& done, const std::vector<std::string>& files, const LeftOut& leftOut,
-                           const SheetOptions& options) {
-    if (!LeftOutReported(options)) return done;
+                           const SheetOptions& options, bool nameFiles) {
+    const bool reported = LeftOutReported(options);
+    if (!reported && !nameFiles) return done;
     QStringList text{done};
     for (const std::string& file : files) text << QString::fromStdString(file);
+    if (!reported) return text.join(QLatin1Char('\n'));
     const QStringList lines = LeftOutLines(leftOut, true);
     text << (lines.isEmpty() ? Tr(QT_TRANSLATE_NOOP("LeftOut", "抜かなかった穴はありません。"))
                              : Tr(QT_TRANSLATE_NOOP("LeftOut", "抜かなかった穴:")) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));

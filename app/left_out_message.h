@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,6 @@ namespace ombrelo {
 // holes, the margin); none when nothing is left out.
 QStringList LeftOutLines(const LeftOut& leftOut, bool asked = false);
 
-// Why nothing may be written, as the window tells it: the press's grip refusal (`grip`) as it is,
-// else the refusal of what is left out (LeftOutRefusal) with every cause and its count; nullopt
-// when it may be written.
-std::optional<QString> RefusalMessage(const LeftOut& leftOut, const SheetOptions& options, const std::optional<std::string>& grip);
-
 // Before the save dialog: a refusal (LeftOutRefusal) is told and gives false, nothing may be
 // written; else what will be left out, one message with every cause and its count, and true.
 // Silent when nothing unasked is left out.
@@ -33,8 +27,9 @@ std::optional<QString> RefusalMessage(const LeftOut& leftOut, const SheetOptions
 bool TellLeftOut(QWidget* parent, const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width);
 
 // The message of success: `done` as it is, or, when the options count what is left out
-// (LeftOutReported), with the files written and what was left out.
+// (LeftOutReported), with the files written and what was left out; with `nameFiles` (once the
+// preview has been used) the files are named in any case.
 QString WrittenWithLeftOut(const QString& done, const std::vector<std::string>& files, const LeftOut& leftOut,
-                           const SheetOptions& options);
+                           const SheetOptions& options, bool nameFiles = false);
 
 }  // namespace ombrelo

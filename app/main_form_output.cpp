@@ -169,6 +169,10 @@ bool Refused(QWidget* parent, const SheetOptions& options, OutputFormat format) 
     return true;
 }
 
+// Whether the messages of success name the files made whatever the options: once the preview
+// has been used. Where the options count what is left out they always do.
+bool FilesNamed() { return SpanForm && SpanForm->PreviewUsed(); }
+
 // The post the [OPTION] section chooses, read, with the values of its header; nullopt for none.
 struct ChosenPostOutput {
     PostTemplate post;
@@ -216,7 +220,8 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options), QStringLiteral("Ombrelo"));
+    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options, FilesNamed()),
+                                QStringLiteral("Ombrelo"));
 }
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
@@ -229,8 +234,11 @@ std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& view, con
     return RunPanelOutput(parent, picture, named, sheet.conditions, sheet.options, run);
 }
 
-// "Panels of 6 (8 files with the layout)": what the success messages of a run add.
-QString PanelsWritten(const QString& text, const PanelRunDone& done) { return text.arg(done.panels).arg(done.files); }
+// "Panels of 6 (8 files with the layout)", then the files and what the panels left out as one
+// sheet's message has them.
+QString PanelsWritten(const QString& text, const PanelRunDone& done, const SheetOptions& options) {
+    return WrittenWithLeftOut(text.arg(done.panels).arg(done.files), done.paths, done.leftOut, options, FilesNamed());
+}
 
 }  // namespace
 
@@ -284,14 +292,12 @@ void TMainForm::Button_OutputClick() {
         const std::optional<PanelRunDone> done =
             WritePanels(this, ViewPicture(), *sheet, PanelRun{*path, PunchFileWriter(std::move(start), options, stop), machine});
         if (!done) return;
-        CurrentPrompts().MessageBox(this,
-                                    WrittenWithLeftOut(PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done),
-                                                       {}, done->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done, sheet->options),
                                     QStringLiteral("Ombrelo"));
         return;
     }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options),
+    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options, FilesNamed()),
                                 QStringLiteral("Ombrelo"));
 }
 
@@ -352,7 +358,9 @@ void TMainForm::Button_dxfClick() {
         unclamped->options = WithoutPress(sheet->options);
         if (!unclamped->options.panels.Panels()) {
             BusyCursor busy;
-            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones);
+            // What it leaves out is its own: the clamps' holes are in it.
+            unclamped->leftOut = {};
+            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones, &unclamped->leftOut);
         }
     }
     const ConfirmedSheet& drawn = unclamped ? *unclamped : *sheet;
@@ -387,8 +395,7 @@ void TMainForm::Button_dxfClick() {
         const QString text = chosen->type == CutGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
                              : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
                                                    : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(PanelsWritten(text, *done), {}, done->leftOut, drawn.options),
-                                    QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done, drawn.options), QStringLiteral("Ombrelo"));
         return;
     }
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
@@ -421,13 +428,13 @@ void TMainForm::Button_dxfClick() {
         for (const std::string& message : CutRefusalMessages(drawn.grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     } else {
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     }
 }

@@ -13,11 +13,10 @@
 #include <thread>
 #include <utility>
 
-#include "app/left_out_message.h"
+#include "engine/base/error.h"
 #include "engine/base/parallel.h"
 #include "engine/base/stop.h"
 #include "platform/qt/busy_cursor.h"
-#include "platform/qt/prompts.h"
 
 namespace ombrelo {
 
@@ -42,8 +41,6 @@ struct RunState {
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
     PanelRunDone done;
-    bool refused = false;             // the façade may not be written: no file made
-    std::optional<std::string> grip;  // why, for a panel the press cannot hold
 };
 
 void Work(RunState& state, const Picture& picture, const LayoutPicture& named, const PunchConditions& conditions,
@@ -51,28 +48,22 @@ void Work(RunState& state, const Picture& picture, const LayoutPicture& named, c
     try {
         const unsigned jobs = DefaultJobs();
         const Facade facade = BuildFacade(picture, conditions, options, jobs);
-        // What the panels leave out, and whether that or the press's grip refuses the run.
-        for (const PanelSheet& panel : facade.panels) state.done.leftOut += panel.leftOut;
-        for (const PanelSheet& panel : facade.panels) {
-            if (const auto grip = GripRefusal(options, panel.zones, panel.conditions.Width)) {
-                state.grip = panel.place.Id() + ": " + *grip;
-                break;
-            }
-        }
-        if (state.grip || LeftOutRefusal(state.done.leftOut, options)) {
-            state.refused = true;
-            state.finished = true;
-            return;
-        }
         if (run.refuseRepositionsOn) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *run.refuseRepositionsOn);
         }
+        for (const PanelSheet& panel : facade.panels) {
+            if (const auto refusal = GripRefusal(options, panel.zones, panel.conditions.Width)) throw Error(panel.place.Id() + ": " + *refusal);
+            state.done.leftOut += panel.leftOut;
+        }
+        if (const std::optional<std::string> refusal = LeftOutRefusal(state.done.leftOut, options)) throw Error(*refusal);
         const std::vector<ReadyFile> layout = {{PartFilePath(run.path, "layout", ".json"), FacadeLayoutJson(facade, named)},
                                                {PartFilePath(run.path, "layout", ".csv"), FacadeLayoutCsv(facade)}};
         state.total = facade.panels.size() + layout.size();
         state.built = true;
         if (pause) pause();
         WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
+        for (const PanelSheet& panel : facade.panels) state.done.paths.push_back(PartFilePath(run.path, panel.place.Id()));
+        for (const ReadyFile& file : layout) state.done.paths.push_back(file.first);
         state.done.panels = facade.panels.size();
         state.done.files = state.total;
         state.done.holes.assign(conditions.Dies.size(), 0);
@@ -260,11 +251,6 @@ std::optional<PanelRunDone> RunPanelOutput(QWidget* parent, const Picture& pictu
         } catch (const Cancelled&) {
             return std::nullopt;
         }
-    }
-    if (state.refused) {
-        if (const std::optional<QString> why = RefusalMessage(state.done.leftOut, options, state.grip))
-            CurrentPrompts().MessageBox(parent, *why, QStringLiteral("Ombrelo"), MessageIcon::Stop);
-        return std::nullopt;
     }
     return std::move(state.done);
 }

@@ -15,7 +15,6 @@
 #include "core/sheet/sheet.h"
 #include "engine/grid/picture.h"
 #include "engine/press/machine.h"
-#include "engine/report/left_out.h"
 
 class QCloseEvent;
 class QPushButton;
@@ -37,16 +36,16 @@ struct PanelRunDone {
     std::size_t panels = 0;
     std::size_t files = 0;            // the panels' and the layout's
     std::vector<std::int64_t> holes;  // holes[k - 1]: the points of level k over every panel
-    LeftOut leftOut;                  // every panel's, by cause
+    std::vector<std::string> paths;   // every file made: the panels' in their order, then the layout's
+    LeftOut leftOut;                  // what the panels leave out, added up
 };
 
 // Builds the façade and writes the run on every core, off the GUI thread, so the window keeps
-// drawing; a window-modal progress dialog shows how far it is once it takes longer than a moment,
-// and cancels it. Returns what was written, or nullopt when it was cancelled or refused: a press
-// that cannot grip a panel, holes it cannot reach unless the rest is asked for, or what the
-// strict check refuses (told, with the causes and counts, in a message as for one sheet, once the
-// façade is built and before any file is made); then, as on any failure, no file of the run was
-// created or changed. A failure is thrown again here, on the GUI
+// drawing. A façade whose panels leave holes out that the options refuse to leave out (the strict
+// check, or a press's reach without a partial program allowed) is refused (Error) before any file
+// is made; a window-modal progress dialog shows how far it is once it takes longer than a moment,
+// and cancels it. Returns what was written, or nullopt when it was cancelled: then, as on any
+// failure, no file of the run was created or changed. A failure is thrown again here, on the GUI
 // thread, once the work has stopped, for the general error report.
 std::optional<PanelRunDone> RunPanelOutput(QWidget* parent, const Picture& picture, const LayoutPicture& named,
                                            const PunchConditions& conditions, const SheetOptions& options,

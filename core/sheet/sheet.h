@@ -3,6 +3,7 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ struct SheetOptions {
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
     // The part's flat pattern once ResolvePart has worked it out for the conditions.
     std::shared_ptr<const FlatPattern> pattern;
+    // With a schedule, each panel's face and flat pattern, row after row from the top; empty: the
+    // one pattern for every panel.
+    std::vector<std::array<double, 2>> panelFaces;
+    std::vector<std::shared_ptr<const FlatPattern>> panelPatterns;
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 
@@ -56,8 +61,12 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
 // With a part asked for, its flat pattern (the face the conditions' sheet where none is given, the
 // margin kept from its edges) into `options.pattern`, and the conditions' sheet made the flat
-// blank's size; what its drawing's reader warns of is added to `options.warnings`. Throws
-// PartRefusal for a part that cannot be folded as asked.
+// blank's size; what its drawing's reader warns of is added to `options.warnings`. With a
+// schedule, each panel's face and pattern (marked P-001, ... in the panels' order) into
+// `options.panelFaces` and `panelPatterns`, the first one's as the pattern. Throws PartRefusal for
+// a part that cannot be folded as asked (a panel's named with its schedule's line), a schedule
+// without panels or with a drawing; Error for a drawing or a schedule that cannot be read, or a
+// schedule that does not give each panel once.
 void ResolvePart(PunchConditions& conditions, SheetOptions& options);
 
 // The punch data's comment on a part: its mark, form and flat size, and that the program only
@@ -167,7 +176,7 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
-    LeftOut leftOut;  // the keep-out zones', the margin's, the fixing holes', the edges' and the press's
+    LeftOut leftOut;  // the keep-out zones, the margin, fixing holes, edges and the press's
     PanelCut cut;    // where its points lie in the façade's lattice
     // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
     // coordinates lie in the flat (its grid and fixing holes are the flat's).
@@ -191,5 +200,17 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
 // The façade as its panels will be punched, in the façade's coordinates: the lattice with the
 // panels' hits, and every panel's fixing holes. For the preview of the whole façade.
 HoleGrid PunchedFacade(const Facade& facade);
+
+// The façade's conditions: one panel's (`conditions`) with the size of the whole façade, its
+// panels and joints (of a façade of parts, laid out of their faces), as BuildFacade has them.
+PunchConditions FacadeConditions(const PunchConditions& conditions, const SheetOptions& options);
+
+// The tuner on the sheet as the outputs make it: each candidate's grid by BuildSheetGrid; with
+// panels, the whole façade as one picture, one pitch, layout and die mapping for every panel,
+// each candidate scored and checked on the façade as its panels will be punched (PunchedFacade:
+// its hits all the panels', its time one path over them all, its open area the façade's).
+// `conditions` are one panel's; so are those the candidates give (CandidateConditions).
+TuneResult TuneSheet(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                     const AnalysisOptions& analysis, double distance, const TuneRules& rules, unsigned jobs);
 
 }  // namespace ombrelo
