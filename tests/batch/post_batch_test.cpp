@@ -144,6 +144,27 @@ TEST_F(BatchPostTest, AMaterialProfileNamesTheMaterialWhenNoneIsGiven) {
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// A press that parks the punch before each reposition needs a post with a [move]: without one the
+// sheet is refused before any file; with one the move stands just before the reposition.
+TEST_F(BatchPostTest, AParkingPressNeedsAPostWithAMove) {
+    std::filesystem::create_directories(dir.Path() / "bin/machines");
+    // It reaches 50 of the sheet's 80 mm: one reposition, the punch parked at X 10, Y 20.
+    WriteBytes(dir.File("bin/machines/parks.ini"), "[MACHINE]\nName=parks\nTravelX=50\nRepositions=1\nParkX=10\nParkY=20\n");
+    WriteBytes(dir.File("bin/posts/nomove.post"), "[reposition]\nG27X{distance}\n");
+    WriteBytes(dir.File("bin/posts/moves.post"), "[move]\nG70X{x}Y{y}\n[reposition]\nG27X{distance}\n");
+    Result r = Run({"--machine", "parks", "--post", "nomove", "-o", output});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ombrelo-batch: The post nomove has no [move], and the press parks takes the punch to its park position (ParkX, "
+                     "ParkY) before each reposition.\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    r = Run({"--machine", "parks", "--post", "moves", "-o", output});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string program = ReadBytes(output);
+    const std::size_t move = program.find("G70X10.0Y20.0\nG27X");
+    EXPECT_NE(move, std::string::npos) << program;
+    EXPECT_EQ(program.find("G70"), move);  // the only one
+}
+
 TEST_F(BatchPostTest, AProgramSplitAtMaxLines) {
     WriteBytes(dir.File("bin/posts/small.post"), "[settings]\nMaxLines=10\n[start]\n%\n[split]\nM30\n[continue]\nO{part}\n[end]\nM30\n");
     const Result r = Run({"-o", output, "--post", "small"});
