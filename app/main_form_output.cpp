@@ -124,7 +124,8 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture, bo
         // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
         try {
             ResolvePart(*conditions, options);
-        } catch (const PartRefusal& refusal) {
+        } catch (const Error& refusal) {
+            // A schedule or drawing that does not read as well.
             CurrentPrompts().MessageBox(parent, QString::fromUtf8(refusal.what()), QStringLiteral("Ombrelo"), MessageIcon::Stop);
             return std::nullopt;
         }

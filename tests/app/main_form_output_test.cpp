@@ -64,6 +64,10 @@ public:
         Note();
         return script.OpenJob(parent, near);
     }
+    std::optional<QString> OpenSchedule(QWidget* parent, const QString& near) override {
+        Note();
+        return script.OpenSchedule(parent, near);
+    }
     std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override {
         Note();
         return script.YesNoCancel(parent, text, title);
