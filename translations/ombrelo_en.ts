@@ -121,17 +121,6 @@
     </message>
 </context>
 <context>
-    <name>OpenScheduleDialog</name>
-    <message>
-        <source>寸法表 (*.csv) (*.csv)</source>
-        <translation>Schedules (*.csv) (*.csv)</translation>
-    </message>
-    <message>
-        <source>すべてのファイル (*) (*)</source>
-        <translation>All files (*) (*)</translation>
-    </message>
-</context>
-<context>
     <name>OpenPictureDialog</name>
     <message>
         <source>すべてのイメージ (*.bmp;*.jpg) (*.bmp *.jpg)</source>
@@ -140,6 +129,17 @@
     <message>
         <source>ビットマップ (*.bmp) (*.bmp)</source>
         <translation>Bitmap (*.bmp) (*.bmp)</translation>
+    </message>
+</context>
+<context>
+    <name>OpenScheduleDialog</name>
+    <message>
+        <source>寸法表 (*.csv) (*.csv)</source>
+        <translation>Schedules (*.csv) (*.csv)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*) (*)</source>
+        <translation>All files (*) (*)</translation>
     </message>
 </context>
 <context>
