@@ -699,6 +699,35 @@ TEST_F(PreviewTest, TheTunerKeepsToTheMaterialsRules) {
     }
 }
 
+TEST_F(PreviewTest, AFacadeIsSeenAndTunedWhole) {
+    // The same panel alone, then two of them side by side: from a distance the likeness is the
+    // whole façade's, and the tuner tries its candidates on it.
+    const std::string dies = "[DATA]\nPitch=5\n[DIE]\nD2=T1\nD3=T2\nD4=T3\n";
+    double panelWidth = 0.0, panelScore = 0.0;
+    for (const bool facade : {false, true}) {
+        if (form) form->SetPreviewPicture(nullptr);
+        TSpanForm& f = Opened(dies + (facade ? "[OPTION]\nPanels=2x1\n" : ""));
+        PreviewPane& pane = *f.Preview;
+        pane.DistanceBox->setValue(30.0);
+        ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& sheet) { return sheet.view.has_value(); }));
+        const PreviewSheet& sheet = *pane.View->Sheet();
+        EXPECT_FALSE(pane.ViewLine->isHidden());
+        if (!facade) {
+            panelWidth = sheet.conditions.Width;
+            panelScore = sheet.view->score;
+            continue;
+        }
+        EXPECT_EQ(sheet.conditions.Width, 2.0 * panelWidth);
+        EXPECT_NE(sheet.view->score, panelScore);
+        EXPECT_EQ(sheet.view->distance, 30.0);
+        pane.TuneButton->click();
+        ASSERT_NE(pane.TuneTable, nullptr);
+        const QString summary = pane.TuneTable->findChild<QLabel*>(QStringLiteral("TuneSummary"))->text();
+        EXPECT_TRUE(summary.startsWith(U("30 m から: 規則内の候補 "))) << summary.toStdString();
+        EXPECT_GT(pane.TuneTable->findChild<QTableWidget*>(QStringLiteral("TuneCandidates"))->rowCount(), 0);
+    }
+}
+
 TEST_F(PreviewTest, ADiffusionMethodInTheSettingsIsKeptAtOk) {
     for (const char* method : {"ostromoukhov", "bluenoise"}) {
         TSpanForm& f = Opened(std::string("[DIE]\nD3.0=T50\n[OPTION]\nDiffusion=") + method + "\n");
