@@ -55,9 +55,20 @@ void Work(RunState& state, const Picture& picture, const LayoutPicture& named, c
         state.total = facade.panels.size() + layout.size();
         state.built = true;
         if (pause) pause();
-        WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
-        state.done.panels = facade.panels.size();
         state.done.files = state.total;
+        if (run.post) {
+            std::vector<PostProgramFacts> facts;
+            const std::vector<std::string> programs = WritePanelPostFiles(run.path, facade.panels, run.post->post, run.post->values,
+                                                                          run.post->machine, layout, &facts, &state.cancel, &state.written);
+            state.done.files = programs.size() + layout.size();
+            for (std::size_t i = 0; i < facts.size() && i < facade.panels.size(); ++i) {
+                if (const std::string note = PostProgramNote(run.post->post, facts[i]); !note.empty())
+                    state.done.notes.push_back(facade.panels[i].place.Id() + ": " + note);
+            }
+        } else {
+            WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
+        }
+        state.done.panels = facade.panels.size();
         state.done.holes.assign(conditions.Dies.size(), 0);
         for (const PanelSheet& panel : facade.panels) {
             for (std::size_t k = 0; k < panel.grid.counts.size() && k < state.done.holes.size(); ++k)
