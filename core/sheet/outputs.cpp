@@ -87,7 +87,6 @@ void ThrowIfCancelled(const std::atomic<bool>* cancel) {
     if (cancel && cancel->load()) throw Cancelled(Message::Tr("Cancelled: no file was written."));
 }
 
-
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
