@@ -21,6 +21,7 @@
 #include "engine/base/error.h"
 #include "engine/base/message.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/write/gcode.h"
 #include "engine/write/post_cut.h"
 #include "engine/write/punch_data.h"
@@ -106,7 +107,7 @@ struct ConfirmedSheet {
 // The dialog, then the grid with the busy cursor once it has closed, and the fixing holes the
 // press cannot punch named; nullopt when it was closed without OK. A façade of panels gets no grid
 // here: the run that writes its panels builds them.
-std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
+std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture, bool clampZone = true) {
     std::optional<PunchConditions> conditions;
     {
         const PreviewedPicture previewed(picture);
@@ -119,6 +120,7 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture) {
     {
         BusyCursor busy;
         SheetOptions options = CurrentSheetOptions();
+        options.clampZone = clampZone;
         // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
         try {
             ResolvePart(*conditions, options);
@@ -244,8 +246,11 @@ QString PanelsWritten(const QString& text, const PanelRunDone& done) { return te
 // (split where the post's MaxLines says) with the press's repositions, the program numbers
 // running on panel after panel, and the layout beside them. What the post did to a program (line
 // numbers started again) follows the message.
-void WritePanelPostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& sheet, const Raster& view,
+void WritePanelPostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& confirmed, const Raster& view,
                           std::string start) {
+    // A post that repositions may punch the holes under the clamps in a further zone, panel by panel.
+    ConfirmedSheet sheet = confirmed;
+    sheet.options.clampZone = chosen.post.Has(PostSection::Reposition);
     PanelRun::ThroughPost through{chosen.post, PostValuesFor(chosen, sheet, std::move(start)), nullptr};
     if (const std::optional<Machine>& machine = sheet.options.machine.machine) through.machine = &*machine;
     // Refused before the save dialog where it can be: the program numbers, the sheet's values; a
@@ -270,7 +275,8 @@ void TMainForm::Button_OutputClick() {
     if (!CheckPictureLoaded()) return;
     std::string start;
     ReadFragmentFile(start, StartFileName.toStdString());
-    const std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture());
+    // The classic punch data writes no reposition: the holes under the clamps take no further zone.
+    std::optional<ConfirmedSheet> sheet = Confirm(this, ViewPicture(), false);
     if (!sheet) return;
     if (Refused(this, sheet->options, OutputFormat::PunchData)) return;
 
@@ -278,6 +284,20 @@ void TMainForm::Button_OutputClick() {
     if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
     if (post) {
         if (Refused(this, sheet->options, OutputFormat::Post)) return;
+        if (sheet->options.machine.machine && post->post.Has(PostSection::Reposition) && !sheet->options.panels.Panels()) {
+            // A post that repositions may punch them in a further zone.
+            BusyCursor busy;
+            sheet->options.clampZone = true;
+            sheet->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, sheet->options, sheet->zones, &sheet->leftOut);
+        }
+        // The clamps that grip again over holes punched before a reposition are named first.
+        if (const std::optional<Machine>& machine = sheet->options.machine.machine) {
+            QStringList over;
+            for (const std::string& message :
+                 ClampOverHolesMessages(ClampsOverPunchedHoles(sheet->grid, sheet->conditions, *machine, sheet->zones)))
+                over << QString::fromStdString(Cp932ToUtf8(message));
+            if (!over.isEmpty()) CurrentPrompts().MessageBox(this, over.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
+        }
         if (sheet->options.panels.Panels()) WritePanelPostOutput(this, *post, *sheet, ViewPicture(), std::move(start));
         else WritePostOutput(this, *post, *sheet, std::move(start));
         return;

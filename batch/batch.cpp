@@ -36,6 +36,7 @@
 #include "core/sheet/outputs.h"
 #include "core/profiles/post_file.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/write/post_cut.h"
 #include "core/sheet/sheet.h"
 #include "platform/message_language.h"
@@ -247,6 +248,17 @@ std::string FigureUsage() {
         "  With --thickness and a material profile, --report gives the punched sheet's weight.\n");
 }
 
+// The picture on a sheet of another shape, after the panels'.
+std::string FitUsage() {
+    return Message::Tr(
+        "A sheet or a facade of another shape than the picture's (default: [OPTION] Fit, CropX, CropY):\n"
+        "  --fit MODE          crop: the picture covers it, the rest cut away; fit: the whole picture,\n"
+        "                      unpunched bands beside it; stretch: each side to the sheet's. Without,\n"
+        "                      the picture at the sheet's width, and what falls below it said\n"
+        "  --crop X,Y          with crop, where the sheet lies on the picture: 0 to 100 percent of the\n"
+        "                      room across and down, 0 at the left and top edges (default 50,50)\n");
+}
+
 // The options of the part, after the panels'.
 std::string PartUsage() {
     return Message::Tr(
@@ -284,7 +296,7 @@ std::string JobUsage() {
 }
 
 std::string FullUsage() {
-    return Usage() + "\n" + PanelUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage() + "\n" + ViewUsage();
+    return Usage() + "\n" + PanelUsage() + "\n" + FitUsage() + "\n" + PartUsage() + "\n" + JobUsage() + "\n" + FigureUsage() + "\n" + ViewUsage();
 }
 
 constexpr int ExitFailure = 1;
@@ -298,6 +310,7 @@ struct AdjustmentArguments {
     bool diffusion = false;
     std::optional<std::string> method;  // --diffusion=METHOD
     std::optional<std::string> brightness, contrast, gamma, sampling, tone;
+    std::optional<std::string> fit, crop;  // --fit MODE, --crop X,Y
 };
 
 // The drawing and cutting outputs' options as given; what is not given comes from [OPTION].
@@ -424,6 +437,8 @@ void DeclareOptions(CommandLine& line, Arguments& a) {
         a.adjustments.method = method;
     });
     line.Value("--tone", into(a.adjustments.tone));
+    line.Value("--fit", into(a.adjustments.fit));
+    line.Value("--crop", into(a.adjustments.crop));
     // The preview picture.
     line.Value("--preview", into(a.preview.file));
     line.Value("--preview-size", into(a.preview.size));
@@ -673,6 +688,33 @@ PictureAdjustments AdjustmentsFor(const AdjustmentArguments& given, const Profil
         }
     }
     return adjustments;
+}
+
+// "50,25" as two percentages of 0 to 100; nullopt for anything else.
+std::optional<std::pair<double, double>> CropPercent(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::optional<double> x = CleanNumber(std::string_view(text).substr(0, comma));
+    const std::optional<double> y = CleanNumber(std::string_view(text).substr(comma + 1));
+    if (!x || !y || *x < 0.0 || *x > 100.0 || *y < 0.0 || *y > 100.0) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
+// The picture's fit of [OPTION] with the command line's in its place.
+PictureFit FitFor(const AdjustmentArguments& given, const ProfileFile& ini, std::vector<std::string>& warnings) {
+    PictureFit fit = ReadFitOptions(ini, warnings);
+    if (given.fit) {
+        const std::optional<FitMode> mode = FitModeNamed(*given.fit);
+        if (!mode) throw UsageError(Message::Tr("--fit needs crop, fit or stretch: %1", {*given.fit}));
+        fit.mode = *mode;
+    }
+    if (given.crop) {
+        const auto crop = CropPercent(*given.crop);
+        if (!crop) throw UsageError(Message::Tr("--crop needs X,Y, each 0 to 100: %1", {*given.crop}));
+        fit.cropX = crop->first / 100.0;
+        fit.cropY = crop->second / 100.0;
+    }
+    return fit;
 }
 
 // The tuner's rules from its arguments, once the pitch is known.
@@ -948,6 +990,18 @@ void SaveJob(const std::string& target, const Arguments& arguments, const std::o
     option("Gamma", arguments.adjustments.gamma);
     option("Sampling", arguments.adjustments.sampling);
     option("Tone", arguments.adjustments.tone);
+    option(FitKey, arguments.adjustments.fit);
+    if (const std::optional<std::string>& crop = arguments.adjustments.crop) {
+        // Checked already: two numbers about one comma, kept as they were typed.
+        const auto stripped = [](std::string text) {
+            while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+            return text;
+        };
+        const std::size_t comma = crop->find(',');
+        copy.WriteString(OptionSection, CropXKey, stripped(crop->substr(0, comma)));
+        copy.WriteString(OptionSection, CropYKey, stripped(crop->substr(comma + 1)));
+    }
     option(DxfHolesKey, arguments.drawing.dxfHoles);
     option(CutKey, arguments.drawing.cut);
     for (const auto& [number, text] : arguments.drawing.numbers) copy.WriteString(OptionSection, number->key, text);
@@ -1161,6 +1215,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     SheetOptions sheet;
     sheet.analysis = analysis;
     sheet.adjustments = adjustments;
+    sheet.fit = FitFor(arguments.adjustments, ini, settingWarnings);
     sheet.panels = panels;
     sheet.machine = arguments.machine ? MachineFromArgument(*arguments.machine, settingsPath, analysis.maxHits, settingWarnings)
                                       : ReadChosenMachine(ini, analysis.maxHits, settingWarnings);
@@ -1169,6 +1224,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     sheet.thickness = postOptions.thickness;
     sheet.strict = arguments.strict || ReadOptionFlag(ini, StrictKey, false, settingWarnings);
     sheet.allowPartial = arguments.allowPartial || ReadOptionFlag(ini, AllowPartialKey, false, settingWarnings);
+    // Punch data that cannot write a reposition leaves the holes under the clamps out, and says so.
+    sheet.clampZone = kind != OutputKind::PunchData || (post && post->Has(PostSection::Reposition));
     const std::optional<double> thickness =
         arguments.post.thickness ? std::optional<double>(postOptions.thickness) : std::nullopt;
     sheet.part = PartOptionsFrom(ReadPartOptions(ini, settingWarnings), arguments.part, thickness);
@@ -1241,6 +1298,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (panels.Panels() && arguments.preview.viewDistance)
         throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
     if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
+    // Part of the picture falling off the sheet (or the façade) is punched nowhere: said, once the
+    // arguments have all been taken, unless a fit was chosen.
+    if (const auto overhang = PictureOverhangWarning(picture.Width(), picture.Height(), conditions, sheet))
+        err << Line(*overhang);
     if (arguments.tune.distance) {
         TuneRules rules = TuneRulesFrom(arguments.tune, conditions.Pitch);
         if (const auto k = FirstDieWithoutSize(conditions.Dies))
@@ -1287,6 +1348,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (machine && !forCutter) {
             for (const PanelSheet& panel : facade.panels) {
                 for (const std::string& message : LostFixingMessages(panel.grid.fixings, *machine))
+                    err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
+                for (const std::string& message :
+                     ClampOverHolesMessages(ClampsOverPunchedHoles(panel.grid, panel.conditions, *machine, panel.zones)))
                     err << Line(panel.place.Id() + ": " + Cp932ToUtf8(message));
             }
         }
@@ -1385,6 +1449,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     // The fixing holes the press cannot punch, left out, are named for the press's outputs.
     if (machine && !forCutter) {
         for (const std::string& message : LostFixingMessages(grid.fixings, *machine)) err << Line(Cp932ToUtf8(message));
+        for (const std::string& message : ClampOverHolesMessages(ClampsOverPunchedHoles(grid, conditions, *machine, zones)))
+            err << Line(Cp932ToUtf8(message));
     }
     std::optional<SheetWarning> postWarning;  // what the post did to the program, for the report
     if (kind == OutputKind::PunchData && post) {

@@ -54,6 +54,7 @@
 #include "engine/order/cycle_time.h"
 #include "engine/press/machine.h"
 #include "engine/press/zoning.h"
+#include "engine/press/reposition_checks.h"
 #include "platform/process.h"
 
 namespace {
@@ -790,14 +791,19 @@ int main(int argc, char** argv) {
     });
     // The same with the checks a material and a press add: the material's limits (1.5 mm webs and
     // holes, 3 mm from the edges in 1.5 mm steel), each die's force, every window's open area, and
-    // the holes crossing the edges counted as a press leaves them out.
+    // the holes crossing the edges counted as a press leaves them out, and the press's clamps after
+    // its reposition against the holes punched before it.
     Bench("report/5/million/checked", [](benchmark::State& s) {
         const PunchConditions c = Conditions(5, false);
         SheetOptions options;
         options.material.material = MaterialProfile{"Steel", 7850.0, 350.0, 1.0, 1.0, 2.0, 60.0};
         options.thickness = 1.5;
         const HoleGrid& grid = FullGrid();
+        const Machine machine = BenchMachine();
+        HoleGrid zoned = FullGrid();
+        const ZonePlan zones = PlanZones(zoned, c, machine);
         for (auto _ : s) {
+            benchmark::DoNotOptimize(ClampsOverPunchedHoles(zoned, c, machine, zones));
             std::int64_t crossing = 0;
             ForEachHitNearEdge(grid, c.Width, c.Height, DiesOf(grid, c).shapes, 0.0, [&](std::uint8_t, std::size_t) { ++crossing; });
             SheetReport report = MakeSheetReport(grid, c, WithMaterialRules(AnalysisOptions{}, options));

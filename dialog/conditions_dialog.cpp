@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStatusTipEvent>
@@ -32,6 +33,7 @@
 #include "core/settings/conditions_rules.h"
 #include "engine/base/error.h"
 #include "engine/base/message.h"
+#include "engine/grid/picture_fit.h"
 #include "platform/codepage.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/prompts.h"
@@ -138,6 +140,29 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// A padlock, shut (the sizes follow each other) or open, drawn for the dialog's 12-pixel font.
+QPixmap PadlockPixmap(bool shut, const QColor& ink) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(16, 24) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    // The shackle: an arch over the body, its right leg lifted out when open.
+    QPainterPath shackle;
+    const qreal lift = shut ? 0.0 : 4.0;
+    shackle.moveTo(4.5, 13.0);
+    shackle.lineTo(4.5, 8.0 - lift);
+    shackle.arcTo(QRectF(4.5, 4.0 - lift, 7.0, 8.0), 180.0, -180.0);
+    shackle.lineTo(11.5, shut ? 13.0 : 10.0 - lift);
+    painter.drawPath(shackle);
+    painter.setBrush(ink);
+    painter.drawRoundedRect(QRectF(2.5, 12.5, 11.0, 9.0), 1.5, 1.5);
+    return pixmap;
+}
+
 void SetIfDifferent(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
 }
@@ -172,6 +197,29 @@ TSpanForm::TSpanForm(QWidget* parent)
     Edit_Pitch = MakeEdit(this, "Edit_Pitch", {96, 88, 72, 20});
     Edit_ctrX->setEnabled(false);
     Edit_ctrY->setEnabled(false);
+
+    Lock_Aspect = new QToolButton(this);
+    Lock_Aspect->setObjectName(QStringLiteral("Lock_Aspect"));
+    Lock_Aspect->setGeometry(70, 12, 22, 37);
+    Lock_Aspect->setCheckable(true);
+    Lock_Aspect->setChecked(true);
+    Lock_Aspect->setAutoRaise(true);
+    {
+        QIcon icon;
+        const QColor ink = palette().color(QPalette::WindowText);
+        icon.addPixmap(PadlockPixmap(true, ink), QIcon::Normal, QIcon::On);
+        icon.addPixmap(PadlockPixmap(false, ink), QIcon::Normal, QIcon::Off);
+        Lock_Aspect->setIcon(icon);
+        Lock_Aspect->setIconSize(QSize(16, 24));
+    }
+    const auto lockTip = [this](bool shut) {
+        const QString tip = shut ? tr("巾と縦を絵の縦横比で連動させます（クリックで個別に入力）")
+                                 : tr("巾と縦を個別に入力します（クリックで絵の縦横比に連動）");
+        Lock_Aspect->setToolTip(tip);
+        Lock_Aspect->setStatusTip(tip);
+    };
+    lockTip(true);
+    connect(Lock_Aspect, &QToolButton::toggled, this, lockTip);
 
     hachinosu = new QCheckBox(tr("ハチの巣配置"), this);
     hachinosu->setObjectName(QStringLiteral("hachinosu"));
@@ -263,7 +311,7 @@ TSpanForm::TSpanForm(QWidget* parent)
     // The preview: the button in the free space beside OK, last in the tab order; the panes beside
     // the form, following every field.
     Button_Detail = MakeButton(this, "Button_Detail", texts::Tr(texts::DetailClosed), {201, 360, 72, 26});
-    Preview = new PreviewPane([this] { return PreviewInput{Values(), AspectRatio}; }, this);
+    Preview = new PreviewPane([this] { return PreviewInput{Values(), AspectRatio, Lock_Aspect->isChecked()}; }, this);
     // The tuner's best into the fields, as if typed: the pitch, the layout, the dies in their new
     // order, and the tone by hole area for the mapping by area.
     connect(Preview, &PreviewPane::TunedBest, this, [this](double pitch, bool honeycomb, std::vector<DieEntry> dies, bool byArea) {
@@ -277,8 +325,10 @@ TSpanForm::TSpanForm(QWidget* parent)
     });
     Preview->setGeometry(ClientWidth, 0, PreviewWidth, ClientHeight);
     Preview->hide();
-    QWidget* previous = Button_Detail;
+    // The lock after the form's own controls, so that their order stays the form's.
+    QWidget* previous = Lock_Aspect;
     setTabOrder(hachinosu, Button_Detail);
+    setTabOrder(Button_Detail, Lock_Aspect);
     for (QWidget* child : Preview->findChildren<QWidget*>()) {
         if (!(child->focusPolicy() & Qt::TabFocus)) continue;
         setTabOrder(previous, child);
@@ -408,6 +458,9 @@ void TSpanForm::PreparePunchConditions(int widthPx, int heightPx) {
         Edit_Pitch->setText(Q(Cp932ToUtf8(keptSheet_->pitch)));
         hachinosu->setChecked(keptSheet_->honeycomb);
         CouplingActive = false;
+        // A sheet confirmed in a shape of its own was typed with the lock open: it opens so again.
+        if (!SameShape(widthPx, heightPx, FieldValue(keptSheet_->width), FieldValue(keptSheet_->height)))
+            Lock_Aspect->setChecked(false);
     }
 
     ToolList->clear();
@@ -461,7 +514,7 @@ void TSpanForm::Edit_habaChange() { Couple(ChangedField::Width); }
 void TSpanForm::Edit_tateChange() { Couple(ChangedField::Height); }
 
 void TSpanForm::Couple(ChangedField changed) {
-    if (CouplingActive) return;
+    if (CouplingActive || !Lock_Aspect->isChecked()) return;
     CouplingActive = true;
     const double w = FieldValue(Edit_haba->text().toStdString());
     const double h = FieldValue(Edit_tate->text().toStdString());
@@ -483,7 +536,7 @@ void TSpanForm::Button1Click() {
     }
     ConditionFields fields = Fields();
     OkCheck check;
-    check.filledFields = FillEmptyFields(fields, AspectRatio);
+    check.filledFields = FillEmptyFields(fields, AspectRatio, Lock_Aspect->isChecked());
     if (check.filledFields > 0) {
         // The fill has already coupled width and height; the fields only take its texts.
         CouplingActive = true;

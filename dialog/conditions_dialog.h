@@ -19,6 +19,7 @@ class QLineEdit;
 class QCheckBox;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 class QKeyEvent;
 class QCloseEvent;
 class QEvent;
@@ -50,6 +51,9 @@ public:
     QLabel* Label5 = nullptr;
     QLineEdit* Edit_haba = nullptr;
     QLineEdit* Edit_tate = nullptr;
+    // Beside the width and the height, on by default: while it is on, each follows the other in
+    // the picture's proportion as they always did; off, each is typed alone.
+    QToolButton* Lock_Aspect = nullptr;
     QLineEdit* Edit_ctrX = nullptr;
     QLineEdit* Edit_ctrY = nullptr;
     QLineEdit* Edit_Pitch = nullptr;

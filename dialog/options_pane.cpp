@@ -332,6 +332,11 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Sampling->addItems({texts::Tr(texts::SamplingPoint), texts::Tr(texts::SamplingArea)});
     addRow(picturePage.left, picture, texts::Tr(texts::Sampling), Sampling, texts::Tr(texts::SamplingTip), 3);
     connect(Sampling, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    Fit = new QComboBox(picture);
+    Fit->setObjectName(QStringLiteral("Fit"));
+    Fit->addItems({texts::Tr(texts::FitClassic), texts::Tr(texts::FitCrop), texts::Tr(texts::FitWhole), texts::Tr(texts::FitStretch)});
+    addRow(picturePage.left, picture, texts::Tr(texts::Fit), Fit, texts::Tr(texts::FitTip), 3);
+    connect(Fit, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
     Invert = addCheck(picturePage.right, picture, texts::Invert, texts::InvertTip);
     Diffusion = addCheck(picturePage.right, picture, texts::Diffusion, texts::DiffusionTip);
     ToneByArea = addCheck(picturePage.right, picture, texts::ToneByArea, texts::ToneByAreaTip);
@@ -605,7 +610,11 @@ void OptionsPane::Load(const ProfileFile& ini) {
     dieOrder_ = stored.analysis.dieOrder;
     figures_ = stored.figures;
     orderBudget_ = stored.analysis.orderBudget;
-    const QSignalBlocker blockOrder(Order), blockSampling(Sampling), blockMachine(Machine);
+    const QSignalBlocker blockOrder(Order), blockSampling(Sampling), blockMachine(Machine), blockFit(Fit);
+    Fit->setCurrentIndex(static_cast<int>(stored.fit.mode));
+    cropX_ = stored.fit.cropX * 100.0;
+    cropY_ = stored.fit.cropY * 100.0;
+    cropMoved_ = false;
     machines_ = ListMachineProfiles(MachinesFolderFor(ini.Path()));
     Machine->clear();
     Machine->addItem(texts::Tr(texts::MachineNone));
@@ -719,6 +728,9 @@ SheetOptions OptionsPane::Options() const {
     options.adjustments.diffusion = Diffusion->isChecked();
     options.adjustments.method = diffusionMethod_;
     options.adjustments.tone = ToneByArea->isChecked() ? ToneRule::Area : ToneRule::Bands;
+    options.fit.mode = static_cast<FitMode>(std::clamp(Fit->currentIndex(), 0, 3));
+    options.fit.cropX = cropX_ / 100.0;
+    options.fit.cropY = cropY_ / 100.0;
     options.drawing.cut.tool = CutTools[static_cast<std::size_t>(std::clamp(Cut->currentIndex(), 0, static_cast<int>(CutTools.size()) - 1))];
     const auto sides = PanelSides().value_or(std::pair<std::int32_t, std::int32_t>{1, 1});
     options.panels.columns = sides.first;
@@ -749,6 +761,19 @@ SheetOptions OptionsPane::Options() const {
         }
     }
     return options;
+}
+
+void OptionsPane::SetFit(FitMode mode) { Fit->setCurrentIndex(static_cast<int>(mode)); }
+
+void OptionsPane::SetCrop(double xPercent, double yPercent) {
+    // To a tenth of a percent: finer than a pixel of any frame one can drag.
+    xPercent = std::round(std::clamp(xPercent, 0.0, 100.0) * 10.0) / 10.0;
+    yPercent = std::round(std::clamp(yPercent, 0.0, 100.0) * 10.0) / 10.0;
+    if (xPercent == cropX_ && yPercent == cropY_) return;
+    cropX_ = xPercent;
+    cropY_ = yPercent;
+    cropMoved_ = true;
+    emit Changed();
 }
 
 std::optional<MachineListing> OptionsPane::ChosenMachine() const {
@@ -820,6 +845,13 @@ void OptionsPane::Store(ProfileFile& ini) const {
         if (value && (*value != field.defaultValue || present(field.key))) number(field.key);
     }
     if (const std::vector<std::string> lines = KeepOutLines(); lines != loadedKeepOuts_) WriteKeepOutLines(ini, lines);
+    // The fit likewise: the classic rule is no key; the crop's place once the frame was moved.
+    if (options.fit.mode != FitMode::Classic || present(FitKey))
+        ini.WriteString(OptionSection, FitKey, FitModeName(options.fit.mode));
+    if (cropMoved_ || present(CropXKey) || present(CropYKey)) {
+        ini.WriteString(OptionSection, CropXKey, Plain(cropX_));
+        ini.WriteString(OptionSection, CropYKey, Plain(cropY_));
+    }
     // The cutting program's keys likewise, each once set or already in the file.
     if (options.drawing.cut.tool != CutTool::Laser || present(CutKey))
         ini.WriteString(OptionSection, CutKey, CutToolName(options.drawing.cut.tool));

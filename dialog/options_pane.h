@@ -73,6 +73,11 @@ public:
     QCheckBox* Invert = nullptr;
     QCheckBox* AllowPartial = nullptr;  // [OPTION] AllowPartial
     QComboBox* Sampling = nullptr;
+    QComboBox* Fit = nullptr;  // [OPTION] Fit: the classic rule, crop, fit, stretch
+    // The fit chosen, and where a crop's frame lies (percent of the room across and down, as
+    // [OPTION] CropX and CropY hold it); each a change of the options.
+    void SetFit(FitMode mode);
+    void SetCrop(double xPercent, double yPercent);
     QCheckBox* Diffusion = nullptr;
     QCheckBox* ToneByArea = nullptr;
     QComboBox* Language = nullptr;  // [OPTION] Language: takes effect at the next start
@@ -131,6 +136,8 @@ private:
     DieOrder dieOrder_ = DieOrder::List;
     DiffusionMethod diffusionMethod_ = DiffusionMethod::Classic;  // as the settings name it: the box has no choice of method
     double orderBudget_ = DefaultOrderBudget;
+    double cropX_ = 50.0, cropY_ = 50.0;  // percent, as [OPTION] CropX and CropY
+    bool cropMoved_ = false;              // the frame was moved since Load: its keys are written
     FigureOptions figures_;  // the cavity of the settings file, which the pane does not edit
     MaterialChoice material_;
 };

@@ -21,6 +21,7 @@
 #include <new>
 
 #include "core/settings/conditions_rules.h"
+#include "dialog/fit_bar.h"
 #include "dialog/options_pane.h"
 #include "dialog/preview_texts.h"
 #include "dialog/report_pane.h"
@@ -74,6 +75,7 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     View = new SheetView(this);
     View->setMinimumSize(300, 300);
     left->addWidget(View, 1);
+    Fit = new FitBar(View);
     HoleLine = new QLabel(this);
     HoleLine->setObjectName(QStringLiteral("HoleLine"));
     HoleLine->setMinimumHeight(fontMetrics().height() + 2);
@@ -136,6 +138,9 @@ PreviewPane::PreviewPane(std::function<PreviewInput()> source, QWidget* parent)
     connect(BacklitBox, &QCheckBox::toggled, this,
             [this](bool on) { View->SetLighting(on ? Lighting::Backlit : Lighting::Front); });
     connect(Options, &OptionsPane::Changed, this, &PreviewPane::Changed);
+    // The bar's choice and the crop's frame are the options pane's Fit, CropX and CropY.
+    connect(Fit, &FitBar::FitChosen, Options, &OptionsPane::SetFit);
+    connect(Fit, &FitBar::CropMoved, this, [this](double x, double y) { Options->SetCrop(100.0 * x, 100.0 * y); });
     // The view is drawn again at once; the likeness comes with the next sheet.
     const auto distanceChanged = [this] {
         const double distance = DistanceBox->value();
@@ -201,6 +206,7 @@ void PreviewPane::Show(std::shared_ptr<const PreviewSheet> sheet, const QString&
                               .arg(QString::number(view.distance, 'g', 4), QString::number(view.score, 'f', 1),
                                    QString::number(view.fusesBeyond, 'f', 1), QString::number(view.detailLostBeyond, 'f', 1)));
     }
+    Fit->Show(picture_, sheet.get());
     View->SetSheet(std::move(sheet));
     View->SetHint(hint);
     ShowHole({});
@@ -232,7 +238,7 @@ void PreviewPane::Update() {
     ConditionFields fields{input.values.width, input.values.height, input.values.centerX, input.values.centerY,
                            input.values.pitch};
     OkCheck check;
-    check.filledFields = FillEmptyFields(fields, input.aspectRatio);
+    check.filledFields = FillEmptyFields(fields, input.aspectRatio, input.coupled);
     check.width = FieldValue(fields.width);
     check.height = FieldValue(fields.height);
     check.pitch = FieldValue(fields.pitch);

@@ -25,6 +25,7 @@ class QTimer;
 
 namespace ombrelo {
 
+class FitBar;
 class OptionsPane;
 class ReportPane;
 
@@ -32,6 +33,7 @@ class ReportPane;
 struct PreviewInput {
     DialogValues values;
     double aspectRatio = 0.0;
+    bool coupled = true;  // the width and the height follow each other (the dialog's lock)
 };
 
 class PreviewPane final : public QWidget {
@@ -59,6 +61,7 @@ public:
 
     QSplitter* Split = nullptr;  // the view's side and the report's
     SheetView* View = nullptr;
+    FitBar* Fit = nullptr;  // under the view while the picture's shape is not the sheet's
     QLabel* HoleLine = nullptr;
     QCheckBox* BacklitBox = nullptr;
     QDoubleSpinBox* DistanceBox = nullptr;  // metres; 0: the sheet to scale

@@ -108,6 +108,21 @@ inline constexpr const char* Sampling = QT_TRANSLATE_NOOP("Preview", "濃さの�
 inline constexpr const char* SamplingPoint = QT_TRANSLATE_NOOP("Preview", "穴の中心");
 inline constexpr const char* SamplingArea = QT_TRANSLATE_NOOP("Preview", "範囲の平均");
 inline constexpr const char* SamplingTip = QT_TRANSLATE_NOOP("Preview", "穴の中心の画素か、穴 1 つ分の範囲の平均か");
+// The picture on a sheet of another shape: the choice, and the bar over the sheet view.
+inline constexpr const char* Fit = QT_TRANSLATE_NOOP("Preview", "絵の合わせ方");
+inline constexpr const char* FitClassic = QT_TRANSLATE_NOOP("Preview", "巾に合わせる");
+inline constexpr const char* FitCrop = QT_TRANSLATE_NOOP("Preview", "切り抜く");
+inline constexpr const char* FitWhole = QT_TRANSLATE_NOOP("Preview", "全体を収める");
+inline constexpr const char* FitStretch = QT_TRANSLATE_NOOP("Preview", "引き伸ばす");
+inline constexpr const char* FitTip = QT_TRANSLATE_NOOP("Preview",
+    "シートの形が絵と違うとき: 巾に合わせる（はみ出しは打ち抜かない）、切り抜く、全体を収める（余白は打ち抜かない）、引き伸ばす");
+inline constexpr const char* FitOverhang = QT_TRANSLATE_NOOP("Preview", "絵の下 %1 mm（絵の %2%）が%3からはみ出し、打ち抜かれません");
+inline constexpr const char* FitBand = QT_TRANSLATE_NOOP("Preview", "%1の下 %2 mm には絵がありません");
+inline constexpr const char* FitOnSheet = QT_TRANSLATE_NOOP("Preview", "シート");
+inline constexpr const char* FitOnFacade = QT_TRANSLATE_NOOP("Preview", "パネル全体");
+inline constexpr const char* FitOnFace = QT_TRANSLATE_NOOP("Preview", "部品の面");
+inline constexpr const char* FitChosen = QT_TRANSLATE_NOOP("Preview", "絵と%1の形が違います");
+inline constexpr const char* CropFrameTip = QT_TRANSLATE_NOOP("Preview", "枠をドラッグするか矢印キーで動かして、切り抜く所を決める");
 inline constexpr const char* Diffusion = QT_TRANSLATE_NOOP("Preview", "誤差拡散");
 inline constexpr const char* DiffusionTip = QT_TRANSLATE_NOOP("Preview", "選べなかった濃さを隣の穴へ回す");
 inline constexpr const char* ToneByArea = QT_TRANSLATE_NOOP("Preview", "穴の面積で階調");

@@ -111,6 +111,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
                                                      const SheetOptions& options, double distance) {
     auto sheet = std::make_shared<PreviewSheet>();
     sheet->options = options;
+    sheet->surface = PictureSurfaceOf(conditions, options);
     if (options.panels.Panels()) {
         const Facade facade = BuildFacade(picture, conditions, options, DefaultJobs());
         sheet->conditions = facade.conditions;
@@ -128,6 +129,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     // A part is previewed as its flat pattern: the sheet is its blank.
     PunchConditions flat = conditions;
     ResolvePart(flat, sheet->options);
+    sheet->surface = PictureSurfaceOf(flat, sheet->options);
     sheet->conditions = flat;
     sheet->grid = BuildSheetGrid(picture, flat, sheet->options, sheet->zones);
     if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, flat, picture, options.adjustments, distance);
@@ -256,7 +258,7 @@ void SheetView::DrawDistantView() {
         painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(i) * each, 0), FieldImage(seen, lightings[i]));
     if (picture_) {
         const Field asked = FilterLuminance(
-            PictureDarkness(*picture_, MakeToneTable(sheet_->options.adjustments), sheet_->grid.geometry.scale, window), perDegree);
+            PictureDarkness(*picture_, MakeToneTable(sheet_->options.adjustments), sheet_->grid.geometry.frame, window), perDegree);
         painter.drawImage(visible.topLeft() + QPoint(static_cast<int>(lightings.size()) * each, 0), FieldImage(asked, lightings.front()));
     }
 }

@@ -30,6 +30,7 @@ struct PreviewSheet {
     SheetReport report;
     SheetScene scene;  // points into grid
     std::optional<ViewFigures> view;  // of one sheet seen from the distance asked for
+    PictureSurface surface;           // what the picture is laid on: the sheet, a part's face or the façade
 };
 
 // Builds the grid and the report exactly as the outputs do (the façade as BuildFacade does, on

@@ -33,7 +33,7 @@ Field SeenSheet(const HoleGrid& grid, const PunchConditions& conditions, double 
 Field SeenPicture(const HoleGrid& grid, const Picture& picture, const PictureAdjustments& adjustments, double distance,
                   double scale, QSize size) {
     const SampleWindow window = PixelWindow(scale, size);
-    return FilterLuminance(PictureDarkness(picture, MakeToneTable(adjustments), grid.geometry.scale, window),
+    return FilterLuminance(PictureDarkness(picture, MakeToneTable(adjustments), grid.geometry.frame, window),
                            DegreeOnSheet(distance) * scale);
 }
 

@@ -905,6 +905,58 @@ NRC %2, αw %3, %4</translation>
         <translation>From %1 m: likeness %2; the pitch fuses beyond %3 m, the detail beyond %4 m</translation>
     </message>
     <message>
+        <source>絵の合わせ方</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>巾に合わせる</source>
+        <translation>To the width</translation>
+    </message>
+    <message>
+        <source>切り抜く</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>全体を収める</source>
+        <translation>Fit whole</translation>
+    </message>
+    <message>
+        <source>引き伸ばす</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>シートの形が絵と違うとき: 巾に合わせる（はみ出しは打ち抜かない）、切り抜く、全体を収める（余白は打ち抜かない）、引き伸ばす</source>
+        <translation>On a sheet of another shape than the picture&apos;s: to the width (what falls off is not punched), crop, fit whole (the bands beside it unpunched) or stretch</translation>
+    </message>
+    <message>
+        <source>絵の下 %1 mm（絵の %2%）が%3からはみ出し、打ち抜かれません</source>
+        <translation>The lowest %1 mm of the picture (%2% of it) fall off the %3 and are not punched</translation>
+    </message>
+    <message>
+        <source>%1の下 %2 mm には絵がありません</source>
+        <translation>The lowest %2 mm of the %1 have no picture</translation>
+    </message>
+    <message>
+        <source>シート</source>
+        <translation>sheet</translation>
+    </message>
+    <message>
+        <source>パネル全体</source>
+        <translation>facade</translation>
+    </message>
+    <message>
+        <source>部品の面</source>
+        <translation>part&apos;s face</translation>
+    </message>
+    <message>
+        <source>絵と%1の形が違います</source>
+        <translation>The picture and the %1 differ in shape</translation>
+    </message>
+    <message>
+        <source>枠をドラッグするか矢印キーで動かして、切り抜く所を決める</source>
+        <translation>Drag the frame, or move it with the arrow keys, to choose the part that is punched</translation>
+    </message>
+    <message>
         <source>最短順を計算中…（近い順の経路を表示）</source>
         <translation>Computing the shortest order… (showing the nearest path)</translation>
     </message>
@@ -1391,6 +1443,14 @@ Chosen: SHA-256 %3</translation>
     <message>
         <source>複製(&amp;C)</source>
         <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>巾と縦を絵の縦横比で連動させます（クリックで個別に入力）</source>
+        <translation>Width and height follow the picture&apos;s aspect ratio (click to type them apart)</translation>
+    </message>
+    <message>
+        <source>巾と縦を個別に入力します（クリックで絵の縦横比に連動）</source>
+        <translation>Width and height are typed apart (click to keep the picture&apos;s aspect ratio)</translation>
     </message>
 </context>
 </TS>

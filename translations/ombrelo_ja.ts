@@ -1733,6 +1733,38 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>この BMP ファイルの符号化方式はブラウザーでは読めません</translation>
     </message>
     <message>
+        <source>a park position needs both ParkX and ParkY</source>
+        <translation>退避位置には ParkX と ParkY の両方が要ります</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2 (TravelX)</source>
+        <translation>%1 から %2 (TravelX) までの数ではありません</translation>
+    </message>
+    <message>
+        <source>not a number from %1 to %2 (TravelY)</source>
+        <translation>%1 から %2 (TravelY) までの数ではありません</translation>
+    </message>
+    <message>
+        <source>the fixing hole at X%1 Y%2 lies where no zone of the press punches it clear of its clamps, and no place along its edge does within the fixing holes&apos; spacing of %3 mm (FixingSpacing): nothing is written</source>
+        <translation>X%1 Y%2 の固定穴はクランプに当たらずに抜けるゾーンがなく、固定穴の間隔 %3 mm (FixingSpacing) の内で辺に沿って抜ける所もありません: 何も書きません</translation>
+    </message>
+    <message>
+        <source>the fixing hole at X%1 Y%2 lies in a keep-out zone, and no place along its edge is clear within the fixing holes&apos; spacing of %3 mm (FixingSpacing): nothing is written</source>
+        <translation>X%1 Y%2 の固定穴は禁止区域の中にあり、固定穴の間隔 %3 mm (FixingSpacing) の内で辺に沿って空いた所もありません: 何も書きません</translation>
+    </message>
+    <message>
+        <source>zone %1: the clamp at X%2 grips over %3 holes already punched</source>
+        <translation>ゾーン %1: X%2 のクランプが抜き済みの穴 %3 個の上をつかみます</translation>
+    </message>
+    <message>
+        <source>zone %1: after the reposition the punch stands at X%2, outside the table&apos;s reach (0 to %3 mm): a park position (ParkX, ParkY) takes it back first</source>
+        <translation>ゾーン %1: 持ち替えの後、パンチはテーブルの届く範囲 (0 から %3 mm) の外の X%2 にあります: 退避位置 (ParkX、ParkY) を設けると先にそこへ戻します</translation>
+    </message>
+    <message>
+        <source>The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) before each reposition.</source>
+        <translation>ポスト %1 には [move] がありませんが、機械 %2 は持ち替えのたびにパンチを退避位置 (ParkX、ParkY) へ動かします。</translation>
+    </message>
+    <message>
         <source>a line of [cut] needs start=, end=, on=, off=, pierce_height= or cut_height= before it; left out</source>
         <translation>[cut] の行には start=、end=、on=、off=、pierce_height=、cut_height= のいずれかが必要です。この行は使いません</translation>
     </message>
@@ -1751,6 +1783,42 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>%1: no closed outline: the part needs one (a closed polyline, a circle, an ellipse, a spline, or lines and arcs joined end to end), on the layer OUTLINE or CUT or the largest one</source>
         <translation>%1: 閉じた外形がありません: 部品には閉じた外形 (閉じたポリライン、円、楕円、スプライン、または端と端をつないだ線と円弧。OUTLINE か CUT 画層のもの、なければ最大のもの) が必要です</translation>
+    </message>
+    <message>
+        <source>A sheet or a facade of another shape than the picture&apos;s (default: [OPTION] Fit, CropX, CropY):
+  --fit MODE          crop: the picture covers it, the rest cut away; fit: the whole picture,
+                      unpunched bands beside it; stretch: each side to the sheet&apos;s. Without,
+                      the picture at the sheet&apos;s width, and what falls below it said
+  --crop X,Y          with crop, where the sheet lies on the picture: 0 to 100 percent of the
+                      room across and down, 0 at the left and top edges (default 50,50)
+</source>
+        <translation>画像と形の違うシートや外壁 (既定値: [OPTION] の Fit、CropX、CropY):
+  --fit MODE          crop: 画像でおおい、はみ出しは切り捨てます。fit: 画像全体を収め、横の帯は
+                      打ち抜きません。stretch: 縦横それぞれシートに合わせます。指定がなければ
+                      画像をシートの幅に合わせ、下にはみ出す分を知らせます
+  --crop X,Y          crop で、画像のどこにシートを置くか: 左右と上下の余裕の 0 から 100 %、
+                      0 が左端と上端 (既定値 50,50)
+</translation>
+    </message>
+    <message>
+        <source>--fit needs crop, fit or stretch: %1</source>
+        <translation>--fit には crop、fit、stretch のどれかが必要です: %1</translation>
+    </message>
+    <message>
+        <source>--crop needs X,Y, each 0 to 100: %1</source>
+        <translation>--crop には X,Y (それぞれ 0 から 100) が必要です: %1</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the facade&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the facade)</source>
+        <translation>外壁の幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch で外壁に収めます)</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the part&apos;s face at its width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the face)</source>
+        <translation>部品の面の幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch で面に収めます)</translation>
+    </message>
+    <message>
+        <source>the picture, laid over the sheet&apos;s width, reaches %1 mm below its bottom edge: %2 % of the picture is not punched (--fit crop, fit or stretch lays it on the sheet)</source>
+        <translation>シートの幅に合わせた画像が下端から %1 mm はみ出し、画像の %2 % は打ち抜かれません (--fit crop、fit、stretch でシートに収めます)</translation>
     </message>
     <message>
         <source>Fixing holes %1 mm in from the drawn outline come closer than %2 mm to its bend at X%3 Y%4</source>

@@ -42,6 +42,22 @@ PictureAdjustments ReadAdjustmentOptions(const ProfileFile& ini, std::vector<std
     return a;
 }
 
+std::optional<FitMode> FitModeNamed(std::string_view name) {
+    for (FitMode mode : {FitMode::Crop, FitMode::Fit, FitMode::Stretch}) {
+        if (name == FitModeName(mode)) return mode;
+    }
+    if (name == "classic") return FitMode::Classic;
+    return std::nullopt;
+}
+
+PictureFit ReadFitOptions(const ProfileFile& ini, std::vector<std::string>& warnings) {
+    PictureFit fit;
+    fit.mode = *FitModeNamed(ReadOptionChoice(ini, FitKey, "classic", {"classic", "crop", "fit", "stretch"}, warnings));
+    fit.cropX = ReadOptionNumber(ini, CropXKey, 50.0, 0.0, 100.0, warnings) / 100.0;
+    fit.cropY = ReadOptionNumber(ini, CropYKey, 50.0, 0.0, 100.0, warnings) / 100.0;
+    return fit;
+}
+
 std::vector<std::string> AdjustmentLines(const PictureAdjustments& a) {
     return {
         std::string("invert: ") + OnOff(a.invert),

@@ -208,7 +208,25 @@ Machine ReadMachineProfile(const std::string& path, std::int64_t maxHits, std::v
         if (const auto table = ParseHitRate(text)) machine.hitRate = *table;
         else reader.Refuse("HitRate", text, Message::TrCodePage("not a rate above 0 or step:rate pairs with rising steps such as 1:900,5:500,25:300"));
     }
-    static constexpr std::array<std::string_view, 5> OtherKeys = {"Name", "MaxHits", "MinClamps", "Clamps", "HitRate"};
+    // The park position: both keys or neither, within the table's reach.
+    const std::string parkX = reader.Text("ParkX"), parkY = reader.Text("ParkY");
+    if (!Trimmed(parkX).empty() || !Trimmed(parkY).empty()) {
+        const std::optional<double> x = NumberWithin(parkX, 0.0, machine.travelX);
+        const std::optional<double> y = NumberWithin(parkY, 0.0, machine.travelY);
+        if (Trimmed(parkX).empty() || Trimmed(parkY).empty()) {
+            const bool xGiven = !Trimmed(parkX).empty();
+            reader.Refuse(xGiven ? "ParkX" : "ParkY", xGiven ? parkX : parkY,
+                          Message::TrCodePage("a park position needs both ParkX and ParkY"));
+        } else if (!x) {
+            reader.Refuse("ParkX", parkX, Message::TrCodePage("not a number from %1 to %2 (TravelX)", {"0", Plain(machine.travelX)}));
+        } else if (!y) {
+            reader.Refuse("ParkY", parkY, Message::TrCodePage("not a number from %1 to %2 (TravelY)", {"0", Plain(machine.travelY)}));
+        } else {
+            machine.parkX = *x;
+            machine.parkY = *y;
+        }
+    }
+    static constexpr std::array<std::string_view, 7> OtherKeys = {"Name", "MaxHits", "MinClamps", "Clamps", "HitRate", "ParkX", "ParkY"};
     for (const std::string& key : reader.Ini().ReadSection(MachineSection)) {
         const auto named = [&key](std::string_view known) { return ProfileNamesEqual(key, known); };
         if (std::any_of(OtherKeys.begin(), OtherKeys.end(), named)) continue;

@@ -29,19 +29,19 @@ std::optional<std::int32_t> CoupledValue(ChangedField changed, double w, double 
     return CutToInt32(h > 0 ? h * aspectRatio : w);
 }
 
-int FillEmptyFields(ConditionFields& fields, double aspectRatio) {
+int FillEmptyFields(ConditionFields& fields, double aspectRatio, bool coupled) {
     int filled = 0;
     if (fields.width.empty()) {
         fields.width = "100.0";
-        if (auto v = CoupledValue(ChangedField::Width, FieldValue(fields.width), FieldValue(fields.height),
-                                  aspectRatio))
+        if (auto v = CoupledValue(ChangedField::Width, FieldValue(fields.width), FieldValue(fields.height), aspectRatio);
+            v && coupled)
             fields.height = WholeWithOneDecimal(*v);
         ++filled;
     }
     if (fields.height.empty()) {
         fields.height = "100.0";
-        if (auto v = CoupledValue(ChangedField::Height, FieldValue(fields.width), FieldValue(fields.height),
-                                  aspectRatio))
+        if (auto v = CoupledValue(ChangedField::Height, FieldValue(fields.width), FieldValue(fields.height), aspectRatio);
+            v && coupled)
             fields.width = WholeWithOneDecimal(*v);
         ++filled;
     }

@@ -71,8 +71,9 @@ struct ConditionFields {
 // The first step of OK: fills each empty field in the order width, height, centre X, centre Y,
 // pitch ("100.0", "100.0", "0.0", "0.0", "0.0"). A filled size field sets the other one by
 // CoupledValue, as the change handlers would (a coupled value out of range leaves the other field
-// as it was). Returns the number of fields filled.
-int FillEmptyFields(ConditionFields& fields, double aspectRatio);
+// as it was); with `coupled` false (the dialog's lock open), each size is filled alone. Returns the
+// number of fields filled.
+int FillEmptyFields(ConditionFields& fields, double aspectRatio, bool coupled = true);
 
 // What the checks of OK look at once the fill step has run.
 struct OkCheck {

@@ -34,6 +34,7 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini) {
     SheetOptions options;
     options.analysis = ReadAnalysisOptions(ini, options.warnings);
     options.adjustments = ReadAdjustmentOptions(ini, options.warnings);
+    options.fit = ReadFitOptions(ini, options.warnings);
     options.panels = ReadPanelOptions(ini, options.warnings);
     options.drawing = ReadDrawingOptions(ini, options.warnings);
     options.figures = ReadFigureOptions(ini, options.warnings);
@@ -56,17 +57,109 @@ std::vector<ClearArea> KeepOutAreas(double height, const PanelOptions& options) 
     return areas;
 }
 
-// The press's zones of the grid, its fixing holes placed in them.
-ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine) {
-    ZonePlan plan = PlanZones(grid, conditions, machine);
-    if (!grid.fixings.empty()) PlaceFixingHoles(grid.fixings, conditions.Height, machine, plan);
+// Where the fixing holes of a sheet are checked against the keep-out zones: the zones' areas, in
+// coordinates (dx, dy) further than the sheet's grid (a panel's place in the façade), and the name
+// a refusal starts with (a panel's, with ": "; empty for a sheet).
+struct FixingFrame {
+    const std::vector<ClearArea>* keepOuts = nullptr;
+    double dx = 0.0, dy = 0.0;
+    std::string where;
+    bool movable = true;  // laid out round a rectangular sheet (LayOutFixingHoles), not on a part's flanges
+};
+
+// A fixing hole's outline nearer to a keep-out zone than its clearance.
+bool InKeepOut(const FixingFrame& frame, const DieShape& shape, double x, double y) {
+    if (frame.keepOuts == nullptr || frame.keepOuts->empty()) return false;
+    const ClearArea hole = AreaOfHole(shape, x + frame.dx, y + frame.dy, 0.0);
+    for (const ClearArea& area : *frame.keepOuts) {
+        if (Distance(hole, area) < area.clear - EdgeTolerance) return true;
+    }
+    return false;
+}
+
+// The nearest two fixing holes may come: the die's size across and their clearance.
+double FixingNearest(const FixingHoles& fixings, const PanelOptions& options) {
+    const DieOutline outline = DieOutlineOf(fixings.shape);
+    return 2.0 * (std::max(outline.halfX, outline.halfY) + outline.radius) + options.fixingClear;
+}
+
+std::string OneDecimal(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// A fixing hole that cannot stand where it is nor anywhere along its edge: the output is refused.
+[[noreturn]] void RefuseFixing(const FixingFrame& frame, const FixingConflict& conflict, double height, bool press,
+                               const PanelOptions& options) {
+    const std::string x = OneDecimal(conflict.x), y = OneDecimal(height - conflict.y), spacing = OneDecimal(options.fixingSpacing);
+    if (press) {
+        throw Error(frame.where +
+                    Message::Tr("the fixing hole at X%1 Y%2 lies where no zone of the press punches it clear of its clamps, and "
+                                "no place along its edge does within the fixing holes' spacing of %3 mm (FixingSpacing): "
+                                "nothing is written",
+                                {x, y, spacing}));
+    }
+    throw Error(frame.where + Message::Tr("the fixing hole at X%1 Y%2 lies in a keep-out zone, and no place along its edge is "
+                                          "clear within the fixing holes' spacing of %3 mm (FixingSpacing): nothing is written",
+                                          {x, y, spacing}));
+}
+
+// The press's zones of the grid, its fixing holes placed in them. A fixing hole no zone punches
+// clear of its clamps is moved along its edge to the nearest place one does (clear of the keep-out
+// zones too), the perforation cleared round it there (counted as left out for the fixing holes);
+// where there is none, the output is refused.
+ZonePlan PlanPress(HoleGrid& grid, const PunchConditions& conditions, const SheetOptions& options, LeftOut& leftOut,
+                   const FixingFrame& frame) {
+    const Machine& machine = *options.machine.machine;
+    ZonePlan plan = PlanZones(grid, conditions, machine, options.clampZone);
+    if (grid.fixings.empty()) return plan;
+    FixingHoles& fixings = grid.fixings;
+    const double height = conditions.Height;
+    const auto unpunchable = [&](double x, double y) { return !FixingHolePunchable(fixings.shape, x, height - y, machine, plan); };
+    const auto blocked = [&](double x, double y) { return unpunchable(x, y) || InKeepOut(frame, fixings.shape, x, y); };
+    std::optional<FixingConflict> first;
+    for (std::size_t i = 0; i < fixings.size() && !first; ++i) {
+        if (unpunchable(fixings.x[i], fixings.y[i])) first = FixingConflict{i, fixings.x[i], fixings.y[i]};
+    }
+    if (first) {
+        const FixingHoles before = fixings;
+        const PanelOptions& panels = options.panels;
+        if (frame.movable) {
+            first = MoveBlockedFixings(fixings, conditions.Width, height, panels.fixingInset, panels.fixingSpacing,
+                                       FixingNearest(fixings, panels), blocked);
+        }
+        if (first) RefuseFixing(frame, *first, height, true, panels);
+        // The perforation kept clear of them where they now stand; the zones' counts follow.
+        std::vector<ClearArea> around;
+        for (std::size_t i = 0; i < fixings.size(); ++i) {
+            if (fixings.x[i] != before.x[i] || fixings.y[i] != before.y[i])
+                around.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], panels.fixingClear));
+        }
+        const std::vector<std::uint8_t> zoneOf = ZoneOfHits(grid, conditions, machine, plan);
+        const std::vector<std::uint8_t> levels = grid.levels;
+        ClearAreas(grid, around);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i] == 0 || grid.levels[i] != 0) continue;
+            ++leftOut.fixing;
+            if (zoneOf[i] < plan.zones.size()) --plan.zones[zoneOf[i]].hits;
+        }
+    }
+    PlaceFixingHoles(fixings, height, machine, plan);
     return plan;
 }
 
-// The fixing holes of a sheet and the clearance round them.
-void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions& options) {
+// The fixing holes of a sheet and the clearance round them. A hole in a keep-out zone (nearer than
+// its clearance) is moved along its edge to the nearest clear place; where there is none, the
+// output is refused.
+void AddFixings(HoleGrid& grid, double width, double height, const PanelOptions& options, const FixingFrame& frame) {
     if (options.fixing.empty()) return;
     FixingHoles fixings = LayOutFixingHoles(options.fixing, width, height, options.fixingInset, options.fixingSpacing);
+    const DieShape shape = fixings.shape;
+    const auto blocked = [&](double x, double y) { return InKeepOut(frame, shape, x, y); };
+    if (const auto conflict = MoveBlockedFixings(fixings, width, height, options.fixingInset, options.fixingSpacing,
+                                                 FixingNearest(fixings, options), blocked))
+        RefuseFixing(frame, *conflict, height, false, options);
     std::vector<ClearArea> areas;
     for (std::size_t i = 0; i < fixings.size(); ++i)
         areas.push_back(AreaOfHole(fixings.shape, fixings.x[i], fixings.y[i], options.fixingClear));
@@ -150,6 +243,7 @@ HoleGrid BuildPartGrid(const Picture& picture, const PunchConditions& conditions
     PunchConditions face = conditions;
     face.Width = p.face.Width();
     face.Height = p.face.Height();
+    face.Fit = options.fit;
     HoleGrid grid = BuildHoleGrid(picture, face, options.adjustments);
     MoveGrid(grid, p.face.left, p.height - p.face.top);
     KeepToPart(grid, p, options, true);
@@ -203,7 +297,9 @@ namespace {
 // holes each takes away counted.
 HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, LeftOut& leftOut) {
     if (options.pattern) return BuildPartGrid(picture, conditions, options);
-    HoleGrid grid = BuildHoleGrid(picture, conditions, options.adjustments);
+    PunchConditions laid = conditions;
+    laid.Fit = options.fit;
+    HoleGrid grid = BuildHoleGrid(picture, laid, options.adjustments);
     std::int64_t hits = Hits(grid);
     const auto taken = [&](std::int64_t& cause) {
         const std::int64_t left = Hits(grid);
@@ -213,9 +309,10 @@ HoleGrid BuildCounted(const Picture& picture, const PunchConditions& conditions,
     ApplyBlankMargin(grid, conditions, options.analysis.margin);
     taken(leftOut.margin);
     if (!options.panels.keepOuts.empty() || !options.panels.fixing.empty()) {
-        ClearAreas(grid, KeepOutAreas(conditions.Height, options.panels));
+        const std::vector<ClearArea> keepOuts = KeepOutAreas(conditions.Height, options.panels);
+        ClearAreas(grid, keepOuts);
         taken(leftOut.keepout);
-        AddFixings(grid, conditions.Width, conditions.Height, options.panels);
+        AddFixings(grid, conditions.Width, conditions.Height, options.panels, FixingFrame{&keepOuts, 0.0, 0.0, "", true});
         taken(leftOut.fixing);
     }
     if (EdgesChecked(options)) {
@@ -417,6 +514,54 @@ PanelLayout PanelLayoutOf(const PunchConditions& conditions, const PanelOptions&
     return layout;
 }
 
+PictureSurface PictureSurfaceOf(const PunchConditions& conditions, const SheetOptions& options) {
+    PictureSurface surface;
+    if (options.panels.Panels()) {
+        // As BuildFacade lays it out: of the parts' finished faces when there are parts.
+        PunchConditions faces = conditions;
+        if (options.pattern && options.part) {
+            faces.Width = options.part->spec.faceWidth;
+            faces.Height = options.part->spec.faceHeight;
+        }
+        const PanelLayout layout = PanelLayoutOf(faces, options.panels);
+        surface.kind = PictureSurface::Facade;
+        surface.width = layout.FacadeWidth();
+        surface.height = layout.FacadeHeight();
+    } else if (options.pattern) {
+        surface.kind = PictureSurface::Face;
+        surface.width = options.pattern->face.Width();
+        surface.height = options.pattern->face.Height();
+    } else {
+        surface.width = conditions.Width;
+        surface.height = conditions.Height;
+    }
+    return surface;
+}
+
+std::optional<std::string> PictureOverhangWarning(int widthPx, int heightPx, const PunchConditions& conditions,
+                                                  const SheetOptions& options) {
+    if (options.fit.mode != FitMode::Classic) return std::nullopt;
+    const PictureSurface surface = PictureSurfaceOf(conditions, options);
+    const double below = ClassicOverhang(widthPx, heightPx, surface.width, surface.height);
+    if (!(below > 0.0)) return std::nullopt;
+    const double laid = static_cast<double>(heightPx) * (surface.width / widthPx);
+    const std::string mm = Fixed(below, 1), percent = Fixed(100.0 * below / laid, 1);
+    switch (surface.kind) {
+    case PictureSurface::Facade:
+        return Message::Tr("the picture, laid over the facade's width, reaches %1 mm below its bottom edge: %2 % of the picture "
+                           "is not punched (--fit crop, fit or stretch lays it on the facade)",
+                           {mm, percent});
+    case PictureSurface::Face:
+        return Message::Tr("the picture, laid over the part's face at its width, reaches %1 mm below its bottom edge: %2 % of "
+                           "the picture is not punched (--fit crop, fit or stretch lays it on the face)",
+                           {mm, percent});
+    case PictureSurface::Sheet: break;
+    }
+    return Message::Tr("the picture, laid over the sheet's width, reaches %1 mm below its bottom edge: %2 % of the picture is "
+                       "not punched (--fit crop, fit or stretch lays it on the sheet)",
+                       {mm, percent});
+}
+
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     if (!options.material.error.empty()) throw Error(options.material.error);
@@ -435,6 +580,8 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
     facade.conditions = conditions;
     facade.conditions.Width = facade.layout.FacadeWidth();
     facade.conditions.Height = facade.layout.FacadeHeight();
+    // The picture is laid over the whole façade, as over one sheet.
+    facade.conditions.Fit = options.fit;
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.
@@ -473,14 +620,17 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         } else {
             ApplyBlankMargin(panel.grid, conditions, options.analysis.margin);
             taken(panel.leftOut.margin);
-            AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels);
+            AddFixings(panel.grid, conditions.Width, conditions.Height, options.panels,
+                       FixingFrame{&keepOuts, panel.cut.left, panel.cut.top, panel.place.Id() + ": ", true});
             taken(panel.leftOut.fixing);
         }
         if (EdgesChecked(options)) {
             ClearEdges(panel.grid, conditions);
             taken(panel.leftOut.edge);
         }
-        panel.zones = machine ? PlanPress(panel.grid, conditions, *machine) : WholeSheetZone(panel.grid);
+        const FixingFrame frame = pattern ? FixingFrame{nullptr, 0.0, 0.0, panel.place.Id() + ": ", false}
+                                          : FixingFrame{&keepOuts, panel.cut.left, panel.cut.top, panel.place.Id() + ": ", true};
+        panel.zones = machine ? PlanPress(panel.grid, conditions, options, panel.leftOut, frame) : WholeSheetZone(panel.grid);
         CountZones(panel.zones, panel.leftOut);
         panel.report = MakeSheetReport(panel.grid, conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
         AddMaterialFigures(panel.report, panel.grid, conditions, options);
@@ -536,7 +686,10 @@ HoleGrid BuildSheetGrid(const Picture& picture, const PunchConditions& condition
     if (!options.material.error.empty()) throw Error(options.material.error);
     LeftOut counted;
     HoleGrid grid = BuildCounted(picture, conditions, options, counted);
-    zones = options.machine.machine ? PlanPress(grid, conditions, *options.machine.machine) : WholeSheetZone(grid);
+    const std::vector<ClearArea> keepOuts = options.pattern ? std::vector<ClearArea>{} : KeepOutAreas(conditions.Height, options.panels);
+    zones = options.machine.machine
+                ? PlanPress(grid, conditions, options, counted, FixingFrame{&keepOuts, 0.0, 0.0, "", !options.pattern})
+                : WholeSheetZone(grid);
     CountZones(zones, counted);
     if (leftOut) *leftOut = counted;
     return grid;

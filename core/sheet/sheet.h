@@ -30,11 +30,15 @@ namespace ombrelo {
 struct SheetOptions {
     AnalysisOptions analysis;        // punch order, margin, the report's limits and the time estimate
     PictureAdjustments adjustments;  // tone, sampling, diffusion, tone by hole area
+    PictureFit fit;                  // the picture on a sheet of another shape; the classic rule by default
     PanelOptions panels;             // panels, fixing holes, keep-out zones
     MachineChoice machine;           // the press [OPTION] Machine names; none by default
     MaterialChoice material;         // the material [OPTION] MaterialProfile names; none by default
     bool strict = false;             // every hole left out unasked, and every rule broken, refuses the output
     bool allowPartial = false;       // with a press, what it reaches is written though it cannot reach it all
+    // With a press, the holes under its clamps may take a further zone (PlanZones): not for an
+    // output that cannot write a reposition (the classic punch data, a post without [reposition]).
+    bool clampZone = true;
     double thickness = 0.0;          // mm, [OPTION] Thickness: the material's rules and the punch force go by it; 0: not given
     DrawingOptions drawing;          // the holes of the DXF output, the cutting program
     FigureOptions figures;           // the cavity behind the panel, for the sound it absorbs
@@ -118,6 +122,20 @@ std::optional<std::string> LeftOutRefusal(const LeftOut& leftOut, const SheetOpt
 std::optional<std::string> GripRefusal(const SheetOptions& options, const ZonePlan& zones, double width);
 // Either refusal, the grip's first.
 std::optional<std::string> SheetRefusal(const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width);
+
+// What the picture is laid on: the sheet, a part's face or, with panels, the whole façade; its
+// size in mm.
+struct PictureSurface {
+    enum Kind { Sheet, Face, Facade } kind = Sheet;
+    double width = 0.0, height = 0.0;
+};
+// `conditions` are one sheet's (a part's flat resolved or not), as BuildSheetGrid and BuildFacade take them.
+PictureSurface PictureSurfaceOf(const PunchConditions& conditions, const SheetOptions& options);
+// Under the classic rule (no Fit chosen), the part of a picture widthPx x heightPx that falls below
+// the surface's bottom edge: why it is not punched, in mm and in percent of the picture, and what
+// lays it otherwise (UTF-8). nullopt when none falls off or a fit is chosen.
+std::optional<std::string> PictureOverhangWarning(int widthPx, int heightPx, const PunchConditions& conditions,
+                                                  const SheetOptions& options);
 
 // The one zone of a sheet punched without a machine: every hit, no reposition.
 ZonePlan WholeSheetZone(const HoleGrid& grid);

@@ -21,6 +21,23 @@ std::string_view DieDescription(std::string_view entry);
 // The text after the first "=", further "=" included (empty when it holds none).
 std::string_view SelectionCommand(std::string_view entry);
 
+// How the picture is laid on a sheet whose shape is not the picture's. Classic: scaled to the
+// sheet's width alone, so that what lies below the bottom edge is not punched (and a taller sheet
+// stays blank below the picture). Crop: scaled to cover the sheet, the frame of the sheet's shape
+// placed on it at the offset; Fit: scaled to lie whole on the sheet, centred, the bands beside it
+// unpunched; Stretch: each side to the sheet's own. A sheet of the picture's shape (to the whole
+// millimetre the dialog's coupling cuts to) takes the classic rule whatever is chosen.
+enum class FitMode { Classic, Crop, Fit, Stretch };
+
+struct PictureFit {
+    FitMode mode = FitMode::Classic;
+    // Crop only: where the frame lies on the picture, 0 at its left (top) edge to 1 at its right
+    // (bottom) edge, of the room the picture leaves it; centred by default.
+    double cropX = 0.5;
+    double cropY = 0.5;
+    friend bool operator==(const PictureFit&, const PictureFit&) = default;
+};
+
 struct PunchConditions {
     double Width = 0.0;
     double Height = 0.0;
@@ -29,6 +46,9 @@ struct PunchConditions {
     double Pitch = 0.0;
     bool Honeycomb = false;
     std::vector<DieEntry> Dies;
+    // Not a field of the dialog: the [OPTION] Fit of the sheet it is laid on, set by the sheet's
+    // builders from the options. Classic unless asked for.
+    PictureFit Fit;
 };
 
 // The number a field's text stands for: blanks skipped, then the longest plain decimal number

@@ -45,7 +45,7 @@ private:
 // Cuts a pixel coordinate toward zero; -1 when the cut lies outside 0 .. limit - 1, NaN and
 // infinities included, so no out-of-range conversion can happen.
 inline long long PixelIndex(double coordinate, long long limit) {
-    if (!(coordinate > -1.0 && coordinate < static_cast<double>(limit))) return -1;
+    if (!(coordinate >= 0.0 && coordinate < static_cast<double>(limit))) return -1;
     return static_cast<long long>(coordinate);
 }
 
@@ -75,7 +75,7 @@ public:
         for (std::int32_t r = 0; r < geometry.rows; ++r) {
             const double yPx = RowPixel(geometry, r);
             y_[static_cast<std::size_t>(r)] = yPx * geometry.scale;
-            pixelRow_[static_cast<std::size_t>(r)] = PixelIndex(yPx, picture.Height());
+            pixelRow_[static_cast<std::size_t>(r)] = PixelIndex(geometry.PictureY(yPx), picture.Height());
         }
     }
 
@@ -95,7 +95,7 @@ private:
         for (std::size_t c = 0; c < columns; ++c) {
             const double xPx = ColumnPixel(geometry, shifted, c);
             x[c] = xPx * geometry.scale;
-            pixelColumn[c] = PixelIndex(xPx, picture.Width());
+            pixelColumn[c] = PixelIndex(geometry.PictureX(xPx), picture.Width());
         }
     }
 

@@ -56,6 +56,11 @@ GridGeometry ComputeGridGeometry(const Picture& picture, const PunchConditions& 
     geometry.scale = width / picture.Width();
     geometry.pitchPx = pitch / geometry.scale;
     geometry.rowPitchPx = geometry.rowPitch / geometry.scale;
+    geometry.frame = FramePicture(picture.Width(), picture.Height(), width, height, conditions.Fit);
+    geometry.pictureX0 = geometry.frame.left / geometry.scale;
+    geometry.pictureKX = geometry.scale / geometry.frame.mmPerPixelX;
+    geometry.pictureY0 = geometry.frame.top / geometry.scale;
+    geometry.pictureKY = geometry.scale / geometry.frame.mmPerPixelY;
 
     if (geometry.rows > 0 && geometry.columns > 0) {
         const long long points = static_cast<long long>(geometry.rows) * geometry.columns;

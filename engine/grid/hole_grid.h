@@ -9,6 +9,7 @@
 #include "engine/grid/conditions.h"
 #include "engine/grid/fixing_holes.h"
 #include "engine/grid/picture.h"
+#include "engine/grid/picture_fit.h"
 #include "engine/grid/sheet_dies.h"
 
 namespace ombrelo {
@@ -29,6 +30,14 @@ struct GridGeometry {
     double rowPitchPx = 0.0;
     std::int32_t dieCount = 0;
     bool honeycomb = false;  // odd rows shifted by half a pitch
+    // Where the picture lies on the sheet, and the same as a map from the grid's pixels (mm /
+    // scale, the classic rule's own) to the picture's: (x - pictureX0) * pictureKX across,
+    // (y - pictureY0) * pictureKY down. The classic rule's map is exactly x and y themselves.
+    PictureFrame frame;
+    double pictureX0 = 0.0, pictureKX = 1.0;
+    double pictureY0 = 0.0, pictureKY = 1.0;
+    double PictureX(double x) const { return (x - pictureX0) * pictureKX; }
+    double PictureY(double y) const { return (y - pictureY0) * pictureKY; }
 };
 
 // Rows 1, 3, 5, ... of the honeycomb layout lie half a pitch to the right.

@@ -169,7 +169,8 @@ public:
         const long long row = layout.PixelRow(r);
         for (std::size_t c = 0; c < columns; ++c) {
             if (row < 0 || pixelColumns[c] < 0) {
-                out[c] = OffPicture;
+                // Read only beside a fitted picture, as white; the rest lies beyond onPicture.
+                out[c] = row < 0 ? OffPicture : 0;
                 continue;
             }
             const std::uint32_t colour = picture_.Pixel(pixelColumns[c], row);
@@ -216,7 +217,8 @@ public:
             all = {picture.Width(), 0};
             for (std::size_t c = 0; c < spans.size(); ++c) {
                 if (pixelColumns[c] < 0) continue;
-                spans[c] = CellSpan(ColumnPixel(geometry, shifted, c), geometry.pitchPx, picture.Width(), pixelColumns[c]);
+                spans[c] = CellSpan(geometry.PictureX(ColumnPixel(geometry, shifted, c)), geometry.pitchPx * geometry.pictureKX,
+                                    picture.Width(), pixelColumns[c]);
                 all.first = std::min(all.first, spans[c].first);
                 all.end = std::max(all.end, spans[c].end);
             }
@@ -235,7 +237,8 @@ public:
             std::fill(out, out + columns, OffPicture);
             return;
         }
-        const Span rows = CellSpan(RowPixel(geometry_, r), geometry_.rowPitchPx, picture_.Height(), row);
+        const Span rows = CellSpan(geometry_.PictureY(RowPixel(geometry_, r)), geometry_.rowPitchPx * geometry_.pictureKY,
+                                   picture_.Height(), row);
         // A column's sum fits 32 bits up to 16 843 009 rows of white.
         if (rows.end - rows.first <= 16'843'009) {
             SumColumns<std::uint32_t>(rows, reach);
@@ -247,7 +250,7 @@ public:
         const double height = static_cast<double>(rows.end - rows.first);
         for (std::size_t c = 0; c < columns; ++c) {
             if (pixelColumns[c] < 0) {
-                out[c] = OffPicture;
+                out[c] = 0;  // white: read only beside a fitted picture, the rest lies beyond onPicture
                 continue;
             }
             const std::uint64_t sum = running_[static_cast<std::size_t>(spans[c].end - reach.first)] -
@@ -820,8 +823,11 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         });
     }
 
-    // How many points of a row, from the left, lie on the picture.
+    // How many points of a row, from the left, reach the picture: up to its last point on it.
+    // A picture fitted whole may leave a band on the left too, whose points read as white and
+    // are cleared once chosen (a carried error cannot punch them).
     std::int32_t onPicture[2] = {0, 0};
+    bool leftBand = false;
     std::vector<std::int32_t> darkness;
     std::optional<PointSampler> points;
     std::optional<AreaSampler> areas;
@@ -855,8 +861,10 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         if (r == 0) {
             for (bool shifted : {false, true}) {
                 const std::vector<long long>& columns = layout.PixelColumns(shifted);
-                onPicture[shifted] = static_cast<std::int32_t>(
-                    std::find_if(columns.begin(), columns.end(), [](long long x) { return x < 0; }) - columns.begin());
+                const auto first = std::find_if(columns.begin(), columns.end(), [](long long x) { return x >= 0; });
+                const auto last = std::find_if(columns.rbegin(), columns.rend(), [](long long x) { return x >= 0; });
+                onPicture[shifted] = first == columns.end() ? 0 : static_cast<std::int32_t>(columns.rend() - last);
+                leftBand = leftBand || (first != columns.end() && first != columns.begin());
             }
             darkness.resize(static_cast<std::size_t>(geometry.columns));
             if (adjustments.sampling == Sampling::Area) areas.emplace(geometry, layout, picture, tone);
@@ -887,11 +895,17 @@ HoleGrid BuildAdjustedGrid(const Picture& picture, const PunchConditions& condit
         if (areas) {
             areas->Row(layout, r, darkness.data());
             choose(r, inBuffer, levels, on);
-        } else if (picture.Pixels()) {
+        } else if (picture.Pixels() && !leftBand) {
             choose(r, points->Reader(layout, r), levels, on);  // read as the levels are chosen
         } else {
             points->Row(layout, r, darkness.data());
             choose(r, inBuffer, levels, on);
+        }
+        if (leftBand) {
+            const std::vector<long long>& columns = layout.PixelColumns(IsShiftedRow(geometry, r));
+            for (std::int32_t c = 0; c < geometry.columns; ++c) {
+                if (columns[static_cast<std::size_t>(c)] < 0 || layout.PixelRow(r) < 0) levels[c] = 0;
+            }
         }
     });
 }

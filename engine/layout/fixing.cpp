@@ -54,4 +54,54 @@ FixingHoles LayOutFixingHoles(const DieEntry& die, double width, double height, 
     return holes;
 }
 
+std::optional<FixingConflict> MoveBlockedFixings(FixingHoles& holes, double width, double height, double inset, double spacing,
+                                                 double nearest, const FixingBlocked& blocked) {
+    constexpr double Step = 0.1;
+    constexpr double Tolerance = 1e-9;
+    const std::size_t count = holes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = holes.x[i], y = holes.y[i];
+        if (!blocked(x, y)) continue;
+        // The edges it lies on: along X on the bottom and top edges, along Y on the sides.
+        const bool alongX = std::abs(y - inset) < 1e-6 || std::abs(y - (height - inset)) < 1e-6;
+        const bool alongY = std::abs(x - inset) < 1e-6 || std::abs(x - (width - inset)) < 1e-6;
+        const std::size_t before = (i + count - 1) % count, after = (i + 1) % count;
+        const auto keeps = [&](double px, double py) {
+            if (px < inset - Tolerance || px > width - inset + Tolerance || py < inset - Tolerance || py > height - inset + Tolerance)
+                return false;
+            for (const std::size_t j : {before, after}) {
+                if (j == i) continue;
+                const double gap = std::hypot(px - holes.x[j], py - holes.y[j]);
+                if (gap > spacing + Tolerance || gap < nearest - Tolerance) return false;
+            }
+            return true;
+        };
+        bool moved = false;
+        // Nearest first; each step further out until no direction keeps to the spacing any more.
+        for (int k = 1; !moved; ++k) {
+            const double d = Step * k;
+            bool any = false;
+            for (const int axis : {0, 1}) {
+                if ((axis == 0 && !alongX) || (axis == 1 && !alongY)) continue;
+                for (const double sign : {1.0, -1.0}) {
+                    const double px = axis == 0 ? x + sign * d : x, py = axis == 1 ? y + sign * d : y;
+                    // Past the spacing or the edge's end in this direction, it only gets worse.
+                    const bool within = std::hypot(px - x, py - y) <= spacing + Tolerance;
+                    if (!within) continue;
+                    any = true;
+                    if (!keeps(px, py) || blocked(px, py)) continue;
+                    holes.x[i] = px;
+                    holes.y[i] = py;
+                    moved = true;
+                    break;
+                }
+                if (moved) break;
+            }
+            if (!any) break;
+        }
+        if (!moved) return FixingConflict{i, x, y};
+    }
+    return std::nullopt;
+}
+
 }  // namespace ombrelo

@@ -362,6 +362,17 @@ CycleTime MeasureCycleTime(const HoleGrid& grid, const PunchConditions& conditio
                 }
             }
             const DieRun* runs = allRuns.empty() ? zoneRuns.data() : allRuns.data() + z * stride;
+            if (z > 0 && !machine.Parks()) {
+                time.afterReposition.push_back(started ? lastX - plan.zones[z].reposition : std::numeric_limits<double>::quiet_NaN());
+            }
+            if (z > 0 && started && machine.Parks()) {
+                // To the park position before the reposition; the zone starts from there.
+                const double parkX = *machine.parkX, parkY = *machine.parkY;
+                time.repositions += MoveSeconds(machine, parkX - lastX, parkY - lastY);
+                time.travel += std::hypot(parkX - lastX, parkY - lastY);
+                lastX = parkX;
+                lastY = parkY;
+            }
             for (const std::size_t level : dies) {
                 const DieRun& run = runs[level];
                 if (run.firstRow < 0) continue;

@@ -63,6 +63,17 @@ void PlaceFixingHoles(FixingHoles& fixings, double sheetHeight, const Machine& m
     fixings = std::move(kept);
 }
 
+bool FixingHolePunchable(const DieShape& shape, double x, double y, const Machine& machine, const ZonePlan& plan) {
+    if (!(y <= machine.travelY + EdgeTolerance)) return false;
+    for (const Zone& zone : plan.zones) {
+        if (!(x >= zone.reachFrom - EdgeTolerance && x <= zone.reachTo + EdgeTolerance)) continue;
+        bool clear = true;
+        for (const DeadZone& dead : DeadZones(machine, zone.offsetX)) clear = clear && !HoleEntersDeadZone(dead, shape, x, y);
+        if (clear) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> LostFixingMessages(const FixingHoles& fixings, const Machine& machine) {
     std::vector<std::string> messages;
     const std::string die(DieDescription(fixings.die)), command(SelectionCommand(fixings.die));

@@ -18,6 +18,10 @@ namespace ombrelo {
 // taken off and kept in `lost`, so that no program or drawing puts it into a dead zone.
 void PlaceFixingHoles(FixingHoles& fixings, double sheetHeight, const Machine& machine, const ZonePlan& plan);
 
+// Whether some zone of the plan punches a fixing hole of this shape at (x, y), in mm from the
+// sheet's bottom-left corner, by the rule PlaceFixingHoles follows.
+bool FixingHolePunchable(const DieShape& shape, double x, double y, const Machine& machine, const ZonePlan& plan);
+
 // A warning for each lost fixing hole, naming its die and where it lies (code page 932).
 std::vector<std::string> LostFixingMessages(const FixingHoles& fixings, const Machine& machine);
 

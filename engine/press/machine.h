@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct Machine {
     std::int64_t maxHits = 1'000'000;  // the control's limit on a program's hits
     std::int32_t minClamps = -1;      // the fewest clamps that must grip the sheet in a zone; -1: min(2, clamps)
     double tonnage = 0.0;             // kN the ram can give; 0: not given
+    // Where the punch is taken before each reposition, in the press's coordinates (those of the
+    // first grip); none: it stays at the zone's last hit.
+    std::optional<double> parkX, parkY;
+
+    bool Parks() const { return parkX.has_value() && parkY.has_value(); }
 
     friend bool operator==(const Machine&, const Machine&) = default;
 };

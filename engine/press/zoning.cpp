@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "engine/base/byte_masks.h"
 #include "engine/base/error.h"
@@ -223,11 +224,82 @@ private:
 
 }  // namespace
 
-ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine) {
-    ZonePlan plan;
-    try {
-        plan.zones = LayOutZones(grid, machine);
-        if (grid.size() == 0) return plan;
+namespace {
+
+// A hit that strikes a clamp in every zone that reaches it: its point and its level.
+struct StruckHit {
+    std::size_t index = 0;
+    std::uint8_t level = 0;
+};
+
+// A further zone that punches hits every other zone's clamps strike: the reposition from the last
+// zone, a whole number of mm up to RepositionMax either way, that moves the clamps off them with
+// the sheet still gripped by MinClamps and them within the table's reach. The shortest that takes
+// them all, else the one that takes the most (the shorter of those); none when no reposition
+// takes any. Its part of the sheet is empty: it punches only what the others cannot.
+std::optional<Zone> FurtherZone(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                                const std::vector<Zone>& zones, const std::vector<StruckHit>& struck) {
+    const std::vector<DieShape> shapes = DiesOf(grid, conditions).shapes;
+    std::vector<DieOutline> outlines;
+    for (const DieShape& shape : shapes) outlines.push_back(HoleOutlineOf(shape));
+    struct Place {
+        double x, y;
+        const DieOutline* outline;
+    };
+    std::vector<Place> places;
+    const auto columns = static_cast<std::size_t>(grid.columns);
+    for (const StruckHit& hit : struck) {
+        const auto r = static_cast<std::int32_t>(hit.index / columns), c = static_cast<std::int32_t>(hit.index % columns);
+        places.push_back({grid.X(r, c), conditions.Height - grid.Y(r), &outlines[hit.level]});
+    }
+    const double from = zones.back().offsetX;
+    const double longest = std::min(machine.repositionMax, conditions.Width + machine.travelX);
+    const std::int32_t needed = MinClampsOf(machine);
+    const auto takes = [&](double offset, std::size_t& taken, std::size_t enough) {
+        const std::vector<DeadZone> dead = DeadZones(machine, offset);
+        taken = 0;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Place& place = places[i];
+            bool clear = place.x >= offset - EdgeTolerance && place.x <= offset + machine.travelX + EdgeTolerance;
+            for (std::size_t k = 0; clear && k < dead.size(); ++k) clear = !HoleEntersDeadZone(dead[k], *place.outline, place.x, place.y);
+            if (clear) ++taken;
+            else if (taken + (places.size() - i - 1) < enough) return;  // cannot reach `enough` any more
+        }
+    };
+    std::optional<double> best;
+    std::size_t bestTaken = 0;
+    for (int pass = 0; pass < 2 && bestTaken < places.size(); ++pass) {
+        // First the shortest reposition that takes them all; failing that, the one taking the most.
+        for (double step = 1.0; step <= longest + 1e-9; step += 1.0) {
+            for (const double signed_ : {step, -step}) {
+                const double offset = from + signed_;
+                if (GrippingClamps(machine, offset, conditions.Width) < needed) continue;
+                std::size_t taken = 0;
+                takes(offset, taken, pass == 0 ? places.size() : bestTaken + 1);
+                if (pass == 0 ? taken == places.size() : taken > bestTaken) {
+                    best = offset;
+                    bestTaken = taken;
+                    if (pass == 0) break;
+                }
+            }
+            if (pass == 0 && best) break;
+        }
+    }
+    if (!best || bestTaken == 0) return std::nullopt;
+    Zone zone;
+    zone.offsetX = *best;
+    zone.reposition = *best - from;
+    zone.reachFrom = *best;
+    zone.reachTo = *best + machine.travelX;
+    zone.from = zone.to = Infinite;
+    return zone;
+}
+
+// Gives every hit of the grid a zone of plan.zones (their counts added to), taking the hits no zone
+// can punch off the grid; those that strike a clamp go to `struck` as well, when given.
+void AssignZones(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, ZonePlan& plan,
+                 std::vector<StruckHit>* struck) {
+    {
         const ZoneMap map(grid, conditions, machine, plan.zones);
         const auto columns = static_cast<std::size_t>(grid.columns);
         const std::size_t count = plan.zones.size();
@@ -317,6 +389,7 @@ ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Mach
                 if (level == 0 || z < count) continue;
                 Zone& part = plan.zones[map.Part(r, static_cast<std::int32_t>(c))];
                 ++(z == StrikesClamp ? part.clampLost : part.reachLost);
+                if (struck != nullptr && z == StrikesClamp) struck->push_back({static_cast<std::size_t>(r) * columns + c, level});
                 levels[c] = 0;
                 --grid.counts[level - 1u];
             }
@@ -324,11 +397,40 @@ ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Mach
         for (std::size_t z = 0; z < count; ++z) {
             for (const auto& tally : tallies) plan.zones[z].hits += tally[z];
         }
+    }
+}
+
+}  // namespace
+
+ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, bool furtherZone) {
+    ZonePlan plan;
+    try {
+        plan.zones = LayOutZones(grid, machine);
+        if (grid.size() == 0) return plan;
+        // With a reposition to spare, the hits under the clamps are kept for a further zone.
+        const auto allowed = static_cast<std::size_t>(std::clamp<std::int64_t>(machine.repositions, 0, static_cast<std::int64_t>(MostZones) - 1)) + 1;
+        const bool spare = furtherZone && !machine.clamps.empty() && plan.zones.size() < allowed;
+        std::vector<StruckHit> struck;
+        AssignZones(grid, conditions, machine, plan, spare ? &struck : nullptr);
+        if (struck.empty()) return plan;
+        const std::optional<Zone> further = FurtherZone(grid, conditions, machine, plan.zones, struck);
+        if (!further) return plan;
+        // Again with the further zone: the hits beyond reach stay taken off and counted.
+        for (const StruckHit& hit : struck) {
+            grid.levels[hit.index] = hit.level;
+            ++grid.counts[hit.level - 1u];
+        }
+        ZonePlan again;
+        again.zones = plan.zones;
+        for (Zone& zone : again.zones) zone.hits = zone.clampLost = 0;
+        again.zones.push_back(*further);
+        AssignZones(grid, conditions, machine, again, nullptr);
+        return again;
     } catch (const std::bad_alloc&) {
         throw Error(Message::Tr("Not enough memory for the zones of the sheet."));
     }
-    return plan;
 }
+
 
 std::vector<std::uint8_t> ZoneOfHits(const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
                                      const ZonePlan& plan) {

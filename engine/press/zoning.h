@@ -66,7 +66,12 @@ struct ZonePlan {
 // that zone reaches it clear of its clamps, else the nearest zone that does. Hits no zone can
 // punch are taken off the grid (their points get no hole, the counts follow) and counted in the
 // zone whose part they lie in.
-ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine);
+// With `furtherZone` and fewer zones than Repositions allow, the hits the clamps strike in every
+// zone are given a further zone, punched last, that takes them alone: the shortest reposition (a
+// whole number of mm up to RepositionMax either way) that moves the clamps off them all with the
+// sheet gripped by MinClamps, else the one that takes the most. Its part of the sheet is empty
+// (from and to infinite).
+ZonePlan PlanZones(HoleGrid& grid, const PunchConditions& conditions, const Machine& machine, bool furtherZone = true);
 
 // What ZoneOfHits gives a point that no zone punches: one without a hole.
 inline constexpr std::uint8_t NoZone = 255;

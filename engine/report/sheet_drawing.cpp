@@ -509,8 +509,10 @@ void DrawMachine(const Canvas& canvas, const SheetScene& scene, Lighting lightin
         const double y = canvas.Sheet(0.0, machine.reachY).y;
         Stroke(reach.polygons, {{topLeft.x, y}, {bottomRight.x, y}}, false, 1.5, Dashed);
     }
-    if (!machine.zones.empty() && machine.zones.back().reachTo < scene.width) {
-        const double x = canvas.Sheet(machine.zones.back().reachTo, 0.0).x;
+    double reachTo = -1.0;
+    for (const MachineScene::ZoneLines& zone : machine.zones) reachTo = std::max(reachTo, zone.reachTo);
+    if (!machine.zones.empty() && reachTo < scene.width) {
+        const double x = canvas.Sheet(reachTo, 0.0).x;
         Stroke(reach.polygons, {{x, topLeft.y}, {x, bottomRight.y}}, false, 1.5, Dashed);
     }
     canvas.Draw(reach, {colours.reach});
@@ -542,7 +544,8 @@ MachineScene MakeMachineScene(const Machine& machine, const ZonePlan& zones) {
     for (std::size_t z = 0; z < zones.zones.size(); ++z) {
         const Zone& zone = zones.zones[z];
         scene.zones.push_back({DeadZones(bare, zone.offsetX), DeadZones(machine, zone.offsetX), zone.reachTo});
-        if (z > 0) scene.boundaries.push_back(zone.from);
+        // A zone for the hits under the clamps alone has no part of the sheet, nor a boundary.
+        if (z > 0 && std::isfinite(zone.from)) scene.boundaries.push_back(zone.from);
     }
     return scene;
 }

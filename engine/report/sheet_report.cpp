@@ -21,6 +21,7 @@
 #include "engine/grid/written_positions.h"
 #include "engine/layout/blank_margin.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/report/open_area.h"
 
 namespace ombrelo {
@@ -690,6 +691,11 @@ void AddFixingsOnPress(CycleTime& time, const FixingHoles& fixings, double heigh
     time.dieSeconds.push_back(seconds);
 }
 
+std::string OneDecimalText(double value) {
+    char buffer[400];
+    return std::string(buffer, ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr);
+}
+
 // The press's zones and cycle time; the path's time and travel become the press's.
 void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const PunchPlan& plan,
                 const Machine& machine, const ZonePlan& zones, int decimals) {
@@ -708,7 +714,9 @@ void AddMachine(SheetReport& report, const HoleGrid& grid, const PunchConditions
 }
 
 // The hits no zone could punch, zone by zone.
-void AddMachineWarnings(SheetReport& report, const Machine& machine, const ZonePlan& zones, const FixingHoles& fixings) {
+void AddMachineWarnings(SheetReport& report, const HoleGrid& grid, const PunchConditions& conditions, const Machine& machine,
+                        const ZonePlan& zones) {
+    const FixingHoles& fixings = grid.fixings;
     const std::vector<std::string> lost = LostFixingMessages(fixings, machine);
     for (std::size_t i = 0; i < lost.size(); ++i) {
         report.warnings.push_back({fixings.lost[i].clamp ? WarningKind::Clamp : WarningKind::Reach, lost[i],
@@ -730,6 +738,22 @@ void AddMachineWarnings(SheetReport& report, const Machine& machine, const ZoneP
                                                             Millimetres(machine.travelY), std::to_string(machine.repositions)}),
                                        {}, zone.reachLost});
         }
+    }
+    if (!zones.NeedsReposition()) return;
+    // After a reposition: the clamps over holes punched before it, and a punch left out of reach.
+    const std::vector<ClampOverHoles> over = ClampsOverPunchedHoles(grid, conditions, machine, zones);
+    const std::vector<std::string> overMessages = ClampOverHolesMessages(over);
+    for (std::size_t i = 0; i < over.size(); ++i) report.warnings.push_back({WarningKind::Clamp, overMessages[i], {}, over[i].holes});
+    if (!report.machine) return;
+    const std::vector<double>& after = report.machine->time.afterReposition;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const double x = after[i];
+        if (!std::isfinite(x) || (x >= -EdgeTolerance && x <= machine.travelX + EdgeTolerance)) continue;
+        report.warnings.push_back({WarningKind::Reach,
+                                   Message::TrCodePage("zone %1: after the reposition the punch stands at X%2, outside the table's reach "
+                                                       "(0 to %3 mm): a park position (ParkX, ParkY) takes it back first",
+                                                       {std::to_string(i + 2), OneDecimalText(x), OneDecimalText(machine.travelX)}),
+                                   {}, 0});
     }
 }
 
@@ -836,7 +860,7 @@ SheetReport MakeSheetReport(const HoleGrid& grid, const PunchConditions& conditi
                                                             std::to_string(use.holes)}),
                                        {use.description}, use.holes});
         }
-        if (machine) AddMachineWarnings(report, *machine, zones, grid.fixings);
+        if (machine) AddMachineWarnings(report, grid, conditions, *machine, zones);
         const std::int64_t maxHits = machine ? machine->maxHits : options.maxHits;
         if (report.hits > maxHits) {
             report.warnings.push_back({WarningKind::TooManyHits,

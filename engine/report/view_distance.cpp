@@ -228,11 +228,20 @@ Field SheetOpenFraction(const HoleGrid& grid, const std::vector<DieShape>& shape
 }
 
 Field PictureDarkness(const Picture& picture, const ToneTable& tone, double mmPerPixel, const SampleWindow& window) {
+    PictureFrame frame;
+    frame.mmPerPixelX = frame.mmPerPixelY = mmPerPixel;
+    return PictureDarkness(picture, tone, frame, window);
+}
+
+Field PictureDarkness(const Picture& picture, const ToneTable& tone, const PictureFrame& frame, const SampleWindow& window) {
     Field field(window.width, window.height);
-    if (window.width <= 0 || window.height <= 0 || picture.Width() <= 0 || picture.Height() <= 0 || !(mmPerPixel > 0.0)) return field;
+    if (window.width <= 0 || window.height <= 0 || picture.Width() <= 0 || picture.Height() <= 0 ||
+        !(frame.mmPerPixelX > 0.0) || !(frame.mmPerPixelY > 0.0))
+        return field;
     const double s = window.spacing;
     std::vector<Overlap> across(static_cast<std::size_t>(window.width));
-    for (int i = 0; i < window.width; ++i) across[static_cast<std::size_t>(i)] = Covering(window.left + i * s, s, mmPerPixel, picture.Width());
+    for (int i = 0; i < window.width; ++i)
+        across[static_cast<std::size_t>(i)] = Covering(window.left + i * s - frame.left, s, frame.mmPerPixelX, picture.Width());
     std::array<double, 256> darkness{};
     for (std::size_t g = 0; g < darkness.size(); ++g) darkness[g] = 1.0 - tone[g] / 255.0;
     // One pixel row over the samples' columns; the last made is kept, as neighbouring sample
@@ -260,7 +269,7 @@ Field PictureDarkness(const Picture& picture, const ToneTable& tone, double mmPe
     };
     std::vector<double> sum(static_cast<std::size_t>(window.width));
     for (int j = 0; j < window.height; ++j) {
-        const Overlap down = Covering(window.top + j * s, s, mmPerPixel, picture.Height());
+        const Overlap down = Covering(window.top + j * s - frame.top, s, frame.mmPerPixelY, picture.Height());
         std::fill(sum.begin(), sum.end(), 0.0);
         for (std::size_t t = 0; t < down.weights.size(); ++t) {
             pixelRow(down.first + static_cast<long long>(t));
@@ -313,7 +322,7 @@ ViewFigures ViewOfSheet(const HoleGrid& grid, const PunchConditions& conditions,
     ViewFigures figures;
     figures.distance = distance;
     figures.fusesBeyond = FusesBeyond(conditions.Pitch);
-    figures.detailLostBeyond = FusesBeyond(2.0 * grid.geometry.scale);
+    figures.detailLostBeyond = FusesBeyond(2.0 * std::max(grid.geometry.frame.mmPerPixelX, grid.geometry.frame.mmPerPixelY));
     const SampleWindow window = ScoreWindow(conditions.Width, conditions.Height, distance);
     const double perDegree = DegreeOnSheet(distance) / window.spacing;
     const std::vector<DieShape> shapes = ViewShapes(conditions);
@@ -323,7 +332,7 @@ ViewFigures ViewOfSheet(const HoleGrid& grid, const PunchConditions& conditions,
     Field own;
     Field& seen = filteredPicture ? *filteredPicture : own;
     if (seen.values.empty())
-        seen = FilterLuminance(PictureDarkness(picture, MakeToneTable(adjustments), grid.geometry.scale, window), perDegree);
+        seen = FilterLuminance(PictureDarkness(picture, MakeToneTable(adjustments), grid.geometry.frame, window), perDegree);
     figures.score = LikenessScore(sheet, seen);
     return figures;
 }

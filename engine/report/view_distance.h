@@ -47,6 +47,8 @@ Field SheetOpenFraction(const HoleGrid& grid, const std::vector<DieShape>& shape
 // pixel by the part of the sample it covers; off the picture white. Pixels are `mmPerPixel`
 // square from the sheet's top-left corner, as the grid lays them.
 Field PictureDarkness(const Picture& picture, const ToneTable& tone, double mmPerPixel, const SampleWindow& window);
+// The same for the picture in its frame on the sheet (a crop, fit or stretch).
+Field PictureDarkness(const Picture& picture, const ToneTable& tone, const PictureFrame& frame, const SampleWindow& window);
 
 // Which darkness an open fraction stands for: through the points (open fraction, darkness) of
 // the levels, level 0 at (0, 0), joined by straight lines and held at the last level's darkness

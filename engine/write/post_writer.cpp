@@ -783,6 +783,7 @@ private:
                 FlushRun();
                 distance_ = plan.zones[z].reposition;
                 MakeRoom(&Writer::RepositionUnitLines);
+                if (zones_->machine.Parks()) WriteParkMove();
                 WriteSection(PostSection::Reposition);
                 ++unitsInPart_;
                 // The control's position and tool are to be given again in the new grip.
@@ -808,7 +809,35 @@ private:
         oddX_ = PostWords(shifted(grid_.oddRowX), settings_);
     }
 
-    std::uint64_t RepositionUnitLines() const { return Lines(PostSection::Reposition); }
+    // A reposition, and the park move before it where the press parks the punch.
+    std::uint64_t RepositionUnitLines() const {
+        return Lines(PostSection::Reposition) + (zones_->machine.Parks() ? Lines(PostSection::Move) : 0);
+    }
+
+    // The [move] to the press's park position, in the press's coordinates, both words written.
+    void WriteParkMove() {
+        const Machine& machine = zones_->machine;
+        std::string text;
+        for (const TemplateLine& line : SectionLines(post_, PostSection::Move)) {
+            std::string written;
+            for (const TemplatePiece& piece : line.pieces) {
+                written += piece.text;
+                if (!piece.placeholder) continue;
+                if (*piece.placeholder == Placeholder::X) written += Number(*machine.parkX);
+                else if (*piece.placeholder == Placeholder::Y) written += Number(*machine.parkY);
+                else written += Value(*piece.placeholder);
+            }
+            if (Numbered(line)) {
+                char number[32];
+                text.append(number, WriteLineNumber(number));
+            }
+            text += written;
+            if (!line.IsVerbatimOnly()) text += '\n';
+        }
+        blocks_->Append(text);
+        linesInPart_ += Lines(PostSection::Move);
+        lastX_ = lastY_ = NoPosition;
+    }
 
     // A grid's hits in the chosen order, die after die in the plan's order of the dies.
     void WriteGridHits(const HoleGrid& grid) {
@@ -955,6 +984,11 @@ void CheckPostProgram(const PostTemplate& post, const PostValues& values, const 
                                 "on the press %4.",
                                 {post.name, std::to_string(plan.Repositions()), PostNumber(plan.zones[1].reposition, post.settings),
                                  zones->pressName}));
+    }
+    if (zones && zones->plan.NeedsReposition() && zones->machine.Parks() && !post.Has(PostSection::Move)) {
+        throw Error(Message::Tr("The post %1 has no [move], and the press %2 takes the punch to its park position (ParkX, ParkY) "
+                                "before each reposition.",
+                                {post.name, zones->pressName}));
     }
     if (post.Uses(Placeholder::Program)) CheckProgramNumber(post, values.program);
     if (post.Uses(Placeholder::Thickness) && !(values.thickness > 0.0))

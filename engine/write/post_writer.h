@@ -74,11 +74,12 @@ struct PostZones {
 };
 
 // Writes the program. With zones, each zone's hits follow the zone's [reposition] (none before
-// the first), written with {distance} the mm the clamps move along the sheet's X from the zone
+// the first; with a press that parks, a [move] to ParkX, ParkY just before it), written with {distance} the mm the clamps move along the sheet's X from the zone
 // before (positive: towards +X); the X words of a zone are measured from where its clamps grip,
 // the sheet's X less the zone's offset, so the hits of every zone lie within the table's reach.
 // Throws Error, before anything is handed over, when the post needs a value the sheet has not
-// got (the thickness, the material) or a reposition it has no [reposition] for; and while
+// got (the thickness, the material), a reposition it has no [reposition] for or a park move it
+// has no [move] for; and while
 // writing when a line cannot fit MaxLines. The parts written by then are to be thrown away.
 // What the writer did that the user is to be told of.
 struct PostProgramFacts {

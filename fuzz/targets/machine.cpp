@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double clamp : machine.clamps) {
         if (!Within(clamp, 0, 1e5)) __builtin_trap();
     }
+    // A park position is both axes or none, and lies within the table's reach.
+    if (machine.parkX.has_value() != machine.parkY.has_value()) __builtin_trap();
+    if (machine.Parks() && (!Within(*machine.parkX, 0, machine.travelX) || !Within(*machine.parkY, 0, machine.travelY)))
+        __builtin_trap();
 
     // A sheet of 3000 x 1000 mm at a pitch of 50: 60 x 20 points, most of them hits.
     ombrelo::PunchConditions conditions;

@@ -399,9 +399,9 @@ TEST_F(OutputTest, TheChosenPostsCutLinesFrameTheLasersProgram) {
                                      U("G-codeファイルを作成しました")}));
 }
 
-// A fixing hole on the press's clamp is named before the file is reported made, and left out
-// of it as the batch command leaves it out.
-TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
+// A fixing hole on the press's clamp is moved clear of it along its edge, as the batch command
+// moves it: nothing is said of it; the perforation's holes on the clamp are.
+TEST_F(OutputTest, FixingHolesOnTheClampMoveAsTheBatchCommandMovesThem) {
     const Conditions c{"300", "10", false, {U("D5.0=T50")}};
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
     WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=45\n");
@@ -413,16 +413,15 @@ TEST_F(OutputTest, FixingHolesThePressCannotPunchAreNamed) {
     EXPECT_EQ(ReadBytes(Path("out.dxf").toStdString()), Batch(c, "batch.dxf"));
     QStringList messages;
     for (const auto& call : prompts.script.Messages()) messages << call.text;
-    // Then the perforation's holes on the clamp, before the save dialog; the file and what it
-    // leaves out once it is made.
-    ASSERT_EQ(Kinds(), (QStringList{U("message"), U("message"), U("save"), U("message")}));
-    ASSERT_EQ(messages.size(), 3);
-    EXPECT_EQ(messages[0], U("fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone that reaches it"));
-    EXPECT_TRUE(messages[1].startsWith(U("次の穴は抜きません。\nクランプにかかる穴: "))) << messages[1].toStdString();
-    EXPECT_EQ(messages[1].count(QLatin1Char('\n')), 1);
-    EXPECT_TRUE(messages[2].startsWith(U("DXFファイルを作成しました\n") + Path("out.dxf") + U("\n抜かなかった穴:\nクランプにかかる穴: ")))
-        << messages[2].toStdString();
-    EXPECT_TRUE(messages[2].contains(U("\n固定穴に近い穴: "))) << messages[2].toStdString();
+    // The perforation's holes on the clamp, before the save dialog; the file and what it leaves
+    // out once it is made.
+    ASSERT_EQ(Kinds(), (QStringList{U("message"), U("save"), U("message")}));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(U("次の穴は抜きません。\nクランプにかかる穴: "))) << messages[0].toStdString();
+    EXPECT_EQ(messages[0].count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(messages[1].startsWith(U("DXFファイルを作成しました\n") + Path("out.dxf") + U("\n抜かなかった穴:\nクランプにかかる穴: ")))
+        << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains(U("\n固定穴に近い穴: "))) << messages[1].toStdString();
 }
 
 // A press that cannot reach the whole sheet: refused before the save dialog, with the count, and

@@ -330,5 +330,85 @@ TEST_F(LeftOutTest, ThePunchForceAndThePressesTonnage) {
     }
 }
 
+// Fixing holes are never dropped: a sheet of 1000 x 600 with D9 fixing holes 25 mm in, at most
+// 300 apart: along the bottom edge X 25, 262.5, 500, 737.5, 975; up the sides Y 25, 300, 575. One
+// that cannot stand where it is moves along its edge to the nearest clear place, in 0.1 mm steps,
+// keeping within 300 mm of its neighbours; where none is, nothing is written.
+TEST_F(LeftOutTest, FixingHolesMovedAlongTheirEdgeOrTheOutputRefused) {
+    const std::vector<std::string> sheet = {"--width", "1000", "--height", "600", "--pitch", "20", "--die", "D5=T1", "-o", dir.File("out.nct")};
+    const std::string fixing = "[OPTION]\nFixing=D9.0=T20\nFixingInset=25\nFixingSpacing=300\nFixingClear=10\n";
+    const auto fixingHoles = [](const test::PunchedBody& body) {
+        std::vector<std::pair<double, double>> holes;
+        for (const test::PunchedHit& hit : body.hits) {
+            if (hit.command == "T20") holes.emplace_back(hit.x, hit.y);
+        }
+        std::sort(holes.begin(), holes.end());
+        return holes;
+    };
+    // The layout as it stands without anything in its way, with the one moved put in.
+    const auto layout = [](std::vector<std::pair<double, double>> moved, std::vector<std::pair<double, double>> from) {
+        std::vector<std::pair<double, double>> holes;
+        for (const double x : {25.0, 262.5, 500.0, 737.5, 975.0}) holes.emplace_back(x, 25.0), holes.emplace_back(x, 575.0);
+        for (const double x : {25.0, 975.0}) holes.emplace_back(x, 300.0);
+        for (const auto& hole : from) holes.erase(std::find(holes.begin(), holes.end(), hole));
+        holes.insert(holes.end(), moved.begin(), moved.end());
+        std::sort(holes.begin(), holes.end());
+        return holes;
+    };
+    // Every perforation hole (D5) kept 10 mm from every fixing hole (D9) where they stand: centres 17 apart.
+    const auto clearOfFixings = [](const test::PunchedBody& body) {
+        for (const test::PunchedHit& hole : body.hits) {
+            if (hole.command != "T1") continue;
+            for (const test::PunchedHit& fixingHole : body.hits) {
+                if (fixingHole.command == "T20" && std::hypot(hole.x - fixingHole.x, hole.y - fixingHole.y) < 17.0 - 1e-6) return false;
+            }
+        }
+        return true;
+    };
+
+    // A circle of 30 about the middle station: it goes 34.5 along the edge (the circle and its
+    // radius of 4.5), to the right first.
+    WriteBytes(dir.File("bin/ombrelo.ini"), fixing + "[KEEPOUT]\ncircle 500 25 30\n");
+    Result r = Run(sheet);
+    ASSERT_EQ(r.code, 0) << r.err;
+    test::PunchedBody body = test::ReadPunchedBody(ReadBytes(dir.File("out.nct")));
+    EXPECT_EQ(fixingHoles(body), layout({{534.5, 25.0}}, {{500.0, 25.0}}));
+    EXPECT_TRUE(clearOfFixings(body));
+
+    // The press small's dead zones, 250 .. 350 and 900 .. 1000 by 0 .. 50: the station at 262.5
+    // goes left to 245.5 (17 mm; right would be 92), the corner at 975 up its side to Y 54.5
+    // (29.5 mm; along the bottom 79.5).
+    WriteBytes(dir.File("bin/ombrelo.ini"), fixing);
+    std::vector<std::string> pressed = sheet;
+    pressed.insert(pressed.end(), {"--machine", "small"});
+    r = Run(pressed);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "ombrelo-batch: 27 holes left out: under the press's clamps\n");  // the perforation's; no fixing hole
+    body = test::ReadPunchedBody(ReadBytes(dir.File("out.nct")));
+    EXPECT_EQ(fixingHoles(body), layout({{245.5, 25.0}, {975.0, 54.5}}, {{262.5, 25.0}, {975.0, 25.0}}));
+    EXPECT_TRUE(clearOfFixings(body));
+    std::filesystem::remove(dir.File("out.nct"));
+
+    // A keep-out across the bottom from 230 to 770: the station at 262.5 goes to 225.5, and the
+    // middle one finds no place within 300 mm of both neighbours. Nothing is written; on a façade
+    // the panel is named.
+    const std::string refusal = "the fixing hole at X500.0 Y25.0 lies in a keep-out zone, and no place along its edge is clear "
+                                "within the fixing holes' spacing of 300.0 mm (FixingSpacing): nothing is written\n";
+    WriteBytes(dir.File("bin/ombrelo.ini"), fixing + "[KEEPOUT]\nrect 230 0 540 60\n");
+    r = Run(sheet);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ombrelo-batch: " + refusal);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.nct")));
+    // Two sheets of the picture's shape side by side are twice as wide: half the picture falls
+    // below the façade at its width, which is said first.
+    WriteBytes(dir.File("bin/ombrelo.ini"), fixing + "Panels=2x1\n[KEEPOUT]\nrect 230 0 540 60\n");
+    r = Run(sheet);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ombrelo-batch: the picture, laid over the facade's width, reaches 600.0 mm below its bottom edge: 50.0 % of "
+                     "the picture is not punched (--fit crop, fit or stretch lays it on the facade)\n"
+                     "ombrelo-batch: R1C1: " + refusal);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) EXPECT_NE(entry.path().extension(), ".nct") << entry.path();
+}
+
 }  // namespace
 }  // namespace ombrelo

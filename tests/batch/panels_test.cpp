@@ -82,6 +82,51 @@ TEST_F(BatchPanelsTest, EveryPanelAndTheLayoutOneThreadOrMany) {
     EXPECT_NE(ReadBytes(dir.File("j1-layout.csv")).find("\nR2C3,2,3,416,0,"), std::string::npos);
 }
 
+// A façade of 3 x 2 panels of the picture's own shape (60 x 40) is 180 x 80: at its width the
+// picture is 120 mm high, and its lower 40 mm fall off, which is said; a fit chosen says nothing,
+// and travels in a job whose reopening makes the same panels.
+TEST_F(BatchPanelsTest, APictureFallingOffTheFacadeIsSaidAndAFitTravelsInTheJob) {
+    const std::vector<std::string> facade = {"--width", "60", "--pitch", "5", "--die", "D2=T1", "--panels", "3x2"};
+    std::vector<std::string> args = facade;
+    args.insert(args.end(), {"-o", dir.File("c.nct")});
+    std::string err;
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    EXPECT_EQ(err, "ombrelo-batch: the picture, laid over the facade's width, reaches 40.0 mm below its bottom edge: 33.3 % of "
+                   "the picture is not punched (--fit crop, fit or stretch lays it on the facade)\n");
+    for (const char* fit : {"crop", "fit", "stretch"}) {
+        args = facade;
+        args.insert(args.end(), {"--fit", fit, "-o", dir.File(std::string(fit) + ".nct")});
+        ASSERT_EQ(Run(args, &err), 0) << err;
+        EXPECT_EQ(err, "") << fit;
+        // Each lays the picture otherwise than the classic rule: the bottom row of panels differs.
+        EXPECT_NE(ReadBytes(dir.File(std::string(fit) + "-R2C1.nct")), ReadBytes(dir.File("c-R2C1.nct"))) << fit;
+    }
+    args = facade;
+    args.insert(args.end(), {"--fit", "crop", "--crop", "0, 100", "--save-job", dir.File("wall.ombrelo"), "-o", dir.File("a.nct")});
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    const std::string job = ReadBytes(dir.File("wall.ombrelo"));
+    for (const char* key : {"\"Fit\"", "\"crop\"", "\"CropX\"", "\"CropY\"", "\"100\""}) EXPECT_NE(job.find(key), std::string::npos) << key;
+    std::ostringstream out, reopened;
+    ASSERT_EQ(RunBatch(dir.File("bin/ombrelo-batch"), {dir.File("wall.ombrelo"), "-o", dir.File("b.nct")}, out, reopened), 0)
+        << reopened.str();
+    EXPECT_EQ(reopened.str(), "");
+    for (const char* panel : {"R1C1", "R1C2", "R1C3", "R2C1", "R2C2", "R2C3"}) {
+        const std::string saved = ReadBytes(dir.File(std::string("a-") + panel + ".nct"));
+        EXPECT_EQ(ReadBytes(dir.File(std::string("b-") + panel + ".nct")), saved) << panel;
+        if (std::string(panel) != "R1C1") continue;
+        // Cropped at the bottom: the top panels are the middle third of the picture, not its top.
+        EXPECT_NE(saved, ReadBytes(dir.File("crop-R1C1.nct")));
+    }
+    args = facade;
+    args.insert(args.end(), {"--fit", "zoom", "-o", dir.File("z.nct")});
+    EXPECT_EQ(Run(args, &err), 2);
+    EXPECT_EQ(err, "ombrelo-batch: --fit needs crop, fit or stretch: zoom\n");
+    args = facade;
+    args.insert(args.end(), {"--fit", "crop", "--crop", "50", "-o", dir.File("z.nct")});
+    EXPECT_EQ(Run(args, &err), 2);
+    EXPECT_EQ(err, "ombrelo-batch: --crop needs X,Y, each 0 to 100: 50\n");
+}
+
 TEST_F(BatchPanelsTest, WrongValuesExitWithTwo) {
     const struct {
         std::vector<std::string> args;
@@ -114,7 +159,7 @@ TEST_F(BatchPanelsTest, AKeepOutDrawingSaysWhatItLeavesUnusedAndOneWithoutAnOutl
     // A circle of half an inch about (2 in, 1 in): the holes within 12.7 mm of (50.8, 25.4) go.
     WriteBytes(dir.File("inches.dxf"), header + entities + "  0\nCIRCLE\n 10\n2\n 20\n1\n 40\n0.5\n  0\nENDSEC\n  0\nEOF\n");
     WriteBytes(dir.File("nothing.dxf"), entities + "  0\nENDSEC\n  0\nEOF\n");
-    const std::vector<std::string> sheet = {"--width", "100", "--height", "60", "--pitch", "5", "--die", "D2=T1"};
+    const std::vector<std::string> sheet = {"--width", "90", "--height", "60", "--pitch", "5", "--die", "D2=T1"};
     std::vector<std::string> args = sheet;
     args.insert(args.end(), {"--keepout-dxf", dir.File("inches.dxf"), "-o", dir.File("a.nct")});
     std::string err;
@@ -222,21 +267,20 @@ TEST_F(BatchPanelsTest, FixingHolesInEveryOutputAfterThePerforation) {
     EXPECT_EQ(std::to_string(test::ReadGcode(refused).holes.size()), punch.substr(count, punch.find(' ', count) - count));
 }
 
-// With a press, a fixing hole on a clamp is left out of the press's outputs (the punch data, the
-// classic DXF) and named on stderr; the others are punched as without one. A cutter's outputs
-// (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole, nothing named.
-TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed) {
+// With a press, a fixing hole on a clamp is moved along its edge clear of it in the press's
+// outputs (the punch data, the classic DXF), the others punched as without one. A cutter's outputs
+// (the dies' DXF, the SVG, the G-code) know no clamps: every fixing hole where it was laid out.
+TEST_F(BatchPanelsTest, FixingHolesOnAClampAreMovedClearOfItForThePressesOutputs) {
     std::filesystem::create_directory(dir.Path() / "bin/machines");
-    // The clamp grips the sheet (5 .. 85) and keeps 45 -/+ 50 clear: the corner's fixing hole strikes it.
+    // The clamp grips the sheet (5 .. 85) and keeps 45 -/+ 50 clear, to 50 up: the corner's fixing
+    // hole strikes it and goes up the left edge to Y 53 (41 mm; along the bottom it would be 86).
     WriteBytes(dir.File("bin/machines/press.ini"), "[MACHINE]\nClamps=45\n");
     const std::vector<std::string> args = {"--width", "200", "--pitch", "5", "--die", "D2=T1", "--fixing", "D6=T20",
                                            "--fixing-inset", "12", "--machine", "press"};
-    const std::string named = "ombrelo-batch: fixing hole D6 (T20) at X12.0 Y12.0 left out: it would strike a clamp in every zone "
-                              "that reaches it\n";
     struct Case {
         const char* name;
         bool dies;         // --dxf-holes dies
-        bool forThePress;  // the clamps' hole left out and named
+        bool forThePress;  // the clamps' holes left out and said
     } cases[] = {{"out.nct", false, true}, {"levels.dxf", false, true}, {"out.dxf", true, false}, {"out.svg", false, false},
                  {"out.gcode", false, false}};
     for (const Case& c : cases) {
@@ -249,13 +293,12 @@ TEST_F(BatchPanelsTest, FixingHolesOnAClampAreLeftOutOfThePressesOutputsAndNamed
             EXPECT_EQ(err, "") << c.name;
             continue;
         }
-        // The perforation's holes on the clamp are said before the fixing hole.
-        const std::string clamp = " holes left out: under the press's clamps\n";
-        EXPECT_TRUE(err.starts_with("ombrelo-batch: ") && err.find(clamp) != std::string::npos &&
-                    err.substr(err.find(clamp) + clamp.size()) == named)
+        // The perforation's holes on the clamp are said; no fixing hole is left out.
+        EXPECT_TRUE(err.starts_with("ombrelo-batch: ") && err.ends_with(" holes left out: under the press's clamps\n") &&
+                    err.find('\n') + 1 == err.size())
             << c.name << ": " << err;
     }
-    EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X188.0Y12.0T20\nY121.0\nX12.0\nM30\n%\n"));
+    EXPECT_TRUE(ReadBytes(dir.File("out.nct")).ends_with("X12.0Y53.0T20\nX188.0Y12.0\nY121.0\nX12.0\nM30\n%\n"));
     EXPECT_EQ(test::ReadDxf(ReadBytes(dir.File("out.dxf"))).Layer("FIX_T20_D6") != nullptr, true);
     std::size_t fixing = 0;
     for (const test::DxfEntity& e : test::ReadDxf(ReadBytes(dir.File("out.dxf"))).entities) fixing += e.layer == "FIX_T20_D6";

@@ -54,6 +54,33 @@ TEST(ReadAdjustmentOptions, EveryKey) {
     }
 }
 
+TEST(ReadFitOptions, TheFitAndTheCropsPlace) {
+    const struct {
+        const char* section;
+        PictureFit expected;
+        std::size_t warnings;
+    } cases[] = {
+        {"", {}, 0},
+        {"[OPTION]\nFit=\nCropX=\n", {}, 0},
+        {"[OPTION]\nFit=classic\n", {}, 0},
+        {"[OPTION]\nFit=crop\nCropX=25\nCropY=100\n", {FitMode::Crop, 0.25, 1.0}, 0},
+        {"[OPTION]\nFit=fit\n", {FitMode::Fit, 0.5, 0.5}, 0},
+        {"[OPTION]\nFit= stretch \nCropY=0\n", {FitMode::Stretch, 0.5, 0.0}, 0},
+        {"[OPTION]\nFit=Crop\n", {}, 1},                                      // exact, lower case
+        {"[OPTION]\nFit=zoom\nCropX=101\nCropY=-1\n", {}, 3},
+        {"[OPTION]\nFit=crop\nCropX=half\n", {FitMode::Crop, 0.5, 0.5}, 1},
+    };
+    for (const auto& c : cases) {
+        test::TempDir folder;
+        const std::string path = folder.File("ombrelo.ini");
+        std::ofstream(path) << c.section;
+        std::vector<std::string> warnings;
+        const PictureFit fit = ReadFitOptions(ProfileFile(path), warnings);
+        EXPECT_EQ(fit, c.expected) << c.section;
+        EXPECT_EQ(warnings.size(), c.warnings) << c.section;
+    }
+}
+
 TEST(AdjustmentLines, StateWhatIsInForce) {
     EXPECT_EQ(AdjustmentLines({}), (std::vector<std::string>{"invert: off", "brightness: 0", "contrast: 0", "gamma: 1",
                                                              "sampling: point", "diffusion: off", "tone: bands"}));

@@ -138,6 +138,39 @@ TEST_F(MachineProfileTest, TheClampsThatMustGripAndTheTonnage) {
     EXPECT_EQ(GrippingClamps(machine, -361.0, 2000.0), 1);
 }
 
+TEST_F(MachineProfileTest, TheParkPositionBothAxesWithinTheReach) {
+    struct Case {
+        const char* lines;
+        bool parks;
+        double x, y;
+        const char* warning;  // the one warning's reason, or none
+    } cases[] = {
+        {"", false, 0, 0, nullptr},
+        {"ParkX=600\nParkY=1200\n", true, 600, 1200, nullptr},
+        {"TravelX=2500\nParkX=0\nParkY=0\n", true, 0, 0, nullptr},
+        {"ParkY=1200\nParkX=1250\nTravelY=1300\n", true, 1250, 1200, nullptr},  // the reach read first
+        {"ParkX=600\n", false, 0, 0, "ParkX=600: a park position needs both ParkX and ParkY"},
+        {"ParkY=10\n", false, 0, 0, "ParkY=10: a park position needs both ParkX and ParkY"},
+        {"ParkX=1300\nParkY=10\n", false, 0, 0, "ParkX=1300: not a number from 0 to 1250 (TravelX)"},
+        {"ParkX=10\nParkY=-1\n", false, 0, 0, "ParkY=-1: not a number from 0 to 1250 (TravelY)"},
+        {"ParkX=x\nParkY=5\n", false, 0, 0, "ParkX=x: not a number from 0 to 1250 (TravelX)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const Machine machine = Read(std::string("[MACHINE]\n") + c.lines, warnings);
+        EXPECT_EQ(machine.Parks(), c.parks) << c.lines;
+        EXPECT_EQ(machine.parkX.has_value(), c.parks) << c.lines;
+        if (c.parks) {
+            EXPECT_EQ(*machine.parkX, c.x) << c.lines;
+            EXPECT_EQ(*machine.parkY, c.y) << c.lines;
+        }
+        ASSERT_EQ(warnings.size(), c.warning ? 1u : 0u) << c.lines;
+        if (c.warning) {
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        }
+    }
+}
+
 TEST_F(MachineProfileTest, AProfileThatCannotBeReadIsAnError) {
     std::vector<std::string> warnings;
     EXPECT_THROW(ReadMachineProfile(folder.File("none.ini"), 1, warnings), Error);

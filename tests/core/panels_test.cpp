@@ -17,6 +17,7 @@
 #include "engine/base/error.h"
 #include "support/files.h"
 #include "support/plain_clearance.h"
+#include "support/straightforward.h"
 
 namespace ombrelo {
 namespace {
@@ -197,7 +198,7 @@ TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
     options.panels.fixingInset = 8.0;
     options.panels.fixingSpacing = 30.0;
     options.panels.fixingClear = 3.0;
-    options.panels.keepOuts = {*ParseKeepOutZone("circle 100 60 20")};
+    options.panels.keepOuts = {*ParseKeepOutZone("circle 100 70 6")};  // the fixing holes kept clear of it, moved along their edges where need be
     options.analysis.margin = 2.0;
     const Raster picture = NoisyRaster(60, 40, 11);
     for (const bool honeycomb : {false, true}) {
@@ -363,6 +364,64 @@ TEST_F(PanelFilesTest, TheLayoutAsJsonAndCsv) {
     WritePanelFiles(output, DrawingFileWriter(), facade.panels, Layout(), 4);
     EXPECT_EQ(test::ReadBytes(folder.File("out-layout.json")), test::ReadBytes(OMBRELO_TEST_DATA "/panels/layout.json"));
     EXPECT_EQ(test::ReadBytes(folder.File("out-layout.csv")), test::ReadBytes(OMBRELO_TEST_DATA "/panels/layout.csv"));
+}
+
+
+// A picture of 2:1 over a façade of 3 x 2 panels of its own shape: the façade is 3:1, and the
+// classic rule lays the picture over its width, so that its lower third falls below the façade.
+// The picture is white but for its lowest tenth, black: unset, nothing of it is punched, as
+// today; fitted, it is there along the façade's bottom edge.
+TEST(FacadeFit, TheClassicRuleByTheFacadesWidthAndTheWholePictureFitted) {
+    Raster picture(80, 40);
+    for (int y = 36; y < 40; ++y)
+        for (int x = 0; x < 80; ++x) picture.SetPixel(x, y, 0, 0, 0);
+    for (int x = 0; x < 80; x += 4) picture.SetPixel(x, 5, 0, 0, 0);  // a dotted line near the top
+    PunchConditions panel = Panel(400, 200, 10);
+    panel.Dies = {"D5.0=T50"};
+    SheetOptions options;
+    options.panels.columns = 3;
+    options.panels.rows = 2;
+
+    // Unset: the lattice's holes are the plain classic grid's over the façade, 1200 x 400.
+    const Facade classic = BuildFacade(picture, panel, options, 2);
+    const HoleGrid punched = PunchedFacade(classic);
+    PunchConditions whole = panel;
+    whole.Width = 1200;
+    whole.Height = 400;
+    const plain::PlainGrid reference = plain::BuildPlainGrid(picture, whole);
+    ASSERT_EQ(punched.size(), reference.points.size());
+    std::size_t hits = 0;
+    for (std::size_t i = 0; i < reference.points.size(); ++i) {
+        ASSERT_EQ(punched.levels[i], reference.points[i].Level) << i;
+        if (punched.levels[i] == 0) continue;
+        ++hits;
+        // The dotted line alone, 75 to 90 mm down: the black foot lies 540 mm down, off the façade.
+        EXPECT_TRUE(reference.points[i].Y > 75 && reference.points[i].Y < 90) << reference.points[i].Y;
+    }
+    EXPECT_GT(hits, 0u);
+    const std::optional<std::string> warning = PictureOverhangWarning(80, 40, panel, options);
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find("facade"), std::string::npos) << *warning;
+    EXPECT_NE(warning->find("200.0 mm"), std::string::npos) << *warning;
+    EXPECT_NE(warning->find("33.3 %"), std::string::npos) << *warning;
+
+    // Fitted: 10 mm a pixel (400 / 40), 800 mm wide, 200 mm either side. The foot's rows are
+    // punched at the bottom of the façade, and nothing beside the picture.
+    options.fit.mode = FitMode::Fit;
+    EXPECT_FALSE(PictureOverhangWarning(80, 40, panel, options));
+    const Facade fitted = BuildFacade(picture, panel, options, 2);
+    const HoleGrid laid = PunchedFacade(fitted);
+    std::size_t foot = 0;
+    for (std::int32_t r = 0; r < laid.rows; ++r)
+        for (std::int32_t c = 0; c < laid.columns; ++c) {
+            const HolePoint p = laid.Point(r, c);
+            if (p.Level == 0) continue;
+            EXPECT_TRUE(p.X > 200 && p.X < 1000) << p.X;
+            const double py = p.Y / 10.0, px = (p.X - 200) / 10.0;  // the picture's pixel under it
+            EXPECT_EQ(picture.Pixel(static_cast<long long>(px), static_cast<long long>(py)) & 0xFFu, 0u) << p.X << ", " << p.Y;
+            foot += p.Y > 360;
+        }
+    EXPECT_EQ(foot, 80u * 4u);  // 4 rows of 80 holes, pitch 10 at 10 mm a pixel
 }
 
 }  // namespace

@@ -954,6 +954,66 @@ TEST(PostRepositions, WrittenBetweenTheZonesAndUndoneOnReading) {
     EXPECT_TRUE(parts.texts.empty());
 }
 
+TEST(PostRepositions, AParkMoveBeforeEveryReposition) {
+    // Three zones of a sheet 2.8 times the table's reach; the punch parked at X 600, Y 250.
+    Machine machine;
+    machine.name = "big";
+    machine.travelX = 1000.0;
+    machine.travelY = 300.0;
+    machine.repositions = 2;
+    machine.repositionMax = 1000.0;
+    machine.parkX = 600.0;
+    machine.parkY = 250.0;
+    const PunchConditions conditions = Sheet(2800, 300, 10, false, {"D5=T1", "D8=T2"});
+    HoleGrid grid = BuildHoleGrid(Noise(280, 30, 5), conditions);
+    const ZonePlan plan = PlanZones(grid, conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 3u);
+    const PostZones zones{machine, plan, "big"};
+    PostTemplate post = ReadPostFile(SamplePosts + "iso-punch.post");
+    PostValues values;
+    values.thickness = 1;
+    values.material = "SPCC";
+    std::string classic;
+    MakePunchBody(classic, grid, conditions, PunchDataOptions{});
+    for (const std::uint64_t maxLines : {0, 200}) {
+        post.settings.maxLines = maxLines;
+        const std::vector<std::string> files = Write(post, grid, conditions, values, zones);
+        const test::PostProgram read = test::ReadPostProgram(post, values, files);
+        ASSERT_EQ(read.repositions.size(), 2u);
+        // One move before each reposition and none elsewhere, to the park position as written,
+        // inside the table's reach; the hits are the sheet's all the same.
+        ASSERT_EQ(read.moves.size(), 2u);
+        for (std::size_t k = 0; k < read.moves.size(); ++k) {
+            EXPECT_EQ(read.moves[k].repositionsBefore, k);
+            EXPECT_EQ(read.moves[k].x, 600.0);
+            EXPECT_EQ(read.moves[k].y, 250.0);
+            EXPECT_LE(read.moves[k].x, machine.travelX);
+            EXPECT_LE(read.moves[k].y, machine.travelY);
+        }
+        std::vector<test::PunchedHit> hits = read.hits, sheet = test::ReadPunchedBody(classic).hits;
+        std::sort(hits.begin(), hits.end());
+        std::sort(sheet.begin(), sheet.end());
+        EXPECT_EQ(hits, sheet);
+    }
+    // The move stands just before each reposition, both words written although modal.
+    post.settings.maxLines = 0;
+    const std::string program = Write(post, grid, conditions, values, zones)[0];
+    for (std::size_t z = 1; z < 3; ++z) {
+        const std::string pair = "G70X600.0Y250.0\nG27X" + PostNumber(plan.zones[z].reposition, post.settings) + "\n";
+        EXPECT_NE(program.find(pair), std::string::npos) << pair;
+    }
+    // A post without a [move] is refused such a press before anything is written.
+    StringParts parts;
+    try {
+        MakePostProgram(parts, grid, conditions, Post("[reposition]\nG27X{distance}\n"), values, &zones);
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The post test has no [move], and the press big takes the punch to its park position (ParkX, ParkY) before each reposition.");
+    }
+    EXPECT_TRUE(parts.texts.empty());
+}
+
 // Fixing holes on a press: each in the zone that punches it clear of its clamps, after that
 // zone's perforation and in its frame; those no zone can punch left out with a warning naming them.
 TEST(PostRepositions, FixingHolesFollowTheirZonesPerforationClearOfTheClamps) {

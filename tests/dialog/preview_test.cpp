@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -18,6 +20,7 @@
 
 #include "core/profiles/machine_profile.h"
 #include "core/sheet/sheet.h"
+#include "dialog/fit_bar.h"
 #include "dialog/options_pane.h"
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
@@ -710,6 +713,89 @@ TEST_F(PreviewTest, ADiffusionMethodInTheSettingsIsKeptAtOk) {
         f.Button1Click();
         EXPECT_NE(ReadLines(iniPath).find("\nDiffusion=0\n"), std::string::npos);
     }
+}
+
+// The lock beside width and height: shut, as the dialog opens, each follows the other as always;
+// open, each is typed alone, and OK fills an empty one alone.
+TEST_F(PreviewTest, TheLockCouplesWidthAndHeightOnlyWhileItIsShut) {
+    TSpanForm& f = Create();
+    f.PreparePunchConditions(640, 480);
+    ASSERT_TRUE(f.Lock_Aspect->isChecked());
+    f.Edit_haba->setText(U("300"));
+    EXPECT_EQ(f.Edit_tate->text(), U("225.0"));
+    f.Lock_Aspect->click();
+    EXPECT_FALSE(f.Lock_Aspect->isChecked());
+    f.Edit_haba->setText(U("2500"));
+    EXPECT_EQ(f.Edit_tate->text(), U("225.0"));
+    f.Edit_tate->setText(U("1250"));
+    EXPECT_EQ(f.Edit_haba->text(), U("2500"));
+    f.Edit_tate->clear();
+    f.Button1->click();
+    EXPECT_EQ(f.Edit_tate->text(), U("100.0"));  // filled alone: the width stays as typed
+    EXPECT_EQ(f.Edit_haba->text(), U("2500"));
+    f.Lock_Aspect->click();
+    f.Edit_haba->setText(U("400"));
+    EXPECT_EQ(f.Edit_tate->text(), U("300.0"));
+}
+
+// On a sheet of another shape the bar under the view says what falls off; crop chosen there shows
+// the frame on the picture, and dragging it to the top makes the sheet OK would make with the
+// crop at the top, kept in [OPTION] at OK.
+TEST_F(PreviewTest, TheFitBarOffersTheChoiceAndTheCropsFrameIsDragged) {
+    TSpanForm& f = Opened();
+    f.Lock_Aspect->click();
+    Type(f.Edit_haba, "200");
+    Type(f.Edit_tate, "100");
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return s.conditions.Width == 200 && s.conditions.Height == 100; }));
+    FitBar& bar = *f.Preview->Fit;
+    ASSERT_TRUE(bar.isVisible());
+    // 80 x 60 at 200 mm wide is 150 mm high: 50 mm, a third, below the sheet.
+    EXPECT_EQ(bar.Notice->text(), U("絵の下 50.0 mm（絵の 33.3%）がシートからはみ出し、打ち抜かれません"));
+    EXPECT_FALSE(bar.Frame->isVisible());
+
+    bar.CropButton->click();
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return s.options.fit.mode == FitMode::Crop; }));
+    EXPECT_TRUE(bar.CropButton->isChecked());
+    ASSERT_TRUE(bar.Frame->isVisible());
+    // The frame is the sheet's shape, as wide as the picture, centred down it.
+    const QRectF frame = bar.Frame->FrameRect(), place = bar.Frame->PictureRect();
+    EXPECT_NEAR(frame.width(), place.width(), 1e-6);
+    EXPECT_NEAR(frame.width() / frame.height(), 2.0, 1e-6);
+    EXPECT_NEAR(frame.center().y(), place.center().y(), 1e-6);
+    const QPointF from = frame.center();
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, bar.Frame->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(bar.Frame, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from - QPointF(0, 200), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from - QPointF(0, 200), Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(bar.Frame->FrameRect().top(), place.top(), 1e-6);
+    EXPECT_EQ(f.Preview->Options->Options().fit.cropY, 0.0);
+    EXPECT_EQ(f.Preview->Options->Options().fit.cropX, 0.5);
+    ASSERT_TRUE(ViewShows(f, [](const PreviewSheet& s) { return s.options.fit.cropY == 0.0; }));
+    // The sheet is the picture's top 100 mm at 2.5 mm a pixel: row r of holes reads pixel row
+    // (r + 0.5) x 10 / 2.5, as the plain rule over a sheet 150 mm high would.
+    PunchConditions whole;
+    GetPunchConditions(f.Values(), whole);
+    whole.Height = 150;
+    const HoleGrid uncut = BuildHoleGrid(picture, whole);
+    const HoleGrid& shown = f.Preview->View->Sheet()->grid;
+    ASSERT_EQ(shown.columns, uncut.columns);
+    for (std::int32_t r = 0; r < shown.rows; ++r)
+        for (std::int32_t c = 0; c < shown.columns; ++c) ASSERT_EQ(shown.Point(r, c).Level, uncut.Point(r, c).Level) << r << "," << c;
+
+    // The arrows move it too, a twentieth of the room a key.
+    QTest::keyClick(bar.Frame, Qt::Key_Right);
+    QTest::keyClick(bar.Frame, Qt::Key_Up);  // at the top already
+    EXPECT_EQ(f.Preview->Options->Options().fit.cropX, 0.55);
+    EXPECT_EQ(f.Preview->Options->Options().fit.cropY, 0.0);
+
+    f.Button1->click();
+    const std::string stored = ReadBytes(iniPath);
+    EXPECT_NE(stored.find("\nFit=crop\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\nCropX=55\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\nCropY=0\n"), std::string::npos) << stored;
 }
 
 }  // namespace

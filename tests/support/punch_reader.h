@@ -80,6 +80,13 @@ inline PunchedBody ReadPunchedBody(const std::string& text) {
 struct PostProgram {
     std::vector<PunchedHit> hits;      // every hit on the sheet, patterns expanded, in the order punched
     std::vector<double> repositions;   // the {distance} of each reposition, in order
+    // Each move without a hit: where it goes as written (the frame of the clamps then), and how
+    // many hits and repositions came before it.
+    struct Move {
+        double x = 0.0, y = 0.0;
+        std::size_t hitsBefore = 0, repositionsBefore = 0;
+    };
+    std::vector<Move> moves;
     std::size_t patterns = 0;          // pattern lines read
     std::vector<std::size_t> lines;    // of each file
 };
@@ -233,6 +240,10 @@ inline PostProgram ReadPostProgram(const PostTemplate& post, const PostValues& v
                 if (lineX) x = *lineX, haveX = true;
                 if (lineY) y = *lineY, haveY = true;
                 if (lineCommand) command = *lineCommand;
+                if (matcher.section == PostSection::Move) {
+                    if (!haveX || !haveY) throw std::runtime_error("a move before both words were written: " + line);
+                    program.moves.push_back({FromTenThousandths(x), FromTenThousandths(y), program.hits.size(), program.repositions.size()});
+                }
                 if (matcher.section == PostSection::Reposition) {
                     program.repositions.push_back(FromTenThousandths(*distance));
                     offset += *distance;

@@ -15,6 +15,7 @@
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/fixing.h"
 #include "engine/press/fixing_press.h"
+#include "engine/press/reposition_checks.h"
 #include "engine/report/sheet_report.h"
 #include "engine/grid/hole_grid.h"
 #include "engine/grid/written_positions.h"
@@ -225,6 +226,96 @@ TEST(ZoningTest, OneZoneWithinTheTableAndTheRepositionsAllowed) {
     EXPECT_EQ(again.grid.counts[0], 300 * 10);
 }
 
+// Whether a round hole of radius `radius` about (x, y) comes into the rectangle, worked the plain way:
+// its centre's distance from the rectangle below the radius (touching is allowed).
+bool RoundHoleEnters(double x0, double y0, double x1, double y1, double radius, double x, double y) {
+    const double dx = std::max({x0 - x, 0.0, x - x1}), dy = std::max({y0 - y, 0.0, y - y1});
+    return std::hypot(dx, dy) < radius - 1e-6;
+}
+
+TEST(ZoningTest, HolesUnderTheClampsTakenByAFurtherZone) {
+    // Two clamps, their dead zones 250 .. 350 and 650 .. 750 along X, 0 .. 50 along Y; a sheet
+    // the table reaches whole, every point a D8 hole 10 mm apart.
+    Machine machine;
+    machine.travelX = 1000.0;
+    machine.clamps = {300.0, 700.0};
+    auto deadHoles = [&](const HoleGrid& grid, const PunchConditions& conditions, double offset) {
+        std::set<std::size_t> holes;
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            for (std::int32_t c = 0; c < grid.columns; ++c) {
+                const double x = grid.X(r, c), y = conditions.Height - grid.Y(r);
+                for (const double clamp : machine.clamps) {
+                    const double at = clamp + offset;
+                    if (RoundHoleEnters(at - 50.0, 0.0, at + 50.0, 50.0, 4.0, x, y))
+                        holes.insert(static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c));
+                }
+            }
+        }
+        return holes;
+    };
+    // Without a reposition to spare, the holes under the clamps are left out: 10 columns under
+    // each clamp (255 .. 345, 655 .. 745) in the 5 rows below 50.
+    {
+        Sheet sheet = BlackSheet(1000.0, 200.0, 10.0);
+        const std::set<std::size_t> under = deadHoles(sheet.grid, sheet.conditions, 0.0);
+        ASSERT_EQ(under.size(), 100u);
+        const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+        ASSERT_EQ(plan.zones.size(), 1u);
+        EXPECT_EQ(plan.zones[0].clampLost, 100);
+        EXPECT_EQ(sheet.grid.counts[0], 2000 - 100);
+        for (const std::size_t index : under) EXPECT_EQ(sheet.grid.levels[index], 0);
+    }
+    // With one: a second zone takes them, the shortest reposition that moves the clamps off them
+    // all (the first dead zone from 250 to the last hole's edge, 345 + 4: 99 mm), the sheet gripped.
+    machine.repositions = 1;
+    Sheet sheet = BlackSheet(1000.0, 200.0, 10.0);
+    const std::set<std::size_t> under = deadHoles(sheet.grid, sheet.conditions, 0.0);
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    EXPECT_TRUE(plan.NeedsReposition());
+    EXPECT_EQ(plan.zones[1].offsetX, 99.0);
+    EXPECT_EQ(plan.zones[1].reposition, 99.0);
+    EXPECT_EQ(plan.zones[0].hits, 2000 - 100);
+    EXPECT_EQ(plan.zones[1].hits, 100);
+    EXPECT_EQ(plan.zones[0].clampLost + plan.zones[1].clampLost, 0);
+    EXPECT_EQ(sheet.grid.counts[0], 2000);
+    const HoleGrid second = ZoneGrid(sheet.grid, sheet.conditions, machine, plan, 1);
+    const HoleGrid first = ZoneGrid(sheet.grid, sheet.conditions, machine, plan, 0);
+    const std::set<std::size_t> underSecond = deadHoles(sheet.grid, sheet.conditions, 99.0);
+    for (std::size_t i = 0; i < sheet.grid.levels.size(); ++i) {
+        // The second zone punches exactly the holes under the first zone's clamps, none under its own.
+        EXPECT_EQ(second.levels[i] != 0, under.count(i) == 1) << i;
+        EXPECT_EQ(first.levels[i] != 0, under.count(i) == 0) << i;
+        if (second.levels[i] != 0) {
+            EXPECT_EQ(underSecond.count(i), 0u) << i;
+        }
+    }
+    for (const double clamp : machine.clamps) {
+        EXPECT_GE(clamp + 99.0 - 40.0, 0.0);
+        EXPECT_LE(clamp + 99.0 + 40.0, 1000.0);
+    }
+    // The fixing holes follow: one under the first clamp goes to the second zone.
+    FixingHoles fixings = LayOutFixingHoles("D9.0=T20", 1000.0, 200.0, 20.0, 300.0);
+    PlaceFixingHoles(fixings, sheet.conditions.Height, machine, plan);
+    EXPECT_TRUE(fixings.lost.empty());
+    for (std::size_t i = 0; i < fixings.size(); ++i) {
+        const double x = fixings.x[i], y = sheet.conditions.Height - fixings.y[i];
+        const bool underFirst = RoundHoleEnters(250.0, 0.0, 350.0, 50.0, 4.5, x, y) || RoundHoleEnters(650.0, 0.0, 750.0, 50.0, 4.5, x, y);
+        EXPECT_EQ(fixings.zone[i], underFirst ? 1 : 0) << x << ", " << y;
+    }
+    // Repositions too short to clear them all: the one that takes the most, the shortest of those.
+    // Up to 50 mm clears at most 5 of the 10 columns under each clamp, from 49 mm on (the dead zone
+    // moved past 295 + 4 going up, or below 305 - 4 going down); +49 comes first.
+    machine.repositionMax = 50.0;
+    Sheet partly = BlackSheet(1000.0, 200.0, 10.0);
+    const ZonePlan most = PlanZones(partly.grid, partly.conditions, machine);
+    ASSERT_EQ(most.zones.size(), 2u);
+    EXPECT_EQ(most.zones[1].offsetX, 49.0);
+    EXPECT_EQ(most.zones[1].hits, 50);
+    EXPECT_EQ(most.zones[0].clampLost + most.zones[1].clampLost, 50);
+    EXPECT_EQ(partly.grid.counts[0], 2000 - 50);
+}
+
 TEST(CycleTimeTest, TwoDiesOnOneZone) {
     Machine machine;  // 300 hits per minute: 0.2 s a stroke
     machine.travelX = 2000.0;
@@ -268,6 +359,97 @@ TEST(CycleTimeTest, MovesAcrossARepositionInThePressCoordinates) {
     EXPECT_EQ(time.repositionCount, 1);
     EXPECT_DOUBLE_EQ(time.repositions, 6.0);
     EXPECT_NEAR(time.Total(), 0.9833333333 + 2.0 + 6.0, 1e-9);
+}
+
+TEST(CycleTimeTest, AParkMoveBeforeTheRepositionByHand) {
+    Machine machine;  // 80 and 60 m/min, 10 m/s², 0.2 s a stroke, 2 s a change of die, 6 s a reposition
+    machine.travelX = 1000.0;
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    // Holes at 300, 900 and 1500 along Y 300: zones at 0 and 500; on the press 300, then 400 and 1000.
+    Sheet sheet = BlackSheet(1800.0, 600.0, 600.0);
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    ASSERT_EQ(plan.zones[1].offsetX, 500.0);
+    // Without a park position the punch is left over the sheet's X 300, at -200 in the new grip:
+    // out of reach, which the report says.
+    const CycleTime left = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows);
+    ASSERT_EQ(left.afterReposition.size(), 1u);
+    EXPECT_DOUBLE_EQ(left.afterReposition[0], -200.0);
+    const SheetReport warned = MakeSheetReport(sheet.grid, sheet.conditions, AnalysisOptions{}, {}, &machine, plan);
+    const auto outOfReach = [](const SheetReport& report) {
+        return std::count_if(report.warnings.begin(), report.warnings.end(), [](const SheetWarning& warning) {
+            return warning.kind == WarningKind::Reach && warning.message.find("after the reposition the punch stands at X-200") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(outOfReach(warned), 1);
+    // Parked at X 500, Y 100 before the reposition: from (300, 300) 200 mm along both axes, Y the
+    // longer (200 / 1000 + 0.1 = 0.3 s); then from the park position to (400, 300): 100 mm along X
+    // (2·√(100 / 10000) = 0.2 s), 200 along Y (0.3 s), longer than a stroke; then 600 mm along X
+    // (0.45 + 0.1333 s).
+    machine.parkX = 500.0;
+    machine.parkY = 100.0;
+    const CycleTime parked = MeasureCycleTime(sheet.grid, sheet.conditions, machine, plan, PunchOrder::Rows);
+    EXPECT_NEAR(parked.hits, 0.2 + 0.3 + 0.5833333333, 1e-9);
+    EXPECT_NEAR(parked.repositions, 6.0 + 0.3, 1e-9);
+    EXPECT_DOUBLE_EQ(parked.toolChanges, 2.0);
+    EXPECT_NEAR(parked.Total(), 0.2 + 0.3 + 0.5833333333 + 2.0 + 6.3, 1e-9);
+    EXPECT_NEAR(parked.travel, std::hypot(200.0, 200.0) + std::hypot(100.0, 200.0) + 600.0, 1e-9);
+    EXPECT_TRUE(parked.afterReposition.empty());
+    EXPECT_EQ(outOfReach(MakeSheetReport(sheet.grid, sheet.conditions, AnalysisOptions{}, {}, &machine, plan)), 0);
+}
+
+TEST(RepositionChecksTest, AClampGrippingOverHolesAlreadyPunched) {
+    // The second zone (from 795) grips with its first clamp at 995, its jaw 955 .. 1035 by 0 .. 40.
+    // The holes under its dead zone (945 .. 1045) that the first zone reaches (to 1000) were
+    // punched there: 945 .. 995 in the rows below 50. The jaw covers those within a radius of it:
+    // 955 .. 995 in the rows 5 .. 35, 20 holes. The second clamp (1395) grips where the first zone
+    // punched nothing.
+    Machine machine;
+    machine.travelX = 1000.0;
+    machine.clamps = {200.0, 600.0};
+    machine.repositions = 1;
+    machine.repositionMax = 1000.0;
+    Sheet sheet = BlackSheet(1800.0, 300.0, 10.0);
+    const ZonePlan plan = PlanZones(sheet.grid, sheet.conditions, machine);
+    ASSERT_EQ(plan.zones.size(), 2u);
+    ASSERT_EQ(plan.zones[1].offsetX, 795.0);
+    // The reference: the first zone's holes against each jaw, the plain way.
+    const HoleGrid first = ZoneGrid(sheet.grid, sheet.conditions, machine, plan, 0);
+    std::vector<std::int64_t> under(machine.clamps.size(), 0);
+    for (std::int32_t r = 0; r < first.rows; ++r) {
+        for (std::int32_t c = 0; c < first.columns; ++c) {
+            if (first.Point(r, c).Level == 0) continue;
+            for (std::size_t k = 0; k < machine.clamps.size(); ++k) {
+                const double at = machine.clamps[k] + 795.0;
+                if (RoundHoleEnters(at - 40.0, 0.0, at + 40.0, 40.0, 4.0, first.X(r, c), sheet.conditions.Height - first.Y(r))) ++under[k];
+            }
+        }
+    }
+    EXPECT_EQ(under, (std::vector<std::int64_t>{20, 0}));
+    const std::vector<ClampOverHoles> found = ClampsOverPunchedHoles(sheet.grid, sheet.conditions, machine, plan);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].zone, 1u);
+    EXPECT_DOUBLE_EQ(found[0].clampX, 995.0);
+    EXPECT_EQ(found[0].holes, under[0]);
+    EXPECT_EQ(ClampOverHolesMessages(found), std::vector<std::string>{"zone 2: the clamp at X995.0 grips over 20 holes already punched"});
+    const SheetReport report = MakeSheetReport(sheet.grid, sheet.conditions, AnalysisOptions{}, {}, &machine, plan);
+    EXPECT_EQ(std::count_if(report.warnings.begin(), report.warnings.end(), [](const SheetWarning& warning) {
+                  return warning.kind == WarningKind::Clamp && warning.places == 20 &&
+                         warning.message == "zone 2: the clamp at X995.0 grips over 20 holes already punched";
+              }),
+              1);
+    // A fixing hole the first zone punched under that jaw counts too; one zone alone, none.
+    sheet.grid.fixings = LayOutFixingHoles("D9.0=T20", 1800.0, 300.0, 20.0, 1000.0);
+    sheet.grid.fixings.x.push_back(975.0);
+    sheet.grid.fixings.y.push_back(300.0 - 20.0);
+    PlaceFixingHoles(sheet.grid.fixings, sheet.conditions.Height, machine, plan);
+    const std::vector<ClampOverHoles> withFixing = ClampsOverPunchedHoles(sheet.grid, sheet.conditions, machine, plan);
+    ASSERT_EQ(withFixing.size(), 1u);
+    EXPECT_EQ(withFixing[0].holes, 21);
+    machine.repositions = 0;
+    Sheet one = BlackSheet(1000.0, 300.0, 10.0);
+    EXPECT_TRUE(ClampsOverPunchedHoles(one.grid, one.conditions, machine, PlanZones(one.grid, one.conditions, machine)).empty());
 }
 
 TEST(CycleTimeTest, MovesAtThePositionsAsWritten) {
