@@ -52,10 +52,12 @@ bool TellLeftOut(QWidget* parent, const LeftOut& leftOut, const SheetOptions& op
 }
 
 QString WrittenWithLeftOut(const QString& done, const std::vector<std::string>& files, const LeftOut& leftOut,
-                           const SheetOptions& options) {
-    if (!LeftOutReported(options)) return done;
+                           const SheetOptions& options, bool nameFiles) {
+    const bool reported = LeftOutReported(options);
+    if (!reported && !nameFiles) return done;
     QStringList text{done};
     for (const std::string& file : files) text << QString::fromStdString(file);
+    if (!reported) return text.join(QLatin1Char('\n'));
     const QStringList lines = LeftOutLines(leftOut, true);
     text << (lines.isEmpty() ? Tr(QT_TRANSLATE_NOOP("LeftOut", "抜かなかった穴はありません。"))
                              : Tr(QT_TRANSLATE_NOOP("LeftOut", "抜かなかった穴:")) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));

@@ -27,8 +27,9 @@ QStringList LeftOutLines(const LeftOut& leftOut, bool asked = false);
 bool TellLeftOut(QWidget* parent, const LeftOut& leftOut, const SheetOptions& options, const ZonePlan& zones, double width);
 
 // The message of success: `done` as it is, or, when the options count what is left out
-// (LeftOutReported), with the files written and what was left out.
+// (LeftOutReported), with the files written and what was left out; with `nameFiles` (once the
+// preview has been used) the files are named in any case.
 QString WrittenWithLeftOut(const QString& done, const std::vector<std::string>& files, const LeftOut& leftOut,
-                           const SheetOptions& options);
+                           const SheetOptions& options, bool nameFiles = false);
 
 }  // namespace ombrelo

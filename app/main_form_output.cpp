@@ -169,6 +169,10 @@ bool Refused(QWidget* parent, const SheetOptions& options, OutputFormat format) 
     return true;
 }
 
+// Whether the messages of success name the files made whatever the options: once the preview
+// has been used. Where the options count what is left out they always do.
+bool FilesNamed() { return SpanForm && SpanForm->PreviewUsed(); }
+
 // The post the [OPTION] section chooses, read, with the values of its header; nullopt for none.
 struct ChosenPostOutput {
     PostTemplate post;
@@ -223,7 +227,7 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    QString text = WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options);
+    QString text = WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options, FilesNamed());
     // What the post did to the program: the line numbers started again.
     if (const std::string note = PostProgramNote(chosen.post, facts); !note.empty()) text += QLatin1Char('\n') + QString::fromStdString(note);
     CurrentPrompts().MessageBox(parent, text, QStringLiteral("Ombrelo"));
@@ -239,8 +243,11 @@ std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& view, con
     return RunPanelOutput(parent, picture, named, sheet.conditions, sheet.options, run);
 }
 
-// "Panels of 6 (8 files with the layout)": what the success messages of a run add.
-QString PanelsWritten(const QString& text, const PanelRunDone& done) { return text.arg(done.panels).arg(done.files); }
+// "Panels of 6 (8 files with the layout)", then the files and what the panels left out as one
+// sheet's message has them.
+QString PanelsWritten(const QString& text, const PanelRunDone& done, const SheetOptions& options) {
+    return WrittenWithLeftOut(text.arg(done.panels).arg(done.files), done.paths, done.leftOut, options, FilesNamed());
+}
 
 // A façade's panels through the post, as the batch command writes them: each panel's program
 // (split where the post's MaxLines says) with the press's repositions, the program numbers
@@ -264,7 +271,7 @@ void WritePanelPostOutput(QWidget* parent, const ChosenPostOutput& chosen, const
     run.post = std::move(through);
     const std::optional<PanelRunDone> done = WritePanels(parent, view, sheet, std::move(run));
     if (!done) return;
-    QString text = PanelsWritten(TMainForm::tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done);
+    QString text = PanelsWritten(TMainForm::tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done, sheet.options);
     for (const std::string& note : done->notes) text += QLatin1Char('\n') + QString::fromStdString(note);
     CurrentPrompts().MessageBox(parent, text, QStringLiteral("Ombrelo"));
 }
@@ -322,12 +329,12 @@ void TMainForm::Button_OutputClick() {
         const std::optional<PanelRunDone> done =
             WritePanels(this, ViewPicture(), *sheet, PanelRun{*path, PunchFileWriter(std::move(start), options, stop), machine});
         if (!done) return;
-        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done),
+        CurrentPrompts().MessageBox(this, PanelsWritten(tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done, sheet->options),
                                     QStringLiteral("Ombrelo"));
         return;
     }
     if (!WriteOutput(this, [&] { WritePunchFile(*path, start, sheet->grid, sheet->conditions, options, stop); })) return;
-    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options),
+    CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("パンチファイルを作成しました"), {*path}, sheet->leftOut, sheet->options, FilesNamed()),
                                 QStringLiteral("Ombrelo"));
 }
 
@@ -388,7 +395,9 @@ void TMainForm::Button_dxfClick() {
         unclamped->options = WithoutPress(sheet->options);
         if (!unclamped->options.panels.Panels()) {
             BusyCursor busy;
-            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones);
+            // What it leaves out is its own: the clamps' holes are in it.
+            unclamped->leftOut = {};
+            unclamped->grid = BuildSheetGrid(ViewPicture(), sheet->conditions, unclamped->options, unclamped->zones, &unclamped->leftOut);
         }
     }
     const ConfirmedSheet& drawn = unclamped ? *unclamped : *sheet;
@@ -423,7 +432,7 @@ void TMainForm::Button_dxfClick() {
         const QString text = chosen->type == CutGcode ? tr("パネル%1枚分のG-codeファイルを作成しました（配置表とあわせて%2ファイル）")
                              : chosen->type == Svg ? tr("パネル%1枚分のSVGファイルを作成しました（配置表とあわせて%2ファイル）")
                                                    : tr("パネル%1枚分のDXFファイルを作成しました（配置表とあわせて%2ファイル）");
-        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done), QStringLiteral("Ombrelo"));
+        CurrentPrompts().MessageBox(this, PanelsWritten(text, *done, drawn.options), QStringLiteral("Ombrelo"));
         return;
     }
     std::vector<std::string> postWarnings;  // the lines of the post's [cut] it could not take
@@ -456,13 +465,13 @@ void TMainForm::Button_dxfClick() {
         for (const std::string& message : CutRefusalMessages(drawn.grid, sheet->conditions, cutting))
             refused << QString::fromStdString(Cp932ToUtf8(message));
         if (!refused.isEmpty()) CurrentPrompts().MessageBox(this, refused.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("G-codeファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     } else if (chosen->type == Svg) {
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("SVGファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     } else {
-        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, sheet->leftOut, sheet->options),
+        CurrentPrompts().MessageBox(this, WrittenWithLeftOut(tr("DXFファイルを作成しました"), {path}, drawn.leftOut, drawn.options, FilesNamed()),
                                     QStringLiteral("Ombrelo"));
     }
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/base/error.h"
 #include "engine/base/parallel.h"
 #include "engine/base/stop.h"
 #include "platform/qt/busy_cursor.h"
@@ -50,25 +51,31 @@ void Work(RunState& state, const Picture& picture, const LayoutPicture& named, c
         if (run.refuseRepositionsOn) {
             for (const PanelSheet& panel : facade.panels) RefuseRepositions(panel.zones, *run.refuseRepositionsOn);
         }
+        for (const PanelSheet& panel : facade.panels) {
+            if (const auto refusal = GripRefusal(options, panel.zones, panel.conditions.Width)) throw Error(panel.place.Id() + ": " + *refusal);
+            state.done.leftOut += panel.leftOut;
+        }
+        if (const std::optional<std::string> refusal = LeftOutRefusal(state.done.leftOut, options)) throw Error(*refusal);
         const std::vector<ReadyFile> layout = {{PartFilePath(run.path, "layout", ".json"), FacadeLayoutJson(facade, named)},
                                                {PartFilePath(run.path, "layout", ".csv"), FacadeLayoutCsv(facade)}};
         state.total = facade.panels.size() + layout.size();
         state.built = true;
         if (pause) pause();
-        state.done.files = state.total;
         if (run.post) {
             std::vector<PostProgramFacts> facts;
-            const std::vector<std::string> programs = WritePanelPostFiles(run.path, facade.panels, run.post->post, run.post->values,
-                                                                          run.post->machine, layout, &facts, &state.cancel, &state.written);
-            state.done.files = programs.size() + layout.size();
+            state.done.paths = WritePanelPostFiles(run.path, facade.panels, run.post->post, run.post->values, run.post->machine,
+                                                   layout, &facts, &state.cancel, &state.written);
             for (std::size_t i = 0; i < facts.size() && i < facade.panels.size(); ++i) {
                 if (const std::string note = PostProgramNote(run.post->post, facts[i]); !note.empty())
                     state.done.notes.push_back(facade.panels[i].place.Id() + ": " + note);
             }
         } else {
             WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
+            for (const PanelSheet& panel : facade.panels) state.done.paths.push_back(PartFilePath(run.path, panel.place.Id()));
         }
+        for (const ReadyFile& file : layout) state.done.paths.push_back(file.first);
         state.done.panels = facade.panels.size();
+        state.done.files = state.done.paths.size();
         state.done.holes.assign(conditions.Dies.size(), 0);
         for (const PanelSheet& panel : facade.panels) {
             for (std::size_t k = 0; k < panel.grid.counts.size() && k < state.done.holes.size(); ++k)

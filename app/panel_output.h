@@ -48,10 +48,14 @@ struct PanelRunDone {
     std::size_t files = 0;            // the panels' (each part of a program a post split) and the layout's
     std::vector<std::int64_t> holes;  // holes[k - 1]: the points of level k over every panel
     std::vector<std::string> notes;   // what a post did to a panel's program (UTF-8), panel by panel
+    std::vector<std::string> paths;   // every file made: the panels' in their order, then the layout's
+    LeftOut leftOut;                  // what the panels leave out, added up
 };
 
 // Builds the façade and writes the run on every core, off the GUI thread, so the window keeps
-// drawing; a window-modal progress dialog shows how far it is once it takes longer than a moment,
+// drawing. A façade whose panels leave holes out that the options refuse to leave out (the strict
+// check, or a press's reach without a partial program allowed) is refused (Error) before any file
+// is made; a window-modal progress dialog shows how far it is once it takes longer than a moment,
 // and cancels it. Returns what was written, or nullopt when it was cancelled: then, as on any
 // failure, no file of the run was created or changed. A failure is thrown again here, on the GUI
 // thread, once the work has stopped, for the general error report.

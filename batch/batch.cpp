@@ -275,6 +275,8 @@ std::string PartUsage() {
         "  --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the\n"
         "                      largest), the closed loops inside it cut out, its bend lines on BEND\n"
         "  --bend-layer NAME   the drawing's layer of bend lines (BEND)\n"
+        "  --schedule FILE     a CSV of each panel's face (columns row, column, face_width, face_height)\n"
+        "                      for a facade of --panels\n"
         "                      The dies' drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting\n"
         "                      program cuts the outline last; the punch data perforates only\n");
 }
@@ -1254,7 +1256,10 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (!panels.fixing.empty()) {
         // Checked on one panel's size before any work, as a fault of the conditions.
         try {
-            if (sheet.pattern)
+            if (!sheet.panelPatterns.empty()) {
+                for (const auto& pattern : sheet.panelPatterns)
+                    LayOutPartFixing(panels.fixing, *pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
+            } else if (sheet.pattern)
                 LayOutPartFixing(panels.fixing, *sheet.pattern, sheet.part->spec, panels.fixingInset, panels.fixingSpacing);
             else
                 LayOutFixingHoles(panels.fixing, conditions.Width, conditions.Height, panels.fixingInset, panels.fixingSpacing);

@@ -24,7 +24,7 @@ double Number(std::string_view option, const std::string& text, double min, doub
 
 bool PartArguments::Any() const {
     for (const auto* given : {&face, &flange, &flanges, &bendRadius, &bendAngle, &kFactor, &relief, &bendClear, &tabs,
-                              &tabWidth, &bendLayer}) {
+                              &tabWidth, &bendLayer, &schedule}) {
         if (*given) return true;
     }
     return false;
@@ -45,6 +45,7 @@ void DeclarePartOptions(CommandLine& line, PartArguments& a) {
     line.Value("--tab-width", into(a.tabWidth));
     line.Value("--part-dxf", into(a.drawing));
     line.Value("--bend-layer", into(a.bendLayer));
+    line.Value("--schedule", into(a.schedule));
 }
 
 std::optional<PartOptions> PartOptionsFrom(std::optional<PartOptions> options, const PartArguments& a,
@@ -90,6 +91,7 @@ std::optional<PartOptions> PartOptionsFrom(std::optional<PartOptions> options, c
     if (a.tabs) options->tabs = static_cast<int>(Number("--tabs", *a.tabs, 0, MaxTabs, true));
     if (a.tabWidth) options->tabWidth = Number("--tab-width", *a.tabWidth, 0.1, 1000.0);
     if (a.bendLayer) options->bendLayer = *a.bendLayer;
+    if (a.schedule) options->schedule = *a.schedule;
     return options;
 }
 

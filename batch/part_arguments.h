@@ -13,7 +13,7 @@ namespace ombrelo {
 
 struct PartArguments {
     std::optional<std::string> part, face, flange, flanges, bendRadius, bendAngle, kFactor, relief, bendClear, tabs,
-        tabWidth, drawing, bendLayer;
+        tabWidth, drawing, bendLayer, schedule;
     bool Any() const;
 };
 

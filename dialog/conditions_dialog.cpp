@@ -556,8 +556,10 @@ void TSpanForm::Button1Click() {
         return;
     }
     if (previewUsed_) {
-        if (const std::optional<QString> field = Preview->Options->FirstRefused()) {
-            CurrentPrompts().MessageBox(this, texts::Tr(texts::WrongOption).arg(*field), Q(InputErrorTitle));
+        if (const auto refused = Preview->Options->FirstRefusedField()) {
+            CurrentPrompts().MessageBox(this, texts::Tr(texts::WrongOption).arg(refused->first), Q(InputErrorTitle));
+            // Where the preview shows, the field is brought into view to be put right.
+            if (previewOpen_) Preview->Options->ShowField(refused->second);
             return;
         }
     }

@@ -783,13 +783,27 @@ std::optional<MachineListing> OptionsPane::ChosenMachine() const {
 }
 
 std::optional<QString> OptionsPane::FirstRefused() const {
+    if (const std::optional<std::pair<QString, QLineEdit*>> refused = FirstRefusedField()) return refused->first;
+    return std::nullopt;
+}
+
+std::optional<std::pair<QString, QLineEdit*>> OptionsPane::FirstRefusedField() const {
     for (const NumberField& field : numbers_) {
-        if (field.key == ProgramKey && !MaterialBytes()) return texts::Tr(texts::Material);  // the field above it
-        if (field.key == "Joint" && !PanelSides()) return texts::Tr(texts::Panels);
-        if (field.key == "FixingInset" && !FixingBytes()) return texts::Tr(texts::Fixing);
-        if (!Read(field)) return texts::Tr(field.label);
+        if (field.key == ProgramKey && !MaterialBytes()) return std::pair{texts::Tr(texts::Material), Material};  // the field above it
+        if (field.key == "Joint" && !PanelSides()) return std::pair{texts::Tr(texts::Panels), Panels};
+        if (field.key == "FixingInset" && !FixingBytes()) return std::pair{texts::Tr(texts::Fixing), Fixing};
+        if (!Read(field)) return std::pair{texts::Tr(field.label), field.edit};
     }
     return std::nullopt;
+}
+
+void OptionsPane::ShowField(QLineEdit* edit) {
+    // The tab that holds it comes to the front, and the field takes the focus.
+    for (int tab = 0; tab < Tabs->count(); ++tab) {
+        if (Tabs->widget(tab)->isAncestorOf(edit)) Tabs->setCurrentIndex(tab);
+    }
+    edit->setFocus();
+    edit->selectAll();
 }
 
 void OptionsPane::Store(ProfileFile& ini) const {

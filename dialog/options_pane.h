@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/settings/options.h"
@@ -42,6 +43,10 @@ public:
     const MaterialChoice& ChosenMaterial() const { return material_; }
     // The label of the first field whose value is refused, in the pane's order.
     std::optional<QString> FirstRefused() const;
+    // The same with its field.
+    std::optional<std::pair<QString, QLineEdit*>> FirstRefusedField() const;
+    // Brings a field's tab to the front and gives it the focus.
+    void ShowField(QLineEdit* edit);
     // Every key, defaults too, so the file shows what is in force. Only for fields that read.
     // The panels' keys only once set (or already in the file), and [KEEPOUT] only when its list
     // changed: a file without them stays as it was.

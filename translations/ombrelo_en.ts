@@ -56,6 +56,13 @@
     </message>
 </context>
 <context>
+    <name>InputQuery</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>LeftOut</name>
     <message>
         <source>プレスが届かない穴: %1 個</source>
@@ -1050,6 +1057,10 @@ NRC %2, αw %3, %4</translation>
     <message>
         <source>ヘルプファイル &quot;%1&quot; にコンテキスト番号 %2 のトピックがありません。</source>
         <translation>The help file &quot;%1&quot; has no topic with context number %2.</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -1589,6 +1589,8 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
   --part-dxf FILE     the part as drawn: its closed outline (layer OUTLINE or CUT, else the
                       largest), the closed loops inside it cut out, its bend lines on BEND
   --bend-layer NAME   the drawing&apos;s layer of bend lines (BEND)
+  --schedule FILE     a CSV of each panel&apos;s face (columns row, column, face_width, face_height)
+                      for a facade of --panels
                       The dies&apos; drawing and the SVG hold OUTLINE, BEND, NOTCH and MARK; a cutting
                       program cuts the outline last; the punch data perforates only
 </source>
@@ -1605,6 +1607,8 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
   --part-dxf FILE     図面のとおりの部品: 閉じた外形 (OUTLINE か CUT 画層、なければ最大のもの)、
                       その内側の閉じた形は切り抜き、BEND 画層の曲げ線
   --bend-layer NAME   図面の曲げ線の画層 (BEND)
+  --schedule FILE     --panels の外壁の各パネルの面を記した CSV (列 row、column、face_width、
+                      face_height)
                       ダイの図面と SVG には OUTLINE、BEND、NOTCH、MARK が入り、切断プログラムは
                       外形を最後に切り、パンチデータは穴あけだけです
 </translation>
@@ -1831,6 +1835,70 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>a post does not frame the cutting programs of a facade&apos;s panels yet: leave out the post or the panels</source>
         <translation>ポストはまだファサードのパネルの切断プログラムを書けません: ポストかパネルの指定を外してください</translation>
+    </message>
+    <message>
+        <source>a quote that is not closed</source>
+        <translation>閉じていない引用符</translation>
+    </message>
+    <message>
+        <source>%1: the schedule is empty: it needs a header line naming the columns row, column, face_width and face_height</source>
+        <translation>%1: 一覧表が空です: 列 row、column、face_width、face_height を名付ける見出しの行が必要です</translation>
+    </message>
+    <message>
+        <source>the column %1 is named twice</source>
+        <translation>列 %1 が二度あります</translation>
+    </message>
+    <message>
+        <source>the header names no column %1 (it needs row, column, face_width and face_height)</source>
+        <translation>見出しに列 %1 がありません (row、column、face_width、face_height が必要です)</translation>
+    </message>
+    <message>
+        <source>no value in the column %1</source>
+        <translation>列 %1 に値がありません</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; is not a whole number from 1 to %3</source>
+        <translation>%1 の「%2」は 1 から %3 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; is not a length from 0.01 to %3 mm</source>
+        <translation>%1 の「%2」は 0.01 から %3 mm までの長さではありません</translation>
+    </message>
+    <message>
+        <source>the panel R%1C%2 is given again (first at line %3)</source>
+        <translation>パネル R%1C%2 がもう一度あります (最初は %3 行目)</translation>
+    </message>
+    <message>
+        <source>more than %1 panels</source>
+        <translation>パネルが %1 枚を超えます</translation>
+    </message>
+    <message>
+        <source>%1: the schedule gives no panel</source>
+        <translation>%1: 一覧表にパネルがありません</translation>
+    </message>
+    <message>
+        <source>%1: the schedule is larger than %2 MB</source>
+        <translation>%1: 一覧表が %2 MB より大きいです</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the panel R%3C%4 lies beyond the facade of %5 x %6 panels</source>
+        <translation>%1、%2 行目: パネル R%3C%4 は %5 x %6 枚の外壁の外にあります</translation>
+    </message>
+    <message>
+        <source>%1: the panel R%2C%3 of the facade is not in the schedule</source>
+        <translation>%1: 外壁のパネル R%2C%3 が一覧表にありません</translation>
+    </message>
+    <message>
+        <source>a schedule gives the faces of a form&apos;s panels, a drawn part&apos;s are its drawing&apos;s: leave out the schedule or the drawing</source>
+        <translation>一覧表は形状の部品のパネルの面を与えます。図面の部品の面は図面のとおりです: 一覧表か図面を外してください</translation>
+    </message>
+    <message>
+        <source>a schedule gives the face of each panel of a facade: give the panels (--panels CxR)</source>
+        <translation>一覧表は外壁の各パネルの面を与えます: パネルを指定してください (--panels CxR)</translation>
+    </message>
+    <message>
+        <source>%1, line %2: the panel R%3C%4: %5</source>
+        <translation>%1、%2 行目: パネル R%3C%4: %5</translation>
     </message>
 </context>
 </TS>

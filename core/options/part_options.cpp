@@ -131,6 +131,7 @@ std::optional<PartOptions> ReadPartOptions(const ProfileFile& ini, std::vector<s
     options.tabs = static_cast<int>(tabs);
     number("TabWidth", options.tabWidth, 0.1, 1000.0);
     if (const std::string layer = value("BendLayer"); !layer.empty()) options.bendLayer = layer;
+    options.schedule = value("Schedule");
     return options;
 }
 

@@ -25,6 +25,7 @@ struct PartOptions {
     double tabWidth = 2.0;   // TabWidth, mm along the outline
     std::string drawing;     // Drawing: the part's own outline, a DXF file (UTF-8 path); empty: the form's
     std::string bendLayer = "BEND";  // BendLayer: the drawing's layer of bend lines
+    std::string schedule;    // Schedule: each panel's face of a façade, a CSV file (UTF-8 path); empty: one for all
     bool operator==(const PartOptions&) const = default;
 };
 
@@ -38,7 +39,7 @@ std::optional<std::pair<ReliefShape, double>> ParseRelief(std::string_view text)
 std::array<double, 4> FormFlanges(PartForm form, double depth);
 
 // The [PART] keys Form, Face, Flange, Flanges, Thickness (else [OPTION] Thickness), BendRadius,
-// BendAngle, KFactor, Relief, BendClear, Tabs, TabWidth, Drawing and BendLayer. No part without a
+// BendAngle, KFactor, Relief, BendClear, Tabs, TabWidth, Drawing, BendLayer and Schedule. No part without a
 // Form (or a Drawing); a value that does not read is its default, with a warning.
 std::optional<PartOptions> ReadPartOptions(const ProfileFile& ini, std::vector<std::string>& warnings);
 

@@ -64,7 +64,7 @@ Schedule ScheduleOf(const Facade& facade, const PanelSheet& panel) {
     const FlatPattern& p = *panel.part;
     Schedule s;
     s.mark = p.mark;
-    s.faceWidth = facade.layout.panelWidth, s.faceHeight = facade.layout.panelHeight;
+    s.faceWidth = panel.place.width, s.faceHeight = panel.place.height;
     s.flatWidth = p.width, s.flatHeight = p.height;
     double holes = 0;
     for (std::size_t k = 0; k < facade.conditions.Dies.size() && k < panel.grid.counts.size(); ++k) {
@@ -98,6 +98,15 @@ std::string FacadeLayoutJson(const Facade& facade, const LayoutPicture& picture)
                       {"pitch", JsonNumber(facade.conditions.Pitch)},
                       {"honeycomb", facade.conditions.Honeycomb},
                       {"picture", {{"file", picture.file}, {"width_px", picture.width}, {"height_px", picture.height}}}};
+    if (layout.Sized()) {
+        // Panels of their own sizes: none is the panels' size, each column and row has its own.
+        json["facade"]["panel_width"] = nullptr;
+        json["facade"]["panel_height"] = nullptr;
+        json["facade"]["column_widths"] = Json::array();
+        for (double w : layout.columnWidths) json["facade"]["column_widths"].push_back(JsonNumber(w));
+        json["facade"]["row_heights"] = Json::array();
+        for (double h : layout.rowHeights) json["facade"]["row_heights"].push_back(JsonNumber(h));
+    }
     json["panels"] = Json::array();
     for (const PanelSheet& panel : facade.panels) {
         json["panels"].push_back({{"id", panel.place.Id()},

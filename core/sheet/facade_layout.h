@@ -16,9 +16,11 @@ struct LayoutPicture {
 };
 
 // {"facade": {"width", "height", "columns", "rows", "joint", "panel_width", "panel_height", "pitch",
-//  "honeycomb", "picture": {"file", "width_px", "height_px"}},
+//  "honeycomb", "picture": {"file", "width_px", "height_px"}}, with panels of their own sizes
+//  "panel_width" and "panel_height" null and "column_widths", "row_heights" arrays added,
 //  "panels": [{"id", "row", "column", "x", "y", "hits", "open_area_percent", "estimated_seconds"}]}
-// (with parts, each panel's schedule as FacadeLayoutCsv's, "hits_per_die" an object by command)
+// (with parts, each panel's schedule as FacadeLayoutCsv's, "hits_per_die" an object by command;
+// the faces each panel's own)
 // x and y are the panel's bottom-left corner in mm from the façade's; the open area in percent of
 // the panel to two decimals, the time in seconds to one.
 std::string FacadeLayoutJson(const Facade& facade, const LayoutPicture& picture);

@@ -21,6 +21,7 @@
 #include "engine/layout/blank_margin.h"
 #include "engine/layout/keep_out.h"
 #include "core/profiles/part_dxf.h"
+#include "core/profiles/part_schedule.h"
 #include "engine/report/open_map.h"
 #include "engine/layout/part.h"
 #include "engine/write/cut_geometry.h"
@@ -267,8 +268,42 @@ std::string PartPunchNote(const FlatPattern& pattern) {
 
 void ResolvePart(PunchConditions& conditions, SheetOptions& options) {
     options.pattern.reset();
+    options.panelFaces.clear();
+    options.panelPatterns.clear();
     if (!options.part) return;
     PartSpec spec = options.part->spec;
+    if (const std::string& path = options.part->schedule; !path.empty()) {
+        if (!options.part->drawing.empty())
+            throw PartRefusal(Message::Tr("a schedule gives the faces of a form's panels, a drawn part's are its drawing's: leave out "
+                                          "the schedule or the drawing"));
+        const PanelOptions& panels = options.panels;
+        if (!panels.Panels())
+            throw PartRefusal(Message::Tr("a schedule gives the face of each panel of a facade: give the panels (--panels CxR)"));
+        const PartSchedule schedule = ReadPartSchedule(path);
+        CheckPartSchedule(schedule, panels.columns, panels.rows, path);
+        const std::size_t count = static_cast<std::size_t>(panels.columns) * static_cast<std::size_t>(panels.rows);
+        std::vector<const ScheduledFace*> faces(count);
+        for (const ScheduledFace& face : schedule.faces)
+            faces[static_cast<std::size_t>(face.row - 1) * static_cast<std::size_t>(panels.columns) + static_cast<std::size_t>(face.column - 1)] = &face;
+        for (std::size_t i = 0; i < count; ++i) {
+            const ScheduledFace& face = *faces[i];
+            spec.faceWidth = face.width;
+            spec.faceHeight = face.height;
+            try {
+                options.panelPatterns.push_back(std::make_shared<FlatPattern>(MakeFlatPattern(spec, options.analysis.margin, PartMark(i))));
+            } catch (const PartRefusal& refusal) {
+                throw PartRefusal(Message::Tr("%1, line %2: the panel R%3C%4: %5", {path, std::to_string(face.line), std::to_string(face.row),
+                                                                                    std::to_string(face.column), refusal.what()}));
+            }
+            options.panelFaces.push_back({face.width, face.height});
+        }
+        options.part->spec.faceWidth = options.panelFaces.front()[0];
+        options.part->spec.faceHeight = options.panelFaces.front()[1];
+        options.pattern = options.panelPatterns.front();
+        conditions.Width = options.pattern->width;
+        conditions.Height = options.pattern->height;
+        return;
+    }
     if (!options.part->drawing.empty()) {
         // A drawn part is its drawing: the sheet its bounding box.
         const DrawnPart drawn = ReadPartDxf(options.part->drawing, options.part->bendLayer);
@@ -574,7 +609,9 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         faces.Width = pattern->drawn ? pattern->outside.Width() : options.part->spec.faceWidth;
         faces.Height = pattern->drawn ? pattern->outside.Height() : options.part->spec.faceHeight;
     }
-    facade.layout = PanelLayoutOf(faces, options.panels);
+    facade.layout = options.panelPatterns.empty()
+                        ? PanelLayoutOf(faces, options.panels)
+                        : SizedLayout(options.panels.columns, options.panels.rows, options.panels.joint, options.panelFaces);
     if (options.material.material) facade.density = options.material.material->Density;
     if (options.part) facade.thickness = options.part->spec.thickness;
     facade.conditions = conditions;
@@ -602,18 +639,25 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
         PanelSheet& panel = facade.panels[i];
         panel.place = places[i];
         panel.conditions = conditions;
+        // A panel of a schedule is its own part.
+        const FlatPattern* base = options.panelPatterns.empty() ? pattern : options.panelPatterns[i].get();
+        if (base && !options.panelPatterns.empty()) {
+            panel.conditions.Width = base->width;
+            panel.conditions.Height = base->height;
+        }
         panel.grid = CutPanelGrid(*lattice, facade.layout, places[i], keepOuts, &panel.cut);
+        panel.leftOut.keepout = panel.cut.keptOut;
         std::int64_t hits = Hits(panel.grid);
         const auto taken = [&](std::int64_t& cause) {
             const std::int64_t left = Hits(panel.grid);
             cause += hits - left;
             hits = left;
         };
-        if (pattern) {
-            auto own = std::make_shared<FlatPattern>(*pattern);
+        if (base) {
+            auto own = std::make_shared<FlatPattern>(*base);
             own->mark = PartMark(i);
-            panel.partX = pattern->outside.left;
-            panel.partY = pattern->height - pattern->outside.top;
+            panel.partX = base->outside.left;
+            panel.partY = base->height - base->outside.top;
             MoveGrid(panel.grid, panel.partX, panel.partY);
             KeepToPart(panel.grid, *own, options);
             panel.part = std::move(own);
@@ -625,15 +669,16 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
             taken(panel.leftOut.fixing);
         }
         if (EdgesChecked(options)) {
-            ClearEdges(panel.grid, conditions);
+            ClearEdges(panel.grid, panel.conditions);
             taken(panel.leftOut.edge);
         }
-        const FixingFrame frame = pattern ? FixingFrame{nullptr, 0.0, 0.0, panel.place.Id() + ": ", false}
-                                          : FixingFrame{&keepOuts, panel.cut.left, panel.cut.top, panel.place.Id() + ": ", true};
-        panel.zones = machine ? PlanPress(panel.grid, conditions, options, panel.leftOut, frame) : WholeSheetZone(panel.grid);
+        const FixingFrame frame = base ? FixingFrame{nullptr, 0.0, 0.0, panel.place.Id() + ": ", false}
+                                       : FixingFrame{&keepOuts, panel.cut.left, panel.cut.top, panel.place.Id() + ": ", true};
+        panel.zones = machine ? PlanPress(panel.grid, panel.conditions, options, panel.leftOut, frame) : WholeSheetZone(panel.grid);
         CountZones(panel.zones, panel.leftOut);
-        panel.report = MakeSheetReport(panel.grid, conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
-        AddMaterialFigures(panel.report, panel.grid, conditions, options);
+        panel.report =
+            MakeSheetReport(panel.grid, panel.conditions, WithMaterialRules(options.analysis, options), {}, machine, panel.zones);
+        AddMaterialFigures(panel.report, panel.grid, panel.conditions, options);
         if (LeftOutReported(options)) panel.report.leftOut = panel.leftOut;
         ReportProgress(ProgressStage::Building, built.fetch_add(1) + 1, places.size());
     });

@@ -3,6 +3,7 @@
 // section together, and the one grid built with them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ struct SheetOptions {
     std::optional<PartOptions> part; // the part the sheet is made into; none: a plain sheet
     // The part's flat pattern once ResolvePart has worked it out for the conditions.
     std::shared_ptr<const FlatPattern> pattern;
+    // With a schedule, each panel's face and flat pattern, row after row from the top; empty: the
+    // one pattern for every panel.
+    std::vector<std::array<double, 2>> panelFaces;
+    std::vector<std::shared_ptr<const FlatPattern>> panelPatterns;
     std::vector<std::string> warnings;  // the settings that did not read cleanly, the profile's too
 };
 
@@ -56,8 +61,12 @@ SheetOptions ReadSheetOptions(const ProfileFile& ini);
 
 // With a part asked for, its flat pattern (the face the conditions' sheet where none is given, the
 // margin kept from its edges) into `options.pattern`, and the conditions' sheet made the flat
-// blank's size; what its drawing's reader warns of is added to `options.warnings`. Throws
-// PartRefusal for a part that cannot be folded as asked.
+// blank's size; what its drawing's reader warns of is added to `options.warnings`. With a
+// schedule, each panel's face and pattern (marked P-001, ... in the panels' order) into
+// `options.panelFaces` and `panelPatterns`, the first one's as the pattern. Throws PartRefusal for
+// a part that cannot be folded as asked (a panel's named with its schedule's line), a schedule
+// without panels or with a drawing; Error for a drawing or a schedule that cannot be read, or a
+// schedule that does not give each panel once.
 void ResolvePart(PunchConditions& conditions, SheetOptions& options);
 
 // The punch data's comment on a part: its mark, form and flat size, and that the program only
@@ -169,7 +178,7 @@ struct PanelSheet {
     HoleGrid grid;
     ZonePlan zones;  // of the chosen press, else one zone of every hit
     SheetReport report;
-    LeftOut leftOut;  // the margin, fixing holes, edges and the press's; the keep-out zones are the façade's
+    LeftOut leftOut;  // the keep-out zones, the margin, fixing holes, edges and the press's
     PanelCut cut;    // where its points lie in the façade's lattice
     // A façade of parts: the panel's flat pattern with its mark, and where the panel's own
     // coordinates lie in the flat (its grid and fixing holes are the flat's).

@@ -3,21 +3,86 @@
 #include "engine/layout/panels.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 #include "engine/grid/grid_walk.h"
 #include "engine/layout/blank_margin.h"
 
 namespace ombrelo {
 
+double PanelLayout::FacadeWidth() const {
+    if (!Sized()) return columns * panelWidth + (columns - 1) * joint;
+    double width = (columns - 1) * joint;
+    for (double w : columnWidths) width += w;
+    return width;
+}
+
+double PanelLayout::FacadeHeight() const {
+    if (!Sized()) return rows * panelHeight + (rows - 1) * joint;
+    double height = (rows - 1) * joint;
+    for (double h : rowHeights) height += h;
+    return height;
+}
+
+double PanelLayout::ColumnLeft(std::int32_t column) const {
+    if (!Sized()) return (column - 1) * (panelWidth + joint);
+    double left = 0.0;
+    for (std::int32_t c = 1; c < column; ++c) left += columnWidths[static_cast<std::size_t>(c - 1)] + joint;
+    return left;
+}
+
+double PanelLayout::RowTop(std::int32_t row) const {
+    if (!Sized()) return (row - 1) * (panelHeight + joint);
+    double top = 0.0;
+    for (std::int32_t r = 1; r < row; ++r) top += rowHeights[static_cast<std::size_t>(r - 1)] + joint;
+    return top;
+}
+
+double PanelLayout::ColumnWidth(std::int32_t column) const {
+    return Sized() ? columnWidths[static_cast<std::size_t>(column - 1)] : panelWidth;
+}
+
+double PanelLayout::RowHeight(std::int32_t row) const {
+    return Sized() ? rowHeights[static_cast<std::size_t>(row - 1)] : panelHeight;
+}
+
+PanelLayout SizedLayout(std::int32_t columns, std::int32_t rows, double joint, std::vector<std::array<double, 2>> sizes) {
+    PanelLayout layout;
+    layout.columns = columns;
+    layout.rows = rows;
+    layout.joint = joint;
+    layout.columnWidths.assign(static_cast<std::size_t>(columns), 0.0);
+    layout.rowHeights.assign(static_cast<std::size_t>(rows), 0.0);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::size_t r = i / static_cast<std::size_t>(columns), c = i % static_cast<std::size_t>(columns);
+        layout.columnWidths[c] = std::max(layout.columnWidths[c], sizes[i][0]);
+        layout.rowHeights[r] = std::max(layout.rowHeights[r], sizes[i][1]);
+    }
+    layout.sizes = std::move(sizes);
+    return layout;
+}
+
 std::vector<PanelPlace> PanelPlaces(const PanelLayout& layout) {
     std::vector<PanelPlace> places;
+    const double facadeHeight = layout.Sized() ? layout.FacadeHeight() : 0.0;
     for (std::int32_t row = 1; row <= layout.rows; ++row) {
         for (std::int32_t column = 1; column <= layout.columns; ++column) {
             PanelPlace place;
             place.row = row;
             place.column = column;
-            place.x = (column - 1) * (layout.panelWidth + layout.joint);
-            place.y = (layout.rows - row) * (layout.panelHeight + layout.joint);
+            if (layout.Sized()) {
+                const auto& size = layout.sizes[places.size()];
+                place.width = size[0];
+                place.height = size[1];
+                place.x = layout.ColumnLeft(column);
+                place.y = facadeHeight - layout.RowTop(row) - layout.RowHeight(row);
+            } else {
+                place.x = (column - 1) * (layout.panelWidth + layout.joint);
+                place.y = (layout.rows - row) * (layout.panelHeight + layout.joint);
+                place.width = layout.panelWidth;
+                place.height = layout.panelHeight;
+            }
             places.push_back(place);
         }
     }
@@ -86,10 +151,14 @@ HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, c
     panel.counts.assign(facade.counts.size(), 0);
     if (facade.rows <= 0 || facade.columns <= 0) return panel;
 
-    const double left = (place.column - 1) * (layout.panelWidth + layout.joint);
-    const double top = (place.row - 1) * (layout.panelHeight + layout.joint);
-    const double right = left + layout.panelWidth;
-    const double bottom = top + layout.panelHeight;
+    // A panel of its own size lies in the bottom-left corner of its cell.
+    const double panelWidth = layout.Sized() ? place.width : layout.panelWidth;
+    const double panelHeight = layout.Sized() ? place.height : layout.panelHeight;
+    const double left = layout.Sized() ? layout.ColumnLeft(place.column) : (place.column - 1) * (layout.panelWidth + layout.joint);
+    const double top = layout.Sized() ? layout.RowTop(place.row) + layout.RowHeight(place.row) - panelHeight
+                                      : (place.row - 1) * (layout.panelHeight + layout.joint);
+    const double right = left + panelWidth;
+    const double bottom = top + panelHeight;
     if (cut) {
         cut->left = left;
         cut->top = top;
@@ -152,20 +221,34 @@ HoleGrid CutPanelGrid(const FacadeLattice& lattice, const PanelLayout& layout, c
         lattice.Levels(facadeRow, onFrom, onTo - onFrom, target + (onFrom - first));
     }
     CountLevels(panel.levels, panel.counts);
-    if (!keepOuts.empty()) ClearAreas(panel, keepOuts);
-
-    for (double& x : panel.evenRowX) x -= left;
-    if (shiftedRows) {
-        for (double& x : panel.oddRowX) x -= left;
-    } else {
-        panel.oddRowX = panel.evenRowX;
+    // What the keep-out areas take is told apart from what the panel's edges take anyway: the
+    // panel as it would be without them, when the caller asks.
+    std::optional<HoleGrid> unzoned;
+    if (!keepOuts.empty()) {
+        if (cut) unzoned = panel;
+        ClearAreas(panel, keepOuts);
     }
-    for (double& y : panel.rowY) y -= top;
-    // A hole whose centre is on the panel but whose outline crosses its edge is not punched.
-    ForEachHitNearEdge(panel, layout.panelWidth, layout.panelHeight, shapes, 0.0, [&panel](std::uint8_t level, std::size_t index) {
-        panel.levels[index] = 0;
-        --panel.counts[level - 1u];
-    });
+
+    const auto toPanel = [&](HoleGrid& grid) {
+        for (double& x : grid.evenRowX) x -= left;
+        if (shiftedRows) {
+            for (double& x : grid.oddRowX) x -= left;
+        } else {
+            grid.oddRowX = grid.evenRowX;
+        }
+        for (double& y : grid.rowY) y -= top;
+        // A hole whose centre is on the panel but whose outline crosses its edge is not punched.
+        ForEachHitNearEdge(grid, panelWidth, panelHeight, shapes, 0.0, [&grid](std::uint8_t level, std::size_t index) {
+            grid.levels[index] = 0;
+            --grid.counts[level - 1u];
+        });
+    };
+    toPanel(panel);
+    if (unzoned) {
+        toPanel(*unzoned);
+        const auto hits = [](const HoleGrid& grid) { return std::accumulate(grid.counts.begin(), grid.counts.end(), std::int64_t{0}); };
+        cut->keptOut = hits(*unzoned) - hits(panel);
+    }
     return panel;
 }
 

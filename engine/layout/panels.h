@@ -3,6 +3,7 @@
 // between them, and each panel's own grid cut from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,22 +16,40 @@
 
 namespace ombrelo {
 
-// The façade: columns x rows panels of one size, `joint` mm apart.
+// The façade: columns x rows panels of one size, `joint` mm apart; or of sizes of their own, each
+// column as wide as its widest panel and each row as high as its highest, every panel in the
+// bottom-left corner of its cell.
 struct PanelLayout {
     std::int32_t columns = 1, rows = 1;
     double joint = 0.0;               // mm between neighbouring panels
-    double panelWidth = 0.0, panelHeight = 0.0;
+    double panelWidth = 0.0, panelHeight = 0.0;  // of one size
+    // Of their own sizes (width, height), row after row from the top; empty: of one size.
+    std::vector<std::array<double, 2>> sizes;
+    std::vector<double> columnWidths, rowHeights;  // from the sizes: left to right, top to bottom
 
     bool On() const { return columns * rows > 1; }
-    double FacadeWidth() const { return columns * panelWidth + (columns - 1) * joint; }
-    double FacadeHeight() const { return rows * panelHeight + (rows - 1) * joint; }
+    bool Sized() const { return !sizes.empty(); }
+    double FacadeWidth() const;
+    double FacadeHeight() const;
+    // The left edge of a column and the top edge of a row (from 1), mm from the façade's left and
+    // top edges; a column's width and a row's height.
+    double ColumnLeft(std::int32_t column) const;
+    double RowTop(std::int32_t row) const;
+    double ColumnWidth(std::int32_t column) const;
+    double RowHeight(std::int32_t row) const;
 };
 
+// A façade of panels of their own sizes (row after row from the top): the columns' widths and the
+// rows' heights taken from them.
+PanelLayout SizedLayout(std::int32_t columns, std::int32_t rows, double joint, std::vector<std::array<double, 2>> sizes);
+
 // One panel's place in the façade: row 1 is the top row and column 1 the left column, as the
-// façade is seen; x, y its bottom-left corner in mm from the façade's bottom-left corner, y up.
+// façade is seen; x, y its bottom-left corner in mm from the façade's bottom-left corner, y up;
+// width and height its own size.
 struct PanelPlace {
     std::int32_t row = 1, column = 1;
     double x = 0.0, y = 0.0;
+    double width = 0.0, height = 0.0;
     std::string Id() const { return "R" + std::to_string(row) + "C" + std::to_string(column); }
 };
 
@@ -77,6 +96,7 @@ struct PanelCut {
     std::int32_t column = 0;  // the façade's column of column 0 in the panel's even rows
     std::int32_t later = 0;   // the panel's odd rows start that many façade columns further on
     double left = 0.0, top = 0.0;  // the panel's left and top edges in the façade's grid
+    std::int64_t keptOut = 0;      // the panel's hits the keep-out areas took away
 };
 HoleGrid CutPanelGrid(const FacadeLattice& facade, const PanelLayout& layout, const PanelPlace& place,
                       const std::vector<ClearArea>& keepOuts, PanelCut* cut = nullptr);

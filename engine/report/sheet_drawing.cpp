@@ -4,6 +4,7 @@
 #include "engine/report/sheet_drawing.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <map>
@@ -406,23 +407,58 @@ void DrawOverlay(const Canvas& canvas, const SheetScene& scene, const SheetColou
     // The joints are no sheet: the background shows through them.
     const PanelLayout& layout = scene.layout;
     Region joints;
-    for (std::int32_t c = 1; c < layout.columns; ++c) {
-        const double left = c * layout.panelWidth + (c - 1) * layout.joint;
-        const Point a = canvas.Grid(left, 0.0), b = canvas.Grid(left + layout.joint, scene.height);
-        joints.polygons.push_back(Rectangle(a.x, a.y, b.x, b.y));
-    }
-    for (std::int32_t r = 1; r < layout.rows; ++r) {
-        const double top = r * layout.panelHeight + (r - 1) * layout.joint;
-        const Point a = canvas.Grid(0.0, top), b = canvas.Grid(scene.width, top + layout.joint);
-        joints.polygons.push_back(Rectangle(a.x, a.y, b.x, b.y));
+    if (layout.Sized()) {
+        // Panels of their own sizes: the joints, and what of each cell its panel leaves.
+        const auto gap = [&](double left, double top, double right, double bottom) {
+            if (!(right > left) || !(bottom > top)) return;
+            const Point a = canvas.Grid(left, top), b = canvas.Grid(right, bottom);
+            joints.polygons.push_back(Rectangle(a.x, a.y, b.x, b.y));
+        };
+        for (std::int32_t c = 1; c < layout.columns; ++c) {
+            const double left = layout.ColumnLeft(c) + layout.ColumnWidth(c);
+            gap(left, 0.0, left + layout.joint, scene.height);
+        }
+        for (std::int32_t r = 1; r < layout.rows; ++r) {
+            const double top = layout.RowTop(r) + layout.RowHeight(r);
+            gap(0.0, top, scene.width, top + layout.joint);
+        }
+        for (const PanelPlace& place : scene.panels) {
+            const double left = layout.ColumnLeft(place.column), top = layout.RowTop(place.row);
+            const double right = left + layout.ColumnWidth(place.column), bottom = top + layout.RowHeight(place.row);
+            gap(left + place.width, top, right, bottom);
+            gap(left, top, left + place.width, bottom - place.height);
+        }
+    } else {
+        for (std::int32_t c = 1; c < layout.columns; ++c) {
+            const double left = c * layout.panelWidth + (c - 1) * layout.joint;
+            const Point a = canvas.Grid(left, 0.0), b = canvas.Grid(left + layout.joint, scene.height);
+            joints.polygons.push_back(Rectangle(a.x, a.y, b.x, b.y));
+        }
+        for (std::int32_t r = 1; r < layout.rows; ++r) {
+            const double top = r * layout.panelHeight + (r - 1) * layout.joint;
+            const Point a = canvas.Grid(0.0, top), b = canvas.Grid(scene.width, top + layout.joint);
+            joints.polygons.push_back(Rectangle(a.x, a.y, b.x, b.y));
+        }
     }
     canvas.Draw(joints, {colours.background});
     // The ids in strokes of our own.
-    const double glyph = std::max(8.0, std::min(layout.panelWidth, layout.panelHeight) * scale / 10.0);
+    double smallest = std::min(layout.panelWidth, layout.panelHeight);
+    if (layout.Sized()) {
+        smallest = std::numeric_limits<double>::infinity();
+        for (const PanelPlace& place : scene.panels) smallest = std::min({smallest, place.width, place.height});
+    }
+    const double glyph = std::max(8.0, smallest * scale / 10.0);
     for (const PanelPlace& place : scene.panels) {
-        const double left = (place.column - 1) * (layout.panelWidth + layout.joint);
-        const double top = (place.row - 1) * (layout.panelHeight + layout.joint);
-        const Point a = canvas.Grid(left, top), b = canvas.Grid(left + layout.panelWidth, top + layout.panelHeight);
+        double left = (place.column - 1) * (layout.panelWidth + layout.joint);
+        double top = (place.row - 1) * (layout.panelHeight + layout.joint);
+        double width = layout.panelWidth, height = layout.panelHeight;
+        if (layout.Sized()) {
+            left = layout.ColumnLeft(place.column);
+            top = layout.RowTop(place.row) + layout.RowHeight(place.row) - place.height;
+            width = place.width;
+            height = place.height;
+        }
+        const Point a = canvas.Grid(left, top), b = canvas.Grid(left + width, top + height);
         canvas.Draw(RectangleOutline(a.x, a.y, b.x, b.y, 1.0), {colours.margin});
         const std::vector<std::vector<Point>> id = TextStrokes(place.Id(), {a.x + glyph * 0.4, a.y + glyph * 0.4}, glyph);
         Region halo, ink;

@@ -131,6 +131,17 @@ THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
+    // 閉じる and Esc close the viewer as its close box does.
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    CloseButton = new QPushButton(tr("閉じる"), this);
+    CloseButton->setAutoDefault(false);
+    closeRow->addWidget(CloseButton);
+    layout->addLayout(closeRow);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto openFromList = [this](QListWidgetItem* item) {
         if (item) ShowTopicAt(item->data(Qt::UserRole).toInt());

@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 
@@ -58,6 +59,7 @@ public:
     QLineEdit* SearchEdit = nullptr;
     QListWidget* SearchList = nullptr;
     QTextBrowser* TopicText = nullptr;
+    QPushButton* CloseButton = nullptr;  // 閉じる: as the close box, and so is Esc
 
 private:
     void ShowTopicAt(int index);

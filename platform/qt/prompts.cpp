@@ -3,6 +3,7 @@
 #include "platform/qt/prompts.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -75,6 +76,9 @@ std::optional<QString> QtPrompts::InputQuery(QWidget* parent, const QString& cap
     edit->selectAll();
     label->setBuddy(edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    // キャンセル in the window's language whether or not Qt's own texts are translated; it, Esc and
+    // the close box all answer that the prompt was cancelled.
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("InputQuery", "キャンセル"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(label);

@@ -343,6 +343,14 @@ TEST_F(JobWindowTest, TheSaveDialogOpensInTheLastOutputFolderOnceThePreviewHasBe
     AnswerDialog();
     Output("a/out.nct");
     EXPECT_EQ(lastProposal(), Path("b/rose.nct"));
+    // The drawings' dialog goes by the same folder, and the next output by the drawing's.
+    AnswerDialog();
+    prompts.saveAnswers.push_back(Path("c/out.dxf"));
+    main->Button_dxfClick();
+    EXPECT_EQ(lastProposal(), Path("a/rose.dxf"));
+    AnswerDialog();
+    Output("a/out.nct");
+    EXPECT_EQ(lastProposal(), Path("c/rose.nct"));
 }
 
 }  // namespace

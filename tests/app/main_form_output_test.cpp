@@ -424,6 +424,60 @@ TEST_F(OutputTest, FixingHolesOnTheClampMoveAsTheBatchCommandMovesThem) {
     EXPECT_TRUE(messages[1].contains(U("\n固定穴に近い穴: "))) << messages[1].toStdString();
 }
 
+// Once the preview has been used, the message of success names the file made; before, it says
+// what it always said.
+TEST_F(OutputTest, TheMessageOfSuccessNamesTheFileOnceThePreviewHasBeenUsed) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    const auto used = [this] {
+        span->Button_Detail->click();
+        span->Button_Detail->click();
+    };
+    const struct {
+        bool preview;
+        int type;  // of the drawing's save dialog; -1: punch data
+        const char* name;
+        const char* done;
+    } cases[] = {
+        {false, -1, "out.nct", "パンチファイルを作成しました"}, {false, 0, "out.dxf", "DXFファイルを作成しました"},
+        {true, -1, "out.nct", "パンチファイルを作成しました"},  {true, 0, "out.dxf", "DXFファイルを作成しました"},
+        {true, 2, "out.svg", "SVGファイルを作成しました"},      {true, 3, "out.gcode", "G-codeファイルを作成しました"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + (k.preview ? " with the preview used" : ""));
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(k.name));
+        if (k.type >= 0) prompts.script.saveTypes.push_back(static_cast<std::size_t>(k.type));
+        AnswerDialog(c, true, k.preview ? std::function<void()>(used) : std::function<void()>());
+        if (k.type < 0) main->Button_OutputClick(); else main->Button_dxfClick();
+        ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+        EXPECT_EQ(prompts.script.calls[1].text, k.preview ? U(k.done) + QLatin1Char('\n') + Path(k.name) : U(k.done));
+        EXPECT_TRUE(QFileInfo::exists(Path(k.name)));
+    }
+}
+
+// A cutter's drawing keeps the holes on the press's clamps: its message leaves them out of what
+// was left out, while the press's own drawing names them.
+TEST_F(OutputTest, ACuttersDrawingDoesNotCountTheClampsHolesAsLeftOut) {
+    const Conditions c{"300", "10", false, {U("D5.0=T50")}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nClamps=45\n");
+    WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nMachine=press\n");
+    for (const auto& [type, name] : {std::pair{0, "out.dxf"}, std::pair{2, "out.svg"}}) {
+        SCOPED_TRACE(name);
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(name));
+        prompts.script.saveTypes.push_back(static_cast<std::size_t>(type));
+        AnswerDialog(c);
+        main->Button_dxfClick();
+        const QString done = prompts.script.Messages().back().text;
+        ASSERT_TRUE(done.contains(Path(name))) << done.toStdString();
+        EXPECT_EQ(done.contains(U("クランプにかかる穴")), type == 0) << done.toStdString();
+        if (type == 2) {
+            EXPECT_TRUE(done.endsWith(U("抜かなかった穴はありません。"))) << done.toStdString();
+        }
+    }
+}
+
 // A press that cannot reach the whole sheet: refused before the save dialog, with the count, and
 // nothing written; with AllowPartial the rest is written and what was left out said.
 TEST_F(OutputTest, ASheetThePressCannotReachIsRefusedUnlessTheRestIsAskedFor) {
@@ -605,7 +659,20 @@ TEST_F(OutputTest, PanelsAreWrittenEachInItsFileAsTheBatchCommandWritesThem) {
         }
         EXPECT_FALSE(QFileInfo::exists(Path(k.name)));
         ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
-        EXPECT_EQ(prompts.script.calls[1].text, U(k.message));
+        // The keep-out zone counts what is left out: the message names every file made, in
+        // order, and the holes the zone (and the fixing holes) took.
+        QStringList lines = prompts.script.calls[1].text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 1 + 8 + 2);
+        EXPECT_EQ(lines.takeFirst(), U(k.message));
+        QStringList files;
+        for (const QString& part : PanelParts) files << Path((stem + U("-") + part + U(".") + extension).toUtf8().constData());
+        for (const char* layout : {"json", "csv"}) files << Path((stem + U("-layout.") + U(layout)).toUtf8().constData());
+        EXPECT_EQ(lines.mid(0, 8), files);
+        EXPECT_EQ(lines.value(8), U("抜かなかった穴:"));
+        EXPECT_TRUE(lines.value(9).startsWith(U("禁止領域にかかる穴: "))) << lines.value(9).toStdString();
+        EXPECT_GT(lines.value(9).section(U(": "), 1).section(QLatin1Char(' '), 0, 0).toInt(), 0) << lines.value(9).toStdString();
+        EXPECT_EQ(lines.size() == 11 && lines.value(10).startsWith(U("固定穴に近い穴: ")), std::string(k.option).starts_with("Fixing"))
+            << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(prompts.script.calls[1].title, U("Ombrelo"));
         EXPECT_EQ(prompts.script.calls[1].icon, MessageIcon::None);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -817,6 +884,52 @@ TEST_F(OutputTest, APanelNeedingARepositionStopsTheRunBeforeAnyFile) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Panels the press cannot reach whole: refused before any file, as one sheet is, unless the rest
+// is asked for; then written, and the message says what the press could not reach. A cutter's
+// drawing knows no reach.
+TEST_F(OutputTest, PanelsThePressCannotReachAreRefusedUnlessTheRestIsAskedFor) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\n");
+    const struct {
+        const char* option;
+        int type;  // of the drawing's save dialog; -1: punch data
+        const char* name;
+        bool written;
+        bool unreached;  // named in the message
+    } cases[] = {
+        {"", -1, "out.nct", false, false},
+        {"AllowPartial=1\n", -1, "out.nct", true, true},
+        {"", 0, "out.dxf", false, false},
+        {"", 2, "out.svg", true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + " " + k.option);
+        WriteBytes(Path("ombrelo.ini").toStdString(), std::string("[OPTION]\nMachine=press\nPanels=3x2\n") + k.option);
+        for (const QString& part : PanelParts) QFile::remove(Path(("out-" + part.toStdString() + "." + QFileInfo(Path(k.name)).suffix().toStdString()).c_str()));
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path(k.name));
+        if (k.type >= 0) prompts.script.saveTypes.push_back(static_cast<std::size_t>(k.type));
+        AnswerDialog(Conditions{"300", "5", false, {U("D3=T50"), U("D4=T51")}});
+        std::string refusal;
+        try {
+            if (k.type < 0) main->Button_OutputClick(); else main->Button_dxfClick();
+        } catch (const Error& error) {
+            refusal = error.what();
+        }
+        const QString first = Path(("out-R1C1." + QFileInfo(Path(k.name)).suffix().toStdString()).c_str());
+        EXPECT_EQ(QFileInfo::exists(first), k.written);
+        if (!k.written) {
+            EXPECT_THAT(refusal, ::testing::HasSubstr("beyond the reach of the press"));
+            EXPECT_EQ(Kinds(), QStringList{U("save")});
+            continue;
+        }
+        EXPECT_EQ(refusal, "");
+        const QString done = prompts.script.Messages().back().text;
+        EXPECT_TRUE(done.contains(first)) << done.toStdString();
+        EXPECT_EQ(done.contains(U("プレスが届かない穴: ")), k.unreached) << done.toStdString();
+    }
+}
+
 // A façade through the post of the settings, as the batch command writes it: every panel's
 // program and the layout the same bytes as the batch command's, the program numbers running on
 // from Program panel after panel, the press's repositions in the programs; the line numbers the
@@ -883,7 +996,10 @@ TEST_F(OutputTest, AFacadesPanelsGoThroughThePostAsTheBatchCommandWritesThem) {
                       ReadBytes(Path((std::string("batch-layout.") + layout).c_str()).toStdString()));
         }
         if (k.message) {
-            EXPECT_EQ(said, U(k.message));
+            // With a press, the files and what is left out follow (as without a post).
+            EXPECT_TRUE(said.startsWith(U(k.message) + QLatin1Char('\n'))) << said.toStdString();
+            EXPECT_TRUE(said.contains(Path("wall-R2C3.nct"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(U("(MaxLineNumber)"))) << said.toStdString();
         } else {
             // Split into more files than panels, and the numbers started again somewhere.
             EXPECT_GT(files, 8u);

@@ -440,6 +440,126 @@ TEST_F(PartOutputsTest, AFacadeOfPartsSchedulesEveryPanel) {
 namespace ombrelo {
 namespace {
 
+// A façade of cassettes from a schedule, each panel its own face: the layout's places worked out
+// by hand from the columns' widths (1000, 800) and the rows' heights (600, 500), each row's faces,
+// flat sizes (the face and 72.356636), weight and cut length by hand, its hits those of the
+// panel's own file; the sums of the schedule the files' sums. The layout written reads back as
+// the schedule and makes the same files. And the schedule's faults.
+TEST_F(PartOutputsTest, AScheduleGivesEachPanelItsOwnFace) {
+    const std::string material = dir.File("dense.ini");
+    test::WriteBytes(material, "[MATERIAL]\nName=Dense\nDensity=8000\n");
+    const std::string schedule = dir.File("faces.csv");
+    test::WriteBytes(schedule, "row,column,face_width,face_height\n1,1,1000,600\n1,2,800,600\n2,1,1000,500\n2,2,700,400\n");
+    const std::string data = dir.File("wall.nct");
+    const std::vector<std::string> wall = {"--panels", "2x2", "--joint", "10", "--fixing", "D5.0=T50", "--fixing-inset", "15",
+                                           "--material-profile", material, "-o", data};
+    std::vector<std::string> args = Cassette(wall);
+    args.insert(args.end(), {"--schedule", schedule});
+    const Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string layout = ReadBytes(dir.File("wall-layout.csv"));
+    std::istringstream csv(layout);
+    std::string line;
+    std::getline(csv, line);
+    const struct {
+        const char* id;
+        const char* x;
+        const char* y;
+        double w, h;
+    } expected[] = {{"R1C1", "0", "510", 1000, 600}, {"R1C2", "1010", "510", 800, 600}, {"R2C1", "0", "0", 1000, 500},
+                    {"R2C2", "1010", "0", 700, 400}};
+    const double notch = 40.178318, grow = 72.356636;
+    std::int64_t scheduledHits = 0, punchedHits = 0;
+    double scheduledWeight = 0, weighed = 0;
+    std::map<std::string, std::string> files;
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        ASSERT_TRUE(std::getline(csv, line));
+        std::vector<std::string> f;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+        ASSERT_EQ(f.size(), 18u) << line;
+        EXPECT_EQ(f[0], e.id);
+        EXPECT_EQ(f[3] + "," + f[4], std::string(e.x) + "," + e.y);
+        EXPECT_EQ(std::stod(f[9]), e.w);
+        EXPECT_EQ(std::stod(f[10]), e.h);
+        const double w = e.w + grow, h = e.h + grow;
+        EXPECT_NEAR(std::stod(f[11]), w, 1e-4);
+        EXPECT_NEAR(std::stod(f[12]), h, 1e-4);
+        const std::string text = ReadBytes(dir.File(std::string("wall-") + e.id + ".nct"));
+        files[e.id] = text;
+        char flat[64];
+        std::snprintf(flat, sizeof flat, " CASSETTE FLAT %.4fX%.4f ", w, h);
+        EXPECT_NE(text.find("(" + f[8] + flat), std::string::npos) << flat;
+        std::map<std::string, std::int64_t> hits;
+        std::string command;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);) {
+            if (l.empty() || (l[0] != 'X' && l[0] != 'Y')) continue;
+            const std::size_t t = l.find('T');
+            if (t != std::string::npos) command = l.substr(t);
+            ++hits[command];
+        }
+        EXPECT_EQ(std::stoll(f[13]), hits["T40"]);
+        EXPECT_EQ(std::stoll(f[14]), hits["T20"]);
+        EXPECT_EQ(std::stoll(f[15]), hits["T50"]);
+        EXPECT_GT(hits["T50"], 8);
+        EXPECT_EQ(std::stoll(f[5]), hits["T40"] + hits["T20"] + hits["T50"]);
+        const double holes = std::numbers::pi * (4.0 * hits["T40"] + 1.0 * hits["T20"] + 6.25 * hits["T50"]);
+        const double weight = (w * h - 4 * notch * notch - holes) * 2.0 * 8000 * 1e-9;
+        EXPECT_NEAR(std::stod(f[16]), weight, 0.0006);
+        EXPECT_NEAR(std::stod(f[17]), 2 * (w + h), 0.006);
+        scheduledHits += std::stoll(f[5]);
+        punchedHits += hits["T40"] + hits["T20"] + hits["T50"];
+        scheduledWeight += std::stod(f[16]);
+        weighed += weight;
+    }
+    EXPECT_FALSE(std::getline(csv, line));
+    EXPECT_EQ(scheduledHits, punchedHits);
+    EXPECT_NEAR(scheduledWeight, weighed, 4 * 0.0006);
+
+    // The layout as the schedule: the same panels.
+    const std::string again = dir.File("again.csv");
+    test::WriteBytes(again, layout);
+    args = Cassette(wall);
+    args.insert(args.end(), {"--schedule", again});
+    ASSERT_EQ(Run(args).code, 0);
+    for (const auto& [id, text] : files) EXPECT_TRUE(ReadBytes(dir.File("wall-" + id + ".nct")) == text) << id;
+
+    // Faults: exit 2 for what the conditions ask, exit 1 for the file; nothing written.
+    const std::string bad = dir.File("bad.csv");
+    const struct {
+        std::string text;
+        std::vector<std::string> args;
+        int code;
+        std::string said;
+    } faults[] = {
+        {"row,column,face_width,face_height\n1,1,1000,600\n", {"--schedule", bad}, 2, "give the panels (--panels CxR)"},
+        {"row,column,face_width,face_height\n1,1,1000,600\n1,2,800,600\n2,1,1000,500\n",
+         {"--panels", "2x2", "--schedule", bad}, 1, bad + ": the panel R2C2 of the facade is not in the schedule"},
+        {"row,column,face_width,face_height\n1,1,1000,600\n1,2,8OO,600\n", {"--panels", "2x1", "--schedule", bad}, 1,
+         bad + ", line 3: face_width \"8OO\" is not a length from 0.01 to 100000 mm"},
+        {"row,column,face_width,face_height\n1,1,1000,600\n1,2,7,600\n", {"--panels", "2x1", "--schedule", bad}, 2,
+         bad + ", line 3: the panel R1C2: The bends' setbacks of 4 mm leave nothing of the face of 7 x 600 mm"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.said);
+        test::WriteBytes(bad, fault.text);
+        std::vector<std::string> given = Cassette(fault.args);
+        given.insert(given.end(), {"-o", dir.File("refused.nct")});
+        const Result refused = Run(given);
+        EXPECT_EQ(refused.code, fault.code);
+        EXPECT_THAT(refused.err, HasSubstr(fault.said));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("refused-R1C1.nct")));
+    }
+}
+
+}  // namespace
+}  // namespace ombrelo
+
+namespace ombrelo {
+namespace {
+
 // A drawn part: a 600 x 400 outline with corners rounded to 20 mm (arcs as bulges), a round
 // cut-out of 50 mm about (300, 200) on another layer, and two bend lines at x = 50 and 550.
 // The outline is one closed polyline, or (`lines`) four lines and four arcs joined end to end.

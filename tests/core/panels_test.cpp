@@ -189,6 +189,36 @@ TEST(KeepOutDxf, ZonesOfADrawingAreEmptyOfHoles) {
     EXPECT_GT(inZones, 50);
 }
 
+// The holes a keep-out zone takes are counted with the panel they were on, as one sheet's are: a
+// zone over the joint of two panels counts on both.
+TEST(Facade, TheHolesTheKeepOutZonesTakeAreCountedOnTheirPanels) {
+    SheetOptions open;
+    open.panels.columns = 3;
+    open.panels.rows = 2;
+    open.panels.joint = 6.0;
+    SheetOptions zoned = open;
+    zoned.panels.keepOuts = {*ParseKeepOutZone("circle 67 24 14"), *ParseKeepOutZone("rect 150 60 20 20")};
+    const Raster picture = NoisyRaster(60, 40, 11);
+    const auto hits = [](const PanelSheet& panel) {
+        std::int64_t n = 0;
+        for (std::int32_t count : panel.grid.counts) n += count;
+        return n;
+    };
+    for (const bool honeycomb : {false, true}) {
+        SCOPED_TRACE(honeycomb);
+        const Facade without = BuildFacade(picture, Panel(64.0, 48.0, 3.0, honeycomb), open, 2);
+        const Facade with = BuildFacade(picture, Panel(64.0, 48.0, 3.0, honeycomb), zoned, 2);
+        ASSERT_EQ(with.panels.size(), 6u);
+        int touched = 0;
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(with.panels[i].leftOut.keepout, hits(without.panels[i]) - hits(with.panels[i])) << i;
+            EXPECT_EQ(without.panels[i].leftOut.keepout, 0) << i;
+            touched += with.panels[i].leftOut.keepout > 0;
+        }
+        EXPECT_GE(touched, 3);  // the circle on both sides of the first joint, the square further on
+    }
+}
+
 TEST(Facade, PanelsAtTheirPlacesMakeTheFacadeOfThePreview) {
     SheetOptions options;
     options.panels.columns = 3;

@@ -3,6 +3,7 @@
 // as its close box, fields that do not read marked and named at OK; before, the form as it always
 // was. Long messages in a list that scrolls.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,82 @@ TEST_F(DialogExitsTest, AFieldThatDoesNotReadIsMarkedAndNamedAtOk) {
     f.PreparePunchConditions(640, 480);
     f.Edit_haba->setText(U("12x"));
     EXPECT_TRUE(f.Edit_haba->styleSheet().isEmpty());
+}
+
+// Answers each prompt as it opens with the next of `acts`, on the Qt prompts themselves.
+class PromptActs {
+public:
+    explicit PromptActs(std::vector<std::function<void(QDialog*)>> acts) : acts_(std::move(acts)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || modal == SpanForm) return;
+            // A prompt is marked once acted on: the next one may well take the same address. One
+            // still open a second later did not take its act (or none was left for it): rejected,
+            // and told, rather than left to hang the test.
+            if (modal->property("acted").isValid() || next_ >= acts_.size()) {
+                if (++stuck_ > 50) {
+                    leftOpen_ = true;
+                    modal->reject();
+                }
+                return;
+            }
+            stuck_ = 0;
+            modal->setProperty("acted", true);
+            acts_[next_++](modal);
+        });
+        timer_.start(20);
+    }
+    std::size_t Done() const { return next_; }
+    bool LeftOpen() const { return leftOpen_; }
+
+private:
+    std::vector<std::function<void(QDialog*)>> acts_;
+    std::size_t next_ = 0;
+    int stuck_ = 0;
+    bool leftOpen_ = false;
+    QTimer timer_;
+};
+
+TEST_F(DialogExitsTest, CancelAndEscInTheDiePromptsAddNothingAndLeaveTheDialogOpen) {
+    const auto type = [](const char* text) {
+        return [text](QDialog* prompt) {
+            prompt->findChild<QLineEdit*>()->setText(U(text));
+            prompt->accept();
+        };
+    };
+    const auto esc = [](QDialog* prompt) { QTest::keyClick(prompt->findChild<QLineEdit*>(), Qt::Key_Escape); };
+    const auto cancel = [](QDialog* prompt) {
+        for (QPushButton* button : prompt->findChildren<QPushButton*>())
+            if (button->text() == U("キャンセル")) button->click();
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::function<void(QDialog*)>> acts;
+        QStringList dies;
+    };
+    const std::vector<Case> cases = {
+        {"Esc at the description", {esc}, {U("D3.0=T50")}},
+        {"キャンセル at the description", {cancel}, {U("D3.0=T50")}},
+        {"Esc at the command", {type("D9.0"), esc}, {U("D3.0=T50")}},
+        {"キャンセル at the command", {type("D9.0"), cancel}, {U("D3.0=T50")}},
+        {"both answered", {type("D9.0"), type("T59")}, {U("D3.0=T50"), U("D9.0=T59")}},
+    };
+    SetPrompts(nullptr);  // the Qt prompts, as the user sees them
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        TSpanForm& f = Create("[OPTION]\nPreview=0\n[DIE]\nD3.0=T50\n");
+        f.PreparePunchConditions(640, 480);
+        f.show();
+        PromptActs acts(c.acts);
+        f.DieAddClick();
+        EXPECT_EQ(acts.Done(), c.acts.size());
+        EXPECT_FALSE(acts.LeftOpen());
+        EXPECT_EQ(f.DieEntries(), c.dies);
+        // The Esc was the prompt's: the conditions dialog is still there.
+        EXPECT_TRUE(f.isVisible());
+    }
+    SetPrompts(&prompts);
 }
 
 TEST(LongMessages, MoreLinesThanABoxShowsGoIntoAList) {

@@ -223,9 +223,13 @@ TEST_F(PanelsPaneTest, ARefusedPanelsOrFixingIsMarkedAndOkNamesIt) {
         Type(Field(row.key), row.typed);
         QLabel* mark = row.key == PanelsKey ? Pane().PanelsMark : row.key == FixingKey ? Pane().FixingMark : Pane().RefusedMark(row.key);
         EXPECT_FALSE(mark->isHidden());
+        Pane().Tabs->setCurrentIndex(0);
         f.Button1Click();
         EXPECT_NE(f.result(), ModalResultOk);
         EXPECT_EQ(MessageTexts(), QStringList{U("%1の値が間違っています").arg(U(row.named))});
+        // The field is brought into view and given the focus, to be put right.
+        EXPECT_TRUE(Pane().Tabs->currentWidget()->isAncestorOf(Field(row.key)));
+        EXPECT_EQ(f.focusWidget(), Field(row.key));
         EXPECT_EQ(ReadBytes(iniPath), before);
         form.reset();
     }

@@ -280,7 +280,7 @@ TEST(SheetRenderer, FixingHolesZonesAndPanels) {
     grid.fixings = LayOutFixingHoles("D6=T20", 100.0, 80.0, 10.0, 100.0);
     SheetScene scene = MakeSheetScene(grid, conditions, 0.0);
     scene.zones = {{ZoneShape::Rect, 40.0, 30.0, 20.0, 20.0, {}}};
-    scene.layout = {2, 1, 4.0, 48.0, 80.0};
+    scene.layout = {2, 1, 4.0, 48.0, 80.0, {}, {}, {}};
     scene.panels = PanelPlaces(scene.layout);
     const SheetColours colours = ColoursFor(Lighting::Front);
     QImage image(400, 320, QImage::Format_RGB32);

@@ -53,7 +53,7 @@ std::set<Hit> Hits(const HoleGrid& grid, double left = 0.0, double top = 0.0) {
 }
 
 TEST(Panels, PlacesFromTheTopLeftWithTheirBottomLeftCorners) {
-    PanelLayout layout{3, 2, 10.0, 100.0, 50.0};
+    PanelLayout layout{3, 2, 10.0, 100.0, 50.0, {}, {}, {}};
     EXPECT_DOUBLE_EQ(layout.FacadeWidth(), 320.0);
     EXPECT_DOUBLE_EQ(layout.FacadeHeight(), 110.0);
     const std::vector<PanelPlace> places = PanelPlaces(layout);
@@ -73,7 +73,7 @@ TEST(Panels, TheUnionOfThePanelsIsTheFacadeLessTheCutHoles) {
     for (const bool honeycomb : {false, true}) {
         for (const double joint : {0.0, 7.0}) {
             SCOPED_TRACE(testing::Message() << "honeycomb " << honeycomb << ", joint " << joint);
-            const PanelLayout layout{3, 2, joint, 61.0, 43.0};
+            const PanelLayout layout{3, 2, joint, 61.0, 43.0, {}, {}, {}};
             const Raster picture = NoisyRaster(90, 45, 7);
             const PunchConditions facadeConditions =
                 Conditions(layout.FacadeWidth(), layout.FacadeHeight(), 3.0, honeycomb, dies);
@@ -134,7 +134,7 @@ TEST(Panels, APanelSampledOnItsOwnIsItsCutFromTheWholeFacade) {
         for (const double joint : {0.0, 4.5}) {
             SCOPED_TRACE(testing::Message() << "honeycomb " << honeycomb << ", joint " << joint);
             // The picture covers less than the façade's height: the points beyond it stay white.
-            const PanelLayout layout{3, 2, joint, 61.0, 43.0};
+            const PanelLayout layout{3, 2, joint, 61.0, 43.0, {}, {}, {}};
             const PunchConditions conditions =
                 Conditions(layout.FacadeWidth(), layout.FacadeHeight() * 1.2, 2.5, honeycomb, {"D1.0=T1", "SQ2=T2", "OB1.5x2.5=T3"});
             const std::vector<DieShape> shapes = ReadSheetDies(conditions.Dies).shapes;
@@ -166,7 +166,7 @@ TEST(Panels, APanelSampledOnItsOwnIsItsCutFromTheWholeFacade) {
 }
 
 TEST(Panels, APanelsCoordinatesAreItsOwn) {
-    const PanelLayout layout{2, 1, 5.0, 50.0, 30.0};
+    const PanelLayout layout{2, 1, 5.0, 50.0, 30.0, {}, {}, {}};
     const PunchConditions conditions = Conditions(layout.FacadeWidth(), layout.FacadeHeight(), 10.0, false);
     const HoleGrid facade = BuildHoleGrid(test::UniformRaster(105, 30, 0), conditions);
     const HoleGrid right = CutPanelGrid(facade, layout, PanelPlaces(layout)[1]);

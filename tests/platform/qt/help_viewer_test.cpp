@@ -4,7 +4,10 @@
 
 #include "support/qt_printers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <functional>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -214,6 +217,34 @@ TEST_F(HelpViewer, FinderShowsContentsIndexAndSearch) {
     ASSERT_GT(viewer->SearchList->count(), 0);
     emit viewer->SearchList->itemActivated(viewer->SearchList->item(0));
     EXPECT_GT(viewer->CurrentContext(), 0);
+}
+
+TEST_F(HelpViewer, ClosingEscAndTheCloseBoxCloseTheViewer) {
+    const std::vector<std::pair<const char*, std::function<void(THelpViewer&)>>> cases = {
+        {"閉じる", [](THelpViewer& v) { v.CloseButton->click(); }},
+        {"Esc", [](THelpViewer& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+        {"Esc in the search field", [](THelpViewer& v) {
+             v.Tabs->setCurrentIndex(2);
+             v.SearchEdit->setFocus();
+             QTest::keyClick(v.SearchEdit, Qt::Key_Escape);
+         }},
+        {"close box", [](THelpViewer& v) { v.close(); }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        ShowHelpContext(owner.get(), 5);
+        THelpViewer* viewer = CurrentHelpViewer();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->CloseButton->text(), QStringLiteral("閉じる"));
+        QApplication::setActiveWindow(viewer);
+        act(*viewer);
+        EXPECT_FALSE(viewer->isVisible());
+    }
+    // Opened again, it shows the topic asked for.
+    ShowHelpContext(owner.get(), 70);
+    ASSERT_TRUE(CurrentHelpViewer()->isVisible());
+    EXPECT_EQ(CurrentHelpViewer()->CurrentContext(), 70);
 }
 
 TEST_F(HelpViewer, AMissingHelpFileIsReportedWithItsName) {

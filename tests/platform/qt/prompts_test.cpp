@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -214,6 +216,42 @@ TEST(QtPrompts, InputQueryTakesAtMost255Characters) {
     WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(prompts.InputQuery(nullptr, QStringLiteral("Die add"), QStringLiteral("ダイ説明文"), QStringLiteral("D=8")),
               std::nullopt);
+}
+
+TEST(QtPrompts, InputQueryCancelEscAndTheCloseBoxAnswerCancelled) {
+    struct Case {
+        const char* name;
+        std::function<void(QDialog*)> act;
+        std::optional<QString> answer;
+    };
+    const auto cancel = [](QDialog* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("キャンセル")) button->click();
+    };
+    const std::vector<Case> cases = {
+        {"キャンセル", cancel, std::nullopt},
+        {"Esc", [](QDialog* dialog) { QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Escape); }, std::nullopt},
+        {"close box", [](QDialog* dialog) { dialog->close(); }, std::nullopt},
+        {"Enter", [](QDialog* dialog) { QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Return); }, QStringLiteral("D8.0")},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList buttons;
+        bool stillOpen = false;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+            c.act(dialog);
+            stillOpen = dialog->isVisible();
+            if (stillOpen) dialog->reject();
+        });
+        EXPECT_EQ(prompts.InputQuery(nullptr, QStringLiteral("Die add"), QStringLiteral("ダイ説明文"), QStringLiteral("D8.0")), c.answer);
+        EXPECT_FALSE(stillOpen);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+    }
 }
 
 TEST(QtPrompts, MessageBoxHasOkOnlyAndAStopIconOnlyWhenAsked) {
