@@ -10,10 +10,13 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "core/options/adjustment_options.h"
 #include "core/settings/conditions_rules.h"
@@ -874,16 +877,41 @@ void WriteFigurePictures(const FigureArguments& given, const HoleGrid& grid, con
 // The job read and laid out in `folder`; its picture found (or laid out when it carries it), its
 // conditions put where the command line gave none. A machine or post named on the command line is
 // the local one.
-// The hash of the job's picture, checked while the work goes on and before anything is written.
+// The hash of the job's picture, checked while the work goes on and before anything is written:
+// taken on a thread of its own or, where the platform has no threads (the web module's), when it
+// is confirmed.
 class PictureCheck {
 public:
     PictureCheck() = default;
     PictureCheck(std::string path, std::string expected, std::string refusal)
-        : expected_(std::move(expected)), refusal_(std::move(refusal)),
-          hash_(std::async(std::launch::async | std::launch::deferred, [path = std::move(path)] { return FileSha256(path); })) {}
+        : expected_(std::move(expected)), refusal_(std::move(refusal)) {
+        auto task = std::make_shared<std::packaged_task<std::string()>>([path = std::move(path)] { return FileSha256(path); });
+        hash_ = task->get_future();
+        try {
+            worker_ = std::thread([task] { (*task)(); });
+        } catch (const std::system_error&) {
+            pending_ = std::move(task);
+        }
+    }
+    PictureCheck(const PictureCheck&) = delete;
+    PictureCheck& operator=(const PictureCheck&) = delete;
+    PictureCheck& operator=(PictureCheck&& other) noexcept {
+        Join();
+        expected_ = std::move(other.expected_);
+        refusal_ = std::move(other.refusal_);
+        hash_ = std::move(other.hash_);
+        pending_ = std::move(other.pending_);
+        worker_ = std::move(other.worker_);
+        return *this;
+    }
+    ~PictureCheck() { Join(); }
     // Throws Error when the picture's bytes are not the job's. Once is enough.
     void Confirm() {
         if (!hash_.valid()) return;
+        if (pending_) {
+            (*pending_)();
+            pending_.reset();
+        }
         std::string hash;
         try {
             hash = hash_.get();
@@ -893,8 +921,14 @@ public:
     }
 
 private:
+    void Join() {
+        if (worker_.joinable()) worker_.join();
+    }
+
     std::string expected_, refusal_;
     std::future<std::string> hash_;
+    std::shared_ptr<std::packaged_task<std::string()>> pending_;
+    std::thread worker_;
 };
 
 Job OpenJob(const std::string& jobPath, Arguments& arguments, const std::string& localSettingsPath,
@@ -1300,9 +1334,6 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     DrawingPlace partPlace;
     partPlace.part = sheet.pattern;
     if (sheet.pattern) punchOptions.note = PartPunchNote(*sheet.pattern);
-    if (panels.Panels() && arguments.preview.viewDistance)
-        throw UsageError(Message::Tr("--view-distance looks at one sheet: leave out the panels"));
-    if (panels.Panels() && arguments.tune.distance) throw UsageError(Message::Tr("--tune looks at one sheet: leave out the panels"));
     // Part of the picture falling off the sheet (or the façade) is punched nowhere: said, once the
     // arguments have all been taken, unless a fit was chosen.
     if (const auto overhang = PictureOverhangWarning(picture.Width(), picture.Height(), conditions, sheet))
@@ -1316,14 +1347,8 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         AnalysisOptions tuneAnalysis = analysis;
         if (!AddMaterialTuneRules(sheet, tuneAnalysis, rules))
             throw UsageError(Message::Tr("--tune keeps to the material's rules, which need the sheet's thickness (--thickness MM)"));
-        // Each candidate's grid as the outputs would make it.
-        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
-            SheetOptions options = sheet;
-            options.adjustments = a;
-            ZonePlan ignored;
-            return BuildSheetGrid(picture, c, options, ignored);
-        };
-        const TuneResult tuned = Tune(picture, conditions, sheet.adjustments, tuneAnalysis, tuneDistance, rules, build);
+        // Each candidate's grid as the outputs would make it; a façade's as one picture.
+        const TuneResult tuned = TuneSheet(picture, conditions, sheet, tuneAnalysis, tuneDistance, rules, jobs);
         WriteTuneTable(out, tuned, tuneDistance);
         if (!tuned.best) throw Error(Message::Tr("No candidate keeps to the rules: nothing is written."));
         const TuneCandidate& best = tuned.candidates[*tuned.best];
@@ -1410,7 +1435,15 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
                     err << Line(Cp932ToUtf8(fixing->message));
             }
         }
-        if (arguments.preview.file) {
+        // From a distance the façade is seen whole, as its panels will be punched.
+        std::optional<HoleGrid> whole;
+        if (arguments.preview.viewDistance) whole = PunchedFacade(facade);
+        if (arguments.preview.file && arguments.preview.viewDistance) {
+            std::vector<Lighting> lightings{arguments.preview.backlit ? Lighting::Backlit : Lighting::Front};
+            if (arguments.preview.dayAndNight) lightings = {Lighting::Front, Lighting::Backlit};
+            WriteViewPicture(*arguments.preview.file, *whole, facade.conditions, picture, adjustments, arguments.preview.distance,
+                             arguments.preview.width, arguments.preview.height, lightings);
+        } else if (arguments.preview.file) {
             PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout)};
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
@@ -1420,7 +1453,11 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         }
         if (arguments.figures.openMap || arguments.figures.acousticPlot)
             WriteFigurePictures(arguments.figures, PunchedFacade(facade), facade.conditions, figureRequest);
-        if (arguments.report) WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report);
+        if (arguments.report) {
+            std::optional<ViewFigures> view;
+            if (whole) view = ViewOfSheet(*whole, facade.conditions, picture, adjustments, arguments.preview.distance);
+            WritePanelReports(out, facade, adjustments, settingWarnings, *arguments.report, view ? &*view : nullptr);
+        }
         return 0;
     }
     // One grid, with the picture adjusted, the margin kept and the press's zones planned, serves

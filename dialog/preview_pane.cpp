@@ -26,6 +26,7 @@
 #include "dialog/preview_texts.h"
 #include "dialog/report_pane.h"
 #include "engine/base/error.h"
+#include "engine/base/parallel.h"
 #include "engine/grid/picture_adjust.h"
 #include "engine/report/tuner.h"
 #include "platform/qt/help_viewer.h"
@@ -333,15 +334,9 @@ void PreviewPane::RunTuner() {
         if (!ruled.material.error.empty()) throw Error(ruled.material.error);
         AnalysisOptions analysis = options.analysis;
         if (!AddMaterialTuneRules(ruled, analysis, rules)) throw Error(texts::Tr(texts::TuneNeedsThickness).toStdString());
-        const Picture& picture = *picture_;
-        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
-            SheetOptions o = options;
-            o.adjustments = a;
-            ZonePlan ignored;
-            return BuildSheetGrid(picture, c, o, ignored);
-        };
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = Tune(picture, conditions, options.adjustments, analysis, distance, rules, build);
+        // A façade is tuned as one picture over its panels.
+        result = TuneSheet(*picture_, conditions, options, analysis, distance, rules, DefaultJobs());
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();

@@ -118,6 +118,8 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->grid = PunchedFacade(facade);
         sheet->zones = WholeSheetZone(sheet->grid);
         sheet->report = FacadeReport(facade);
+        // From a distance the whole façade is seen, as its panels will be punched.
+        if (distance > 0.0) sheet->view = ViewOfSheet(sheet->grid, facade.conditions, picture, options.adjustments, distance);
         AddPanelFigures(sheet->report, sheet->grid, facade.conditions, SoundRequest(options.figures));
         // Each panel's margin is already in its hits; the façade has no margin of its own.
         sheet->scene = MakeSheetScene(sheet->grid, facade.conditions, 0.0);

@@ -1685,14 +1685,6 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
         <translation>--tune-pitch、--tune-layouts、--max-open-area、--max-seconds には --tune が必要です</translation>
     </message>
     <message>
-        <source>--view-distance looks at one sheet: leave out the panels</source>
-        <translation>--view-distance はシート一枚を見ます。パネルの指定を外してください</translation>
-    </message>
-    <message>
-        <source>--tune looks at one sheet: leave out the panels</source>
-        <translation>--tune はシート一枚を見ます。パネルの指定を外してください</translation>
-    </message>
-    <message>
         <source>--tune needs the size of every die: die %1 (%2) names no known shape and size</source>
         <translation>--tune にはすべてのダイの寸法が必要です: ダイ %1 (%2) は形と寸法がわかりません</translation>
     </message>
@@ -1835,6 +1827,14 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>a post does not frame the cutting programs of a facade&apos;s panels yet: leave out the post or the panels</source>
         <translation>ポストはまだファサードのパネルの切断プログラムを書けません: ポストかパネルの指定を外してください</translation>
+    </message>
+    <message>
+        <source>%1: no such profile in the materials folder</source>
+        <translation>%1: materials フォルダにそのプロファイルはありません</translation>
+    </message>
+    <message>
+        <source>Facade as a whole</source>
+        <translation>外壁全体</translation>
     </message>
     <message>
         <source>a quote that is not closed</source>

@@ -143,6 +143,12 @@ void AddFiguresJson(Json& json, const SheetReport& report) {
 
 // Shape, order, warning and adjustment names stay as the options and the JSON spell them, in
 // either language; the words around them are translated.
+void WriteViewText(std::ostream& out, const ViewFigures& view) {
+    out << Message::Tr("View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture's detail beyond %4 m",
+                       {Size(view.distance), Fixed(view.score, 2), Fixed(view.fusesBeyond, 2), Fixed(view.detailLostBeyond, 2)})
+        << "\n";
+}
+
 void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view = nullptr) {
     out << Message::Tr("Sheet: %1 x %2 mm, pitch %3 mm, %4, %5",
                        {Size(report.width), Size(report.height), Size(report.pitch),
@@ -174,11 +180,7 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
         << "\n";
     out << Message::Tr("Holes per m²: %1", {Fixed(report.holesPerSquareMetre, 0)}) << "\n";
     WriteFiguresText(out, report);
-    if (view) {
-        out << Message::Tr("View from %1 m: likeness %2 of 100; the pitch fuses beyond %3 m, the picture's detail beyond %4 m",
-                           {Size(view->distance), Fixed(view->score, 2), Fixed(view->fusesBeyond, 2), Fixed(view->detailLostBeyond, 2)})
-            << "\n";
-    }
+    if (view) WriteViewText(out, *view);
     out << Message::Tr("Order: %1, travel %2 mm", {PunchOrderName(report.order), Fixed(report.path.travel, 1)}) << "\n";
     if (report.machine) {
         const MachineReport& machine = *report.machine;
@@ -248,6 +250,13 @@ void WriteText(std::ostream& out, const SheetReport& report, const PictureAdjust
 // Two decimals: a score or a distance told finer would only tell the rounding.
 double RoundedToHundredths(double value) { return std::round(value * 100.0) / 100.0; }
 
+Json ViewJson(const ViewFigures& view) {
+    return {{"distance_m", JsonNumber(view.distance)},
+            {"fuses_beyond_m", JsonNumber(RoundedToHundredths(view.fusesBeyond))},
+            {"detail_lost_beyond_m", JsonNumber(RoundedToHundredths(view.detailLostBeyond))},
+            {"score", JsonNumber(RoundedToHundredths(view.score))}};
+}
+
 Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments, const ViewFigures* view = nullptr) {
     Json json;
     json["sheet"] = {{"width", JsonNumber(report.width)},
@@ -279,12 +288,7 @@ Json ReportJson(const SheetReport& report, const PictureAdjustments& adjustments
     json["open_area_partial"] = report.openAreaPartial;
     json["holes_per_m2"] = JsonNumber(report.holesPerSquareMetre);
     AddFiguresJson(json, report);
-    if (view) {
-        json["view"] = {{"distance_m", JsonNumber(view->distance)},
-                        {"fuses_beyond_m", JsonNumber(RoundedToHundredths(view->fusesBeyond))},
-                        {"detail_lost_beyond_m", JsonNumber(RoundedToHundredths(view->detailLostBeyond))},
-                        {"score", JsonNumber(RoundedToHundredths(view->score))}};
-    }
+    if (view) json["view"] = ViewJson(*view);
     json["order"] = PunchOrderName(report.order);
     json["travel_mm"] = JsonNumber(report.path.travel);
     json["estimated_seconds"] = JsonNumber(report.path.seconds);
@@ -354,7 +358,7 @@ void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdju
 }
 
 void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdjustments& adjustments,
-                       const std::vector<std::string>& settingWarnings, ReportFormat format) {
+                       const std::vector<std::string>& settingWarnings, ReportFormat format, const ViewFigures* view) {
     Json panels = Json::array();
     for (std::size_t i = 0; i < facade.panels.size(); ++i) {
         const PanelSheet& panel = facade.panels[i];
@@ -383,12 +387,19 @@ void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdj
     if (format == ReportFormat::Json) {
         Json document{{"panels", std::move(panels)}};
         if (total) document["weight"] = {{"kg", JsonNumber(total->kg)}, {"kg_per_m2", JsonNumber(total->kgPerSquareMetre)}};
+        if (view) document["view"] = ViewJson(*view);
         WriteJsonDocument(out, document);
-    } else if (total) {
+        return;
+    }
+    if (total) {
         out << "\n"
             << Message::Tr("Facade: %1 panels, %2 kg (%3 kg/m²)",
                            {std::to_string(facade.panels.size()), Fixed(total->kg, 2), Fixed(total->kgPerSquareMetre, 2)})
             << "\n";
+    }
+    if (view) {
+        out << "\n" << Message::Tr("Facade as a whole") << "\n";
+        WriteViewText(out, *view);
     }
 }
 

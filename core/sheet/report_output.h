@@ -23,8 +23,11 @@ void WriteReport(std::ostream& out, const SheetReport& report, const PictureAdju
 
 // The report of every panel of a façade, in the order of its layout: in text each under a line
 // "Panel R1C1 (x, y mm)"; in JSON one object {"panels": [{"id": "R1C1", "report": {...}}, ...]}.
-// The refused settings are told once, with the first panel.
+// The refused settings are told once, with the first panel. With `view`, the view of the whole
+// façade from a distance after the panels: in text under a line "Facade as a whole", in JSON
+// "view" beside "panels".
 void WritePanelReports(std::ostream& out, const Facade& facade, const PictureAdjustments& adjustments,
-                       const std::vector<std::string>& settingWarnings, ReportFormat format);
+                       const std::vector<std::string>& settingWarnings, ReportFormat format,
+                       const ViewFigures* view = nullptr);
 
 }  // namespace ombrelo

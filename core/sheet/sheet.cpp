@@ -597,28 +597,68 @@ std::optional<std::string> PictureOverhangWarning(int widthPx, int heightPx, con
                        {mm, percent});
 }
 
+namespace {
+
+// The façade's layout as BuildFacade lays it out: of the parts' finished faces when there are
+// parts, each panel its own size when the panels are drawn parts of their own.
+PanelLayout FacadeLayoutOf(const PunchConditions& conditions, const SheetOptions& options) {
+    PunchConditions faces = conditions;
+    if (const FlatPattern* pattern = options.pattern.get()) {
+        // A drawn part's face is its drawing's box.
+        faces.Width = pattern->drawn ? pattern->outside.Width() : options.part->spec.faceWidth;
+        faces.Height = pattern->drawn ? pattern->outside.Height() : options.part->spec.faceHeight;
+    }
+    return options.panelPatterns.empty()
+               ? PanelLayoutOf(faces, options.panels)
+               : SizedLayout(options.panels.columns, options.panels.rows, options.panels.joint, options.panelFaces);
+}
+
+}  // namespace
+
+PunchConditions FacadeConditions(const PunchConditions& conditions, const SheetOptions& options) {
+    const PanelLayout layout = FacadeLayoutOf(conditions, options);
+    PunchConditions whole = conditions;
+    whole.Width = layout.FacadeWidth();
+    whole.Height = layout.FacadeHeight();
+    // The picture is laid over the whole façade, as over one sheet.
+    whole.Fit = options.fit;
+    return whole;
+}
+
+TuneResult TuneSheet(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                     const AnalysisOptions& analysis, double distance, const TuneRules& rules, unsigned jobs) {
+    if (!options.panels.Panels()) {
+        const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+            SheetOptions o = options;
+            o.adjustments = a;
+            ZonePlan ignored;
+            return BuildSheetGrid(picture, c, o, ignored);
+        };
+        return Tune(picture, conditions, options.adjustments, analysis, distance, rules, build);
+    }
+    // The candidates are the façade's; each is built from one panel's conditions with its pitch,
+    // layout and dies.
+    const CandidateGrid build = [&](const PunchConditions& c, const PictureAdjustments& a) {
+        PunchConditions panel = c;
+        panel.Width = conditions.Width;
+        panel.Height = conditions.Height;
+        SheetOptions o = options;
+        o.adjustments = a;
+        return PunchedFacade(BuildFacade(picture, panel, o, jobs));
+    };
+    return Tune(picture, FacadeConditions(conditions, options), options.adjustments, analysis, distance, rules, build);
+}
+
 Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options, unsigned jobs) {
     if (!options.machine.error.empty()) throw Error(options.machine.error);
     if (!options.material.error.empty()) throw Error(options.material.error);
     Facade facade;
     // A façade of parts is laid out of their finished faces; each panel is then its flat.
     const FlatPattern* pattern = options.pattern.get();
-    PunchConditions faces = conditions;
-    if (pattern) {
-        // A drawn part's face is its drawing's box.
-        faces.Width = pattern->drawn ? pattern->outside.Width() : options.part->spec.faceWidth;
-        faces.Height = pattern->drawn ? pattern->outside.Height() : options.part->spec.faceHeight;
-    }
-    facade.layout = options.panelPatterns.empty()
-                        ? PanelLayoutOf(faces, options.panels)
-                        : SizedLayout(options.panels.columns, options.panels.rows, options.panels.joint, options.panelFaces);
+    facade.layout = FacadeLayoutOf(conditions, options);
     if (options.material.material) facade.density = options.material.material->Density;
     if (options.part) facade.thickness = options.part->spec.thickness;
-    facade.conditions = conditions;
-    facade.conditions.Width = facade.layout.FacadeWidth();
-    facade.conditions.Height = facade.layout.FacadeHeight();
-    // The picture is laid over the whole façade, as over one sheet.
-    facade.conditions.Fit = options.fit;
+    facade.conditions = FacadeConditions(conditions, options);
     const std::vector<ClearArea> keepOuts = KeepOutAreas(facade.conditions.Height, options.panels);
     // Every panel takes its own points of the lattice on its own thread; only an adjusted picture
     // is laid out whole first.

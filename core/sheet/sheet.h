@@ -203,4 +203,16 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
 // panels' hits, and every panel's fixing holes. For the preview of the whole façade.
 HoleGrid PunchedFacade(const Facade& facade);
 
+// The façade's conditions: one panel's (`conditions`) with the size of the whole façade, its
+// panels and joints (of a façade of parts, laid out of their faces), as BuildFacade has them.
+PunchConditions FacadeConditions(const PunchConditions& conditions, const SheetOptions& options);
+
+// The tuner on the sheet as the outputs make it: each candidate's grid by BuildSheetGrid; with
+// panels, the whole façade as one picture, one pitch, layout and die mapping for every panel,
+// each candidate scored and checked on the façade as its panels will be punched (PunchedFacade:
+// its hits all the panels', its time one path over them all, its open area the façade's).
+// `conditions` are one panel's; so are those the candidates give (CandidateConditions).
+TuneResult TuneSheet(const Picture& picture, const PunchConditions& conditions, const SheetOptions& options,
+                     const AnalysisOptions& analysis, double distance, const TuneRules& rules, unsigned jobs);
+
 }  // namespace ombrelo

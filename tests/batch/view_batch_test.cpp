@@ -118,6 +118,72 @@ TEST_F(ViewBatchTest, PreviewShowsTheSheetBesideThePicture) {
     }
 }
 
+TEST_F(ViewBatchTest, AFacadeIsSeenWholeAfterItsPanels) {
+    // Two panels of 1200 x 1500 side by side, no joint: the picture's 240 pixels over 2400 mm,
+    // two of them 20 mm, seen under 2′ from 34.38 m; the pitch still 8.59 m.
+    const Result plain = Run(Sheet({"--panels", "2x1", "--report", "json"}));
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    const Result r = Run(Sheet({"--panels", "2x1", "--report", "json", "--view-distance", "10"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json json = Json::parse(r.out);
+    ASSERT_EQ(json.count("view"), 1u);
+    EXPECT_EQ(json["view"]["distance_m"].get<double>(), 10.0);
+    EXPECT_EQ(json["view"]["fuses_beyond_m"].get<double>(), 8.59);
+    EXPECT_EQ(json["view"]["detail_lost_beyond_m"].get<double>(), 34.38);
+    const double whole = json["view"]["score"].get<double>();
+    EXPECT_GT(whole, 50.0);
+    json.erase("view");
+    EXPECT_EQ(json, Json::parse(plain.out));
+    // One panel alone is another sheet, with its own likeness.
+    const Result one = Run(Sheet({"--report", "json", "--view-distance", "10"}));
+    EXPECT_NE(Json::parse(one.out)["view"]["score"].get<double>(), whole);
+    const Result text = Run(Sheet({"--panels", "2x1", "--report", "--view-distance", "10"}));
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("\n\nFacade as a whole\nView from 10 m: likeness "), std::string::npos) << text.out;
+    // The picture: the façade whole, 2400 x 1500, beside the picture, each 796 wide.
+    const std::string png = dir.File("facade.png");
+    ASSERT_EQ(Run(Sheet({"--panels", "2x1", "--preview", png, "--view-distance", "20"})).code, 0);
+    const QImage image(QString::fromStdString(png));
+    EXPECT_EQ(image.width(), 796 * 2 + 8);
+    EXPECT_NEAR(image.height(), 796 * 1500 / 2400, 1);
+}
+
+TEST_F(ViewBatchTest, AFacadeIsTunedAsOnePicture) {
+    // The candidates are the façade's: the best's own arguments write the same panels.
+    const std::string tuned = dir.File("tuned.nct"), plain = dir.File("plain.nct");
+    const Result r = Run(Sheet({"--panels", "2x1", "--tune", "10", "--tune-pitch", "4:8:3", "--min-web", "0.5", "-o", tuned}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Tuning for the view from 10 m: 12 candidates within the rules, 0 refused");
+    const std::string best = r.out.substr(r.out.find("Best: pitch "));
+    const std::string pitch = best.substr(12, 5);
+    const bool honeycomb = best.find("honeycomb") != std::string::npos, byArea = best.find("dies by area") != std::string::npos;
+    std::vector<std::string> own{picture, "--width", "1200", "--pitch", pitch, "--die", "D2=T1", "--die", "D3=T2", "--die", "D4=T3",
+                                 "--panels", "2x1"};
+    if (honeycomb) own.push_back("--honeycomb");
+    if (byArea) own.insert(own.end(), {"--tone", "area"});
+    std::vector<std::string> args = own;
+    args.insert(args.end(), {"-o", plain});
+    ASSERT_EQ(Run(args).code, 0);
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream b;
+        b << in.rdbuf();
+        return b.str();
+    };
+    for (const char* panel : {"-R1C1.nct", "-R1C2.nct"}) {
+        const std::string a = bytes(dir.File(std::string("tuned") + panel)), b = bytes(dir.File(std::string("plain") + panel));
+        EXPECT_FALSE(a.empty()) << panel;
+        EXPECT_TRUE(a == b) << panel;
+    }
+    // The score is the façade's: the same as --view-distance gives it for the best.
+    std::vector<std::string> seen = own;
+    seen.insert(seen.end(), {"--report", "json", "--view-distance", "10"});
+    const Result view = Run(seen);
+    char score[16];
+    std::snprintf(score, sizeof score, "%.2f", Json::parse(view.out)["view"]["score"].get<double>());
+    EXPECT_NE(best.find(std::string("likeness ") + score), std::string::npos) << best << " " << score;
+}
+
 TEST_F(ViewBatchTest, WrongViewArgumentsAreUsageErrors) {
     const std::string png = dir.File("v.png");
     const struct {
@@ -130,7 +196,6 @@ TEST_F(ViewBatchTest, WrongViewArgumentsAreUsageErrors) {
         {{"--report", "--view-distance", "1e9"}, "--view-distance needs a number from 0.1 to 1000: 1e9"},
         {{"--preview", png, "--day-and-night"}, "--day-and-night needs --view-distance and --preview FILE.png"},
         {{"--report", "--view-distance", "10", "--day-and-night"}, "--day-and-night needs --view-distance and --preview FILE.png"},
-        {{"--report", "--view-distance", "10", "--panels", "2x1"}, "--view-distance looks at one sheet: leave out the panels"},
     };
     for (const auto& c : cases) {
         const Result r = Run(Sheet(c.more));

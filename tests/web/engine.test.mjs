@@ -87,6 +87,7 @@ function nativeRun(job, dir) {
   const run = spawnSync(batch, argumentsOf(job), { cwd: dir, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
   const answer = answerOf({ code: run.status, out: run.stdout.toString('utf8'), err: run.stderr.toString('utf8') });
   const files = fs.readdirSync(path.join(dir, 'out')).sort().map((name) => ({ name, bytes: fs.readFileSync(path.join(dir, 'out', name)) }));
+  if (job.saveJob && fs.existsSync(path.join(dir, job.saveJob))) files.push({ name: job.saveJob, bytes: fs.readFileSync(path.join(dir, job.saveJob)) });
   const previewFile = path.join(dir, 'preview.png');
   const preview = job.preview && fs.existsSync(previewFile) ? readPng(fs.readFileSync(previewFile)) : null;
   return { answer, files, preview };

@@ -267,6 +267,8 @@ test('a part, a material and the orders compared on the page; the job saved and 
       fs.rmSync(dir, { recursive: true, force: true });
     }
     assert.deepEqual(again.errors, []);
+    // The preview the output stopped is drawn again.
+    await again.page.waitForFunction(() => document.getElementById('preview').dataset.shows === '320.0|240.0|12|false|D5.0=T50 D9.0=T51|false');
     await again.page.screenshot({ path: path.join(web, 'screenshot-job.png'), fullPage: true });
   } finally {
     await again.context.close();

@@ -182,10 +182,14 @@
         showProgress(event.data.progress);
         return;
       }
-      const done = pending.done;
+      const { done, kind } = pending;
       pending = null;
       working(false);
       done(event.data.result);
+      if (kind !== 'preview' && previewAfter) {
+        previewAfter = false;
+        preview();
+      }
     };
   }
   // How far the run is, where it is known (the panels' files of a façade): 0 to 1.
@@ -207,9 +211,19 @@
       timer = setInterval(() => { $('status').textContent = `${text('working')} ${Math.round((Date.now() - started) / 1000)} s`; }, 500);
     }
   }
-  function send(theJob, done) {
-    if (pending) cancel(true);
-    pending = { id: ++serial, done };
+  // One job at a time: a new output stops the one running; the preview waits for an output to be
+  // made, and is drawn again after an output that stopped it.
+  let previewAfter = false;
+  function send(theJob, done, kind = 'output') {
+    if (pending) {
+      if (kind === 'preview' && pending.kind !== 'preview') {
+        previewAfter = true;
+        return;
+      }
+      if (pending.kind === 'preview') previewAfter = true;
+      cancel(true);
+    }
+    pending = { id: ++serial, done, kind };
     working(true);
     worker.postMessage({ id: pending.id, job: theJob, catalogue: state.catalogue });
   }
@@ -284,7 +298,7 @@
       if (result.preview) drawPreview(result.preview);
       canvas.dataset.shows = result.preview ? shows : '';
       canvas.dataset.options = result.preview ? options : '';
-    });
+    }, 'preview');
   }
   function drawPreview(picture) {
     const canvas = $('preview');

@@ -7,8 +7,6 @@
 (function (root) {
   'use strict';
 
-  let serial = 0;
-
   // job: { picture: {name, bytes}, jobFile: {name, bytes} (a job opened: the picture, when given,
   //        lies beside it), settings: bytes or text, start, stop: bytes or text,
   //        machines, posts, materials: {NAME: bytes}, output: "out.nct" or "" (none),
@@ -48,7 +46,8 @@
     for (const die of job.dies || []) args.push('--die', die);
     if (job.report) args.push('--report', job.report);
     if (job.compareOrders) args.push('--compare-orders');
-    if (job.saveJob) args.push('--save-job', 'out/' + safe(job.saveJob));
+    // Beside the picture, so that the job names it by its bare name.
+    if (job.saveJob) args.push('--save-job', safe(job.saveJob));
     if (job.embedPicture) args.push('--embed-picture');
     if (job.preview) {
       args.push('--preview', 'preview.png', '--preview-size', `${job.preview.width}x${job.preview.height}`);
@@ -82,13 +81,14 @@
   }
 
   // Returns { answer: {ok, code, error, warnings, report}, files: [{name, bytes}], preview } with
-  // the outputs' names as written (out-R1C1.nct, ...). `folder` (absolute) is where the job is laid
-  // out; by default a fresh one.
+  // the outputs' names as written (out-R1C1.nct, ..., the job last). `folder` (absolute) is where the
+  // job is laid out, and removed after it; by default /ombrelo, which a saved job names as the
+  // picture's folder.
   function runJob(Module, job, folder) {
     const FS = Module.FS;
     // The module's files carry the modes its C library gives them; the page reads them all.
     FS.ignorePermissions = true;
-    const place = folder || '/job' + (++serial);
+    const place = folder || '/ombrelo';
     let at = '';
     for (const part of place.split('/').filter(Boolean)) {
       at += '/' + part;
@@ -103,6 +103,8 @@
       const answer = answerOf(result);
       const files = FS.readdir(place + '/out').filter((name) => name !== '.' && name !== '..').sort()
         .map((name) => ({ name, bytes: FS.readFile(place + '/out/' + name) }));
+      const saved = job.saveJob && place + '/' + String(job.saveJob).replace(/[\/\\]/g, '_');
+      if (saved && FS.analyzePath(saved).exists) files.push({ name: saved.slice(saved.lastIndexOf('/') + 1), bytes: FS.readFile(saved) });
       let preview = null;
       if (job.preview && answer.ok && FS.analyzePath(place + '/preview.png').exists) {
         const raw = FS.readFile(place + '/preview.png');
