@@ -320,6 +320,14 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
     Machine->addItem(texts::Tr(texts::MachineNone));
     addRow(punchingPage.left, punching, texts::Tr(texts::Machine), Machine, texts::Tr(texts::MachineTip), 3);
     connect(Machine, &QComboBox::currentIndexChanged, this, &OptionsPane::Changed);
+    MaterialProfile = new QComboBox(punching);
+    MaterialProfile->setObjectName(QStringLiteral("MaterialProfile"));
+    MaterialProfile->addItem(texts::Tr(texts::MachineNone));
+    addRow(punchingPage.left, punching, texts::Tr(texts::MaterialProfile), MaterialProfile, texts::Tr(texts::MaterialProfileTip), 3);
+    connect(MaterialProfile, &QComboBox::currentIndexChanged, this, [this] {
+        ReadChosenMaterialProfile();
+        emit Changed();
+    });
     AllowPartial = addCheck(punchingPage.left, punching, texts::AllowPartial, texts::AllowPartialTip);
     AllowPartial->setObjectName(QStringLiteral("AllowPartial"));
     for (std::string_view key : {"Margin", "MinWeb", "MinHole"}) addNumber(punchingPage.left, punching, key);
@@ -685,6 +693,29 @@ void OptionsPane::Load(const ProfileFile& ini) {
     ToneByArea->setChecked(stored.adjustments.tone == ToneRule::Area);
     std::vector<std::string> ignored;
     material_ = ReadChosenMaterial(ini, ignored);
+    {
+        // "None", the profiles by their Name, and one named that is not there (which OK keeps).
+        const QSignalBlocker blockMaterialProfile(MaterialProfile);
+        materials_ = ListMaterialProfiles(MaterialsFolderFor(ini.Path()));
+        MaterialProfile->clear();
+        MaterialProfile->addItem(texts::Tr(texts::MachineNone));
+        for (const MaterialListing& listing : materials_) MaterialProfile->addItem(Utf8(listing.title));
+        if (!material_.name.empty()) {
+            std::string fileName = material_.name;
+            try {
+                fileName = Cp932ToUtf8(material_.name);
+            } catch (const std::exception&) {
+                // Compared as it stands.
+            }
+            auto listed = std::find_if(materials_.begin(), materials_.end(), [&](const MaterialListing& m) { return m.name == fileName; });
+            if (listed == materials_.end()) {
+                materials_.push_back({fileName, material_.name, {}});
+                MaterialProfile->addItem(texts::Tr(texts::MachineUnreadable).arg(QString::fromStdString(fileName)));
+                listed = materials_.end() - 1;
+            }
+            MaterialProfile->setCurrentIndex(static_cast<int>(listed - materials_.begin()) + 1);
+        }
+    }
     Language->setCurrentIndex(ReadLanguageOption(ini, ignored) == ombrelo::Language::English ? 1 : 0);
     {
         const QSignalBlocker blockPost(Post), blockMaterial(Material);
@@ -766,6 +797,7 @@ SheetOptions OptionsPane::Options() const {
         if (options.part->spec.relief == ReliefShape::None) options.part->spec.reliefSize = 0.0;
         options.part->schedule = Trimmed(Schedule->text()).toStdString();
     }
+    options.material = material_;
     if (const std::optional<MachineListing> chosen = ChosenMachine()) {
         options.machine.name = chosen->name;
         try {
@@ -776,6 +808,26 @@ SheetOptions OptionsPane::Options() const {
         }
     }
     return options;
+}
+
+void OptionsPane::ReadChosenMaterialProfile() {
+    material_ = MaterialChoice{};
+    const int index = MaterialProfile->currentIndex() - 1;
+    if (index < 0 || index >= static_cast<int>(materials_.size())) return;
+    const MaterialListing& chosen = materials_[static_cast<std::size_t>(index)];
+    material_.name = chosen.name;
+    try {
+        material_.name = Utf8ToCp932(chosen.name);
+    } catch (const std::exception&) {
+        // Kept as it stands.
+    }
+    try {
+        if (chosen.path.empty()) throw Error(Message::Tr("%1: no such profile in the materials folder", {chosen.name}));
+        std::vector<std::string> ignored;  // the pane shows no warnings of a profile
+        material_.material = ReadMaterialProfile(chosen.path, ignored);
+    } catch (const Error& error) {
+        material_.error = error.what();
+    }
 }
 
 void OptionsPane::SetFit(FitMode mode) { Fit->setCurrentIndex(static_cast<int>(mode)); }
@@ -855,6 +907,12 @@ void OptionsPane::Store(ProfileFile& ini) const {
         ini.WriteString(OptionSection, MachineKey, machine);
     } else if (!ini.ReadString(OptionSection, MachineKey, "").empty()) {
         ini.WriteString(OptionSection, MachineKey, "");
+    }
+    // MaterialProfile likewise: none is no key, one chosen before is emptied.
+    if (!material_.name.empty()) {
+        ini.WriteString(OptionSection, MaterialProfileKey, material_.name);
+    } else if (!ini.ReadString(OptionSection, MaterialProfileKey, "").empty()) {
+        ini.WriteString(OptionSection, MaterialProfileKey, "");
     }
     // AllowPartial only once set, as the panels' keys below.
     if (options.allowPartial || !ini.ReadString(OptionSection, AllowPartialKey, "").empty())

@@ -38,8 +38,7 @@ public:
     void Load(const ProfileFile& ini);
     // What the fields stand for; a refused number counts as its default, as the reader has it.
     SheetOptions Options() const;
-    // The material profile [OPTION] MaterialProfile named when Load read the settings (the pane
-    // has no field for it): the tuner keeps to its rules.
+    // The material profile MaterialProfile shows, read: the tuner keeps to its rules.
     const MaterialChoice& ChosenMaterial() const { return material_; }
     // The label of the first field whose value is refused, in the pane's order.
     std::optional<QString> FirstRefused() const;
@@ -87,6 +86,7 @@ public:
     QCheckBox* ToneByArea = nullptr;
     QComboBox* Language = nullptr;  // [OPTION] Language: takes effect at the next start
     QComboBox* Machine = nullptr;   // [OPTION] Machine: "none", then the profiles found
+    QComboBox* MaterialProfile = nullptr;  // [OPTION] MaterialProfile: "none", then the profiles of the materials folder
     QComboBox* Post = nullptr;      // [OPTION] Post: "none" first, then the posts found
     QLineEdit* Material = nullptr;  // [OPTION] Material
     QComboBox* Cut = nullptr;       // [OPTION] Cut: laser, plasma, router
@@ -145,6 +145,10 @@ private:
     // The profiles Machine lists after "none", as Load found them; a chosen name without a
     // readable profile is listed too, so that OK keeps it.
     std::vector<MachineListing> machines_;
+    // Likewise the material profiles MaterialProfile lists.
+    std::vector<MaterialListing> materials_;
+    // Reads the profile MaterialProfile shows into material_.
+    void ReadChosenMaterialProfile();
     // The keys the pane has no field for, as Load found them: kept as they are.
     DieOrder dieOrder_ = DieOrder::List;
     DiffusionMethod diffusionMethod_ = DiffusionMethod::Classic;  // as the settings name it: the box has no choice of method

@@ -133,6 +133,10 @@ inline constexpr const char* MachineNone = QT_TRANSLATE_NOOP("Preview", "なし"
 inline constexpr const char* MachineUnreadable = QT_TRANSLATE_NOOP("Preview", "%1（読めません）");
 inline constexpr const char* MachineTip = QT_TRANSLATE_NOOP(
     "Preview", "プレス機械のプロファイル（machines フォルダ）。クランプに当たる穴と届かない穴は抜かず、時間はその機械で見積もる");
+// The material: a profile of the materials folder beside the settings file.
+inline constexpr const char* MaterialProfile = QT_TRANSLATE_NOOP("Preview", "材料");
+inline constexpr const char* MaterialProfileTip = QT_TRANSLATE_NOOP(
+    "Preview", "材料のプロファイル（materials フォルダ）。板厚とあわせて、穴・桟・縁の規則と開口率を確かめ、打ち抜き力を出す");
 // With a press that cannot reach every hole: write those it reaches (AllowPartial).
 inline constexpr const char* AllowPartial = QT_TRANSLATE_NOOP("Preview", "届く穴だけ書く");
 inline constexpr const char* AllowPartialTip = QT_TRANSLATE_NOOP(

@@ -990,6 +990,14 @@ NRC %2, αw %3, %4</translation>
         <source>最短順を計算中…（近い順の経路を表示）</source>
         <translation>Computing the shortest order… (showing the nearest path)</translation>
     </message>
+    <message>
+        <source>材料</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>材料のプロファイル（materials フォルダ）。板厚とあわせて、穴・桟・縁の規則と開口率を確かめ、打ち抜き力を出す</source>
+        <translation>The material&apos;s profile (the materials folder). With the thickness, the holes, webs and edges are checked against its rules, the open area against its limit, and each die&apos;s punch force is given</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "core/profiles/machine_profile.h"
+#include "core/profiles/material_profile.h"
 #include "core/sheet/sheet.h"
 #include "dialog/fit_bar.h"
 #include "dialog/options_pane.h"
@@ -327,6 +328,46 @@ TEST_F(PreviewTest, TheMachineIsChosenFromTheProfilesFoundAndDrawnAndReported) {
     EXPECT_TRUE(g.Preview->Report->MachineValue->isHidden());
     g.Button1->click();
     EXPECT_EQ(ProfileFile(iniPath).ReadString("OPTION", "Machine", "?"), "");
+}
+
+TEST_F(PreviewTest, TheMaterialIsChosenFromTheProfilesFoundAndStored) {
+    const std::string folder = MaterialsFolderFor(iniPath);
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder + "/steel.ini", "[MATERIAL]\nName=Mild steel\nDensity=7850\nShearStrength=350\n");
+    WriteBytes(folder + "/alu.ini", "[MATERIAL]\nDensity=2700\n");
+    TSpanForm& f = Opened("[DIE]\nD3.0=T50\n[OPTION]\nMaterialProfile=gone\n");
+    QComboBox* material = f.Preview->Options->MaterialProfile;
+    // "None" first, the profiles by file name with their Name, and the one chosen that is not there.
+    ASSERT_EQ(material->count(), 4);
+    EXPECT_EQ(material->itemText(0), U("なし"));
+    EXPECT_EQ(material->itemText(1), U("alu"));
+    EXPECT_EQ(material->itemText(2), U("Mild steel"));
+    EXPECT_EQ(material->itemText(3), U("gone（読めません）"));
+    EXPECT_EQ(material->currentIndex(), 3);
+    EXPECT_FALSE(f.Preview->Options->Options().material.error.empty());
+    EXPECT_FALSE(f.Preview->Options->Options().material.material.has_value());
+
+    material->setCurrentIndex(2);
+    const SheetOptions chosen = f.Preview->Options->Options();
+    ASSERT_TRUE(chosen.material.material.has_value());
+    EXPECT_EQ(chosen.material.material->Name, "Mild steel");
+    EXPECT_EQ(chosen.material.material->ShearStrength, 350.0);
+    EXPECT_TRUE(chosen.material.error.empty());
+    EXPECT_EQ(f.Preview->Options->ChosenMaterial().material->Density, 7850.0);
+    f.Button1->click();
+    EXPECT_EQ(ProfileFile(iniPath).ReadString("OPTION", "MaterialProfile", "?"), "steel");
+
+    // None again: the key emptied. A file without the key gets none.
+    TSpanForm& g = Opened("[DIE]\nD3.0=T50\n[OPTION]\nMaterialProfile=steel\n");
+    EXPECT_EQ(g.Preview->Options->MaterialProfile->currentIndex(), 2);
+    g.Preview->Options->MaterialProfile->setCurrentIndex(0);
+    EXPECT_FALSE(g.Preview->Options->Options().material.material.has_value());
+    g.Button1->click();
+    EXPECT_EQ(ProfileFile(iniPath).ReadString("OPTION", "MaterialProfile", "?"), "");
+    TSpanForm& h = Opened("[DIE]\nD3.0=T50\n");
+    EXPECT_EQ(h.Preview->Options->MaterialProfile->currentIndex(), 0);
+    h.Button1->click();
+    EXPECT_EQ(ProfileFile(iniPath).ReadString("OPTION", "MaterialProfile", "?"), "?");
 }
 
 TEST_F(PreviewTest, TheReportShowsTheEnginesFigures) {
