@@ -124,7 +124,8 @@ std::optional<ConfirmedSheet> Confirm(QWidget* parent, const Raster& picture, bo
         // A part's sheet is its flat blank; one that cannot be folded is told, and nothing made.
         try {
             ResolvePart(*conditions, options);
-        } catch (const PartRefusal& refusal) {
+        } catch (const Error& refusal) {
+            // A schedule or drawing that does not read as well.
             CurrentPrompts().MessageBox(parent, QString::fromUtf8(refusal.what()), QStringLiteral("Ombrelo"), MessageIcon::Stop);
             return std::nullopt;
         }
@@ -187,8 +188,8 @@ std::optional<ChosenPostOutput> CurrentPost() {
     return ChosenPostOutput{std::move(*post), std::move(options)};
 }
 
-// The program through the post, in one file or in as many as its MaxLines makes.
-void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& sheet, std::string start) {
+// The post's values for this sheet: the options of its header, the fragments, the order.
+PostValues PostValuesFor(const ChosenPostOutput& chosen, const ConfirmedSheet& sheet, std::string start) {
     PostValues values;
     values.startFragment = std::move(start);
     values.thickness = chosen.options.thickness;
@@ -200,9 +201,15 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     values.order = sheet.options.analysis.order;
     values.dieOrder = sheet.options.analysis.dieOrder;
     values.orderBudget = sheet.options.analysis.orderBudget;
-    const std::optional<Machine>& machine = sheet.options.machine.machine;
-    if (machine) values.machine = &*machine;
+    if (const std::optional<Machine>& machine = sheet.options.machine.machine) values.machine = &*machine;
     if (sheet.options.pattern) values.note = PartPunchNote(*sheet.options.pattern);
+    return values;
+}
+
+// The program through the post, in one file or in as many as its MaxLines makes.
+void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& sheet, std::string start) {
+    PostValues values = PostValuesFor(chosen, sheet, std::move(start));
+    const std::optional<Machine>& machine = sheet.options.machine.machine;
     const std::optional<PostZones> zones =
         machine ? std::optional<PostZones>(PostZones{*machine, sheet.zones, PressName(*machine)}) : std::nullopt;
     // Refused before the save dialog asks where to put what cannot be written.
@@ -211,17 +218,20 @@ void WritePostOutput(QWidget* parent, const ChosenPostOutput& chosen, const Conf
     const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
     if (!path) return;
     std::vector<std::string> written;
+    PostProgramFacts facts;
     if (!WriteOutput(parent, [&] {
             // The stop fragment is read once the dialog has closed, as without a post.
             ReadFragmentFile(values.stopFragment, StopFileName.toStdString());
-            written = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr);
+            written = WritePostFiles(*path, sheet.grid, sheet.conditions, chosen.post, values, zones ? &*zones : nullptr, &facts);
         }))
         return;
     const std::size_t files = written.size();
     const QString done = files > 1 ? TMainForm::tr("パンチファイルを%1個に分けて作成しました").arg(files)
                                    : TMainForm::tr("パンチファイルを作成しました");
-    CurrentPrompts().MessageBox(parent, WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options, FilesNamed()),
-                                QStringLiteral("Ombrelo"));
+    QString text = WrittenWithLeftOut(done, written, sheet.leftOut, sheet.options, FilesNamed());
+    // What the post did to the program: the line numbers started again.
+    if (const std::string note = PostProgramNote(chosen.post, facts); !note.empty()) text += QLatin1Char('\n') + QString::fromStdString(note);
+    CurrentPrompts().MessageBox(parent, text, QStringLiteral("Ombrelo"));
 }
 
 // The panels of the façade, each in its file under the name `path` gives, and the layout beside
@@ -238,6 +248,33 @@ std::optional<PanelRunDone> WritePanels(QWidget* parent, const Raster& view, con
 // sheet's message has them.
 QString PanelsWritten(const QString& text, const PanelRunDone& done, const SheetOptions& options) {
     return WrittenWithLeftOut(text.arg(done.panels).arg(done.files), done.paths, done.leftOut, options, FilesNamed());
+}
+
+// A façade's panels through the post, as the batch command writes them: each panel's program
+// (split where the post's MaxLines says) with the press's repositions, the program numbers
+// running on panel after panel, and the layout beside them. What the post did to a program (line
+// numbers started again) follows the message.
+void WritePanelPostOutput(QWidget* parent, const ChosenPostOutput& chosen, const ConfirmedSheet& confirmed, const Raster& view,
+                          std::string start) {
+    // A post that repositions may punch the holes under the clamps in a further zone, panel by panel.
+    ConfirmedSheet sheet = confirmed;
+    sheet.options.clampZone = chosen.post.Has(PostSection::Reposition);
+    PanelRun::ThroughPost through{chosen.post, PostValuesFor(chosen, sheet, std::move(start)), nullptr};
+    if (const std::optional<Machine>& machine = sheet.options.machine.machine) through.machine = &*machine;
+    // Refused before the save dialog where it can be: the program numbers, the sheet's values; a
+    // panel's repositions are checked by the run, which builds the panels.
+    CheckPostProgram(chosen.post, through.values, nullptr);
+    const std::optional<std::string> path = AskTarget(parent, chosen.post.settings.extension.substr(1));
+    if (!path) return;
+    // The stop fragment is read once the dialog has closed, as for one sheet.
+    ReadFragmentFile(through.values.stopFragment, StopFileName.toStdString());
+    PanelRun run{*path, OutputWriter{}};
+    run.post = std::move(through);
+    const std::optional<PanelRunDone> done = WritePanels(parent, view, sheet, std::move(run));
+    if (!done) return;
+    QString text = PanelsWritten(TMainForm::tr("パネル%1枚分のパンチファイルを作成しました（配置表とあわせて%2ファイル）"), *done, sheet.options);
+    for (const std::string& note : done->notes) text += QLatin1Char('\n') + QString::fromStdString(note);
+    CurrentPrompts().MessageBox(parent, text, QStringLiteral("Ombrelo"));
 }
 
 }  // namespace
@@ -269,7 +306,8 @@ void TMainForm::Button_OutputClick() {
                 over << QString::fromStdString(Cp932ToUtf8(message));
             if (!over.isEmpty()) CurrentPrompts().MessageBox(this, over.join(QLatin1Char('\n')), QStringLiteral("Ombrelo"));
         }
-        WritePostOutput(this, *post, *sheet, std::move(start));
+        if (sheet->options.panels.Panels()) WritePanelPostOutput(this, *post, *sheet, ViewPicture(), std::move(start));
+        else WritePostOutput(this, *post, *sheet, std::move(start));
         return;
     }
     const bool panels = sheet->options.panels.Panels();
@@ -366,10 +404,10 @@ void TMainForm::Button_dxfClick() {
     const ConfirmedSheet& drawn = unclamped ? *unclamped : *sheet;
     if (sheet->options.panels.Panels()) {
         if (chosen->type == CutGcode) {
-            // A chosen post's [cut] lines would frame the program, and a post writes no façade yet.
+            // A chosen post's [cut] lines would frame the program, and a post frames no façade's yet.
             std::optional<ChosenPostOutput> post;
             if (!WriteOutput(this, [&] { post = CurrentPost(); })) return;
-            if (post && Refused(this, sheet->options, OutputFormat::Post)) return;
+            if (post && Refused(this, sheet->options, OutputFormat::PostGcode)) return;
         }
         // Each panel is a sheet of its own to the writer of the type chosen.
         OutputWriter writer = chosen->type == DiesDxf  ? DiesDrawingFileWriter()

@@ -61,11 +61,21 @@ void Work(RunState& state, const Picture& picture, const LayoutPicture& named, c
         state.total = facade.panels.size() + layout.size();
         state.built = true;
         if (pause) pause();
-        WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
-        for (const PanelSheet& panel : facade.panels) state.done.paths.push_back(PartFilePath(run.path, panel.place.Id()));
+        if (run.post) {
+            std::vector<PostProgramFacts> facts;
+            state.done.paths = WritePanelPostFiles(run.path, facade.panels, run.post->post, run.post->values, run.post->machine,
+                                                   layout, &facts, &state.cancel, &state.written);
+            for (std::size_t i = 0; i < facts.size() && i < facade.panels.size(); ++i) {
+                if (const std::string note = PostProgramNote(run.post->post, facts[i]); !note.empty())
+                    state.done.notes.push_back(facade.panels[i].place.Id() + ": " + note);
+            }
+        } else {
+            WritePanelFiles(run.path, run.writer, facade.panels, layout, jobs, &state.cancel, &state.written);
+            for (const PanelSheet& panel : facade.panels) state.done.paths.push_back(PartFilePath(run.path, panel.place.Id()));
+        }
         for (const ReadyFile& file : layout) state.done.paths.push_back(file.first);
         state.done.panels = facade.panels.size();
-        state.done.files = state.total;
+        state.done.files = state.done.paths.size();
         state.done.holes.assign(conditions.Dies.size(), 0);
         for (const PanelSheet& panel : facade.panels) {
             for (std::size_t k = 0; k < panel.grid.counts.size() && k < state.done.holes.size(); ++k)

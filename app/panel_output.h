@@ -15,6 +15,8 @@
 #include "core/sheet/sheet.h"
 #include "engine/grid/picture.h"
 #include "engine/press/machine.h"
+#include "engine/write/post_template.h"
+#include "engine/write/post_writer.h"
 
 class QCloseEvent;
 class QPushButton;
@@ -29,13 +31,23 @@ struct PanelRun {
     // Punch data for this press: a panel that would need a reposition of the clamps is refused, as
     // one sheet is, since the punch data cannot hold one.
     const Machine* refuseRepositionsOn = nullptr;
+    // Each panel's program through a post instead of the writer (WritePanelPostFiles): with the
+    // press's repositions where a machine is given, the program numbers running on from the
+    // values' panel after panel.
+    struct ThroughPost {
+        PostTemplate post;
+        PostValues values;
+        const Machine* machine = nullptr;
+    };
+    std::optional<ThroughPost> post = std::nullopt;
 };
 
 // What a finished run wrote.
 struct PanelRunDone {
     std::size_t panels = 0;
-    std::size_t files = 0;            // the panels' and the layout's
+    std::size_t files = 0;            // the panels' (each part of a program a post split) and the layout's
     std::vector<std::int64_t> holes;  // holes[k - 1]: the points of level k over every panel
+    std::vector<std::string> notes;   // what a post did to a panel's program (UTF-8), panel by panel
     std::vector<std::string> paths;   // every file made: the panels' in their order, then the layout's
     LeftOut leftOut;                  // what the panels leave out, added up
 };

@@ -1310,10 +1310,9 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
         if (kind == OutputKind::ReportOnly && !arguments.report && !arguments.preview.file && !arguments.output) return 0;
     }
     if (kind != OutputKind::ReportOnly) {
-        // The batch command writes a façade's panels through a post itself (WritePanelPostFiles).
-        const OutputFormat format = kind == OutputKind::PunchData ? (post && !panels.Panels() ? OutputFormat::Post : OutputFormat::PunchData)
+        const OutputFormat format = kind == OutputKind::PunchData ? (post ? OutputFormat::Post : OutputFormat::PunchData)
                                     : kind == OutputKind::Svg     ? OutputFormat::Svg
-                                    : kind == OutputKind::Gcode   ? OutputFormat::Gcode
+                                    : kind == OutputKind::Gcode   ? (post ? OutputFormat::PostGcode : OutputFormat::Gcode)
                                     : drawing.dxfHoles == DxfHoles::Dies ? OutputFormat::DiesDxf
                                                                          : OutputFormat::LevelsDxf;
         if (const auto refusal = UnsupportedFor(sheet, format)) throw UsageError(*refusal);
@@ -1360,7 +1359,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     if (panels.Panels()) {
         // A post frames the cutting programs of a façade's panels, not yet: only their punch data.
         if (post && kind != OutputKind::PunchData)
-            throw UsageError(Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels"));
+            throw UsageError(Message::Tr("a post does not frame the cutting programs of a facade's panels yet: leave out the post or the panels"));
         Facade facade = BuildFacade(picture, conditions, sheet, jobs);
         pictureCheck.Confirm();
         // A cutter's outputs are the panels with every hole: no press grips them.

@@ -562,6 +562,11 @@ void TSpanForm::Button1Click() {
             if (previewOpen_) Preview->Options->ShowField(refused->second);
             return;
         }
+        // A part that cannot be made (a schedule that does not read) is told before anything is written.
+        if (const auto refusal = Preview->Options->PartRefusalFor(check.width, check.height)) {
+            CurrentPrompts().MessageBox(this, *refusal, Q(InputErrorTitle));
+            return;
+        }
     }
 
     // Convert everything before the first write, so a text the file cannot hold stores nothing.

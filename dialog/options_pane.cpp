@@ -450,6 +450,18 @@ OptionsPane::OptionsPane(QWidget* parent) : QWidget(parent) {
         note->setWordWrap(true);
         partPage.right->addWidget(note, partPage.right->rowCount(), 0, 1, 4);
     }
+    {
+        // The schedule of faces: a file, typed or chosen.
+        Schedule = new QLineEdit(part);
+        Schedule->setObjectName(QStringLiteral("Schedule"));
+        ScheduleBrowse = new QPushButton(texts::Tr(texts::ScheduleBrowse), part);
+        ScheduleBrowse->setObjectName(QStringLiteral("ScheduleBrowse"));
+        ScheduleBrowse->setAutoDefault(false);
+        const int row = addRow(partPage.left, part, texts::Tr(texts::Schedule), Schedule, texts::Tr(texts::ScheduleTip), 2);
+        partPage.left->addWidget(ScheduleBrowse, row, 3);
+        connect(Schedule, &QLineEdit::textChanged, this, &OptionsPane::Changed);
+        connect(ScheduleBrowse, &QPushButton::clicked, this, &OptionsPane::ScheduleBrowseClick);
+    }
     SetHelpContext(part, 95);
     for (QGridLayout* grid : grids) {
         if (grid != panelsPage.right) grid->setRowStretch(grid->rowCount(), 1);
@@ -656,6 +668,8 @@ void OptionsPane::Load(const ProfileFile& ini) {
         std::vector<std::string> ignored;
         const std::optional<PartOptions> stored = ReadPartOptions(ini, ignored);
         PartForm->setCurrentIndex(stored ? static_cast<int>(stored->spec.form) + 1 : 0);
+        const QSignalBlocker blockSchedule(Schedule);
+        Schedule->setText(Trimmed(QString::fromStdString(ini.ReadString(PartSection, "Schedule", ""))));
         Relief->setCurrentIndex(stored ? static_cast<int>(stored->spec.relief) : 0);
         if (stored && stored->spec.relief != ReliefShape::None) {
             const QSignalBlocker block(Field("ReliefSize"));
@@ -781,6 +795,7 @@ SheetOptions OptionsPane::Options() const {
             if (field.section == PartSection) field.set(options, Read(field).value_or(field.defaultValue));
         }
         if (options.part->spec.relief == ReliefShape::None) options.part->spec.reliefSize = 0.0;
+        options.part->schedule = Trimmed(Schedule->text()).toStdString();
     }
     options.material = material_;
     if (const std::optional<MachineListing> chosen = ChosenMachine()) {
@@ -944,6 +959,9 @@ void OptionsPane::Store(ProfileFile& ini) const {
         ini.WriteString(PartSection, "Relief",
                         spec.relief == ReliefShape::None ? std::string("none")
                                                          : std::string(ReliefShapeName(spec.relief)) + ":" + Plain(spec.reliefSize));
+        // The schedule once named, or to empty one the file names.
+        if (!options.part->schedule.empty() || !ini.ReadString(PartSection, "Schedule", "").empty())
+            ini.WriteString(PartSection, "Schedule", options.part->schedule);
     } else if (!ini.ReadString(PartSection, "Form", "").empty()) {
         ini.WriteString(PartSection, "Form", "");
     }
@@ -958,6 +976,24 @@ void OptionsPane::Store(ProfileFile& ini) const {
     number(ThicknessKey);
     ini.WriteString(OptionSection, MaterialKey, material);
     number(ProgramKey);
+}
+
+void OptionsPane::ScheduleBrowseClick() {
+    if (const std::optional<QString> chosen = CurrentPrompts().OpenSchedule(this, Trimmed(Schedule->text()))) Schedule->setText(*chosen);
+}
+
+std::optional<QString> OptionsPane::PartRefusalFor(double width, double height) const {
+    SheetOptions options = Options();
+    if (!options.part) return std::nullopt;
+    PunchConditions conditions;
+    conditions.Width = width;
+    conditions.Height = height;
+    try {
+        ResolvePart(conditions, options);
+    } catch (const Error& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return std::nullopt;
 }
 
 }  // namespace ombrelo

@@ -101,12 +101,20 @@ public:
     QPushButton* KeepOutDelete = nullptr;
     QComboBox* PartForm = nullptr;  // [PART] Form: "none", then the forms
     QComboBox* Relief = nullptr;    // [PART] Relief's shape: none, square, round
+    QLineEdit* Schedule = nullptr;  // [PART] Schedule: each panel's face, a CSV file; empty: none
+    QPushButton* ScheduleBrowse = nullptr;
+    // Why the part cannot be made as the fields have it for a sheet `width` x `height` (its
+    // schedule unread, a face of it that cannot be folded), in the batch command's words (UTF-8);
+    // nullopt when it can, or when there is no part.
+    std::optional<QString> PartRefusalFor(double width, double height) const;
 
 public slots:
     // Ask for a zone's line until it reads or the prompt is cancelled; a refused line is told why.
     void KeepOutAddClick();
     void KeepOutEditClick();
     void KeepOutDeleteClick();
+    // The open dialog of schedules, starting near the one named; the file chosen goes in the field.
+    void ScheduleBrowseClick();
 
 signals:
     void Changed();

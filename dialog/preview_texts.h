@@ -254,6 +254,10 @@ inline constexpr const char* ReliefRect = QT_TRANSLATE_NOOP("Preview", "角穴")
 inline constexpr const char* ReliefRound = QT_TRANSLATE_NOOP("Preview", "丸穴");
 inline constexpr const char* ReliefSize = QT_TRANSLATE_NOOP("Preview", "逃げの寸法");
 inline constexpr const char* ReliefSizeTip = QT_TRANSLATE_NOOP("Preview", "角穴の一辺、丸穴の直径");
+inline constexpr const char* Schedule = QT_TRANSLATE_NOOP("Preview", "寸法表");
+inline constexpr const char* ScheduleTip = QT_TRANSLATE_NOOP(
+    "Preview", "パネルごとの仕上がり寸法の CSV（row,column,face_width,face_height）。空欄ですべて同じ寸法");
+inline constexpr const char* ScheduleBrowse = QT_TRANSLATE_NOOP("Preview", "参照...");
 inline constexpr const char* PartFixingNote = QT_TRANSLATE_NOOP("Preview", "取付穴はパネルの取付穴をフランジに並べます");
 // OK with a refused option, in the dialog's input error box.
 inline constexpr const char* WrongOption = QT_TRANSLATE_NOOP("Preview", "%1の値が間違っています");

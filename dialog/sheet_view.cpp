@@ -113,7 +113,11 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
     sheet->options = options;
     sheet->surface = PictureSurfaceOf(conditions, options);
     if (options.panels.Panels()) {
-        const Facade facade = BuildFacade(picture, conditions, options, DefaultJobs());
+        // A façade of parts is laid out of their faces, each panel its own flat, as the outputs have it.
+        PunchConditions panel = conditions;
+        ResolvePart(panel, sheet->options);
+        sheet->surface = PictureSurfaceOf(panel, sheet->options);
+        const Facade facade = BuildFacade(picture, panel, sheet->options, DefaultJobs());
         sheet->conditions = facade.conditions;
         sheet->grid = PunchedFacade(facade);
         sheet->zones = WholeSheetZone(sheet->grid);
@@ -126,6 +130,12 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->scene.zones = options.panels.keepOuts;
         sheet->scene.layout = facade.layout;
         sheet->scene.panels = PanelPlaces(facade.layout);
+        for (const PanelSheet& each : facade.panels) {
+            if (!each.part) continue;
+            const double left = each.cut.left, top = each.cut.top;
+            sheet->scene.parts.push_back({each.part, left - each.partX, top - each.partY, left, top,
+                                          left + each.part->outside.Width(), top + each.part->outside.Height()});
+        }
         return sheet;
     }
     // A part is previewed as its flat pattern: the sheet is its blank.

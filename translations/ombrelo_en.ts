@@ -132,6 +132,17 @@
     </message>
 </context>
 <context>
+    <name>OpenScheduleDialog</name>
+    <message>
+        <source>寸法表 (*.csv) (*.csv)</source>
+        <translation>Schedules (*.csv) (*.csv)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*) (*)</source>
+        <translation>All files (*) (*)</translation>
+    </message>
+</context>
+<context>
     <name>Preview</name>
     <message>
         <source>詳細(&amp;D) &gt;&gt;</source>
@@ -784,6 +795,18 @@ Range %2 to %3 %4 (whole numbers)</translation>
     <message>
         <source>取付穴はパネルの取付穴をフランジに並べます</source>
         <translation>Mounting holes: the panels&apos; fixing holes, laid along the flanges</translation>
+    </message>
+    <message>
+        <source>寸法表</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>パネルごとの仕上がり寸法の CSV（row,column,face_width,face_height）。空欄ですべて同じ寸法</source>
+        <translation>Each panel&apos;s finished face, a CSV file (row,column,face_width,face_height). Empty: one face for all</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
     </message>
     <message>
         <source>クラス %1</source>

@@ -782,10 +782,6 @@ ombrelo-batch はウィンドウなしで同じ作業をします。
         <translation>出力ファイルは .nct、%1 または .dxf で終わる必要があります: %2</translation>
     </message>
     <message>
-        <source>a post does not write the panels of a facade yet: leave out the post or the panels</source>
-        <translation>ポストはまだファサードのパネルを書けません: ポストかパネルの指定を外してください</translation>
-    </message>
-    <message>
         <source>%1, line %2: %3</source>
         <translation>%1、%2 行目: %3</translation>
     </message>
@@ -1827,6 +1823,10 @@ Gamma、Sampling、Diffusion、Tone)、なければ従来の規則です:
     <message>
         <source>No straight edge of the drawn outline has room for fixing holes %1 mm in from it</source>
         <translation>図面の外形に %1 mm 内側へ固定穴を並べられる直線の辺がありません</translation>
+    </message>
+    <message>
+        <source>a post does not frame the cutting programs of a facade&apos;s panels yet: leave out the post or the panels</source>
+        <translation>ポストはまだファサードのパネルの切断プログラムを書けません: ポストかパネルの指定を外してください</translation>
     </message>
     <message>
         <source>%1: no such profile in the materials folder</source>

@@ -83,6 +83,10 @@ void RefuseRepositions(const ZonePlan& zones, const Machine& machine) {
 
 namespace {
 
+void ThrowIfCancelled(const std::atomic<bool>* cancel) {
+    if (cancel && cancel->load()) throw Cancelled(Message::Tr("Cancelled: no file was written."));
+}
+
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -182,7 +186,9 @@ std::vector<std::string> WritePostFiles(const std::string& path, const HoleGrid&
 
 std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
-                                             const std::vector<ReadyFile>& ready, std::vector<PostProgramFacts>* facts) {
+                                             const std::vector<ReadyFile>& ready, std::vector<PostProgramFacts>* facts,
+                                             const std::atomic<bool>* cancel, std::atomic<std::size_t>* written) {
+    ThrowIfCancelled(cancel);
     const std::string press = machine ? PressName(*machine) : std::string();
     // Counted first, panel after panel: the parts of each say where the next one's numbers start.
     std::vector<std::string> paths(panels.size());
@@ -191,6 +197,7 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
     long long total = 0;
     std::uint64_t program = values.program;
     for (std::size_t i = 0; i < panels.size(); ++i) {
+        ThrowIfCancelled(cancel);
         paths[i] = PartFilePath(output, panels[i].place.Id());
         own[i].program = program;
         // A part's panel says in its head that it only perforates.
@@ -206,9 +213,10 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
     CheckFreeSpace(output, total);
     std::vector<std::unique_ptr<FileParts>> parts;
     std::vector<ReplacingFile*> files;
-    std::vector<std::string> stale, written;
+    std::vector<std::string> stale, programs;
     std::vector<PostProgramFacts> made(panels.size());
     for (std::size_t i = 0; i < panels.size(); ++i) {
+        ThrowIfCancelled(cancel);
         const std::optional<PostZones> zones =
             machine ? std::optional<PostZones>(PostZones{*machine, panels[i].zones, press}) : std::nullopt;
         parts.push_back(std::make_unique<FileParts>(paths[i], *counted[i]));
@@ -216,7 +224,8 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
         if (!parts.back()->files.empty()) parts.back()->files.back()->Finish();
         for (const auto& file : parts.back()->files) files.push_back(file.get());
         for (const std::string& path : StaleParts(paths[i], static_cast<int>(parts.back()->paths.size()))) stale.push_back(path);
-        written.insert(written.end(), parts.back()->paths.begin(), parts.back()->paths.end());
+        programs.insert(programs.end(), parts.back()->paths.begin(), parts.back()->paths.end());
+        if (written) written->fetch_add(1);
     }
     std::vector<std::unique_ptr<ReplacingFile>> extras;
     for (const ReadyFile& file : ready) {
@@ -224,10 +233,12 @@ std::vector<std::string> WritePanelPostFiles(const std::string& output, const st
         extras.back()->Write(file.second);
         extras.back()->Finish();
         files.push_back(extras.back().get());
+        if (written) written->fetch_add(1);
     }
+    ThrowIfCancelled(cancel);
     ReplacingFile::CommitTogether(files, stale);
     if (facts) *facts = std::move(made);
-    return written;
+    return programs;
 }
 
 std::string TodayIso() {
@@ -362,10 +373,6 @@ std::string PartFilePath(const std::string& output, std::string_view part, std::
 }
 
 namespace {
-
-void ThrowIfCancelled(const std::atomic<bool>* cancel) {
-    if (cancel && cancel->load()) throw Cancelled(Message::Tr("Cancelled: no file was written."));
-}
 
 // The sizes checked against the free space all at once: each file alone may fit where all do not.
 void CheckRunSpace(const std::string& output, long long bytes) { CheckFreeSpace(output, bytes); }

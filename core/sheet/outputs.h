@@ -54,11 +54,15 @@ std::optional<SheetWarning> PostProgramWarning(const PostTemplate& post, const P
 // its press's repositions where `machine` is given) into PartFilePath(output, its id), and the
 // ready files beside them, all appearing together. Program numbers run on from `values.program`
 // panel after panel (panel k: {program} + k - 1), and with SplitPrograms=next part after part.
-// Returns the paths of the programs' files, in order; `facts`, when given, gets each panel's.
+// Returns the paths of the programs' files, in order; `facts`, when given, gets each panel's. A
+// raised `cancel` is seen between panels (Cancelled, nothing changed), and `written` counts the
+// panels and ready files made so far, as WritePanelFiles does.
 std::vector<std::string> WritePanelPostFiles(const std::string& output, const std::vector<PanelSheet>& panels,
                                              const PostTemplate& post, const PostValues& values, const Machine* machine,
                                              const std::vector<std::pair<std::string, std::string>>& ready = {},
-                                             std::vector<PostProgramFacts>* facts = nullptr);
+                                             std::vector<PostProgramFacts>* facts = nullptr,
+                                             const std::atomic<bool>* cancel = nullptr,
+                                             std::atomic<std::size_t>* written = nullptr);
 
 // The place with the dies' texts a drawing writes: each die's code page 932 text in ASCII and
 // \U+XXXX escapes.

@@ -534,8 +534,8 @@ std::string PostMaterialText(const std::string& given, const SheetOptions& optio
 }
 
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format) {
-    if (format == OutputFormat::Post && options.panels.Panels())
-        return Message::Tr("a post does not write the panels of a facade yet: leave out the post or the panels");
+    if (format == OutputFormat::PostGcode && options.panels.Panels())
+        return Message::Tr("a post does not frame the cutting programs of a facade's panels yet: leave out the post or the panels");
     return std::nullopt;
 }
 

@@ -158,11 +158,13 @@ SheetOptions WithoutPress(SheetOptions options);
 // material profile's Name when it fits a program, else none.
 std::string PostMaterialText(const std::string& given, const SheetOptions& options);
 
-// The outputs, for what each can hold.
-enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode };
+// The outputs, for what each can hold: Post is the punch data through a post, PostGcode the
+// cutting program framed by a post's [cut] lines.
+enum class OutputFormat { PunchData, Post, LevelsDxf, DiesDxf, Svg, Gcode, PostGcode };
 
-// Why the options cannot be written as this output yet (UTF-8), or nullopt: a post writes no
-// façade of panels. Every output takes the other options.
+// Why the options cannot be written as this output yet (UTF-8), or nullopt: a post frames no
+// cutting programs of a façade's panels (their punch data it writes). Every output takes the
+// other options.
 std::optional<std::string> UnsupportedFor(const SheetOptions& options, OutputFormat format);
 
 // The façade's layout for panels of the conditions' size.

@@ -418,11 +418,14 @@ private:
         std::ptrdiff_t* next = next_.data() + 1;
         const std::ptrdiff_t bias = bias_;
         std::ptrdiff_t carryBytes = 0, pending = 0, pendingBeyond = 0;
+        // The reader copied in: with the stores of the levels (bytes, which may alias anything) its
+        // pointers would be loaded again at every point.
+        const DarknessAt reader = darknessAt;
         const auto run = [&](std::int32_t c, std::int32_t end, auto onPictureTag) {
             for (; c != end; c += Step) {
                 const Entry* entry = &empty_;
                 if constexpr (decltype(onPictureTag)::value) {
-                    const char* from = Formed(reinterpret_cast<const char*>(entries + (darknessAt(c) + carried[c])));
+                    const char* from = Formed(reinterpret_cast<const char*>(entries + (reader(c) + carried[c])));
                     entry = reinterpret_cast<const Entry*>(from + carryBytes);
                 }
                 levels[c] = entry->level;

@@ -480,9 +480,7 @@ Polygon ContourPolygon(const Canvas& canvas, const Contour& contour) {
 
 // The part over the punched sheet: the scrap round its outline as background, its unperforated
 // band shaded, its outline, reliefs and dashed bend lines.
-void DrawPart(const Canvas& canvas, const SheetScene& scene, const SheetColours& colours) {
-    if (!scene.part) return;
-    const FlatPattern& p = *scene.part;
+void DrawPart(const Canvas& canvas, const FlatPattern& p, const SheetColours& colours) {
     std::vector<Polygon> outline{ContourPolygon(canvas, p.outline)};
     for (const Contour& cutOut : p.cutOuts) outline.push_back(ContourPolygon(canvas, cutOut));
     const Point a = canvas.Sheet(0.0, p.height), b = canvas.Sheet(p.width, 0.0);
@@ -616,7 +614,18 @@ void DrawSheetPixels(const PixelView& image, const SheetScene& scene, double sca
     }
     DrawMargin(canvas, scene, colours.margin);
     DrawOverlay(canvas, scene, colours);
-    DrawPart(canvas, scene, colours);
+    if (scene.part) DrawPart(canvas, *scene.part, colours);
+    for (const SheetScene::PlacedPart& placed : scene.parts) {
+        if (!placed.part) continue;
+        // The flat's own canvas: its origin at its corner, its pixels only those of its panel.
+        const Point a = canvas.Grid(placed.clipLeft, placed.clipTop), b = canvas.Grid(placed.clipRight, placed.clipBottom);
+        PixelRect clip{std::max(canvas.clip.left, static_cast<int>(std::floor(a.x))), std::max(canvas.clip.top, static_cast<int>(std::floor(a.y))),
+                       std::min(canvas.clip.right, static_cast<int>(std::ceil(b.x))), std::min(canvas.clip.bottom, static_cast<int>(std::ceil(b.y)))};
+        if (clip.Empty()) continue;
+        const Point corner = canvas.Grid(placed.left, placed.top);
+        const Canvas own{image, clip, scale, corner.x, corner.y, placed.part->height};
+        DrawPart(own, *placed.part, colours);
+    }
     if (scene.machine) DrawMachine(canvas, scene, lighting);
 }
 

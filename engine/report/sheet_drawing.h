@@ -51,6 +51,14 @@ struct SheetScene {
     // A part's flat pattern (the sheet its blank): what lies outside its outline shows as the
     // background, what it keeps unperforated is shaded, its bend lines dashed and its reliefs drawn.
     std::shared_ptr<const FlatPattern> part = nullptr;
+    // A façade of parts: each panel's flat pattern, drawn as `part` is but only over its panel's
+    // place in the façade (the flanges beyond it are its neighbours' or the joints').
+    struct PlacedPart {
+        std::shared_ptr<const FlatPattern> part;
+        double left = 0.0, top = 0.0;   // the flat's top-left corner in the sheet's grid coordinates (mm, Y down)
+        double clipLeft = 0.0, clipTop = 0.0, clipRight = 0.0, clipBottom = 0.0;  // the panel's place, the same
+    };
+    std::vector<PlacedPart> parts;
 };
 
 SheetScene MakeSheetScene(const HoleGrid& grid, const PunchConditions& conditions, double margin);

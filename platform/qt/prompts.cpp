@@ -125,6 +125,20 @@ std::optional<QString> QtPrompts::OpenJob(QWidget* parent, const QString& near) 
     return chosen.front();
 }
 
+std::optional<QString> QtPrompts::OpenSchedule(QWidget* parent, const QString& near) {
+    QFileDialog dialog(parent);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QCoreApplication::translate("OpenScheduleDialog", "寸法表 (*.csv) (*.csv)"),
+                           QCoreApplication::translate("OpenScheduleDialog", "すべてのファイル (*) (*)")});
+    if (!near.isEmpty()) dialog.setDirectory(QFileInfo(near).absolutePath());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.front();
+}
+
 std::optional<bool> QtPrompts::YesNoCancel(QWidget* parent, const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);

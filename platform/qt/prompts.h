@@ -46,6 +46,9 @@ public:
     // The open dialog of job files (*.ombrelo), starting in the folder of `near` when given.
     // nullopt when cancelled.
     virtual std::optional<QString> OpenJob(QWidget* parent, const QString& near) = 0;
+    // The open dialog of a schedule of faces (*.csv), starting in the folder of `near` when given.
+    // nullopt when cancelled.
+    virtual std::optional<QString> OpenSchedule(QWidget* parent, const QString& near) = 0;
     // A question with Yes, No and Cancel: true for Yes, false for No, nullopt for Cancel (and
     // Esc or the close box).
     virtual std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) = 0;
@@ -80,6 +83,7 @@ public:
     std::optional<QString> OpenPicture(QWidget* parent) override;
     void NotePicture(const QString& name) override;
     std::optional<QString> OpenJob(QWidget* parent, const QString& near) override;
+    std::optional<QString> OpenSchedule(QWidget* parent, const QString& near) override;
     std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;

@@ -64,6 +64,10 @@ public:
         Note();
         return script.OpenJob(parent, near);
     }
+    std::optional<QString> OpenSchedule(QWidget* parent, const QString& near) override {
+        Note();
+        return script.OpenSchedule(parent, near);
+    }
     std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override {
         Note();
         return script.YesNoCancel(parent, text, title);
@@ -930,30 +934,104 @@ TEST_F(OutputTest, PanelsThePressCannotReachAreRefusedUnlessTheRestIsAskedFor) {
     }
 }
 
-// A post writes no façade yet, neither its punch data nor the cutting program its [cut] lines
-// frame: refused, nothing written (the punch data before the save dialog).
-TEST_F(OutputTest, APostWithPanelsIsRefused) {
+// A façade through the post of the settings, as the batch command writes it: every panel's
+// program and the layout the same bytes as the batch command's, the program numbers running on
+// from Program panel after panel, the press's repositions in the programs; the line numbers the
+// post started again follow the message, panel by panel.
+TEST_F(OutputTest, AFacadesPanelsGoThroughThePostAsTheBatchCommandWritesThem) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("posts")));
+    ASSERT_TRUE(QFile::copy(U(OMBRELO_BIN_DIR "/posts/iso-punch.post"), Path("posts/iso-punch.post")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("machines")));
+    // A table that reaches 200 of a panel's 300 mm: each panel one reposition.
+    WriteBytes(Path("machines/press.ini").toStdString(), "[MACHINE]\nTravelX=200\nClamps=50\nRepositions=1\n");
+    WriteBytes(Path("start.nct").toStdString(), "%\nO0001\n");
+    WriteBytes(Path("stop.nct").toStdString(), "M30\n%\n");
+    const Conditions c{"300", "10", false, {U("D5.0=T50"), U("D8.0=T51")}};
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* message;
+    } cases[] = {
+        {"iso-punch with a press", "Post=iso-punch\nProgram=7\nThickness=1.6\nMaterial=SPCC\nMachine=press\n",
+         "パネル6枚分のパンチファイルを作成しました（配置表とあわせて8ファイル）"},
+        {"split, numbers started again", "Post=counted\nProgram=20\n", nullptr},
+    };
+    WriteBytes(Path("posts/counted.post").toStdString(),
+               "[settings]\nLineNumbers=N10/10\nMaxLineNumber=100\nMaxLines=40\nSplitPrograms=next\n"
+               "[start]\nO{program}\n[split]\nM30\n[continue]\nO{program}\n[end]\nM30\n");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteBytes(Path("ombrelo.ini").toStdString(), std::string("[OPTION]\nPanels=3x2\nJoint=5\n") + k.options);
+        prompts.script.calls.clear();
+        prompts.script.saveAnswers.push_back(Path("wall.nct"));
+        AnswerDialog(c);
+        main->Button_OutputClick();
+        ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+        const QString said = prompts.script.calls[1].text;
+        RunBatchFor(c, "batch.nct");
+        std::uint64_t program = std::string(k.name) == "split, numbers started again" ? 20 : 7;
+        std::size_t files = 2;
+        for (const QString& panel : PanelParts) {
+            SCOPED_TRACE(panel.toStdString());
+            for (int part = 1;; ++part) {
+                const QString suffix = panel + (part == 1 ? QString() : U("-") + QString::number(part)) + U(".nct");
+                const std::string mine = Path((U("wall-") + suffix).toUtf8().constData()).toStdString();
+                if (!QFileInfo::exists(QString::fromStdString(mine))) {
+                    EXPECT_FALSE(QFileInfo::exists(Path((U("batch-") + suffix).toUtf8().constData())));
+                    break;
+                }
+                ++files;
+                const std::string text = ReadBytes(mine);
+                // The same bytes, but for the file's own name in its comment ({file}).
+                std::string batch = ReadBytes(Path((U("batch-") + suffix).toUtf8().constData()).toStdString());
+                if (const std::size_t at = batch.find("(batch-"); at != std::string::npos) batch.replace(at, 7, "(wall-");
+                EXPECT_EQ(text, batch);
+                // Each program's own number, one more for each program (and part) before it.
+                const std::string number = "O" + std::to_string(program++) + "\n";
+                EXPECT_NE(text.find(number), std::string::npos) << text.substr(0, 80);
+                if (std::string(k.name) == "iso-punch with a press") {
+                    EXPECT_NE(text.find("\nG27X"), std::string::npos);  // the reposition
+                    EXPECT_EQ(part, 1);
+                }
+            }
+        }
+        for (const char* layout : {"json", "csv"}) {
+            EXPECT_EQ(ReadBytes(Path((std::string("wall-layout.") + layout).c_str()).toStdString()),
+                      ReadBytes(Path((std::string("batch-layout.") + layout).c_str()).toStdString()));
+        }
+        if (k.message) {
+            // With a press, the files and what is left out follow (as without a post).
+            EXPECT_TRUE(said.startsWith(U(k.message) + QLatin1Char('\n'))) << said.toStdString();
+            EXPECT_TRUE(said.contains(Path("wall-R2C3.nct"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(U("(MaxLineNumber)"))) << said.toStdString();
+        } else {
+            // Split into more files than panels, and the numbers started again somewhere.
+            EXPECT_GT(files, 8u);
+            EXPECT_TRUE(said.startsWith(U("パネル6枚分のパンチファイルを作成しました（配置表とあわせて") + QString::number(files) + U("ファイル）\n")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(U("R1C1: "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(U("(MaxLineNumber)"))) << said.toStdString();
+        }
+    }
+}
+
+// A post frames no façade's cutting programs yet: refused, nothing written.
+TEST_F(OutputTest, APostWithPanelsFramesNoCuttingProgram) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("posts")));
     ASSERT_TRUE(QFile::copy(U(OMBRELO_BIN_DIR "/posts/iso-punch.post"), Path("posts/iso-punch.post")));
     WriteBytes(Path("ombrelo.ini").toStdString(), "[OPTION]\nPanels=3x2\nPost=iso-punch\n");
     const std::map<QString, std::string> before = Files();
-    for (const bool punch : {true, false}) {
-        SCOPED_TRACE(punch ? "punch data" : "G-code");
-        prompts.script.calls.clear();
-        if (!punch) {
-            prompts.script.saveAnswers.push_back(Path("out.gcode"));
-            prompts.script.saveTypes.push_back(3);
-        }
-        AnswerDialog(Conditions{});
-        if (punch) main->Button_OutputClick(); else main->Button_dxfClick();
-        ASSERT_EQ(Kinds(), punch ? QStringList{U("message")} : (QStringList{U("save"), U("message")}));
-        EXPECT_EQ(prompts.script.calls.back().text,
-                  U("a post does not write the panels of a facade yet: leave out the post or the panels"));
-        EXPECT_EQ(prompts.script.calls.back().icon, MessageIcon::Stop);
-        std::map<QString, std::string> after = Files();
-        after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
-        EXPECT_EQ(after, before);
-    }
+    prompts.script.saveAnswers.push_back(Path("out.gcode"));
+    prompts.script.saveTypes.push_back(3);
+    AnswerDialog(Conditions{});
+    main->Button_dxfClick();
+    ASSERT_EQ(Kinds(), (QStringList{U("save"), U("message")}));
+    EXPECT_EQ(prompts.script.calls.back().text,
+              U("a post does not frame the cutting programs of a facade's panels yet: leave out the post or the panels"));
+    EXPECT_EQ(prompts.script.calls.back().icon, MessageIcon::Stop);
+    std::map<QString, std::string> after = Files();
+    after[U("ombrelo.ini")] = before.at(U("ombrelo.ini"));
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

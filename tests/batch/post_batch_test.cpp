@@ -221,6 +221,11 @@ TEST_F(BatchPostTest, AFacadesPanelsThroughAPost) {
             if (std::string(split) == "same") ++expected;
         }
     }
+    // A façade's cutting programs are not framed by a post: refused, nothing written.
+    r = Run({"-o", dir.File("sheet.gcode"), "--panels", "2x2", "--post", "shop"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_THAT(r.err, HasSubstr("a post does not frame the cutting programs of a facade's panels yet"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sheet-R1C1.gcode")));
     // A number past the post's range is refused, and nothing written.
     WriteBytes(dir.File("bin/posts/small.post"), "[settings]\nMaxProgram=9\n[start]\nO{program}\n");
     std::filesystem::remove(dir.File("sheet-R1C1.nct"));

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/options/panel_options.h"
@@ -17,6 +20,8 @@
 #include "dialog/options_pane.h"
 #include "dialog/preview_pane.h"
 #include "dialog/report_pane.h"
+#include "dialog/sheet_view.h"
+#include "preview/sheet_renderer.h"
 #include "engine/base/parallel.h"
 #include "tests/dialog/fixture.h"
 
@@ -389,6 +394,138 @@ TEST_F(PanelsPaneTest, ThePartTabStoresItsSectionAndPreviewsTheFlat) {
     again.Button1Click();
     std::vector<std::string> none;
     EXPECT_FALSE(ReadPartOptions(ProfileFile(iniPath), none));
+}
+
+}  // namespace
+}  // namespace ombrelo::testing
+
+namespace ombrelo::testing {
+namespace {
+
+// The schedule of faces: chosen with the browse button and stored as [PART] Schedule= as the
+// batch command reads it, shown again on opening; one that does not read is told with the file,
+// the line and the value, in the preview and at OK, which then writes nothing.
+TEST_F(PanelsPaneTest, TheScheduleIsStoredAsTheBatchReadsItAndABadOneIsToldAtOk) {
+    const std::string good = dir.filePath(QStringLiteral("faces.csv")).toStdString();
+    WriteBytes(good, "row,column,face_width,face_height\n1,1,150,225\n1,2,120,200\n");
+    const std::string bad = dir.filePath(QStringLiteral("bad.csv")).toStdString();
+    WriteBytes(bad, "row,column,face_width,face_height\n1,1,150,225\n1,2,8OO,200\n");
+
+    TSpanForm& f = Opened();
+    Type(f.Edit_haba, "300");
+    Type(f.Edit_Pitch, "5");
+    ASSERT_TRUE(Pane().Tabs->widget(4)->isAncestorOf(Pane().Schedule));
+    EXPECT_TRUE(Pane().Tabs->widget(4)->isAncestorOf(Pane().ScheduleBrowse));
+    Pane().PartForm->setCurrentIndex(4);  // cassette
+    Type(Pane().Field("Flange"), "20");
+    Type(Pane().Panels, "2x1");
+    prompts.openScheduleAnswers.push_back(QString::fromStdString(bad));
+    Pane().ScheduleBrowse->click();
+    EXPECT_EQ(Pane().Schedule->text().toStdString(), bad);
+    const std::string why = bad + ", line 3: face_width \"8OO\" is not a length from 0.01 to 100000 mm";
+    f.Preview->Update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Preview->View->Hint().contains(QString::fromStdString(why)); }, 10000))
+        << f.Preview->View->Hint().toStdString();
+    const std::string before = ReadLines(iniPath);
+    f.Button1Click();
+    EXPECT_NE(f.result(), ModalResultOk);
+    ASSERT_FALSE(prompts.Messages().empty());
+    EXPECT_NE(prompts.Messages().back().text.toStdString().find(why), std::string::npos) << prompts.Messages().back().text.toStdString();
+    EXPECT_EQ(ReadLines(iniPath), before);
+
+    prompts.openScheduleAnswers.push_back(std::nullopt);  // cancelled: the field keeps its file
+    Pane().ScheduleBrowse->click();
+    EXPECT_EQ(Pane().Schedule->text().toStdString(), bad);
+    EXPECT_EQ(prompts.calls.back().text.toStdString(), bad);  // the dialog starts near it
+    Type(Pane().Schedule, good.c_str());
+    f.Preview->Update();
+    // Each panel its own face: the columns 150 and 120 wide, the façade as high as the highest.
+    ASSERT_TRUE(ViewShows([](const PreviewSheet& sheet) { return sheet.scene.parts.size() == 2 && sheet.conditions.Width < 300.0; }));
+    EXPECT_DOUBLE_EQ(f.Preview->View->Sheet()->conditions.Width, 270.0);
+    EXPECT_DOUBLE_EQ(f.Preview->View->Sheet()->conditions.Height, 225.0);
+    f.Button1Click();
+    ASSERT_EQ(f.result(), ModalResultOk);
+    std::vector<std::string> warnings;
+    const std::optional<PartOptions> read = ReadPartOptions(ProfileFile(iniPath), warnings);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->schedule, good);
+    const std::string stored = ReadLines(iniPath);
+    form.reset();
+
+    Opened(stored);
+    EXPECT_EQ(Pane().Schedule->text().toStdString(), good);
+}
+
+// The façade of parts in the preview: every panel its own flat, as the outputs make it. With a
+// cassette of flanges 20, t 1, R 1 (allowance 2.089159; the tangent line the setback R + t = 2 in
+// from the finished edge, the bend clearance 1.5 t + R = 2.5 beyond it), no hole's edge comes
+// within 4.5 mm of its panel's edges, and each panel's bend lines are drawn half the allowance
+// before the tangent line, 0.955420 mm in from them, over its own place only.
+TEST_F(PanelsPaneTest, TheFacadeOfPartsShowsEachPanelsFlat) {
+    TSpanForm& f = Opened();
+    Type(f.Edit_haba, "300");  // 300 x 225 panels
+    Type(f.Edit_Pitch, "5");
+    Pane().PartForm->setCurrentIndex(4);  // cassette
+    Type(Pane().Field("Flange"), "20");
+    Type(Pane().Field("BendRadius"), "1");
+    Type(Pane().Panels, "2x1");
+    f.Preview->Update();
+    ASSERT_TRUE(ViewShows([](const PreviewSheet& sheet) { return sheet.scene.parts.size() == 2; }));
+    const PreviewSheet& sheet = *f.Preview->View->Sheet();
+    EXPECT_DOUBLE_EQ(sheet.conditions.Width, 600.0);
+    EXPECT_DOUBLE_EQ(sheet.conditions.Height, 225.0);
+    const double keep = 2.0 + 2.5;
+    const HoleGrid& grid = sheet.grid;
+    std::int64_t holes = 0;
+    for (std::int32_t r = 0; r < grid.rows; ++r) {
+        for (std::int32_t c = 0; c < grid.columns; ++c) {
+            const std::uint8_t level = grid.levels[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c)];
+            if (level == 0) continue;
+            ++holes;
+            const double radius = level == 1 ? 1.5 : 3.0;  // D3.0, D6.0
+            const double x = grid.X(r, c), y = grid.Y(r);
+            const double left = x < 300.0 ? 0.0 : 300.0;
+            const double nearest = std::min({x - left, left + 300.0 - x, y, 225.0 - y});
+            EXPECT_GE(nearest - radius, keep - 1e-6) << "x " << x << " y " << y;
+        }
+    }
+    EXPECT_GT(holes, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const SheetScene::PlacedPart& placed = sheet.scene.parts[i];
+        const double cellLeft = 300.0 * static_cast<double>(i);
+        EXPECT_DOUBLE_EQ(placed.clipLeft, cellLeft);
+        EXPECT_DOUBLE_EQ(placed.clipRight, cellLeft + 300.0);
+        EXPECT_EQ(placed.part->mark, i == 0 ? "P-001" : "P-002");
+        ASSERT_EQ(placed.part->bends.size(), 4u);
+        std::vector<double> across;  // the upright bends' X in the façade
+        for (const BendLine& bend : placed.part->bends)
+            if (bend.x0 == bend.x1) across.push_back(placed.left + bend.x0);
+        std::sort(across.begin(), across.end());
+        ASSERT_EQ(across.size(), 2u);
+        EXPECT_NEAR(across[0], cellLeft + 0.955420, 1e-5);
+        EXPECT_NEAR(across[1], cellLeft + 300.0 - 0.955420, 1e-5);
+    }
+    // Drawn: at 4 px per mm the bend's dashes show down the second panel's left bend, and the
+    // first panel keeps its own pixels where the second's flange would reach over it.
+    QImage image(2400, 900, QImage::Format_RGB32);
+    DrawSheet(image, sheet.scene, SheetPlacement{4.0, QPointF(0, 0)}, Lighting::Front);
+    const QRgb bend = ColoursFor(Lighting::Front).margin;
+    const int bendX = static_cast<int>(std::floor((300.0 + 0.955420) * 4.0));
+    int dashes = 0;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 && std::abs(qBlue(a) - qBlue(b)) < 24;
+    };
+    for (int y = 40; y < 860; ++y) dashes += near(image.pixel(bendX, y), bend) ? 1 : 0;
+    EXPECT_GT(dashes, 100);
+    EXPECT_LT(dashes, 760);  // dashed, not solid
+    SheetScene bare = sheet.scene;
+    bare.parts.clear();
+    QImage plain(2400, 900, QImage::Format_RGB32);
+    DrawSheet(plain, bare, SheetPlacement{4.0, QPointF(0, 0)}, Lighting::Front);
+    int changed = 0;  // 6 to 20 mm left of the joint, inside the first panel's zone
+    for (int x = 300 * 4 - 80; x < 300 * 4 - 24; ++x)
+        for (int y = 100; y < 800; y += 7) changed += image.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ std::optional<QString> ScriptedPrompts::OpenJob(QWidget*, const QString& near) {
     return Next(openJobAnswers);
 }
 
+std::optional<QString> ScriptedPrompts::OpenSchedule(QWidget*, const QString& near) {
+    calls.push_back({QStringLiteral("openschedule"), near, QString(), QString(), MessageIcon::None});
+    return Next(openScheduleAnswers);
+}
+
 std::optional<bool> ScriptedPrompts::YesNoCancel(QWidget*, const QString& text, const QString& title) {
     calls.push_back({QStringLiteral("question"), text, title, QString(), MessageIcon::None});
     if (questionAnswers.empty()) return std::nullopt;

@@ -28,6 +28,7 @@ public:
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> openJobAnswers;
+    std::deque<std::optional<QString>> openScheduleAnswers;
     std::deque<std::optional<bool>> questionAnswers;  // Yes, No, or nullopt for Cancel; Cancel when empty
     std::deque<std::size_t> saveTypes;  // the file type chosen with each answer; the selected one when empty
     std::vector<std::vector<FileType>> offeredTypes;  // what each save dialog with types offered
@@ -40,6 +41,8 @@ public:
     void NotePicture(const QString& name) override;
     // "openjob" with the folder it starts near; "question" with the text and title.
     std::optional<QString> OpenJob(QWidget* parent, const QString& near) override;
+    // "openschedule" with the file it starts near.
+    std::optional<QString> OpenSchedule(QWidget* parent, const QString& near) override;
     std::optional<bool> YesNoCancel(QWidget* parent, const QString& text, const QString& title) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& defaultExtension,
                                     const QString& proposedName) override;
