@@ -387,6 +387,10 @@ void MoveGrid(HoleGrid& grid, double dx, double dy) {
     for (double& x : grid.evenRowX) x += dx;
     for (double& x : grid.oddRowX) x += dx;
     for (double& y : grid.rowY) y += dy;
+    // The picture's frame moves with the holes, so that what is seen of the sheet and of its
+    // picture lies in the same place (the frame's pixel map is the lattice's own, unmoved).
+    grid.geometry.frame.left += dx;
+    grid.geometry.frame.top += dy;
 }
 
 FixingHoles LayOutPartFixing(const DieEntry& die, const FlatPattern& pattern, const PartSpec& spec, double inset,

@@ -147,7 +147,7 @@ double ContourArea(const Contour& contour);
 // near the zone's edges are looked at.
 void KeepInside(HoleGrid& grid, const std::vector<DieShape>& shapes, double left, double top, double right, double bottom);
 
-// Moves every point of the grid by (dx, dy) in its coordinates.
+// Moves every point of the grid, and the frame its picture lies in, by (dx, dy) in its coordinates.
 void MoveGrid(HoleGrid& grid, double dx, double dy);
 
 // The fixing holes of a folded part on its flanges, `inset` in from the flat's edge, along every

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/grid/hole_grid.h"
+#include "engine/layout/part.h"
 #include "tests/engine/engine_fixtures.h"
 
 namespace ombrelo {
@@ -336,6 +337,76 @@ TEST(LikenessScore, MoreGrayLevelsNeverScoreWorse) {
             }
         }
     }
+}
+
+// Where a profile along row `j` first falls, going right from `from` mm, below halfway between
+// its values at `from` and `to` mm.
+double HalfwayCrossing(const Field& f, int j, const SampleWindow& window, double from, double to) {
+    const auto at = [&](double x) { return static_cast<int>((x - window.left) / window.spacing); };
+    const double high = f.At(at(from), j), low = f.At(at(to), j), half = (high + low) / 2.0;
+    for (int i = at(from) + 1; i <= at(to); ++i) {
+        const double a = f.At(i - 1, j), b = f.At(i, j);
+        if (a >= half && b < half) return window.left + (i - 0.5 + (a - half) / (a - b)) * window.spacing;
+    }
+    return -1.0;
+}
+
+TEST(PartView, PictureLiesOverTheFaceAsTheHolesDo) {
+    // A cassette, face 1000 x 600, flanges 40, t 2, R 2, K 0.33: BA = pi/2 x 2.66 = 4.17832,
+    // OSSB = 4, so the face starts 40 - 4 + 4.17832 = 40.17832 mm in from the flat's left and top
+    // edges. The picture, black on its left half and white on its right, has its edge 500 mm
+    // into the face: 540.17832 mm from the flat's left. Seen from 10 m, the sheet and the picture
+    // must both change there.
+    PartSpec spec;
+    spec.form = PartForm::Cassette;
+    spec.faceWidth = 1000.0;
+    spec.faceHeight = 600.0;
+    spec.flanges = {40.0, 40.0, 40.0, 40.0};
+    spec.thickness = 2.0;
+    spec.radius = 2.0;
+    const FlatPattern pattern = MakeFlatPattern(spec, 0.0);
+    const double in = 40.0 - 4.0 + std::numbers::pi / 2.0 * (2.0 + 0.33 * 2.0);
+    ASSERT_NEAR(pattern.face.left, in, 1e-6);
+    ASSERT_NEAR(pattern.height - pattern.face.top, in, 1e-6);
+    Raster picture(100, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const std::uint8_t g = x < 50 ? 0 : 255;
+            picture.SetPixel(x, y, g, g, g);
+        }
+    PunchConditions face = Sheet(1000.0, 600.0, 5.0, false, {"D1.0=T1", "D2.0=T2", "D3.0=T3", "D4.0=T4"});
+    HoleGrid grid = BuildHoleGrid(picture, face);
+    MoveGrid(grid, pattern.face.left, pattern.height - pattern.face.top);
+    PunchConditions flat = face;
+    flat.Width = pattern.width;
+    flat.Height = pattern.height;
+    const double distance = 10.0;
+    const SampleWindow window = ScoreWindow(flat.Width, flat.Height, distance);
+    const double perDegree = DegreeOnSheet(distance) / window.spacing;
+    ToneTable tone{};
+    for (std::size_t g = 0; g < tone.size(); ++g) tone[g] = static_cast<std::uint8_t>(g);
+    const Field seen = FilterLuminance(PictureDarkness(picture, tone, grid.geometry.frame, window), perDegree);
+    const Field sheet = FilterLuminance(SheetOpenFraction(grid, ViewShapes(flat), window), perDegree);
+    const int middle = window.height / 2;
+    const double pictureEdge = HalfwayCrossing(seen, middle, window, in + 250.0, in + 750.0);
+    const double sheetEdge = HalfwayCrossing(sheet, middle, window, in + 250.0, in + 750.0);
+    EXPECT_NEAR(pictureEdge, in + 500.0, 1.0);
+    // The holes stop at the last column of the black half: within a pitch of the edge.
+    EXPECT_NEAR(sheetEdge, in + 500.0, 5.0);
+    EXPECT_NEAR(sheetEdge, pictureEdge, 5.0);
+    // And the picture's top-left corner is the face's: the first dark sample row at 40.18 mm.
+    const int column = static_cast<int>((in + 250.0 - window.left) / window.spacing);
+    int firstDark = -1;
+    const Field raw = PictureDarkness(picture, tone, grid.geometry.frame, window);
+    for (int j = 0; j < raw.height && firstDark < 0; ++j)
+        if (raw.At(column, j) > 0.5f) firstDark = j;
+    EXPECT_NEAR(window.top + (firstDark + 0.5) * window.spacing, in, window.spacing);
+    // Aligned, the likeness beats the same holes compared with the picture placed as on the
+    // face alone (from the flat's corner).
+    const double score = ViewOfSheet(grid, flat, picture, {}, distance).score;
+    HoleGrid misplaced = grid;
+    misplaced.geometry.frame = BuildHoleGrid(picture, face).geometry.frame;
+    EXPECT_GT(score, ViewOfSheet(misplaced, flat, picture, {}, distance).score + 1.0);
 }
 
 }  // namespace
