@@ -323,7 +323,7 @@ void PreviewPane::RunTuner() {
     TuneResult result;
     QString failure;
     try {
-        if (FirstDieWithoutSize(conditions.Dies)) throw Error("Tuning needs the size of every die.");
+        if (FirstDieWithoutSize(conditions.Dies)) throw Error(texts::Tr(texts::TuneNeedsSizes).toStdString());
         TuneRules rules;
         rules.pitchFrom = conditions.Pitch * 0.5;
         rules.pitchTo = conditions.Pitch * 1.5;

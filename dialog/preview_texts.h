@@ -31,6 +31,7 @@ inline constexpr const char* TuneTitle = QT_TRANSLATE_NOOP("Preview", "最適化
 inline constexpr const char* TuneSummary = QT_TRANSLATE_NOOP("Preview", "%1 m から: 規則内の候補 %2、外した候補 %3");
 inline constexpr const char* TuneNone = QT_TRANSLATE_NOOP("Preview", "規則を守る候補がありません");
 inline constexpr const char* TuneNeedsThickness = QT_TRANSLATE_NOOP("Preview", "材料の規則には板厚（[OPTION] Thickness）が要ります");
+inline constexpr const char* TuneNeedsSizes = QT_TRANSLATE_NOOP("Preview", "最適化にはすべてのダイの寸法が要ります");
 inline constexpr const char* TuneApply = QT_TRANSLATE_NOOP("Preview", "最良を使う");
 inline constexpr const char* TuneColumns = QT_TRANSLATE_NOOP("Preview", "ピッチ,配列,割り当て,似ている度,打数,秒");
 inline constexpr const char* ViewScore = QT_TRANSLATE_NOOP("Preview", "%1 m から: 似ている度 %2、ピッチは %3 m、細部は %4 m より遠くで溶け合う");

@@ -923,6 +923,10 @@ NRC %2, αw %3, %4</translation>
         <translation>The material&apos;s rules need the sheet&apos;s thickness ([OPTION] Thickness)</translation>
     </message>
     <message>
+        <source>最適化にはすべてのダイの寸法が要ります</source>
+        <translation>Tuning needs the size of every die.</translation>
+    </message>
+    <message>
         <source>最良を使う</source>
         <translation>Use the best</translation>
     </message>

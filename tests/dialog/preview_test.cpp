@@ -740,6 +740,18 @@ TEST_F(PreviewTest, TheTunerKeepsToTheMaterialsRules) {
     }
 }
 
+TEST_F(PreviewTest, TheTunerSaysInTheWindowsLanguageThatItNeedsEveryDiesSize) {
+    // A die named by no size (a T number only) cannot be tried: the tuner says so and tries nothing.
+    TSpanForm& f = Opened("[DATA]\nPitch=6\n[DIE]\nD3=T2\nSPECIAL=T1\n");
+    ASSERT_TRUE(ViewShowsAt(f, 6.0));
+    PreviewPane& pane = *f.Preview;
+    pane.DistanceBox->setValue(15.0);
+    pane.TuneButton->click();
+    ASSERT_NE(pane.TuneTable, nullptr);
+    EXPECT_EQ(pane.TuneTable->findChild<QLabel*>(QStringLiteral("TuneSummary"))->text(), U("最適化にはすべてのダイの寸法が要ります"));
+    EXPECT_EQ(pane.TuneTable->findChild<QTableWidget*>(QStringLiteral("TuneCandidates"))->rowCount(), 0);
+}
+
 TEST_F(PreviewTest, AFacadeIsSeenAndTunedWhole) {
     // The same panel alone, then two of them side by side: from a distance the likeness is the
     // whole façade's, and the tuner tries its candidates on it.
