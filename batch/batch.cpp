@@ -1444,7 +1444,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
             WriteViewPicture(*arguments.preview.file, *whole, facade.conditions, picture, adjustments, arguments.preview.distance,
                              arguments.preview.width, arguments.preview.height, lightings);
         } else if (arguments.preview.file) {
-            PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout)};
+            PreviewExtras extras{panels.keepOuts, facade.layout, PanelPlaces(facade.layout), nullptr, FacadePartsDrawn(facade)};
             WritePreviewPicture(*arguments.preview.file, PunchedFacade(facade), facade.conditions, 0.0, arguments.preview.width,
                                 arguments.preview.height, arguments.preview.backlit, nullptr, ZonePlan{}, extras);
         }
@@ -1546,7 +1546,7 @@ int Run(const std::string& executablePath, CommandLine& line, Arguments& argumen
     } else if (arguments.preview.file) {
         WritePreviewPicture(*arguments.preview.file, grid, conditions, analysis.margin, arguments.preview.width,
                             arguments.preview.height, arguments.preview.backlit, machine, zones,
-                            PreviewExtras{panels.keepOuts, {}, {}, sheet.pattern});
+                            PreviewExtras{panels.keepOuts, {}, {}, sheet.pattern, {}});
     }
     if (arguments.report) {
         // The travel is measured between the words the program writes: a post's at its decimals.

@@ -40,6 +40,7 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
     scene.layout = extras.layout;
     scene.panels = extras.panels;
     scene.part = extras.part;
+    scene.parts = extras.parts;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
     WritePng(path, SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front), "preview picture");
 }

@@ -33,6 +33,7 @@ struct PreviewExtras {
     PanelLayout layout;
     std::vector<PanelPlace> panels;
     std::shared_ptr<const FlatPattern> part = nullptr;  // a part's flat pattern, drawn over its blank
+    std::vector<SheetScene::PlacedPart> parts;          // a façade of parts': each over its panel
 };
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit);

@@ -130,12 +130,7 @@ std::shared_ptr<const PreviewSheet> MakePreviewSheet(const Picture& picture, con
         sheet->scene.zones = options.panels.keepOuts;
         sheet->scene.layout = facade.layout;
         sheet->scene.panels = PanelPlaces(facade.layout);
-        for (const PanelSheet& each : facade.panels) {
-            if (!each.part) continue;
-            const double left = each.cut.left, top = each.cut.top;
-            sheet->scene.parts.push_back({each.part, left - each.partX, top - each.partY, left, top,
-                                          left + each.part->outside.Width(), top + each.part->outside.Height()});
-        }
+        sheet->scene.parts = FacadePartsDrawn(facade);
         return sheet;
     }
     // A part is previewed as its flat pattern: the sheet is its blank.

@@ -29,6 +29,7 @@ void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const Pu
     scene.layout = extras.layout;
     scene.panels = extras.panels;
     scene.part = extras.part;
+    scene.parts = extras.parts;
     if (machine) scene.machine = MakeMachineScene(*machine, zones);
     const PictureSize size = SheetPictureSize(scene.width, scene.height, fitWidth, fitHeight);
     if (size.width < 1) throw Error("The preview picture " + path + " has no pixels.");

@@ -755,6 +755,17 @@ HoleGrid PunchedFacade(const Facade& facade) {
     return punched;
 }
 
+std::vector<SheetScene::PlacedPart> FacadePartsDrawn(const Facade& facade) {
+    std::vector<SheetScene::PlacedPart> parts;
+    for (const PanelSheet& each : facade.panels) {
+        if (!each.part) continue;
+        const double left = each.cut.left, top = each.cut.top;
+        parts.push_back({each.part, left - each.partX, top - each.partY, left, top, left + each.part->outside.Width(),
+                         top + each.part->outside.Height()});
+    }
+    return parts;
+}
+
 ZonePlan WholeSheetZone(const HoleGrid& grid) {
     ZonePlan plan;
     Zone zone;

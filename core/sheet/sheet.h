@@ -21,6 +21,7 @@
 #include "engine/grid/picture.h"
 #include "engine/grid/picture_adjust.h"
 #include "engine/report/left_out.h"
+#include "engine/report/sheet_drawing.h"
 #include "engine/report/sheet_report.h"
 #include "engine/report/tuner.h"
 #include "engine/press/zoning.h"
@@ -202,6 +203,9 @@ Facade BuildFacade(const Picture& picture, const PunchConditions& conditions, co
 // The façade as its panels will be punched, in the façade's coordinates: the lattice with the
 // panels' hits, and every panel's fixing holes. For the preview of the whole façade.
 HoleGrid PunchedFacade(const Facade& facade);
+// The parts of a façade of parts as its preview draws them: each panel's flat pattern placed
+// over its panel, its bends, cleared band and reliefs shown within the panel's place only.
+std::vector<SheetScene::PlacedPart> FacadePartsDrawn(const Facade& facade);
 
 // The façade's conditions: one panel's (`conditions`) with the size of the whole façade, its
 // panels and joints (of a façade of parts, laid out of their faces), as BuildFacade has them.

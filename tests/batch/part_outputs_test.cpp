@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include "batch/batch.h"
+#include "engine/report/sheet_drawing.h"
 #include "support/dxf_reader.h"
 #include "support/files.h"
 
@@ -320,6 +321,35 @@ TEST_F(PartOutputsTest, ThePunchDataThroughAPostSaysItToo) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("the post bare writes neither {header} nor {note}"));
     EXPECT_EQ(ReadBytes(through).find("CONTOUR TOOLS"), std::string::npos);
+}
+
+// The preview of a façade of parts draws each panel's bend lines as the window does. Face 1000 x
+// 600, flanges 40, t 2, R 2, K 0.33: the allowance pi/2 x 2.66 = 4.178318, the setback R + t = 4;
+// each bend line lies half the allowance before the face-side tangent line, 4 - 2.089159 =
+// 1.910841 mm in from its panel's edge. At 2 px per mm the second panel's left bend is the pixel
+// column 2 x 1001.910841 = 2003, dashed down the panel; 4 mm beyond it no line.
+TEST_F(PartOutputsTest, TheFacadesPreviewDrawsEachPanelsBends) {
+    const std::string png = dir.File("facade.png");
+    const Result r = Run(Cassette({"--panels", "2x1", "--preview", png, "--preview-size", "4000x1200"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), 4000);
+    ASSERT_EQ(image.height(), 1200);
+    const QRgb bend = ColoursFor(Lighting::Front).margin;
+    const auto count = [&](int x) {  // the pixels of the column in the bend's colour, smoothed edges too
+        int n = 0;
+        for (int y = 100; y < 1100; ++y) {
+            const QRgb a = image.pixel(x, y);
+            n += std::abs(qRed(a) - qRed(bend)) < 24 && std::abs(qGreen(a) - qGreen(bend)) < 24 && std::abs(qBlue(a) - qBlue(bend)) < 24;
+        }
+        return n;
+    };
+    for (const double at : {1.910841, 1000.0 - 1.910841, 1000.0 + 1.910841, 2000.0 - 1.910841}) {
+        const int x = static_cast<int>(std::floor(at * 2.0));
+        EXPECT_GT(count(x), 200) << at;
+        EXPECT_LT(count(x), 900) << at;  // dashed, not solid
+    }
+    EXPECT_EQ(count(2 * 1006), 0);
 }
 
 // Faults of the part: exit 2, the value named, nothing written.
