@@ -99,7 +99,8 @@ Overlap Covering(double from, double spacing, double mmPerPixel, long long pixel
     const double to = from + spacing;
     const long long p0 = std::max(0LL, static_cast<long long>(std::floor(from / mmPerPixel)));
     const long long p1 = std::min(pixels, static_cast<long long>(std::ceil(to / mmPerPixel)));
-    o.first = p0;
+    // A sample wholly beyond the picture's far edge takes none of it, and starts at that edge.
+    o.first = std::min(p0, pixels);
     for (long long p = p0; p < p1; ++p) {
         const double a = std::max(from, static_cast<double>(p) * mmPerPixel);
         const double b = std::min(to, static_cast<double>(p + 1) * mmPerPixel);

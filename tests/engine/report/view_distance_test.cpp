@@ -210,7 +210,7 @@ TEST(SheetOpenFraction, MeanIsTheOpenArea) {
 
 TEST(PictureDarkness, SamplesTakeTheirPixelsByArea) {
     // Two pixels, black then white, each 10 mm: a sample across both is half dark; beyond the
-    // picture it is white.
+    // picture (below it, and right of it from 20 mm) it is white.
     Raster picture(2, 1);
     picture.SetPixel(0, 0, 0, 0, 0);
     picture.SetPixel(1, 0, 255, 255, 255);
@@ -220,11 +220,11 @@ TEST(PictureDarkness, SamplesTakeTheirPixelsByArea) {
     window.left = 0.0;
     window.top = 0.0;
     window.spacing = 5.0;
-    window.width = 6;
+    window.width = 8;
     window.height = 3;
     Field f = PictureDarkness(picture, tone, 10.0, window);
-    const float row0[6] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    for (int x = 0; x < 6; ++x) {
+    const float row0[8] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (int x = 0; x < 8; ++x) {
         EXPECT_FLOAT_EQ(f.At(x, 0), row0[x]);
         EXPECT_FLOAT_EQ(f.At(x, 1), row0[x]);
         EXPECT_FLOAT_EQ(f.At(x, 2), 0.0f);  // below the picture
