@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/base/message.h"
 #include "engine/base/portable.h"
@@ -28,11 +29,21 @@ std::vector<ClampOverHoles> ClampsOverPunchedHoles(const HoleGrid& grid, const P
     jaws.clampClear = 0.0;
     const std::vector<DieShape>& shapes = DiesOf(grid, conditions).shapes;
     std::vector<DieOutline> outlines;
-    double reachY = 0.0;
+    double reachY = 0.0, reachX = 0.0;
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         outlines.push_back(HoleOutlineOf(shapes[k]));
-        if (k > 0) reachY = std::max(reachY, HoleReachY(shapes[k]));
+        if (k > 0) reachY = std::max(reachY, HoleReachY(shapes[k])), reachX = std::max(reachX, HoleReachX(shapes[k]));
     }
+    // Only the columns whose holes can reach a jaw along X are looked at, where the row's columns
+    // run from left to right (they do, as the grid lays them); a millimetre more either side.
+    const bool ordered = std::is_sorted(grid.evenRowX.begin(), grid.evenRowX.end()) && std::is_sorted(grid.oddRowX.begin(), grid.oddRowX.end());
+    const auto columnsNear = [&](std::int32_t r, const DeadZone& jaw) {
+        const std::vector<double>& xs = IsShiftedRow(grid.geometry, r) ? grid.oddRowX : grid.evenRowX;
+        if (!ordered || xs.size() != static_cast<std::size_t>(grid.columns)) return std::pair<std::size_t, std::size_t>{0, static_cast<std::size_t>(grid.columns)};
+        const auto from = std::lower_bound(xs.begin(), xs.end(), jaw.x0 - reachX - 1.0);
+        const auto to = std::upper_bound(from, xs.end(), jaw.x1 + reachX + 1.0);
+        return std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(from - xs.begin()), static_cast<std::size_t>(to - xs.begin())};
+    };
     const DieOutline fixingOutline = grid.fixings.empty() ? DieOutline{} : HoleOutlineOf(grid.fixings.shape);
     if (!grid.fixings.empty()) reachY = std::max(reachY, HoleReachY(grid.fixings.shape));
     // The zone of every hit, where the plan does not keep it row by row.
@@ -51,7 +62,8 @@ std::vector<ClampOverHoles> ClampsOverPunchedHoles(const HoleGrid& grid, const P
                 const std::uint8_t* levels = grid.levels.data() + static_cast<std::size_t>(r) * columns;
                 const std::uint8_t* zones = zoneOf.empty() ? plan.bytes.Row(grid, r) : zoneOf.data() + static_cast<std::size_t>(r) * columns;
                 if (zones == nullptr) continue;
-                for (std::size_t c = 0; c < columns; ++c) {
+                const auto [first, last] = columnsNear(r, jaw);
+                for (std::size_t c = first; c < last; ++c) {
                     if (levels[c] == 0 || zones[c] >= z) continue;
                     const double x = grid.X(r, static_cast<std::int32_t>(c));
                     if (HoleEntersDeadZone(jaw, outlines[levels[c]], x, y)) ++holes;
