@@ -28,20 +28,9 @@ void WritePng(const std::string& path, const QImage& image, const char* what) {
 }  // namespace
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit) {
-    WritePreviewPicture(path, grid, conditions, margin, fitWidth, fitHeight, backlit, nullptr, ZonePlan{});
-}
-
-void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
                          const PreviewExtras& extras) {
-    SheetScene scene = MakeSheetScene(grid, conditions, margin);
-    scene.zones = extras.zones;
-    scene.layout = extras.layout;
-    scene.panels = extras.panels;
-    scene.part = extras.part;
-    scene.parts = extras.parts;
-    if (machine) scene.machine = MakeMachineScene(*machine, zones);
+    const SheetScene scene = PreviewScene(grid, conditions, margin, machine, zones, extras);
     WritePng(path, SheetPicture(scene, QSize(fitWidth, fitHeight), backlit ? Lighting::Backlit : Lighting::Front), "preview picture");
 }
 

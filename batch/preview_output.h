@@ -35,12 +35,27 @@ struct PreviewExtras {
     std::shared_ptr<const FlatPattern> part = nullptr;  // a part's flat pattern, drawn over its blank
     std::vector<SheetScene::PlacedPart> parts;          // a façade of parts': each over its panel
 };
-void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit);
+// What the picture draws: the sheet, its extras and, with a press, its clamps, dead zones, reach
+// and zones. The same scene for the PNG and for the web module's pixels.
+inline SheetScene PreviewScene(const HoleGrid& grid, const PunchConditions& conditions, double margin, const Machine* machine,
+                               const ZonePlan& zones, const PreviewExtras& extras) {
+    SheetScene scene = MakeSheetScene(grid, conditions, margin);
+    scene.zones = extras.zones;
+    scene.layout = extras.layout;
+    scene.panels = extras.panels;
+    scene.part = extras.part;
+    scene.parts = extras.parts;
+    if (machine) scene.machine = MakeMachineScene(*machine, zones);
+    return scene;
+}
 // The same with the press's clamps, dead zones, reach and zones drawn over the sheet.
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
                          const PreviewExtras& extras = {});
+inline void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
+                                int fitWidth, int fitHeight, bool backlit) {
+    WritePreviewPicture(path, grid, conditions, margin, fitWidth, fitHeight, backlit, nullptr, ZonePlan{});
+}
 
 // The open-fraction map as a heat map, and the absorption plot, as PNG pictures written whole.
 void WriteOpenMapPicture(const std::string& path, const OpenMap& map);

@@ -17,20 +17,9 @@
 namespace ombrelo {
 
 void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
-                         int fitWidth, int fitHeight, bool backlit) {
-    WritePreviewPicture(path, grid, conditions, margin, fitWidth, fitHeight, backlit, nullptr, ZonePlan{});
-}
-
-void WritePreviewPicture(const std::string& path, const HoleGrid& grid, const PunchConditions& conditions, double margin,
                          int fitWidth, int fitHeight, bool backlit, const Machine* machine, const ZonePlan& zones,
                          const PreviewExtras& extras) {
-    SheetScene scene = MakeSheetScene(grid, conditions, margin);
-    scene.zones = extras.zones;
-    scene.layout = extras.layout;
-    scene.panels = extras.panels;
-    scene.part = extras.part;
-    scene.parts = extras.parts;
-    if (machine) scene.machine = MakeMachineScene(*machine, zones);
+    const SheetScene scene = PreviewScene(grid, conditions, margin, machine, zones, extras);
     const PictureSize size = SheetPictureSize(scene.width, scene.height, fitWidth, fitHeight);
     if (size.width < 1) throw Error("The preview picture " + path + " has no pixels.");
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
